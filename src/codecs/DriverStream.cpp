@@ -41,6 +41,7 @@ MMRESULT DriverStream::convert(const uint8_t* source, uint32_t sourceBytes, uint
       used = uint32_t(partialNeed);
       if (!feed(fPartial.data(), 1)) return MMSYSERR_ERROR;
       fPartial.clear();
+      produced += uint32_t(fOutput.takeInto(destination + produced, destinationBytes - produced));
     } else {
       fPartial.insert(fPartial.end(), source, source + sourceBytes);
       used = sourceBytes;
@@ -69,7 +70,7 @@ MMRESULT DriverStream::convert(const uint8_t* source, uint32_t sourceBytes, uint
     fPartial.clear();  // fewer bytes than one block hold no whole sample
     fFinished = true;
     if (!finish(fOutput)) return MMSYSERR_ERROR;
-    produced += uint32_t(fOutput.takeInto(destination + produced, destinationBytes - produced));
   }
+  produced += uint32_t(fOutput.takeInto(destination + produced, destinationBytes - produced));
   return MMSYSERR_NOERROR;
 }

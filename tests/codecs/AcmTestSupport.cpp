@@ -122,7 +122,7 @@ Converted convertAll(const FormatBuffer& source, const FormatBuffer& destination
   size_t next = 0, held = 0;
   while (result.status == 0) {
     const size_t more = std::min<size_t>(s - held, input.size() - next);
-    std::memcpy(src.data() + held, input.data() + next, more);
+    if (more > 0) std::memcpy(src.data() + held, input.data() + next, more);
     next += more;
     held += more;
     if (held == 0) break;
