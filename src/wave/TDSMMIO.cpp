@@ -103,6 +103,8 @@ bool TDSMMIO::Ascend(std::unique_ptr<TDSRiffChunk> Chunk) {
   return RiffAscend(*fHandle, Chunk->Info());
 }
 
+void TDSMMIO::Flush() { DSCheck(fHandle && fHandle->Flush()); }
+
 void TDSMMIO::Close() {
   DSCheck(fHandle != nullptr);
   const bool Closed = fHandle->Close();

@@ -60,6 +60,8 @@ class TDSMMIO : public TDSObject {
   // refused; the chunk is consumed either way.
   bool Ascend(std::unique_ptr<TDSRiffChunk> Chunk);
 
+  // Hands buffered bytes to the store; raises when that fails.
+  void Flush();
   // Flushes and closes the file; raises when that fails. Afterwards every
   // operation raises.
   void Close();

@@ -36,3 +36,10 @@ bool TDSMMIOStream::Seek(const TDSSeek& S) {
 std::unique_ptr<TDSChildStream> TDSMMIOStream::ChunkStream(const TDSRiffChunk& Chunk) {
   return std::make_unique<TDSChildStream>(*this, Chunk.DataRange());
 }
+
+void TDSMMIOStream::Close() {
+  if (fOwnedMMIO)
+    fOwnedMMIO->Close();
+  else
+    fMMIO->Flush();
+}

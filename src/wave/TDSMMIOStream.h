@@ -33,6 +33,9 @@ class TDSMMIOStream : public TDSStream {
   std::unique_ptr<TDSChildStream> ChunkStream(const TDSRiffChunk& Chunk);
 
   TDSMMIO& MMIO() const { return *fMMIO; }
+  // Flushes the file, and closes it when this stream owns it; raises EDSError
+  // when that fails.
+  void Close();
 
  private:
   std::unique_ptr<TDSMMIO> fOwnedMMIO;
