@@ -195,9 +195,19 @@ std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
     const TDSCursor& Cursor = fData->Cursor();
     const std::int64_t DataSize = std::max(Cursor.Length, Cursor.Pos + Block.Length);
     const std::int64_t FileEnd = static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1);
-    if (FileEnd - fRiffChunk->Info().dwDataOffset > RiffLimit) return -1;
+    if (FileEnd - fRiffChunk->Info().dwDataOffset > RiffLimit) {
+      fWriteFailed = true;
+      return -1;
+    }
   }
-  return fData->Write(Block);
+  try {
+    const std::int64_t Taken = fData->Write(Block);
+    if (Taken != Block.Length) fWriteFailed = true;
+    return Taken;
+  } catch (...) {
+    fWriteFailed = true;
+    throw;
+  }
 }
 
 bool TDSMMIOWaveStream::Seek(const TDSSeek& S) { return fData && fData->Seek(S); }
@@ -223,8 +233,8 @@ bool TDSMMIOWaveStream::Finish() {
   }
   fData.reset();
   fMMIOStream.reset();
-  fFinishedCleanly = Clean;
-  return Clean;
+  fFinishedCleanly = Clean && !fWriteFailed;
+  return fFinishedCleanly;
 }
 
 std::string TDSMMIOWaveStream::Warning() const {

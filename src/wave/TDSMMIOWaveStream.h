@@ -71,8 +71,8 @@ class TDSMMIOWaveStream : public TDSStream {
   bool Seek(const TDSSeek& S) override;
 
   // Writes the sizes of a file being written (the data size is the extent of
-  // the audio written) and closes the file. True when every size was written
-  // and the file closed cleanly. Afterwards reads and writes answer -1 and
+  // the audio written) and closes the file. True when every write of audio
+  // succeeded, every size was written and the file closed cleanly. Afterwards reads and writes answer -1 and
   // seeks false; the format stays.
   bool Finish();
 
@@ -95,5 +95,6 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fDeclaredDataSize = 0;
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
+  bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };
