@@ -26,7 +26,7 @@ class MemoryProc final : public TDSMMIOProc {
     ++Calls;
     if (FailReads) return -1;
     const std::int64_t n = std::clamp<std::int64_t>(static_cast<std::int64_t>(fBytes.size()) - fPos, 0, Count);
-    std::memcpy(Buffer, fBytes.data() + fPos, static_cast<size_t>(n));
+    if (n > 0) std::memcpy(Buffer, fBytes.data() + fPos, static_cast<size_t>(n));
     fPos += n;
     return n;
   }
@@ -34,7 +34,7 @@ class MemoryProc final : public TDSMMIOProc {
     ++Calls;
     if (FailWrites) return -1;
     if (fPos + Count > static_cast<std::int64_t>(fBytes.size())) fBytes.resize(static_cast<size_t>(fPos + Count));
-    std::memcpy(fBytes.data() + fPos, Buffer, static_cast<size_t>(Count));
+    if (Count > 0) std::memcpy(fBytes.data() + fPos, Buffer, static_cast<size_t>(Count));
     fPos += Count;
     return Count;
   }
