@@ -1,0 +1,219 @@
+// The main window: its controls, the linked drive, folder and file lists, the
+// marker column beside the file list, and its buttons.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStorageInfo>
+#include <QTest>
+
+#include "GuiTesting.h"
+#include "app/gui/TAboutBox.h"
+#include "app/gui/TDirectoryListBox.h"
+#include "app/gui/TDriveComboBox.h"
+#include "app/gui/TFileListBox.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/TMediaPlayer.h"
+#include "app/gui/WindowLook.h"
+
+namespace {
+
+void Touch(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class TestForm1 : public QObject {
+  Q_OBJECT
+ private:
+  PrivateConfigHome fConfig;
+  QString fStartFolder = QDir::currentPath();
+
+ private slots:
+  void cleanup() { QDir::setCurrent(fStartFolder); }
+
+  void Window() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QString("Ondrix"));
+    QCOMPARE(form.size(), QSize(377, 335));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.frameGeometry().center(), form.screen()->availableGeometry().center());
+  }
+
+  void Controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("drives") << "DriveComboBox1" << "TDriveComboBox" << ""
+                            << "Choose the drive of the files to compress";
+    QTest::newRow("folders") << "DirectoryListBox1" << "TDirectoryListBox" << ""
+                             << "Choose the Directory of the WAV files to compress";
+    QTest::newRow("files") << "FileListBox1" << "TFileListBox" << "" << "Select files you want to compress";
+    QTest::newRow("markers") << "ListBox" << "QListWidget" << "" << "";
+    QTest::newRow("player group") << "GroupBox1" << "QGroupBox" << "Player" << "";
+    QTest::newRow("format") << "FormatLabel" << "QLabel" << "" << "Format of the selected item";
+    QTest::newRow("player") << "MediaPlayer" << "TMediaPlayer" << "" << "Play the Selected Item";
+    QTest::newRow("compress") << "Button2" << "QPushButton" << "Compress" << "Compress the selected Files";
+    QTest::newRow("all") << "Button4" << "QPushButton" << "*.*" << "Select All Files from Directory";
+    QTest::newRow("preferences") << "PrefButton" << "QPushButton" << "Preferences..." << "Choose your Preferences";
+    QTest::newRow("about") << "Button1" << "QPushButton" << "?" << "About this...F1 for help";
+    QTest::newRow("summary") << "Label2" << "QLabel" << "" << "The Format you have selected";
+    QTest::newRow("version") << "VersionLabel" << "QLabel" << QString("Ondrix %1").arg(ONDRIX_VERSION_TEXT) << "";
+  }
+  void Controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    TForm1 form;
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(QString(control->metaObject()->className()), kind);
+    QCOMPARE(control->toolTip(), hint);
+    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+    if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QVERIFY(text.isEmpty() || label->text().startsWith(text));
+      QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control))
+      QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+    const QRect inWindow(control->mapTo(&form, QPoint(0, 0)), control->size());
+    QVERIFY(form.rect().contains(inWindow));
+  }
+
+  void MarkerColumnStandsBesideTheFileList() {
+    TForm1 form;
+    QCOMPARE(form.ListBox->width(), 17);
+    QCOMPARE(form.ListBox->geometry().right() + 1, form.FileListBox1->x());
+    QCOMPARE(form.ListBox->y(), form.FileListBox1->y());
+    QCOMPARE(form.ListBox->height(), form.FileListBox1->height());
+    QCOMPARE(form.ListBox->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form.ListBox->selectionMode(), QAbstractItemView::NoSelection);
+    QVERIFY(form.FileListBox1->selectionMode() == QAbstractItemView::ExtendedSelection);
+    QCOMPARE(form.FileListBox1->Mask(), QString("*.wav"));
+  }
+
+  void DriveListShowsTheMountedVolumes() {
+    TForm1 form;
+    QStringList roots;
+    for (int i = 0; i < form.DriveComboBox1->count(); ++i) roots << form.DriveComboBox1->itemData(i).toString();
+    QVERIFY(roots.contains("/"));
+    for (const QString& root : roots) {
+      const QStorageInfo volume(root);
+      QVERIFY(volume.isValid());
+      QCOMPARE(volume.rootPath(), root);
+      QVERIFY(root == "/" || volume.device().startsWith("/dev/"));
+    }
+    QCOMPARE(roots.removeDuplicates(), 0);
+    // The volume shown is the one that holds the folder shown.
+    QCOMPARE(form.DriveComboBox1->Drive(), QStorageInfo(form.DirectoryListBox1->Directory()).rootPath());
+  }
+
+  void ChoosingADriveMovesTheFolderList() {
+    QTemporaryDir folder;
+    QVERIFY(QDir::setCurrent(folder.path()));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.DirectoryListBox1->Directory(), QDir(folder.path()).canonicalPath());
+    const int root = form.DriveComboBox1->findData("/");
+    QVERIFY(root >= 0);
+    // Picking the entry by keys, as a user would.
+    form.DriveComboBox1->setFocus();
+    form.DriveComboBox1->setCurrentIndex(root == 0 ? 1 % form.DriveComboBox1->count() : 0);
+    QTest::keyClick(form.DriveComboBox1, Qt::Key_Home);
+    emit form.DriveComboBox1->activated(root);
+    QCOMPARE(form.DirectoryListBox1->Directory(), QString("/"));
+    QCOMPARE(QDir::currentPath(), QString("/"));
+    QCOMPARE(form.FileListBox1->Directory(), QString("/"));
+  }
+
+  void FolderListDrivesTheFileList() {
+    QTemporaryDir top;
+    const QString base = QDir(top.path()).canonicalPath();
+    QVERIFY(QDir(base).mkpath("music/live"));
+    QVERIFY(QDir(base).mkpath("other"));
+    Touch(base + "/music/b.wav");
+    Touch(base + "/music/A.WAV");
+    Touch(base + "/music/notes.txt");
+    Touch(base + "/music/c.Wav");
+    QVERIFY(QDir::setCurrent(base));
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TDirectoryListBox* folders = form.DirectoryListBox1;
+
+    // Rows: the ancestors down to the folder, then its subfolders.
+    const QStringList ancestors = base.split('/', Qt::SkipEmptyParts);
+    QCOMPARE(folders->count(), ancestors.size() + 1 + 2);
+    QCOMPARE(folders->PathOf(0), QString("/"));
+    QCOMPARE(folders->PathOf(ancestors.size()), base);
+    QCOMPARE(folders->currentRow(), ancestors.size());
+    QCOMPARE(folders->item(ancestors.size() + 1)->text(), QString("music"));
+    QCOMPARE(folders->item(ancestors.size() + 2)->text(), QString("other"));
+
+    // Enter on "music" moves the folder list, the current folder and the file list.
+    folders->setFocus();
+    folders->setCurrentRow(ancestors.size() + 1);
+    QTest::keyClick(folders, Qt::Key_Return);
+    QCOMPARE(folders->Directory(), base + "/music");
+    QCOMPARE(QDir::currentPath(), base + "/music");
+    QCOMPARE(form.FileListBox1->Names(), (QStringList{"A.WAV", "b.wav", "c.Wav"}));
+    QCOMPARE(folders->item(folders->count() - 1)->text(), QString("live"));
+
+    // Double click on an ancestor goes back up.
+    QListWidgetItem* up = folders->item(ancestors.size());
+    const QRect row = folders->visualItemRect(up);
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(folders->Directory(), base);
+    QVERIFY(form.FileListBox1->Names().isEmpty());
+
+    QVERIFY(!folders->SetDirectory(base + "/missing"));
+    QVERIFY(folders->LastError().contains(base + "/missing"));
+    QCOMPARE(folders->Directory(), base);
+    QVERIFY(SaveScreenshot(&form, "form1_lists"));
+  }
+
+  void SelectAllButton() {
+    QTemporaryDir top;
+    for (const char* name : {"one.wav", "two.wav", "three.wav"}) Touch(top.filePath(name));
+    QVERIFY(QDir::setCurrent(top.path()));
+    TForm1 form;
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(form.FileListBox1->selectedItems().size(), 3);
+  }
+
+  void AboutButtonShowsTheAboutBoxModally() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* seen = nullptr;
+    WhenModal([&seen](QWidget* modal) {
+      seen = modal;
+      QVERIFY(SaveScreenshot(modal, "about_box_from_main"));
+      modal->close();
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(qobject_cast<TAboutBox*>(seen) != nullptr);
+    QCOMPARE(seen->parent(), &form);
+    QCOMPARE(form.findChildren<TAboutBox*>().size(), 1);
+  }
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"
