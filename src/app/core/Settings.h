@@ -1,0 +1,39 @@
+#pragma once
+// The thirteen settings of Ondrix and the rate table they index.
+//
+// One TSettings lives for the whole run; the windows edit its fields in place,
+// so a change takes effect at once. The fields start in the preferences
+// dialog's initial states (no rate chosen, DeleteAfterCompress true, Priority 3);
+// SetDefaults gives the built-in defaults. UI thread only: the worker reads none.
+
+#include <array>
+#include <string>
+
+struct TSettings {
+  int Frequency = -1;  // index into RateTable; -1 while no rate is chosen
+  bool Stereo = true;
+  bool Quick = true;  // real-time conversion; false shows as "Slow"
+  bool OutputWav = true;
+  bool OutputMp3 = false;
+  bool DeleteAfterCompress = true;
+  bool Sample = false;  // excerpt option: stored and shown only
+  std::string StartSample = "00:10";
+  std::string EndSapmple = "01:00";
+  std::string InDir;  // the folder the main window's folder list shows
+  bool SameDestinationDir = true;
+  std::string OutDir;
+  int Priority = 3;  // track bar position 2..8 (8 idle)
+};
+
+inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,
+                                                 16000, 12000, 11025, 8000};
+
+// Frequency held inside the table: below 0 gives 0, above 8 gives 8.
+int ClampFrequency(int frequency);
+// The sample rate for a Frequency, clamped into the table first.
+int RateOf(int frequency);
+// Priority held in the track bar's range 2..8.
+int ClampPriority(int priority);
+
+// Every field but InDir to its default; OutDir becomes InDir (the folder shown now).
+void SetDefaults(TSettings& settings);

@@ -1,0 +1,174 @@
+#include "app/core/SettingsFile.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "app/core/AppErrors.h"
+#include "app/core/Conversions.h"
+
+namespace {
+
+std::string HomeFolder() {
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_dir != nullptr) {
+    return entry->pw_dir;
+  }
+  return "/";
+}
+
+// Lines end at CR LF, at a lone LF or at a lone CR, as a hand-edited file may have them.
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string ValueOf(const std::vector<std::string>& lines, const std::string& key) {
+  for (const std::string& line : lines) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos && SameTextIgnoringCase(line.substr(0, equals), key)) {
+      return line.substr(equals + 1);
+    }
+  }
+  return {};
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+  const auto fail = [&]() -> std::string {
+    throw EInOutError("Cannot read the settings file '" + fileName + "': " + std::strerror(errno));
+  };
+  const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail();
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const int saved = errno;
+      close(fd);
+      errno = saved;
+      return fail();
+    }
+    if (count == 0) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(fd);
+  return text;
+}
+
+}  // namespace
+
+std::string DefaultIniFileName() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string base = (config != nullptr && config[0] == '/') ? std::string(config)
+                                                                    : HomeFolder() + "/.config";
+  return base + "/Ondrix/Ondrix.ini";
+}
+
+void EnterFolder(TSettings& settings, const std::string& folder) {
+  if (chdir(folder.c_str()) != 0) {
+    throw EInOutError("Cannot enter the folder '" + folder + "': " + std::strerror(errno));
+  }
+  std::error_code error;
+  const std::filesystem::path current = std::filesystem::current_path(error);
+  settings.InDir = error ? folder : current.string();
+}
+
+void InitFichierIni(TSettings& settings, bool force, const std::string& iniFileName) {
+  if (!force && std::filesystem::exists(iniFileName)) return;
+  SetDefaults(settings);
+  if (!force) SaveFichierIni(settings, iniFileName);
+}
+
+bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool withFolder,
+                      const TFolderMover& moveFolder) {
+  if (!std::filesystem::exists(iniFileName)) return false;
+  const std::vector<std::string> lines = SplitLines(ReadWholeFile(iniFileName));
+  const auto value = [&](const char* key) { return ValueOf(lines, key); };
+
+  settings.Frequency = ClampFrequency(StrToInt(value("Frequency")));
+  settings.Stereo = StrToBool(value("Stereo"));
+  settings.Quick = StrToBool(value("Quick"));
+  settings.OutputWav = StrToBool(value("OutputWav"));
+  settings.OutputMp3 = StrToBool(value("OutputMP3"));
+  settings.DeleteAfterCompress = StrToBool(value("DeleteAfterCompress"));
+  settings.Sample = StrToBool(value("Sample"));
+  settings.StartSample = value("StartSample");
+  settings.EndSapmple = value("EndSapmple");
+  if (withFolder) {
+    const std::string inDir = value("InDir");
+    if (!inDir.empty()) moveFolder(inDir);
+  }
+  settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
+  settings.OutDir = value("OutDir");
+  settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  return true;
+}
+
+std::string SettingsFileText(const TSettings& settings) {
+  std::string text;
+  const auto line = [&](const char* key, const std::string& value) {
+    text += key;
+    text += '=';
+    text += value;
+    text += "\r\n";
+  };
+  line("Frequency", std::to_string(settings.Frequency));
+  line("Stereo", BoolToStr(settings.Stereo));
+  line("Quick", BoolToStr(settings.Quick));
+  line("OutputWav", BoolToStr(settings.OutputWav));
+  line("OutputMp3", BoolToStr(settings.OutputMp3));
+  line("DeleteAfterCompress", BoolToStr(settings.DeleteAfterCompress));
+  line("Sample", BoolToStr(settings.Sample));
+  line("StartSample", settings.StartSample);
+  line("EndSapmple", settings.EndSapmple);
+  line("InDir", settings.InDir);
+  line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
+  line("OutDir", settings.OutDir);
+  line("Priority", std::to_string(settings.Priority));
+  return text;
+}
+
+void SaveFichierIni(const TSettings& settings, const std::string& iniFileName) {
+  const auto fail = [&](const std::string& reason) {
+    throw EInOutError("Cannot write the settings file '" + iniFileName + "': " + reason);
+  };
+  const std::filesystem::path folder = std::filesystem::path(iniFileName).parent_path();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  if (error) fail(error.message());
+  const int fd = open(iniFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) fail(std::strerror(errno));
+  const std::string text = SettingsFileText(settings);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = write(fd, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      const int saved = errno;
+      close(fd);
+      fail(std::strerror(saved));
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  if (close(fd) != 0) fail(std::strerror(errno));
+}

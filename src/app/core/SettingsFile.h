@@ -1,0 +1,41 @@
+#pragma once
+// The settings file Ondrix.ini: thirteen "key=value" lines ended by CR LF, in a
+// fixed order. Reading looks each key up case-insensitively in the first line
+// that has it before its first "="; values are taken as they are (Booleans are
+// true only for "True"). Lines of other keys are ignored and dropped at the next
+// write. UI thread only.
+
+#include <functional>
+#include <string>
+
+#include "app/core/Settings.h"
+
+// $XDG_CONFIG_HOME/Ondrix/Ondrix.ini, or ~/.config/Ondrix/Ondrix.ini when the
+// variable is unset, empty or not an absolute path.
+std::string DefaultIniFileName();
+
+// Moves the folder list to a folder (which also makes it the current folder and
+// InDir); throws EInOutError naming the folder when it cannot be entered.
+using TFolderMover = std::function<void(const std::string& folder)>;
+
+// The folder mover of a front end without a folder list: makes the folder the
+// process's current folder and stores its absolute path in InDir.
+void EnterFolder(TSettings& settings, const std::string& folder);
+
+// force false: when the file exists, nothing at all; otherwise the defaults are
+// set and written. force true ("Restore Default"): the defaults, nothing written.
+void InitFichierIni(TSettings& settings, bool force, const std::string& iniFileName);
+
+// Loads the file into the settings; false (and nothing changed) when it does not
+// exist. withFolder applies InDir through moveFolder (an empty InDir moves
+// nothing). A bad number throws EConvertError and an unreadable file or folder
+// EInOutError; the keys read before the failure keep their new values.
+bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool withFolder,
+                      const TFolderMover& moveFolder);
+
+// The thirteen lines as the file holds them.
+std::string SettingsFileText(const TSettings& settings);
+
+// Creates the file's folder when missing and replaces the file; throws
+// EInOutError naming the file when it cannot be written.
+void SaveFichierIni(const TSettings& settings, const std::string& iniFileName);

@@ -1,0 +1,234 @@
+#include "app/core/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "TempFolder.h"
+#include "app/core/AppErrors.h"
+
+namespace {
+
+const char* const kDefaultsText =
+    "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
+    "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
+    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\n";
+
+// Every field at a value other than its default and its initial state.
+std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
+  std::string text =
+      "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
+      "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
+      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\n";
+  if (!replaceLine.empty()) {
+    const std::size_t at = text.find(replaceLine);
+    text.replace(at, replaceLine.size(), with);
+  }
+  return text;
+}
+
+TSettings ReadText(const std::string& text, std::string* error = nullptr) {
+  TTempFolder folder;
+  folder.Write("Ondrix.ini", text);
+  TSettings settings;
+  try {
+    ReadSettingsFile(settings, folder / "Ondrix.ini", false, {});
+  } catch (const EConvertError& e) {
+    if (error == nullptr) throw;
+    *error = e.what();
+  }
+  return settings;
+}
+
+TEST(SettingsFile, FirstStartWritesTheDefaultsWithCrLf) {
+  TTempFolder folder;
+  const std::string ini = folder / "sub/Ondrix/Ondrix.ini";
+  TSettings settings;
+  settings.InDir = "/music";
+  InitFichierIni(settings, false, ini);
+  EXPECT_EQ(folder.Read("sub/Ondrix/Ondrix.ini"), kDefaultsText);
+  EXPECT_EQ(settings.DeleteAfterCompress, false);
+  EXPECT_EQ(settings.Priority, 8);
+  EXPECT_EQ(settings.OutDir, "/music");
+}
+
+TEST(SettingsFile, InitLeavesAnExistingFileAndTheSettingsAlone) {
+  TTempFolder folder;
+  folder.Write("Ondrix.ini", "Frequency=3\r\n");
+  TSettings settings;
+  InitFichierIni(settings, false, folder / "Ondrix.ini");
+  EXPECT_EQ(folder.Read("Ondrix.ini"), "Frequency=3\r\n");
+  EXPECT_EQ(settings.Frequency, -1);
+  EXPECT_EQ(settings.Priority, 3);
+}
+
+TEST(SettingsFile, RestoreDefaultSetsThemButWritesNothing) {
+  TTempFolder folder;
+  folder.Write("Ondrix.ini", "x");
+  TSettings settings;
+  settings.InDir = "/shown";
+  settings.OutDir = "/elsewhere";
+  settings.Stereo = false;
+  InitFichierIni(settings, true, folder / "Ondrix.ini");
+  EXPECT_EQ(folder.Read("Ondrix.ini"), "x");
+  EXPECT_TRUE(settings.Stereo);
+  EXPECT_EQ(settings.OutDir, "/shown");
+  EXPECT_EQ(settings.InDir, "/shown");
+}
+
+TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
+  TTempFolder folder;
+  folder.Write("Ondrix.ini", FullFile());
+  TSettings settings;
+  ASSERT_TRUE(ReadSettingsFile(settings, folder / "Ondrix.ini", false, {}));
+  EXPECT_EQ(SettingsFileText(settings), FullFile());
+}
+
+TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
+  struct Case {
+    std::string line;
+    bool outputMp3;
+  };
+  const std::vector<Case> cases = {
+      {"OutputMp3=True", true},   {"OutputMP3=True", true},  {"outputmp3=True", true},
+      {"OutputMp3=true", false},  {"OutputMp3=TRUE", false}, {"OutputMp3=", false},
+      {"OutputMp3 =True", false}, {"OutputMp3=True ", false},
+  };
+  for (const Case& c : cases) {
+    const TSettings s = ReadText(FullFile("OutputMp3=True", c.line));
+    EXPECT_EQ(s.OutputMp3, c.outputMp3) << c.line;
+  }
+}
+
+TEST(SettingsFile, NumbersAreClampedIntoTheirRanges) {
+  struct Case {
+    std::string line;
+    int frequency, priority;
+  };
+  const std::vector<Case> cases = {
+      {"Priority=0", 4, 2},   {"Priority=12", 4, 8}, {"Priority=-7", 4, 2},
+      {"Frequency=12", 8, 5}, {"Frequency=-1", 0, 5}, {"Frequency=+2", 2, 5},
+  };
+  for (const Case& c : cases) {
+    const std::string key = c.line.substr(0, c.line.find('='));
+    const std::string original = key == "Priority" ? "Priority=5" : "Frequency=4";
+    const TSettings s = ReadText(FullFile(original, c.line));
+    EXPECT_EQ(s.Frequency, c.frequency) << c.line;
+    EXPECT_EQ(s.Priority, c.priority) << c.line;
+  }
+}
+
+TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
+  struct Case {
+    std::string name, text, error;
+    bool stereoLoaded;  // a key read before the failure keeps its value
+  };
+  const std::vector<Case> cases = {
+      {"empty file", "", "'' is not a valid integer value", false},
+      {"spaces around =", FullFile("Frequency=4", "Frequency = 2"),
+       "'' is not a valid integer value", false},
+      {"letters", FullFile("Frequency=4", "Frequency=1x"), "'1x' is not a valid integer value",
+       false},
+      {"bad priority", FullFile("Priority=5", "Priority=high"),
+       "'high' is not a valid integer value", true},
+      {"missing priority", FullFile("Priority=5\r\n", ""), "'' is not a valid integer value", true},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const TSettings s = ReadText(c.text, &error);
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(s.Stereo, !c.stereoLoaded) << c.name;
+    EXPECT_EQ(s.Priority, 3) << c.name;               // initial state kept
+    EXPECT_EQ(s.SameDestinationDir, !c.stereoLoaded) << c.name;
+    EXPECT_EQ(s.OutDir, c.stereoLoaded ? "/out" : "") << c.name;
+  }
+}
+
+TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
+  const TSettings expected = ReadText(FullFile());
+  std::string shuffled =
+      "; a comment line\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
+      "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
+      "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
+      "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True";
+  const TSettings s = ReadText(shuffled);
+  EXPECT_EQ(SettingsFileText(s), SettingsFileText(expected));
+}
+
+TEST(SettingsFile, TextValuesKeepTheirSpacesAndEquals) {
+  const TSettings s = ReadText(FullFile("OutDir=/out", "OutDir= /my out=dir "));
+  EXPECT_EQ(s.OutDir, " /my out=dir ");
+}
+
+TEST(SettingsFile, InDirMovesTheFolderOnlyWhenAsked) {
+  TTempFolder folder;
+  folder.Write("Ondrix.ini", FullFile("InDir=", "InDir=/music"));
+  std::vector<std::string> moves;
+  const TFolderMover mover = [&](const std::string& f) { moves.push_back(f); };
+  TSettings settings;
+  ReadSettingsFile(settings, folder / "Ondrix.ini", false, mover);
+  EXPECT_TRUE(moves.empty());
+  ReadSettingsFile(settings, folder / "Ondrix.ini", true, mover);
+  EXPECT_EQ(moves, std::vector<std::string>{"/music"});
+
+  moves.clear();
+  folder.Write("Ondrix.ini", FullFile());  // an empty InDir
+  ReadSettingsFile(settings, folder / "Ondrix.ini", true, mover);
+  EXPECT_TRUE(moves.empty());
+}
+
+TEST(SettingsFile, AFolderThatCannotBeEnteredStopsReading) {
+  TTempFolder folder;
+  folder.Write("Ondrix.ini", FullFile("InDir=", "InDir=" + (folder / "missing")));
+  TSettings settings;
+  settings.InDir = "/before";
+  const TFolderMover mover = [&](const std::string& f) { EnterFolder(settings, f); };
+  try {
+    ReadSettingsFile(settings, folder / "Ondrix.ini", true, mover);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(folder / "missing"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(settings.InDir, "/before");
+  EXPECT_EQ(settings.EndSapmple, "02:00");     // before InDir
+  EXPECT_TRUE(settings.SameDestinationDir);    // after it
+}
+
+TEST(SettingsFile, AMissingFileChangesNothing) {
+  TTempFolder folder;
+  TSettings settings;
+  EXPECT_FALSE(ReadSettingsFile(settings, folder / "Ondrix.ini", true, {}));
+  EXPECT_EQ(SettingsFileText(settings), SettingsFileText(TSettings{}));
+}
+
+TEST(SettingsFile, WriteFailuresNameTheFile) {
+  TTempFolder folder;
+  folder.Write("plain", "not a folder");
+  const std::string ini = folder / "plain/Ondrix.ini";
+  TSettings settings;
+  try {
+    SaveFichierIni(settings, ini);
+    FAIL() << "no error";
+  } catch (const EInOutError& e) {
+    EXPECT_NE(std::string(e.what()).find(ini), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(InitFichierIni(settings, false, ini), EInOutError);
+}
+
+TEST(SettingsFile, LivesUnderTheConfigFolder) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string restore = saved ? saved : "";
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(DefaultIniFileName(), "/tmp/cfg/Ondrix/Ondrix.ini");
+  setenv("HOME", "/home/someone", 1);
+  setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
+  EXPECT_EQ(DefaultIniFileName(), "/home/someone/.config/Ondrix/Ondrix.ini");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(DefaultIniFileName(), "/home/someone/.config/Ondrix/Ondrix.ini");
+  if (saved) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+  setenv("HOME", home.c_str(), 1);
+}
+
+}  // namespace
