@@ -1,9 +1,9 @@
 #include "app/gui/TAboutBox.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QUrl>
 
+#include "app/gui/Messages.h"
 #include "app/gui/TClickLabel.h"
 #include "app/gui/THelpForm.h"
 #include "app/gui/WindowLook.h"
@@ -72,5 +72,5 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStays
 
 void TAboutBox::Label7Click() {
   if (!QDesktopServices::openUrl(QUrl(kWebPageAddress)))
-    QMessageBox::critical(this, "Error", "Could not execute Web Browser.");
+    ShowErrorBox(this, "Could not execute Web Browser.");
 }

@@ -4,10 +4,6 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
@@ -35,25 +31,21 @@ class IndentDelegate : public QStyledItemDelegate {
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
   setItemDelegate(new IndentDelegate(this));
   setSelectionMode(QAbstractItemView::SingleSelection);
+  // Queued: moving rebuilds the rows, which must not happen inside the row's own event.
   connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-    SetDirectory(item->data(kPathRole).toString());
+    const QString path = item->data(kPathRole).toString();
+    QMetaObject::invokeMethod(this, [this, path] { emit FolderActivated(path); }, Qt::QueuedConnection);
   });
   fDirectory = QDir::currentPath();
   Refresh();
 }
 
-bool TDirectoryListBox::SetDirectory(const QString& folder) {
-  const QString target = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-  if (::chdir(QFile::encodeName(target).constData()) != 0) {
-    fLastError = QString("Cannot enter %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
-    return false;
-  }
-  fLastError.clear();
-  const bool moved = target != fDirectory;
-  fDirectory = target;
+void TDirectoryListBox::ShowDirectory(const QString& folder) {
+  const QString shown = QDir::cleanPath(folder);
+  const bool moved = shown != fDirectory;
+  fDirectory = shown;
   Refresh();
   if (moved) emit DirectoryChanged(fDirectory);
-  return true;
 }
 
 void TDirectoryListBox::Refresh() {

@@ -1,8 +1,8 @@
 #pragma once
-// The folder list: the chosen folder's ancestors from the root down, the
-// folder itself, then its subfolders, indented by depth. Activating a row
-// (double click, Enter) moves into that row's folder. Moving makes the folder
-// the process's current folder, so plain file names name files there.
+// The folder list: the folder's ancestors from the root down, the folder
+// itself, then its subfolders, indented by depth. It only shows: activating a
+// row (double click, Enter) asks its owner to move there (FolderActivated), and
+// the owner enters the folder and then calls ShowDirectory.
 // User-interface thread only.
 
 #include <QListWidget>
@@ -15,11 +15,8 @@ class TDirectoryListBox : public QListWidget {
   // The folder shown, absolute and clean ("/" for the root).
   QString Directory() const { return fDirectory; }
 
-  // Enters folder (relative names against the current folder). Returns false and
-  // changes nothing when it cannot be entered; the reason is in LastError().
-  // Emits DirectoryChanged when the folder differs from the one shown.
-  bool SetDirectory(const QString& folder);
-  QString LastError() const { return fLastError; }
+  // Shows folder; emits DirectoryChanged when it differs from the one shown.
+  void ShowDirectory(const QString& folder);
 
   // Re-reads the subfolders of the folder shown.
   void Refresh();
@@ -28,9 +25,9 @@ class TDirectoryListBox : public QListWidget {
   QString PathOf(int row) const;
 
  signals:
+  void FolderActivated(const QString& folder);
   void DirectoryChanged(const QString& folder);
 
  private:
   QString fDirectory;
-  QString fLastError;
 };

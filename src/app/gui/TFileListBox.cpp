@@ -2,6 +2,11 @@
 
 #include <QDir>
 
+#include <algorithm>
+#include <vector>
+
+#include "app/core/Paths.h"
+#include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent), fDirectory(QDir::currentPath()) {
@@ -16,18 +21,20 @@ void TFileListBox::SetDirectory(const QString& folder) {
   Update();
 }
 
-void TFileListBox::SetMask(const QString& mask) {
-  fMask = mask;
+void TFileListBox::SetMasks(const QStringList& masks) {
+  fMasks = masks;
   Update();
 }
 
 void TFileListBox::Update() {
   clear();
-  QDir folder(fDirectory);
-  folder.setNameFilters({fMask});
-  folder.setFilter(QDir::Files);  // without QDir::CaseSensitive the mask ignores letter case
-  folder.setSorting(QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : folder.entryList()) {
+  std::vector<std::string> masks;
+  for (const QString& mask : fMasks) masks.push_back(ToStdString(mask));
+  const QStringList names = QDir(fDirectory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+  for (const QString& name : names) {
+    const std::string bytes = ToStdString(name);
+    if (std::none_of(masks.begin(), masks.end(), [&](const std::string& mask) { return MatchesMask(bytes, mask); }))
+      continue;
     auto* item = new QListWidgetItem(name, this);
     item->setSizeHint(QSize(0, kRowHeight));
   }

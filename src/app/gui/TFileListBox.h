@@ -1,6 +1,6 @@
 #pragma once
 // The file list: the names (without folder) of the files in one folder that
-// match a mask, case-insensitively ("*.wav" lists SONG.WAV), sorted; several
+// match its mask, case-insensitively ("*.wav" lists SONG.WAV), sorted; several
 // rows can be selected at once. Every row is kRowHeight pixels tall so that a
 // list beside it with the same row height lines up row for row.
 // User-interface thread only.
@@ -13,10 +13,10 @@ class TFileListBox : public QListWidget {
   explicit TFileListBox(QWidget* parent = nullptr);
 
   QString Directory() const { return fDirectory; }
-  QString Mask() const { return fMask; }
-  // Each re-reads the names.
+  QStringList Masks() const { return fMasks; }
+  // Each re-reads the names. A name is listed when it matches any of the masks.
   void SetDirectory(const QString& folder);
-  void SetMask(const QString& mask);
+  void SetMasks(const QStringList& masks);
 
   // Re-reads the names from the folder; emits NamesRead.
   void Update();
@@ -30,5 +30,5 @@ class TFileListBox : public QListWidget {
 
  private:
   QString fDirectory;
-  QString fMask = "*.wav";
+  QStringList fMasks{"*.wav"};
 };

@@ -1,17 +1,25 @@
 #include "app/gui/TForm1.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "app/core/AppErrors.h"
+#include "app/core/FormatText.h"
+#include "app/core/SettingsFile.h"
+#include "app/gui/Messages.h"
 #include "app/gui/TAboutBox.h"
+#include "app/gui/TAppState.h"
 #include "app/gui/TDirectoryListBox.h"
 #include "app/gui/TDriveComboBox.h"
 #include "app/gui/TFileListBox.h"
 #include "app/gui/THelpForm.h"
 #include "app/gui/TMediaPlayer.h"
+#include "app/gui/TPrefForm.h"
+#include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
 namespace {
@@ -26,9 +34,10 @@ Widget* Place(Widget* widget, const char* name, QRect place, const char* hint = 
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
+TForm1::TForm1(TAppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      fState(state) {
   setObjectName("Form1");
   setWindowTitle("Ondrix");
   SetFixedClientArea(this, 377, 335);
@@ -61,9 +70,7 @@ TForm1::TForm1(QWidget* parent)
                   "Select All Files from Directory");
   PrefButton = Place(new QPushButton("Preferences...", this), "PrefButton", QRect(292, 264, 77, 25),
                      "Choose your Preferences");
-  Button1 = Place(new QPushButton("?", this), "Button1", QRect(344, 300, 25, 13), "About this...F1 for help");
-  Button1->setGeometry(336, 300, 33, 17);
-  PrefButton->setGeometry(292, 264, 77, 25);
+  Button1 = Place(new QPushButton("?", this), "Button1", QRect(336, 300, 33, 17), "About this...F1 for help");
 
   Label2 = Place(new QLabel(this), "Label2", QRect(8, 302, 320, 14), "The Format you have selected");
   VersionLabel = Place(new QLabel(QString("Ondrix %1 by the Ondrix developers").arg(ONDRIX_VERSION_TEXT), this),
@@ -71,11 +78,13 @@ TForm1::TForm1(QWidget* parent)
   VersionLabel->setFont(WindowFont(9));
   VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  connect(DriveComboBox1, &TDriveComboBox::DriveChosen, DirectoryListBox1, &TDirectoryListBox::SetDirectory);
+  connect(DriveComboBox1, &TDriveComboBox::DriveChosen, this, &TForm1::UserMovesFolder);
+  connect(DirectoryListBox1, &TDirectoryListBox::FolderActivated, this, &TForm1::UserMovesFolder);
   connect(DirectoryListBox1, &TDirectoryListBox::DirectoryChanged, this, [this](const QString& folder) {
     DriveComboBox1->ShowFolder(folder);
     FileListBox1->SetDirectory(folder);
   });
+  fState.Settings.InDir = ToStdString(DirectoryListBox1->Directory());
   DriveComboBox1->ShowFolder(DirectoryListBox1->Directory());
   FileListBox1->SetDirectory(DirectoryListBox1->Directory());
 
@@ -84,6 +93,8 @@ TForm1::TForm1(QWidget* parent)
   connect(FileListBox1, &TFileListBox::NamesRead, this, &TForm1::FileListBox1Down);
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::AboutClick);
+  connect(PrefButton, &QPushButton::clicked, this, &TForm1::PrefButtonClick);
+  connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::FileListBox1Change);
 
   InstallHelpKey(this, kHelpContext);
 }
@@ -98,7 +109,62 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm1::Button4Click() { FileListBox1->selectAll(); }
+void TForm1::closeEvent(QCloseEvent* event) {
+  // Failing to keep the settings must not keep the user from leaving: say so and close.
+  if (fState.Interactive()) {
+    try {
+      SaveFichierIni(fState.Settings, fState.IniFileName);
+    } catch (const EInOutError& error) {
+      ShowRunTimeError(this, error.what());
+    }
+  }
+  QWidget::closeEvent(event);
+  emit Closed();
+}
+
+void TForm1::MoveFolder(const std::string& folder) {
+  EnterFolder(fState.Settings, folder);
+  DirectoryListBox1->ShowDirectory(ToQString(fState.Settings.InDir));
+}
+
+void TForm1::UserMovesFolder(const QString& folder) {
+  try {
+    MoveFolder(ToStdString(folder));
+  } catch (const EInOutError& error) {
+    DriveComboBox1->ShowFolder(DirectoryListBox1->Directory());
+    ShowRunTimeError(this, error.what());
+  }
+}
+
+void TForm1::ReduceForUnattendedStart() {
+  for (QWidget* control : std::initializer_list<QWidget*>{ListBox, Button1, PrefButton, Button2, Button4, GroupBox1,
+                                                          MediaPlayer})
+    control->hide();
+  FileListBox1->SetMasks({ToQString(fState.CommandLine.FileMask)});
+}
+
+void TForm1::AddNamesToFileList(const std::vector<std::string>& names) {
+  QStringList masks = FileListBox1->Masks();
+  for (const std::string& name : names) masks << ToQString(name);
+  FileListBox1->SetMasks(masks);
+}
+
+void TForm1::AfficheProp() {
+  if (fPrefForm != nullptr) fPrefForm->CalculeKb();
+  Label2->setText(ToQString(SummaryLine(fState.Settings)));
+}
+
+void TForm1::FileListBox1Change() { FileListBox1Down(); }
+
+void TForm1::Button4Click() {
+  FileListBox1->selectAll();
+  FileListBox1Change();
+}
+
+void TForm1::PrefButtonClick() {
+  fPrefForm->show();
+  fPrefForm->raise();
+}
 
 void TForm1::AboutClick() {
   auto* box = new TAboutBox(this);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QWidget>
 
@@ -50,3 +51,43 @@ void WhenModal(std::function<void(QWidget*)> action) {
 }
 
 PrivateConfigHome::PrivateConfigHome() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(fDir.path())); }
+
+#include <QComboBox>
+#include <QTest>
+
+#include "app/gui/TForm1.h"
+#include "app/gui/TPrefForm.h"
+
+TTestRun::TTestRun(const std::vector<std::string>& arguments)
+    : Windows(std::make_unique<TWindowsRun>(ParseCommandLine(arguments),
+                                            QFile::encodeName(Dir.filePath("config/Ondrix/Ondrix.ini")).toStdString())),
+      State(Windows->State),
+      Form1(Windows->Form1.get()),
+      PrefForm(Windows->PrefForm) {}
+
+TTestRun::~TTestRun() = default;
+
+QString TTestRun::IniText() const {
+  QFile file(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+void TTestRun::WriteIni(const QString& text) const {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(State.IniFileName));
+  QDir().mkpath(QFileInfo(name).path());
+  QFile file(name);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+}
+
+bool TTestRun::IniExists() const {
+  return QFile::exists(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
+}
+
+void ChooseRow(QComboBox* box, int row) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Home);
+  for (int i = 0; i < row; ++i) QTest::keyClick(box, Qt::Key_Down);
+}
+
+QString IniLines(const QStringList& lines) { return lines.join("\r\n") + "\r\n"; }

@@ -50,3 +50,38 @@ class PrivateConfigHome {
  private:
   QTemporaryDir fDir;
 };
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/gui/TAppState.h"
+#include "app/gui/TWindowsRun.h"
+
+class TForm1;
+class TPrefForm;
+class QComboBox;
+
+// The windows of one run, as the start-up creates them, over a settings file
+// in a private folder. The start-up itself (FormCreate) is left to the test.
+struct TTestRun {
+  // arguments: the command line without the program's name.
+  explicit TTestRun(const std::vector<std::string>& arguments = {});
+  ~TTestRun();
+
+  QString IniText() const;  // the settings file's bytes; empty when there is none
+  void WriteIni(const QString& text) const;
+  bool IniExists() const;
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TWindowsRun> Windows;
+  TAppState& State;
+  TForm1* Form1;
+  TPrefForm* PrefForm;
+};
+
+// Picks a row of a drop-down list with the keyboard, as a user would.
+void ChooseRow(QComboBox* box, int row);
+
+// The thirteen lines of a settings file, joined with CR LF.
+QString IniLines(const QStringList& lines);

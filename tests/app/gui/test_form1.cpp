@@ -1,5 +1,6 @@
 // The main window: its controls, the linked drive, folder and file lists, the
 // marker column beside the file list, and its buttons.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,15 @@
 #include <QTest>
 
 #include "GuiTesting.h"
+#include "app/core/AppErrors.h"
 #include "app/gui/TAboutBox.h"
 #include "app/gui/TDirectoryListBox.h"
 #include "app/gui/TDriveComboBox.h"
 #include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/TMediaPlayer.h"
+#include "app/gui/TPrefForm.h"
+#include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
 namespace {
@@ -39,7 +43,8 @@ class TestForm1 : public QObject {
   void cleanup() { QDir::setCurrent(fStartFolder); }
 
   void Window() {
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QString("Ondrix"));
@@ -78,7 +83,8 @@ class TestForm1 : public QObject {
     QFETCH(QString, kind);
     QFETCH(QString, text);
     QFETCH(QString, hint);
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     auto* control = form.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(QString(control->metaObject()->className()), kind);
@@ -96,7 +102,8 @@ class TestForm1 : public QObject {
   }
 
   void MarkerColumnStandsBesideTheFileList() {
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     QCOMPARE(form.ListBox->width(), 17);
     QCOMPARE(form.ListBox->geometry().right() + 1, form.FileListBox1->x());
     QCOMPARE(form.ListBox->y(), form.FileListBox1->y());
@@ -104,11 +111,12 @@ class TestForm1 : public QObject {
     QCOMPARE(form.ListBox->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form.ListBox->selectionMode(), QAbstractItemView::NoSelection);
     QVERIFY(form.FileListBox1->selectionMode() == QAbstractItemView::ExtendedSelection);
-    QCOMPARE(form.FileListBox1->Mask(), QString("*.wav"));
+    QCOMPARE(form.FileListBox1->Masks(), QStringList{"*.wav"});
   }
 
   void DriveListShowsTheMountedVolumes() {
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     QStringList roots;
     for (int i = 0; i < form.DriveComboBox1->count(); ++i) roots << form.DriveComboBox1->itemData(i).toString();
     QVERIFY(roots.contains("/"));
@@ -126,18 +134,22 @@ class TestForm1 : public QObject {
   void ChoosingADriveMovesTheFolderList() {
     QTemporaryDir folder;
     QVERIFY(QDir::setCurrent(folder.path()));
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.DirectoryListBox1->Directory(), QDir(folder.path()).canonicalPath());
     const int root = form.DriveComboBox1->findData("/");
     QVERIFY(root >= 0);
-    // Picking the entry by keys, as a user would.
-    form.DriveComboBox1->setFocus();
-    form.DriveComboBox1->setCurrentIndex(root == 0 ? 1 % form.DriveComboBox1->count() : 0);
-    QTest::keyClick(form.DriveComboBox1, Qt::Key_Home);
-    emit form.DriveComboBox1->activated(root);
+    // Picked from the drop-down, as a user does (here the folder's own volume, its root).
+    TDriveComboBox* drives = form.DriveComboBox1;
+    drives->showPopup();
+    QAbstractItemView* popup = drives->view();
+    QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+    const QRect item = popup->visualRect(drives->model()->index(root, 0));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
     QCOMPARE(form.DirectoryListBox1->Directory(), QString("/"));
+    QCOMPARE(run.State.Settings.InDir, std::string("/"));
     QCOMPARE(QDir::currentPath(), QString("/"));
     QCOMPARE(form.FileListBox1->Directory(), QString("/"));
   }
@@ -152,7 +164,8 @@ class TestForm1 : public QObject {
     Touch(base + "/music/notes.txt");
     Touch(base + "/music/c.Wav");
     QVERIFY(QDir::setCurrent(base));
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     TDirectoryListBox* folders = form.DirectoryListBox1;
@@ -170,7 +183,8 @@ class TestForm1 : public QObject {
     folders->setFocus();
     folders->setCurrentRow(ancestors.size() + 1);
     QTest::keyClick(folders, Qt::Key_Return);
-    QCOMPARE(folders->Directory(), base + "/music");
+    QTRY_COMPARE(folders->Directory(), base + "/music");
+    QCOMPARE(run.State.Settings.InDir, ToStdString(base + "/music"));
     QCOMPARE(QDir::currentPath(), base + "/music");
     QCOMPARE(form.FileListBox1->Names(), (QStringList{"A.WAV", "b.wav", "c.Wav"}));
     QCOMPARE(folders->item(folders->count() - 1)->text(), QString("live"));
@@ -180,26 +194,36 @@ class TestForm1 : public QObject {
     const QRect row = folders->visualItemRect(up);
     QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, row.center());
-    QCOMPARE(folders->Directory(), base);
+    QTRY_COMPARE(folders->Directory(), base);
     QVERIFY(form.FileListBox1->Names().isEmpty());
-
-    QVERIFY(!folders->SetDirectory(base + "/missing"));
-    QVERIFY(folders->LastError().contains(base + "/missing"));
-    QCOMPARE(folders->Directory(), base);
     QVERIFY(SaveScreenshot(&form, "form1_lists"));
+
+    // A folder that vanished after it was listed: the error names it and nothing moves.
+    QVERIFY(QDir(base).rmdir("other"));
+    MessageBoxAnswerer answerer;
+    folders->setCurrentRow(folders->count() - 1);
+    QTest::keyClick(folders, Qt::Key_Return);
+    QTRY_COMPARE(answerer.Texts().size(), 1);
+    QVERIFY2(answerer.Texts()[0].contains(base + "/other"), qPrintable(answerer.Texts()[0]));
+    QCOMPARE(folders->Directory(), base);
+    QCOMPARE(QDir::currentPath(), base);
+    QCOMPARE(run.State.Settings.InDir, ToStdString(base));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, form.MoveFolder(ToStdString(base + "/other")));
   }
 
   void SelectAllButton() {
     QTemporaryDir top;
     for (const char* name : {"one.wav", "two.wav", "three.wav"}) Touch(top.filePath(name));
     QVERIFY(QDir::setCurrent(top.path()));
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(form.FileListBox1->selectedItems().size(), 3);
   }
 
   void AboutButtonShowsTheAboutBoxModally() {
-    TForm1 form;
+    TTestRun run;
+    TForm1& form = *run.Form1;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWidget* seen = nullptr;

@@ -12,11 +12,14 @@
 #include "GuiTesting.h"
 #include "app/gui/TAboutBox.h"
 #include "app/gui/TCLForm.h"
+#include "app/gui/TAppState.h"
 #include "app/gui/TForm1.h"
+#include "app/gui/TPrefForm.h"
 #include "app/gui/THelpForm.h"
 
-using WindowMaker = std::function<std::unique_ptr<QWidget>()>;
-Q_DECLARE_METATYPE(WindowMaker)
+// Picks, or makes, the window of a run to press F1 in; the run owns it.
+using WindowPicker = std::function<QWidget*(TTestRun&)>;
+Q_DECLARE_METATYPE(WindowPicker)
 
 class TestHelpForm : public QObject {
   Q_OBJECT
@@ -53,29 +56,35 @@ class TestHelpForm : public QObject {
   }
 
   void F1InEachWindow_data() {
-    QTest::addColumn<WindowMaker>("make");
+    QTest::addColumn<WindowPicker>("pick");
     QTest::addColumn<int>("context");
-    QTest::newRow("TForm1") << WindowMaker([] { return std::unique_ptr<QWidget>(new TForm1); }) << 1;
-    QTest::newRow("TAboutBox") << WindowMaker([] { return std::unique_ptr<QWidget>(new TAboutBox); }) << 8;
-    QTest::newRow("TCLForm") << WindowMaker([] { return std::unique_ptr<QWidget>(new TCLForm); }) << 10;
+    QTest::newRow("TForm1") << WindowPicker([](TTestRun& run) -> QWidget* { return run.Form1; }) << 1;
+    QTest::newRow("TPrefForm") << WindowPicker([](TTestRun& run) -> QWidget* { return run.PrefForm; }) << 4;
+    QTest::newRow("TAboutBox") << WindowPicker([](TTestRun& run) -> QWidget* {
+      return new TAboutBox(run.Form1);
+    }) << 8;
+    QTest::newRow("TCLForm") << WindowPicker([](TTestRun& run) -> QWidget* {
+      return new TCLForm(run.Form1);
+    }) << 10;
   }
   void F1InEachWindow() {
-    QFETCH(WindowMaker, make);
+    QFETCH(WindowPicker, pick);
     QFETCH(int, context);
-    std::unique_ptr<QWidget> window = make();
+    TTestRun run;
+    QWidget* window = pick(run);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QVERIFY(HelpFormOf(window.get()) == nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(HelpFormOf(window) == nullptr);
     // F1 works from a child control too; a second F1 reuses the window.
-    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window.get();
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
     QTest::keyClick(target, Qt::Key_F1);
-    THelpForm* help = HelpFormOf(window.get());
+    THelpForm* help = HelpFormOf(window);
     QVERIFY(help != nullptr);
     QVERIFY(help->isVisible());
     QCOMPARE(help->Browser()->source().fragment(), QString("context-%1").arg(context));
     help->close();
-    QTest::keyClick(window.get(), Qt::Key_F1);
-    QCOMPARE(HelpFormOf(window.get()), help);
+    QTest::keyClick(window, Qt::Key_F1);
+    QCOMPARE(HelpFormOf(window), help);
     QVERIFY(help->isVisible());
   }
 };
