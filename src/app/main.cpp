@@ -1,15 +1,24 @@
-#include <cstdio>
-#include <cstring>
+// The ondrix program: the windows when there is a display (and the window
+// front end is built in), the terminal otherwise.
 
+#include <cstdio>
+
+#include "app/cli/FrontEnd.h"
+#include "app/cli/TerminalFrontEnd.h"
 #include "version.h"
 
+#ifdef ONDRIX_HAVE_GUI
+#include "app/gui/RunWindows.h"
+#endif
+
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--version") == 0) {
-      std::printf("ondrix %s\n", ONDRIX_VERSION);
-      return 0;
-    }
+  const TCommandLine commandLine = ParseCommandLine(argc, argv);
+  if (commandLine.Version) {
+    std::printf("ondrix %s\n", ONDRIX_VERSION);
+    return 0;
   }
-  std::fprintf(stderr, "ondrix: nothing to do yet; try --version\n");
-  return 2;
+#ifdef ONDRIX_HAVE_GUI
+  if (ChooseFrontEnd(commandLine) == TFrontEnd::Windows) return RunWindows(argc, argv, commandLine);
+#endif
+  return RunTerminal(commandLine);
 }

@@ -7,12 +7,18 @@
 #include <stdexcept>
 #include <string>
 
+// The conversion error is the stream library's own, shared with it.
+#if __has_include("stream/EConvertError.h")
+#include "stream/EConvertError.h"
+#else
 class EConvertError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EConvertError(const std::string& Message);
 };
+#define ONDRIX_CORE_OWNS_ECONVERTERROR 1
+#endif
 
 class EInOutError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit EInOutError(const std::string& message);
 };

@@ -1,0 +1,11 @@
+#pragma once
+// Which front end a start gets: the windows when there is a display, the
+// terminal when there is none (none of DISPLAY, WAYLAND_DISPLAY and
+// QT_QPA_PLATFORM is set to a text) or when --headless was given.
+
+#include "app/core/CommandLine.h"
+
+enum class TFrontEnd { Windows, Terminal };
+
+bool HasDisplay();
+TFrontEnd ChooseFrontEnd(const TCommandLine& commandLine);

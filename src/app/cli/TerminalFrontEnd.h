@@ -1,0 +1,10 @@
+#pragma once
+// The terminal front end: the start of a machine without a display. "/?"
+// prints the option list, an unattended start runs the batch with a progress
+// bar on standard error, an interactive start says it needs a display.
+// Runs on the calling thread, which becomes the batch's UI thread.
+
+#include "app/core/CommandLine.h"
+
+// Returns the exit status (see ExitStatus.h).
+int RunTerminal(const TCommandLine& commandLine);

@@ -1,0 +1,26 @@
+#pragma once
+// The names of a source's outputs.
+//
+// Beside the source (SameDestinationDir): song.wav gives song!.wav and the raw
+// copy song!!s.mp3. In OutDir: song.wav and song!s.mp3, or the "!.wav" form when
+// that would name the source itself. An already compressed source is copied
+// into base + ".mp3" in the destination folder.
+
+#include <string>
+
+#include "app/core/Settings.h"
+
+struct TOutputNames {
+  std::string SourceFileName;
+  std::string DestFileName;  // the MPEG Layer-3 WAVE file
+  std::string RawMp3Name;    // raw copy of DestFileName
+  std::string CopyMp3Name;   // raw copy of a source that already holds MPEG Layer-3 data
+};
+
+// folder: the folder the file list shows; item: a name of the file list.
+TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
+                             const TSettings& settings);
+
+// What the progress shows as the destination: DestFileName, or with MP3 output
+// only the same name ending in "mp3".
+std::string DestCaption(const TOutputNames& names, const TSettings& settings);

@@ -1,0 +1,41 @@
+#include "app/core/Paths.h"
+
+#include "app/core/Conversions.h"
+
+std::string AddDir(const std::string& folder, const std::string& name) {
+  if (!folder.empty() && folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+std::string DropLast(const std::string& text, std::size_t count) {
+  return text.size() > count ? text.substr(0, text.size() - count) : std::string();
+}
+
+TFolderAndName SplitAfterLastSlash(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {{}, path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+  const std::string n = LowerCase(name);
+  const std::string m = LowerCase(mask);
+  // Greedy matching with one back-track point: the last "*" seen.
+  std::size_t ni = 0, mi = 0, starMask = std::string::npos, starName = 0;
+  while (ni < n.size()) {
+    if (mi < m.size() && (m[mi] == '?' || m[mi] == n[ni])) {
+      ++ni;
+      ++mi;
+    } else if (mi < m.size() && m[mi] == '*') {
+      starMask = mi++;
+      starName = ni;
+    } else if (starMask != std::string::npos) {
+      mi = starMask + 1;
+      ni = ++starName;
+    } else {
+      return false;
+    }
+  }
+  while (mi < m.size() && m[mi] == '*') ++mi;
+  return mi == m.size();
+}

@@ -1,0 +1,3 @@
+#include "stream/EConvertError.h"
+
+EConvertError::EConvertError(const std::string& Message) : std::runtime_error(Message) {}

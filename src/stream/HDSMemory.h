@@ -1,0 +1,16 @@
+#pragma once
+// Byte copies between memory areas: source first, destination second, count
+// last. A count of 0 or less copies nothing.
+
+#include <cstdint>
+
+class HDSMemory {
+public:
+    HDSMemory() = delete;
+
+    // The two areas must not overlap.
+    static void Copy(const void* Source, void* Dest, std::int64_t Count);
+    // Correct also when the areas overlap.
+    static void Move(const void* Source, void* Dest, std::int64_t Count);
+    static void Zero(void* Dest, std::int64_t Count);
+};

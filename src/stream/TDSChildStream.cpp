@@ -1,0 +1,51 @@
+#include "stream/TDSChildStream.h"
+
+#include <limits>
+
+#include "stream/EDSError.h"
+
+TDSChildStream::TDSChildStream(TDSStream& Parent, const TDSRange& Window)
+    : fParent(Parent), fCursor(MakeCursor(Window))
+{
+}
+
+std::int64_t TDSChildStream::GetPosition()
+{
+    return fCursor.Pos;
+}
+
+bool TDSChildStream::SeekParent(std::uint64_t Offset)
+{
+    if (Offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return false;
+    return fParent.Seek(SeekFromBeginning(static_cast<std::int64_t>(Offset)));
+}
+
+std::int64_t TDSChildStream::Read(const TDSMemBlock& Block)
+{
+    // A negative length would count as "everything left" and overrun the block.
+    DSCheck(Block.Length >= 0);
+    const std::uint64_t offset = CursorAbsolute(fCursor);
+    const std::int64_t count = CursorTake(fCursor, Block.Length);
+    if (count == 0)
+        return 0;
+    if (!SeekParent(offset))
+        return -1;
+    return fParent.Read(MakeBlock(Block.Data(), count));
+}
+
+std::int64_t TDSChildStream::Write(const TDSMemBlock& Block)
+{
+    if (Block.Length == 0)
+        return 0;
+    const std::uint64_t offset = CursorAbsolute(fCursor);
+    CursorExtend(fCursor, Block.Length);
+    if (!SeekParent(offset))
+        return -1;
+    return fParent.Write(Block);
+}
+
+bool TDSChildStream::Seek(const TDSSeek& S)
+{
+    return CursorSeek(fCursor, S);
+}

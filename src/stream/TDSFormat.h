@@ -1,0 +1,7 @@
+#pragma once
+// What a stream's bytes mean; the wave format records derive from it. A
+// stream's GetFormat hands out a format the stream owns.
+
+#include "stream/TDSPersistent.h"
+
+class TDSFormat : public TDSPersistent {};

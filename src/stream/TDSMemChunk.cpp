@@ -1,0 +1,19 @@
+#include "stream/TDSMemChunk.h"
+
+TDSMemChunk::TDSMemChunk(TDSMemBlock Block) : fBlock(Block) {}
+
+TDSMemChunk::~TDSMemChunk()
+{
+    FreeBlock(fBlock);
+}
+
+std::unique_ptr<TDSMemChunk> TDSMemChunk::Allocate(std::int64_t Size)
+{
+    TDSMemBlock block = AllocBlock(Size);
+    try {
+        return std::make_unique<TDSMemChunk>(block);
+    } catch (...) {
+        FreeBlock(block);
+        throw;
+    }
+}

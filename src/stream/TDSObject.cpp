@@ -1,0 +1,8 @@
+#include "stream/TDSObject.h"
+
+#include "stream/ClassName.h"
+
+std::string TDSObject::ClassName() const
+{
+    return ClassNameOf(*this);
+}

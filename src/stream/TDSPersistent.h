@@ -1,0 +1,43 @@
+#pragma once
+// Root of the library's format and fact records, with the copy protocol:
+// Dest.Assign(Source) copies Source's state when Dest's class knows Source's
+// class; otherwise Source.AssignTo(Dest) gets the chance, and the default of
+// that raises EConvertError "Cannot assign a <source class> to a <dest class>"
+// ("nil" for no source). Clone makes a fresh object of the receiver's own
+// class through Create and assigns the receiver to it; the caller owns it.
+
+#include <memory>
+#include <string>
+
+class TDSPersistent {
+public:
+    TDSPersistent() = default;
+    virtual ~TDSPersistent() = default;
+    TDSPersistent(const TDSPersistent&) = delete;
+    TDSPersistent& operator=(const TDSPersistent&) = delete;
+
+    // Copies Source (which may be none) into this object. Classes replace it
+    // for the sources they know and call the base for the rest.
+    virtual void Assign(const TDSPersistent* Source);
+    // A new object of this object's class in its default state: every
+    // concrete class replaces it.
+    virtual std::unique_ptr<TDSPersistent> Create() const = 0;
+    std::unique_ptr<TDSPersistent> Clone() const;
+
+    std::string ClassName() const;
+
+protected:
+    // Copies this object into Dest, for a Dest whose class does not know this
+    // one. The default raises the conversion error.
+    virtual void AssignTo(TDSPersistent& Dest) const;
+    // Raises "Cannot assign a <Source's class or nil> to a <this class>".
+    [[noreturn]] void AssignError(const TDSPersistent* Source) const;
+};
+
+// Clone with the static type kept: CloneOf(format) is a unique_ptr<TDSWaveFormat>.
+template <class T>
+std::unique_ptr<T> CloneOf(const T& Object)
+{
+    std::unique_ptr<TDSPersistent> copy = Object.Clone();
+    return std::unique_ptr<T>(static_cast<T*>(copy.release()));
+}

@@ -1,0 +1,107 @@
+#include "stream/TDSRange.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "stream/EDSError.h"
+
+namespace {
+
+std::uint64_t AddressOf(const void* P)
+{
+    return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(P));
+}
+
+} // namespace
+
+TDSRange EmptyRange()
+{
+    return TDSRange{};
+}
+
+TDSRange MakeRange(std::uint64_t Start, std::int64_t Length)
+{
+    return TDSRange{Length, Start};
+}
+
+TDSRange RangeFromBounds(std::uint64_t First, std::uint64_t Limit)
+{
+    DSCheck(Limit >= First);
+    const std::uint64_t length = Limit - First;
+    // The length is signed: a span it cannot hold is refused rather than wrapped.
+    DSCheck(length <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()));
+    return MakeRange(First, static_cast<std::int64_t>(length));
+}
+
+std::uint64_t RangeEnd(const TDSRange& R)
+{
+    return R.Start + static_cast<std::uint64_t>(R.Length);
+}
+
+bool RangeNotEmpty(const TDSRange& R)
+{
+    return R.Length > 0;
+}
+
+void CheckNotEmpty(const TDSRange& R)
+{
+    DSCheck(RangeNotEmpty(R));
+}
+
+bool RangeContains(const TDSRange& Outer, const TDSRange& Inner)
+{
+    if (Outer.Start == InvalidRangeStart || Inner.Start == InvalidRangeStart)
+        return false;
+    return Outer.Start <= Inner.Start && RangeEnd(Inner) <= RangeEnd(Outer);
+}
+
+bool RangesOverlap(const TDSRange& A, const TDSRange& B)
+{
+    return RangeNotEmpty(A) && RangeNotEmpty(B) && B.Start < RangeEnd(A) && A.Start < RangeEnd(B);
+}
+
+TDSRange RangeIntersect(const TDSRange& A, const TDSRange& B)
+{
+    if (!RangesOverlap(A, B))
+        return EmptyRange();
+    return RangeFromBounds(std::max(A.Start, B.Start), std::min(RangeEnd(A), RangeEnd(B)));
+}
+
+void RangeSkip(TDSRange& R, std::int64_t N)
+{
+    DSCheck(N <= R.Length);
+    std::int64_t length = 0;
+    DSCheck(!__builtin_sub_overflow(R.Length, N, &length));
+    R.Start += static_cast<std::uint64_t>(N);
+    R.Length = length;
+}
+
+TDSMemBlock MakeBlock(const void* Data, std::int64_t Size)
+{
+    return MakeRange(AddressOf(Data), Size);
+}
+
+TDSMemBlock BlockFromBounds(const void* First, const void* Limit)
+{
+    return RangeFromBounds(AddressOf(First), AddressOf(Limit));
+}
+
+std::uint8_t* BlockEnd(const TDSMemBlock& B)
+{
+    return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(RangeEnd(B)));
+}
+
+TDSMemBlock AllocBlock(std::int64_t Size)
+{
+    DSCheck(Size >= 0);
+    if (Size == 0)
+        return MakeBlock(nullptr, 0);
+    return MakeBlock(new std::uint8_t[static_cast<std::size_t>(Size)], Size);
+}
+
+void FreeBlock(TDSMemBlock& B)
+{
+    if (B.Data() != nullptr && B.Length != 0)
+        delete[] B.Data();
+    B = MakeBlock(nullptr, 0);
+}

@@ -1,0 +1,16 @@
+#include "stream/TDSSeek.h"
+
+TDSSeek SeekFromBeginning(std::int64_t Offset)
+{
+    return TDSSeek{Offset, dsFromBeginning};
+}
+
+TDSSeek SeekFromEnd(std::int64_t Offset)
+{
+    return TDSSeek{Offset, dsFromEnd};
+}
+
+TDSSeek SeekFromCurrent(std::int64_t Offset)
+{
+    return TDSSeek{Offset, dsFromCurrent};
+}

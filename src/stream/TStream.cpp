@@ -1,0 +1,27 @@
+#include "stream/TStream.h"
+
+std::int64_t TStream::Position()
+{
+    return Seek(0, soCurrent);
+}
+
+std::int64_t TStream::Size()
+{
+    const std::int64_t position = Position();
+    if (position < 0)
+        return -1;
+    const std::int64_t size = Seek(0, soEnd);
+    if (Seek(position, soBeginning) != position)
+        return -1;
+    return size;
+}
+
+bool TStream::ReadBuffer(void* Buffer, std::int64_t Count)
+{
+    return Read(Buffer, Count) == Count;
+}
+
+bool TStream::WriteBuffer(const void* Buffer, std::int64_t Count)
+{
+    return Write(Buffer, Count) == Count;
+}

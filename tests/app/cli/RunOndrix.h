@@ -1,0 +1,45 @@
+#pragma once
+// Runs the real ondrix program as a user would, without a display, with its
+// settings in a folder of the test's own, and collects what it said.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+struct TRun {
+  int status = -1;
+  std::string out, err;
+};
+
+inline std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+inline std::string ReadText(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// workFolder receives the settings (Ondrix/Ondrix.ini) and the captured output.
+inline TRun RunOndrix(const std::string& workFolder, const std::vector<std::string>& args,
+                      const std::string& input = "") {
+  std::string command = "cd " + ShellQuote(workFolder) +
+                        " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+                        ShellQuote(workFolder + "/config") + " " + ShellQuote(ONDRIX_PROGRAM);
+  for (const std::string& arg : args) command += " " + ShellQuote(arg);
+  const std::string in = workFolder + "/stdin.txt";
+  std::ofstream(in, std::ios::binary) << input;
+  command += " <" + ShellQuote(in) + " >" + ShellQuote(workFolder + "/stdout.txt") + " 2>" +
+             ShellQuote(workFolder + "/stderr.txt");
+  TRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadText(workFolder + "/stdout.txt");
+  run.err = ReadText(workFolder + "/stderr.txt");
+  return run;
+}

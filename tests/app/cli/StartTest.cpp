@@ -1,0 +1,58 @@
+// The kinds of start through the real program in a terminal.
+
+#include <gtest/gtest.h>
+
+#include "../core/TempFolder.h"
+#include "RunOndrix.h"
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(TerminalStart, HelpListsEveryOption) {
+  for (const char* help : {"/?", "--help", "-h"}) {
+    TTempFolder work;
+    const TRun run = RunOndrix(work.Path(), {help, "/mono"});
+    EXPECT_EQ(run.status, 0) << help;
+    for (const char* option : {"/Freq=0...8", "/mono", "/NoQuick", "/OutputMP3", "/OutputBoth",
+                               "/Delete", "/Priority=2...8", "/Dest=dest_path", "/noMinimize"}) {
+      EXPECT_TRUE(Contains(run.out, option)) << help << " " << option;
+    }
+    // Every kind of start leaves a settings file with the defaults behind.
+    EXPECT_TRUE(Contains(work.Read("config/Ondrix/Ondrix.ini"), "Priority=8\r\n")) << help;
+  }
+}
+
+TEST(TerminalStart, VersionAndInteractiveWithoutDisplay) {
+  TTempFolder work;
+  TRun run = RunOndrix(work.Path(), {"--version"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Contains(run.out, "ondrix 0.")) << run.out;
+
+  run = RunOndrix(work.Path(), {});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Contains(run.err, "needs a display")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "ondrix FOLDER/*.wav")) << run.err;
+}
+
+TEST(TerminalStart, BadCommandLinesExitWithTwo) {
+  TTempFolder work;
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"*.wav", "/freq=1x"}, "'1x' is not a valid integer value"},
+      {{"*.wav", "--priority="}, "'' is not a valid integer value"},
+      {{"missing/*.wav"}, "missing/"},
+  };
+  for (const Case& c : cases) {
+    const TRun run = RunOndrix(work.Path(), c.args);
+    EXPECT_EQ(run.status, 2) << c.args[1 % c.args.size()];
+    EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
+  }
+}
+
+}  // namespace

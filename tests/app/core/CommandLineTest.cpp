@@ -1,0 +1,236 @@
+#include "app/core/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TempFolder.h"
+#include "app/core/AppErrors.h"
+#include "app/core/StartUp.h"
+
+namespace {
+
+TEST(CommandLine, KindOfStart) {
+  struct Case {
+    std::vector<std::string> args;
+    TStartKind kind;
+    std::string folder, mask;
+  };
+  const std::vector<Case> cases = {
+      {{}, TStartKind::Interactive, "", ""},
+      {{"--headless"}, TStartKind::Interactive, "", ""},
+      {{"/?"}, TStartKind::HelpOnly, "", ""},
+      {{"/?", "/mono"}, TStartKind::HelpOnly, "", ""},
+      {{"--help"}, TStartKind::HelpOnly, "", ""},
+      {{"-h"}, TStartKind::HelpOnly, "", ""},
+      {{"/music/*.wav", "--help"}, TStartKind::HelpOnly, "", ""},
+      {{"--headless", "/?"}, TStartKind::HelpOnly, "", ""},
+      {{"/mono", "/?"}, TStartKind::Unattended, "/", "mono"},
+      {{"/music/*.wav"}, TStartKind::Unattended, "/music/", "*.wav"},
+      {{"/music/*.wav", "--headless", "/mono"}, TStartKind::Unattended, "/music/", "*.wav"},
+      {{"*.wav"}, TStartKind::Unattended, "", "*.wav"},
+      {{"a/b/song.wav"}, TStartKind::Unattended, "a/b/", "song.wav"},
+      {{"/?x"}, TStartKind::Unattended, "/", "?x"},
+  };
+  for (const Case& c : cases) {
+    const TCommandLine line = ParseCommandLine(c.args);
+    const std::string name = c.args.empty() ? "(none)" : c.args.front();
+    EXPECT_EQ(line.Kind, c.kind) << name;
+    EXPECT_EQ(line.SourceFolder, c.folder) << name;
+    EXPECT_EQ(line.FileMask, c.mask) << name;
+  }
+  EXPECT_TRUE(ParseCommandLine({"x", "--headless"}).Headless);
+  EXPECT_EQ(ParseCommandLine({"x", "--headless", "/mono"}).Arguments,
+            (std::vector<std::string>{"x", "/mono"}));
+  EXPECT_TRUE(ParseCommandLine({"--version"}).Version);
+}
+
+struct TApplied {
+  TSettings settings;
+  TUnattendedOptions options;
+  std::string error;
+  std::vector<std::string> moves;
+};
+
+// Applies "SOURCE/*.wav" followed by the options, starting from the initial states.
+TApplied Apply(const std::vector<std::string>& options, const std::string& source = "/music/*.wav") {
+  TApplied applied;
+  applied.settings.InDir = "/shown";
+  std::vector<std::string> args = {source};
+  args.insert(args.end(), options.begin(), options.end());
+  const TCommandLine line = ParseCommandLine(args);
+  try {
+    applied.options = ApplyCommandLine(applied.settings, line, [&](const std::string& folder) {
+      applied.moves.push_back(folder);
+    });
+  } catch (const EConvertError& e) {
+    applied.error = e.what();
+  }
+  return applied;
+}
+
+TEST(CommandLine, DefaultsWithoutOptions) {
+  const TApplied a = Apply({});
+  TSettings expected;
+  expected.InDir = "/shown";
+  SetDefaults(expected);
+  EXPECT_EQ(SettingsFileText(a.settings), SettingsFileText(expected));
+  EXPECT_EQ(a.settings.OutDir, "/shown");  // the folder shown before the source is entered
+  EXPECT_EQ(a.moves, std::vector<std::string>{"/music/"});
+  EXPECT_FALSE(a.options.NoMinimize);
+  EXPECT_TRUE(Apply({}, "*.wav").moves.empty());
+}
+
+TEST(CommandLine, Options) {
+  struct Case {
+    std::vector<std::string> args;
+    int frequency = 1;
+    bool stereo = true, quick = true, wav = true, mp3 = false, del = false, same = true;
+    std::string outDir = "/shown";
+    int priority = 8;
+    bool noMinimize = false;
+  };
+  const std::vector<Case> cases = {
+      {.args = {"/freq=8"}, .frequency = 8},
+      {.args = {"/FREQ=2"}, .frequency = 2},
+      {.args = {"/freq=12"}, .frequency = 8},  // clamped into the table
+      {.args = {"/freq=123"}, .frequency = 8},  // two characters read: 12
+      {.args = {"/freq=-1"}, .frequency = 0},
+      {.args = {"/mono"}, .stereo = false},
+      {.args = {"/monophonic"}, .stereo = false},
+      {.args = {"/mon"}},
+      {.args = {"/noquick"}, .quick = false},
+      {.args = {"/outputmp3"}, .wav = false, .mp3 = true},
+      {.args = {"/OUTPUTMP3"}, .wav = false, .mp3 = true},
+      {.args = {"/outputmp3s"}},
+      {.args = {"/outputboth"}, .mp3 = true},
+      {.args = {"/outputbothx"}},
+      {.args = {"/outputmp3", "/outputboth"}, .wav = false, .mp3 = true},
+      {.args = {"/delete"}, .del = true},
+      {.args = {"/DELETEALL"}, .del = true},
+      {.args = {"/priority=9"}, .priority = 8},
+      {.args = {"/priority=1"}, .priority = 2},
+      {.args = {"/priority=57"}, .priority = 5},
+      {.args = {"/Priority=3"}, .priority = 3},
+      {.args = {"/dest=/Out/Music"}, .same = false, .outDir = "/Out/Music"},
+      {.args = {"/DEST=/Out/" + std::string(300, 'x')}, .same = false,
+       .outDir = "/Out/" + std::string(300, 'x')},
+      {.args = {"/nominimize"}, .noMinimize = true},
+      {.args = {"/freq=2", "/freq=4"}, .frequency = 4},
+      {.args = {"/unknown", "song.wav", "/"}},
+      // GNU spellings
+      {.args = {"--mono", "--freq=3", "--noquick"}, .frequency = 3, .stereo = false, .quick = false},
+      {.args = {"--outputmp3", "--delete", "--priority=4"}, .wav = false, .mp3 = true, .del = true,
+       .priority = 4},
+      {.args = {"--outputboth", "--dest=/out", "--nominimize"}, .mp3 = true, .same = false,
+       .outDir = "/out", .noMinimize = true},
+      {.args = {"--dest", "/out", "--freq", "0", "--priority", "6"}, .frequency = 0, .same = false,
+       .outDir = "/out", .priority = 6},
+  };
+  for (const Case& c : cases) {
+    const TApplied a = Apply(c.args);
+    const std::string name = c.args.front();
+    EXPECT_EQ(a.error, "") << name;
+    EXPECT_EQ(a.settings.Frequency, c.frequency) << name;
+    EXPECT_EQ(a.settings.Stereo, c.stereo) << name;
+    EXPECT_EQ(a.settings.Quick, c.quick) << name;
+    EXPECT_EQ(a.settings.OutputWav, c.wav) << name;
+    EXPECT_EQ(a.settings.OutputMp3, c.mp3) << name;
+    EXPECT_EQ(a.settings.DeleteAfterCompress, c.del) << name;
+    EXPECT_EQ(a.settings.SameDestinationDir, c.same) << name;
+    EXPECT_EQ(a.settings.OutDir, c.outDir) << name;
+    EXPECT_EQ(a.settings.Priority, c.priority) << name;
+    EXPECT_EQ(a.options.NoMinimize, c.noMinimize) << name;
+  }
+}
+
+TEST(CommandLine, BadNumbersStopAtTheirOption) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{"/mono", "/priority=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "/freq=1x", "/delete"}, "'1x' is not a valid integer value"},
+      {{"/mono", "/freq=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "/priority=x", "/delete"}, "'x' is not a valid integer value"},
+      {{"/mono", "--freq=a", "/delete"}, "'a' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    const TApplied a = Apply(c.args);
+    EXPECT_EQ(a.error, c.error) << c.args[1];
+    EXPECT_FALSE(a.settings.Stereo) << c.args[1];               // applied before
+    EXPECT_FALSE(a.settings.DeleteAfterCompress) << c.args[1];  // not reached
+  }
+}
+
+TEST(CommandLine, ARelativeDestinationIsTakenFromTheStartFolder) {
+  const TApplied a = Apply({"/dest=out/mp3"});
+  EXPECT_EQ(a.settings.OutDir, (std::filesystem::current_path() / "out/mp3").string());
+}
+
+TEST(CommandLine, ShellExpandedFilesJoinTheSelection) {
+  TTempFolder music;
+  TTempFolder elsewhere;
+  for (const char* name : {"a.wav", "b.WAV", "c.wav"}) music.Write(name, "x");
+  elsewhere.Write("d.wav", "x");
+  std::filesystem::create_directories(music.Path() / "mono");
+  music.Write("mono/e.wav", "x");
+  const TApplied a = Apply({music / "b.WAV", "/mono", music / "c.wav", elsewhere / "d.wav",
+                            music / "missing.wav", music / "mono/e.wav"},
+                           music / "a.wav");
+  EXPECT_EQ(a.options.ExtraNames, (std::vector<std::string>{"b.WAV", "c.wav"}));
+  EXPECT_FALSE(a.settings.Stereo);
+}
+
+TEST(CommandLine, AFileIsNeverTakenAsAnOption) {
+  // On Linux a path may begin like an option: /deleted/x.wav must not delete sources.
+  TTempFolder music;
+  music.Write("deleted.wav", "x");
+  const std::string source = music / "deleted.wav";
+  ASSERT_EQ(source.front(), '/');
+  TApplied a = Apply({source}, music / "*.wav");
+  EXPECT_FALSE(a.settings.DeleteAfterCompress);
+  EXPECT_EQ(a.options.ExtraNames, std::vector<std::string>{"deleted.wav"});
+}
+
+TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched) {
+  TTempFolder config;
+  TTempFolder music;
+  const std::filesystem::path before = std::filesystem::current_path();
+  TSettings settings;
+  settings.InDir = before.string();
+  const TCommandLine line = ParseCommandLine({music / "*.wav", "/mono"});
+  const std::string ini = config / "Ondrix/Ondrix.ini";
+  StartUpSettings(settings, line, ini,
+                  [&](const std::string& folder) { EnterFolder(settings, folder); });
+  EXPECT_EQ(std::filesystem::current_path(), music.Path());
+  EXPECT_EQ(settings.InDir, music.Path().string());
+  EXPECT_EQ(settings.OutDir, before.string());
+  EXPECT_FALSE(settings.Stereo);
+  // The settings file was created with the defaults, not with the options.
+  EXPECT_NE(config.Read("Ondrix/Ondrix.ini").find("Stereo=True\r\n"), std::string::npos);
+  std::filesystem::current_path(before);
+
+  TSettings other;
+  const TCommandLine missing = ParseCommandLine({music / "nothere/*.wav"});
+  EXPECT_THROW(LectureIni(other, true, missing, ini,
+                          [&](const std::string& folder) { EnterFolder(other, folder); }),
+               EInOutError);
+}
+
+TEST(CommandLine, InteractiveAndHelpStarts) {
+  TTempFolder config;
+  const std::string ini = config / "Ondrix.ini";
+  config.Write("Ondrix.ini", "Frequency=6\r\nStereo=False\r\nPriority=4\r\n");
+  TSettings settings;
+  LectureIni(settings, true, ParseCommandLine(std::vector<std::string>{}), ini, {});
+  EXPECT_EQ(settings.Frequency, 6);
+  EXPECT_FALSE(settings.Stereo);
+
+  TSettings help;
+  LectureIni(help, true, ParseCommandLine({"/?"}), ini, {});
+  EXPECT_EQ(SettingsFileText(help), SettingsFileText(TSettings{}));
+}
+
+}  // namespace
