@@ -14,8 +14,8 @@
 #include <string>
 
 #include "app/gui/TAudioOut.h"
+#include "stream/TDSStream.h"
 
-class TDSStream;
 class TChainDevice;
 
 // A read chain of 16-bit PCM and its layout; no Stream when the file cannot be read.
