@@ -111,7 +111,7 @@ class TestForm1 : public QObject {
     QCOMPARE(form.ListBox->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form.ListBox->selectionMode(), QAbstractItemView::NoSelection);
     QVERIFY(form.FileListBox1->selectionMode() == QAbstractItemView::ExtendedSelection);
-    QCOMPARE(form.FileListBox1->Masks(), QStringList{"*.wav"});
+    QCOMPARE(form.FileListBox1->Mask(), QString("*.wav"));
   }
 
   void DriveListShowsTheMountedVolumes() {
