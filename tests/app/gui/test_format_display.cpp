@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMediaDevices>
 #include <QAudioDevice>
 #include <QScrollBar>
@@ -11,6 +12,7 @@
 
 #include "GuiTesting.h"
 #include "TestAudio.h"
+#include "app/core/Batch.h"
 #include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/TMediaPlayer.h"
