@@ -6,11 +6,10 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent), fDirectory(QDir::currentPath()) {
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setUniformItemSizes(true);
-  Update();
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {

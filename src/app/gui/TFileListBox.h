@@ -16,6 +16,7 @@ class TFileListBox : public QListWidget {
  public:
   explicit TFileListBox(QWidget* parent = nullptr);
 
+  // Empty until the first SetDirectory.
   QString Directory() const { return fDirectory; }
   QString Mask() const { return fMask; }
   // Each re-reads the names.

@@ -98,12 +98,10 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
   connect(DirectoryListBox1, &TDirectoryListBox::FolderActivated, this, &TForm1::UserMovesFolder);
   connect(DirectoryListBox1, &TDirectoryListBox::DirectoryChanged, this, [this](const QString& folder) {
     DriveComboBox1->ShowFolder(folder);
-    FileListBox1->SetDirectory(folder);
     DirectoryListBox1Change();
   });
   fState.Settings.InDir = ToStdString(DirectoryListBox1->Directory());
   DriveComboBox1->ShowFolder(DirectoryListBox1->Directory());
-  FileListBox1->SetDirectory(DirectoryListBox1->Directory());
   DirectoryListBox1Change();
 
   connect(FileListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TForm1::FileListBox1Down);
@@ -178,7 +176,7 @@ std::string TForm1::FileOfRow(int row) const {
 
 void TForm1::DirectoryListBox1Change() {
   const QSignalBlocker quiet(FileListBox1);
-  FileListBox1->Update();
+  FileListBox1->SetDirectory(DirectoryListBox1->Directory());  // the names read again
   ListBox->clear();
   for (int row = 0; row < FileListBox1->count(); ++row) {
     const char marker = MarkerOf(ReadFileInfo(FileOfRow(row)));
