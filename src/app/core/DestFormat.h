@@ -3,13 +3,10 @@
 // 85), the channels and the rate of the settings, 0 bits per sample. The codec
 // completes the rest (and so chooses the bit rate) when the write chain is built.
 
-#include <cstdint>
-
 #include "app/core/Settings.h"
+#include "codecs/WaveFormatRecord.h"  // WAVE_FORMAT_MPEGLAYER3, tag 85
 
 class TDSWaveFormat;
-
-inline constexpr std::uint16_t WAVE_FORMAT_MPEGLAYER3 = 85;
 
 // Sets the four fields of destFormat from the settings and returns it.
 TDSWaveFormat& BuiltDestFormat(const TSettings& settings, TDSWaveFormat& destFormat);
