@@ -11,6 +11,7 @@ if [ $# -eq 0 ]; then
   demo=$PWD/build/demo
   rm -rf "$demo"
   build/release/src/app/cli/ondrix_make_demo "$demo"
+  mkdir -p "$demo/out"
   echo "Demo sources: $demo" >&2
   status=0
   build/release/src/app/ondrix --headless "$demo/*.wav" --outputboth --dest="$demo/out" || status=$?

@@ -26,13 +26,15 @@ int TerminalWidth() {
 class TTerminalView : public TBatchView {
  public:
   explicit TTerminalView(TUiQueue& queue)
-      : fQueue(queue), fLive(isatty(STDERR_FILENO) != 0), fWidth(TerminalWidth()) {}
+      : fQueue(queue), fLive(isatty(STDERR_FILENO) != 0), fWidth(fLive ? TerminalWidth() : 1000) {}
 
   void Attach(const TBatch& batch) { fBatch = &batch; }
 
   void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
 
-  void FileStarted(const std::string& source, const std::string&) override { fName = source; }
+  void FileStarted(const std::string& source, const std::string&) override {
+    fName = SplitAfterLastSlash(source).Name;
+  }
 
   void WorkerStarted(MP3Thds&) override { Refresh(); }
 

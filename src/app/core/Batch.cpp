@@ -131,7 +131,7 @@ bool TBatch::StartWorker() {
       StreamFactory->RealTime = fSettings.Quick;
       StreamFactory->Threaded = false;
       DestStream = StreamFactory->CreateWrite(fNames.DestFileName, *format, &why);
-      if (!DestStream) why = "cannot be converted to the target format" + (why.empty() ? "" : ": " + why);
+      if (!DestStream && why.empty()) why = "cannot be converted to the target format";
     } else if (why.empty()) {
       why = "cannot be opened as a WAVE file";
     }

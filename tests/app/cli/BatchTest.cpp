@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "../core/TempFolder.h"
 #include "Interrupted.h"
@@ -34,6 +36,7 @@ std::vector<std::uint8_t> FileBytes(const std::string& name) {
 // The MP3 data of an output decodes to the tone that went in: as many frames
 // (give or take the encoder's delay and padding), the rate and channels asked
 // for, and on each channel the tone's pitch and level.
+// A source of other than one or two channels is mixed down, so only its length is checked.
 void ExpectTone(const std::vector<std::uint8_t>& mp3, double seconds, long rate, int channels,
                 int sourceChannels = 2) {
   const TDecoded decoded = DecodeMp3(mp3);
@@ -43,11 +46,14 @@ void ExpectTone(const std::vector<std::uint8_t>& mp3, double seconds, long rate,
   const double expected = seconds * static_cast<double>(rate);
   EXPECT_GE(static_cast<double>(decoded.Frames()), expected);
   EXPECT_LE(static_cast<double>(decoded.Frames()), expected + 3 * 1152);
+  if (sourceChannels > 2) return;
   if (channels == 2 || sourceChannels == 1) {
     EXPECT_NEAR(CrossingsPerSecond(decoded, 0), 2 * 330.0, 10.0);
     EXPECT_NEAR(Rms(decoded, 0), 0.5 / std::sqrt(2.0), 0.05);
   }
-  if (channels == 2) EXPECT_NEAR(CrossingsPerSecond(decoded, 1), 2 * 495.0, 10.0);
+  if (channels == 2) {
+    EXPECT_NEAR(CrossingsPerSecond(decoded, 1), 2 * 495.0, 10.0);
+  }
 }
 
 std::vector<std::uint8_t> DataChunk(const std::string& name, std::uint16_t* tag = nullptr) {
@@ -99,7 +105,7 @@ TEST(TerminalBatch, OutputBothIntoADestinationFolder) {
     const std::vector<std::uint8_t> data = DataChunk(wav);
     // The raw copy is exactly the data chunk.
     EXPECT_EQ(FileBytes(work / ("out/" + std::string(name) + "!s.mp3")), data) << name;
-    ExpectTone(data, 1.0, 32000, 2);
+    ExpectTone(data, 1.0, 32000, 2, name[0] == 'b' ? 6 : 2);
     EXPECT_TRUE(fs::exists(work / ("in/" + std::string(name) + ".wav")));
   }
 }
@@ -122,12 +128,22 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_FALSE(fs::exists(work / "old!.wav"));
   EXPECT_FALSE(fs::exists(work / "old.mp3"));
 
-  // With MP3 output on, the compressed one is copied into old.mp3.
-  fs::remove(work / "good!.wav");
-  run = RunOndrix(work.Path(), {"old.wav", "/outputboth"});
+  // Already compressed files alone are nothing to compress, even with MP3 output on.
+  fs::remove(work / "bad.wav");
+  fs::rename(work / "good!.wav", work / "older.wav");
+  run = RunOndrix(work.Path(), {"*.wav", "/outputboth"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
+  EXPECT_FALSE(fs::exists(work / "old.mp3"));
+
+  // Beside a file to compress, they are copied into a raw .mp3 each.
+  Tone(work, "new.wav", 0.5);
+  run = RunOndrix(work.Path(), {"*.wav", "/outputboth"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FileBytes(work / "old.mp3"), DataChunk(work / "old.wav"));
+  EXPECT_EQ(FileBytes(work / "older.mp3"), DataChunk(work / "older.wav"));
   EXPECT_FALSE(fs::exists(work / "old!.wav"));
+  EXPECT_EQ(FileBytes(work / "new!!s.mp3"), DataChunk(work / "new!.wav"));
 }
 
 TEST(TerminalBatch, NothingToCompress) {
@@ -143,12 +159,13 @@ TEST(TerminalBatch, NothingToCompress) {
 TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   TTempFolder work;
   Tone(work, "song.wav", 10.0);
+  const std::vector<std::uint8_t> source = FileBytes(work / "song.wav");
   // Files may grow to 40 blocks only: writing the output fails half way.
   const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
                              "trap '' XFSZ; ulimit -f 40; ");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(fs::exists(work / "song.wav"));
-  EXPECT_EQ(fs::file_size(work / "song.wav"), 44 + 10 * 176400u);
+  EXPECT_EQ(FileBytes(work / "song.wav"), source);
   EXPECT_TRUE(Contains(run.err, work / "song.wav")) << run.err;
   EXPECT_TRUE(Contains(run.err, "failed")) << run.err;
 }

@@ -59,14 +59,26 @@ TDecoded DecodeMp3(const std::vector<std::uint8_t>& mp3) {
 }
 
 double CrossingsPerSecond(const TDecoded& decoded, int channel) {
-  long long crossings = 0;
+  // A crossing counts once the signal has gone from below -t to above +t (or
+  // back), so that coding noise around zero does not count.
+  constexpr int kThreshold = 1600;  // about 5 % of full scale
+  // Measured between the first and the last crossing: the encoder's delay and
+  // padding are silence.
+  long long crossings = 0, first = -1, last = -1;
+  int side = 0;
   const long long frames = decoded.Frames();
-  for (long long i = 1; i < frames; ++i) {
-    const int a = decoded.samples[static_cast<std::size_t>((i - 1) * decoded.channels + channel)];
-    const int b = decoded.samples[static_cast<std::size_t>(i * decoded.channels + channel)];
-    if ((a < 0) != (b < 0)) ++crossings;
+  for (long long i = 0; i < frames; ++i) {
+    const int v = decoded.samples[static_cast<std::size_t>(i * decoded.channels + channel)];
+    const int now = v > kThreshold ? 1 : v < -kThreshold ? -1 : 0;
+    if (now != 0 && side != 0 && now != side) {
+      ++crossings;
+      if (first < 0) first = i;
+      last = i;
+    }
+    if (now != 0) side = now;
   }
-  return frames > 0 ? static_cast<double>(crossings) * decoded.rate / static_cast<double>(frames) : 0;
+  if (crossings < 2) return 0;
+  return static_cast<double>(crossings - 1) * decoded.rate / static_cast<double>(last - first);
 }
 
 double Rms(const TDecoded& decoded, int channel) {

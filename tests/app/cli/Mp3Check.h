@@ -20,7 +20,7 @@ struct TDecoded {
 
 TDecoded DecodeMp3(const std::vector<std::uint8_t>& mp3);
 
-// Zero crossings per second of one channel: twice the frequency of a tone.
+// Zero crossings per second of one channel while it sounds: twice the frequency of a tone.
 double CrossingsPerSecond(const TDecoded& decoded, int channel);
 // Root mean square of one channel, full scale 1.
 double Rms(const TDecoded& decoded, int channel);
