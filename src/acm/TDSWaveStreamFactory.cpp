@@ -1,0 +1,137 @@
+#include "acm/TDSWaveStreamFactory.h"
+
+#include <cstdio>
+
+#include "acm/HDSACMFormat.h"
+#include "acm/TDSACMConversionStream.h"
+#include "acm/TDSStreamFactory.h"
+#include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveFormat.h"
+#include "wave/TDSWaveFormatList.h"
+#include "wave/TDSWaveStreamFormat.h"
+
+namespace {
+
+void Tell(std::string* Why, const std::string& Text)
+{
+    if (Why)
+        *Why = Text;
+}
+
+const char* const NoPath = "no codec converts its audio into the target format";
+const char* const NoLink = "a codec refused to open a conversion step";
+
+}  // namespace
+
+TDSWaveStreamFactory::TDSWaveStreamFactory() : fTargetFormat(TDSWaveFormat::CreateDefault())
+{
+    Reset();
+}
+
+TDSWaveStreamFactory::~TDSWaveStreamFactory() = default;
+
+void TDSWaveStreamFactory::Reset()
+{
+    fTargetFormat->Assign(nullptr);
+    RealTime = false;
+    Threaded = false;
+    BufferTime = 3000;
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::OpenRead(const std::string& FileName, std::string* Why)
+{
+    TDSReadStreamFactory factory(FileName);
+    return BuildRead(factory, Why);
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::CreateWrite(const std::string& FileName,
+                                                             const TDSWaveStreamFormat& StreamFormat,
+                                                             std::string* Why)
+{
+    TDSWriteStreamFactory factory(FileName);
+    bool fileMade = false;
+    std::unique_ptr<TDSStream> chain = BuildWrite(factory, StreamFormat, fileMade, Why);
+    // A file made for a chain that could not be completed holds no audio and
+    // would look like an output: it goes again.
+    if (!chain && fileMade)
+        std::remove(FileName.c_str());
+    return chain;
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Factory, std::string* Why)
+{
+    std::unique_ptr<TDSMMIOWaveStream> file = Factory.OpenFileStream(Why);
+    if (!file)
+        return nullptr;
+    Factory.AddLink(std::move(file));
+    if (fTargetFormat->HasFields()) {
+        std::unique_ptr<TDSWaveFormatList> path = HDSACMFormat::ConversionPath(Factory.LastFormat(), *fTargetFormat);
+        if (!path) {
+            Factory.Clear();
+            Tell(Why, NoPath);
+            return nullptr;
+        }
+        const TDSACMStreamOptions options{!RealTime};
+        for (std::size_t i = 0; i < path->Count(); ++i) {
+            auto link = TDSACMConversionStream::CreateReader(*Factory.Last(), path->Items(i), options);
+            if (!link) {
+                Factory.Clear();
+                Tell(Why, NoLink);
+                return nullptr;
+            }
+            Factory.AddLink(std::move(link));
+        }
+    }
+    if (Threaded)
+        Factory.AddThreadStream(BufferTime);
+    return Factory.Chain();
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Factory,
+                                                            const TDSWaveStreamFormat& StreamFormat, bool& FileMade,
+                                                            std::string* Why)
+{
+    auto given = std::make_unique<TDSWaveStreamFormat>();
+    given->Assign(&StreamFormat);
+    TDSWaveFormat& format = given->Format();
+
+    // The file's format: the path's last, or the given one when there is
+    // nothing to convert.
+    std::unique_ptr<TDSWaveFormatList> path;
+    TDSWaveFormat* fileFormat = &format;
+    if (fTargetFormat->HasFields()) {
+        path = HDSACMFormat::ConversionPath(format, *fTargetFormat);
+        if (!path) {
+            Tell(Why, NoPath);
+            return nullptr;
+        }
+        if (!path->Empty())
+            fileFormat = &path->Last();
+    }
+
+    std::unique_ptr<TDSMMIOWaveStream> file;
+    {
+        auto fileStreamFormat = TDSWaveStreamFormat::CreateFromFormatAndFact(fileFormat, &given->Fact());
+        file = Factory.CreateFileStream(*fileStreamFormat, Why);
+    }
+    if (!file)
+        return nullptr;
+    FileMade = true;
+    Factory.AddLink(std::move(file));
+
+    const TDSACMStreamOptions options{!RealTime};
+    const std::size_t steps = path ? path->Count() : 0;
+    for (std::size_t i = steps; i-- > 0;) {
+        TDSWaveFormat& input = i == 0 ? format : path->Items(i - 1);
+        auto link = TDSACMConversionStream::CreateWriter(input, *Factory.Last(), options);
+        if (!link) {
+            Factory.Clear();
+            Tell(Why, NoLink);
+            return nullptr;
+        }
+        Factory.AddLink(std::move(link));
+    }
+    if (Threaded)
+        Factory.AddThreadStream(BufferTime);
+    return Factory.Chain();
+}
