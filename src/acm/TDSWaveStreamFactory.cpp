@@ -1,6 +1,6 @@
 #include "acm/TDSWaveStreamFactory.h"
 
-#include <cstdio>
+#include <filesystem>
 
 #include "acm/HDSACMFormat.h"
 #include "acm/TDSACMConversionStream.h"
@@ -12,14 +12,14 @@
 
 namespace {
 
-void Tell(std::string* Why, const std::string& Text)
+void Tell(std::string* Why, const std::string& FileName, const char* Text)
 {
     if (Why)
-        *Why = Text;
+        *Why = FileName + ": " + Text;
 }
 
-const char* const NoPath = "no codec converts its audio into the target format";
-const char* const NoLink = "a codec refused to open a conversion step";
+const char* const NoPath = "no codec converts this audio into the target format";
+const char* const NoLink = "a codec refused to open a step of the conversion";
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void TDSWaveStreamFactory::Reset()
 std::unique_ptr<TDSStream> TDSWaveStreamFactory::OpenRead(const std::string& FileName, std::string* Why)
 {
     TDSReadStreamFactory factory(FileName);
-    return BuildRead(factory, Why);
+    return BuildRead(factory, FileName, Why);
 }
 
 std::unique_ptr<TDSStream> TDSWaveStreamFactory::CreateWrite(const std::string& FileName,
@@ -50,15 +50,17 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::CreateWrite(const std::string& 
 {
     TDSWriteStreamFactory factory(FileName);
     bool fileMade = false;
-    std::unique_ptr<TDSStream> chain = BuildWrite(factory, StreamFormat, fileMade, Why);
+    std::unique_ptr<TDSStream> chain = BuildWrite(factory, FileName, StreamFormat, fileMade, Why);
     // A file made for a chain that could not be completed holds no audio and
     // would look like an output: it goes again.
-    if (!chain && fileMade)
-        std::remove(FileName.c_str());
+    std::error_code ignored;
+    if (!chain && fileMade && std::filesystem::is_regular_file(FileName, ignored))
+        std::filesystem::remove(FileName, ignored);
     return chain;
 }
 
-std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Factory, std::string* Why)
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Factory, const std::string& FileName,
+                                                           std::string* Why)
 {
     std::unique_ptr<TDSMMIOWaveStream> file = Factory.OpenFileStream(Why);
     if (!file)
@@ -68,7 +70,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Fac
         std::unique_ptr<TDSWaveFormatList> path = HDSACMFormat::ConversionPath(Factory.LastFormat(), *fTargetFormat);
         if (!path) {
             Factory.Clear();
-            Tell(Why, NoPath);
+            Tell(Why, FileName, NoPath);
             return nullptr;
         }
         const TDSACMStreamOptions options{!RealTime};
@@ -76,7 +78,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Fac
             auto link = TDSACMConversionStream::CreateReader(*Factory.Last(), path->Items(i), options);
             if (!link) {
                 Factory.Clear();
-                Tell(Why, NoLink);
+                Tell(Why, FileName, NoLink);
                 return nullptr;
             }
             Factory.AddLink(std::move(link));
@@ -87,7 +89,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Fac
     return Factory.Chain();
 }
 
-std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Factory,
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Factory, const std::string& FileName,
                                                             const TDSWaveStreamFormat& StreamFormat, bool& FileMade,
                                                             std::string* Why)
 {
@@ -102,7 +104,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
     if (fTargetFormat->HasFields()) {
         path = HDSACMFormat::ConversionPath(format, *fTargetFormat);
         if (!path) {
-            Tell(Why, NoPath);
+            Tell(Why, FileName, NoPath);
             return nullptr;
         }
         if (!path->Empty())
@@ -126,7 +128,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
         auto link = TDSACMConversionStream::CreateWriter(input, *Factory.Last(), options);
         if (!link) {
             Factory.Clear();
-            Tell(Why, NoLink);
+            Tell(Why, FileName, NoLink);
             return nullptr;
         }
         Factory.AddLink(std::move(link));

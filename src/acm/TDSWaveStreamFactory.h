@@ -59,9 +59,9 @@ public:
                                            std::string* Why = nullptr);
 
 private:
-    std::unique_ptr<TDSStream> BuildRead(TDSStreamFactory& Factory, std::string* Why);
-    std::unique_ptr<TDSStream> BuildWrite(TDSStreamFactory& Factory, const TDSWaveStreamFormat& StreamFormat,
-                                          bool& FileMade, std::string* Why);
+    std::unique_ptr<TDSStream> BuildRead(TDSStreamFactory& Factory, const std::string& FileName, std::string* Why);
+    std::unique_ptr<TDSStream> BuildWrite(TDSStreamFactory& Factory, const std::string& FileName,
+                                          const TDSWaveStreamFormat& StreamFormat, bool& FileMade, std::string* Why);
 
     std::unique_ptr<TDSWaveFormat> fTargetFormat;
 };

@@ -113,17 +113,25 @@ inline Bytes FmtRecord(const PcmLayout& Layout)
     return out;
 }
 
-// A whole RIFF WAVE file: "fmt ", then "data" with the audio.
+// A whole RIFF WAVE file: "fmt ", for a tag other than PCM a "fact" with the
+// number of frames (as a careful writer makes it), then "data" with the audio.
 inline Bytes WaveFile(const PcmLayout& Layout, const Bytes& Audio)
 {
     const Bytes fmt = FmtRecord(Layout);
+    const bool fact = Layout.Tag != 1;
     Bytes out;
     PutText(out, "RIFF");
-    Put32(out, static_cast<std::uint32_t>(4 + 8 + fmt.size() + 8 + Audio.size() + (Audio.size() & 1)));
+    Put32(out, static_cast<std::uint32_t>(4 + 8 + fmt.size() + (fact ? 12 : 0) + 8 + Audio.size() +
+                                          (Audio.size() & 1)));
     PutText(out, "WAVE");
     PutText(out, "fmt ");
     Put32(out, static_cast<std::uint32_t>(fmt.size()));
     out.insert(out.end(), fmt.begin(), fmt.end());
+    if (fact) {
+        PutText(out, "fact");
+        Put32(out, 4);
+        Put32(out, static_cast<std::uint32_t>(Audio.size() / Layout.BlockAlign()));
+    }
     PutText(out, "data");
     Put32(out, static_cast<std::uint32_t>(Audio.size()));
     out.insert(out.end(), Audio.begin(), Audio.end());
