@@ -1,0 +1,21 @@
+#pragma once
+// What the windows of one run share: the settings record, which they edit in
+// place, the settings file's name, and the command line that fixed the kind of
+// start. Owned by the run (or by a test); the windows borrow it.
+// User-interface thread only.
+
+#include <string>
+
+#include "app/core/CommandLine.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsFile.h"
+
+struct TAppState {
+  TSettings Settings;
+  std::string IniFileName;
+  TCommandLine CommandLine;
+  TUnattendedOptions Options;  // what an unattended start's options gave beside the settings
+
+  bool Interactive() const { return CommandLine.Kind == TStartKind::Interactive; }
+  bool Unattended() const { return CommandLine.Kind == TStartKind::Unattended; }
+};

@@ -1,0 +1,16 @@
+#pragma once
+// A label with a click event, for labels that act as links or switches.
+
+#include <QLabel>
+
+class TClickLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+};

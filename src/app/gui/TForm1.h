@@ -1,0 +1,88 @@
+#pragma once
+// The main window: drive, folder and file lists with the marker column, the
+// preview player with the selected file's format, and the buttons that start
+// the batch, open the preferences and the about box. Borrows the run's state;
+// closing it in an interactive start writes the settings file, then emits
+// Closed. User-interface thread only.
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+struct TAppState;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TMediaPlayer;
+class TPrefForm;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHelpContext = 1;
+
+  explicit TForm1(TAppState& state, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The preferences dialog, created after this window; borrowed.
+  void SetPrefForm(TPrefForm* prefForm) { fPrefForm = prefForm; }
+
+  // Enters folder and shows it in the folder list (the core's folder mover).
+  // Throws EInOutError naming the folder when it cannot be entered.
+  void MoveFolder(const std::string& folder);
+
+  // What an unattended start does first: hides the controls for interactive
+  // use and gives the file list the command line's file mask.
+  void ReduceForUnattendedStart();
+  // Files named on the command line beside the mask join the file list.
+  void AddNamesToFileList(const std::vector<std::string>& names);
+
+  // The summary line and the dialog's bit rate from the settings as they stand.
+  void AfficheProp();
+
+  // The file list's click event: lines up the markers and applies the selection rules.
+  void FileListBox1Change();
+  // "*.*": selects every file, then applies the selection rules.
+  void Button4Click();
+  // "Preferences...": shows the dialog without waiting.
+  void PrefButtonClick();
+  // "?": shows a new about box, owned by this window, and waits for it.
+  void AboutClick();
+  // Lines the marker column up with the file list's first visible row.
+  void FileListBox1Down();
+
+  TDriveComboBox* DriveComboBox1;
+  TDirectoryListBox* DirectoryListBox1;
+  TFileListBox* FileListBox1;
+  QListWidget* ListBox;
+  QGroupBox* GroupBox1;
+  QLabel* FormatLabel;
+  TMediaPlayer* MediaPlayer;
+  QPushButton* Button2;
+  QPushButton* Button4;
+  QPushButton* PrefButton;
+  QPushButton* Button1;
+  QLabel* Label2;
+  QLabel* VersionLabel;
+
+ signals:
+  void Closed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // FormClose.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // A folder the user chose in the drive or folder list; a failure is shown.
+  void UserMovesFolder(const QString& folder);
+
+  TAppState& fState;
+  TPrefForm* fPrefForm = nullptr;
+  bool fPlaced = false;
+};

@@ -1,0 +1,50 @@
+#include "app/gui/TMediaPlayer.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+struct ButtonLook {
+  const char* name;
+  QStyle::StandardPixmap icon;
+};
+
+constexpr std::array<ButtonLook, kPlayerButtonCount> kLooks{{
+    {"Play", QStyle::SP_MediaPlay},
+    {"Pause", QStyle::SP_MediaPause},
+    {"Stop", QStyle::SP_MediaStop},
+    {"Step", QStyle::SP_MediaSeekForward},
+    {"Back", QStyle::SP_MediaSeekBackward},
+}};
+
+}  // namespace
+
+TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(1);
+  for (int i = 0; i < kPlayerButtonCount; ++i) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(kLooks[i].name);
+    button->setIcon(style()->standardIcon(kLooks[i].icon));
+    button->setAccessibleName(kLooks[i].name);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    button->setEnabled(false);
+    row->addWidget(button);
+    const auto type = static_cast<TMPBtnType>(i);
+    connect(button, &QToolButton::clicked, this, [this, type] {
+      emit Click(type);
+      emit Action(type);
+    });
+    fButtons[i] = button;
+  }
+}
+
+void TMediaPlayer::EnableOnly(std::initializer_list<TMPBtnType> buttons) {
+  for (QToolButton* button : fButtons) button->setEnabled(false);
+  for (TMPBtnType type : buttons) fButtons[type]->setEnabled(true);
+}
+
+bool TMediaPlayer::IsEnabled(TMPBtnType button) const { return fButtons[button]->isEnabled(); }

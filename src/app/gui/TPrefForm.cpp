@@ -1,0 +1,210 @@
+#include "app/gui/TPrefForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/core/AppErrors.h"
+#include "app/core/FormatText.h"
+#include "app/core/StartUp.h"
+#include "app/gui/Messages.h"
+#include "app/gui/TAppState.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/THelpForm.h"
+#include "app/gui/TextBridge.h"
+#include "app/gui/WindowLook.h"
+
+namespace {
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, QRect place) {
+  widget->setObjectName(name);
+  widget->setGeometry(place);
+  return widget;
+}
+
+const char* const kStereoRefused = "Avaiable frequency value in stereo mode are 48000, 44100 or 32000 Hz";
+const char* const kNoOutput = "You must choose at least one Output Format (WAV or MP3)";
+
+}  // namespace
+
+TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
+    : QDialog(&form1, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      fState(state),
+      fForm1(form1) {
+  setObjectName("PrefForm");
+  setWindowTitle("Preferences");
+  SetFixedClientArea(this, 311, 271);
+  setModal(false);
+
+  GroupBox1 = Place(new QGroupBox("MPEG Layer 3 Format : ", this), "GroupBox1", QRect(8, 8, 295, 101));
+  const int captionWidth = GroupBox1->fontMetrics().horizontalAdvance(GroupBox1->title());
+  KbsLabel = Place(new QLabel(GroupBox1), "KbsLabel", QRect(captionWidth + 16, 0, 80, 14));
+  FreqBox = Place(new QComboBox(GroupBox1), "FreqBox", QRect(12, 24, 89, 22));
+  FreqBox->addItems({"48000 Hz", "44100 Hz", "32000 Hz", "24000 Hz", "22050 Hz", "16000 Hz", "12000 Hz",
+                     "11025 Hz", " 8000 Hz"});
+  FreqBox->setMaxVisibleItems(9);
+  FreqBox->setEditable(false);
+  StereoCheck = Place(new QCheckBox("Stereo", GroupBox1), "StereoCheck", QRect(120, 26, 73, 17));
+  QuickCheck = Place(new QCheckBox("Quick", GroupBox1), "QuickCheck", QRect(204, 26, 73, 17));
+  Label1 = Place(new QLabel("Output Format :", GroupBox1), "Label1", QRect(12, 56, 120, 14));
+  WAVCheck = Place(new QCheckBox("WAV Mpeg Layer3 Format", GroupBox1), "WAVCheck", QRect(12, 74, 165, 17));
+  MP3Check = Place(new QCheckBox("MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
+
+  DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 118, 165, 17));
+  SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 144, 117, 17));
+  SampleCheck->setEnabled(false);
+  SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 146, 28, 14));
+  StartEdit = Place(new QLineEdit(this), "StartEdit", QRect(166, 142, 45, 21));
+  SampleLabel2 = Place(new QLabel("End", this), "SampleLabel2", QRect(222, 146, 22, 14));
+  EndEdit = Place(new QLineEdit(this), "EndEdit", QRect(246, 142, 45, 21));
+  DestCheck = Place(new QCheckBox("Same Destination Dir", this), "DestCheck", QRect(16, 172, 165, 17));
+  DestEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 194, 287, 21));
+
+  OK = Place(new QPushButton("OK", this), "OK", QRect(16, 234, 75, 25));
+  Cancel = Place(new QPushButton("Cancel", this), "Cancel", QRect(100, 234, 75, 25));
+  Defaut = Place(new QPushButton("Restore Default", this), "Defaut", QRect(206, 240, 97, 21));
+  OK->setAutoDefault(false);
+  Cancel->setAutoDefault(false);
+  Defaut->setAutoDefault(false);
+
+  BindControls();
+  ShowSettings();
+  InstallHelpKey(this, kHelpContext);
+}
+
+void TPrefForm::BindControls() {
+  TSettings& settings = fState.Settings;
+  connect(FreqBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
+    settings.Frequency = index;
+    CalculeKb();
+  });
+  connect(StereoCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
+    settings.Stereo = on;
+    CalculeKb();
+  });
+  connect(QuickCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.Quick = on; });
+  connect(WAVCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputWav = on; });
+  connect(MP3Check, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputMp3 = on; });
+  connect(DelCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.DeleteAfterCompress = on; });
+  connect(SampleCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
+    settings.Sample = on;
+    SampleCheckClick();
+  });
+  connect(StartEdit, &QLineEdit::textChanged, this,
+          [&settings](const QString& text) { settings.StartSample = ToStdString(text); });
+  connect(EndEdit, &QLineEdit::textChanged, this,
+          [&settings](const QString& text) { settings.EndSapmple = ToStdString(text); });
+  connect(DestCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
+    settings.SameDestinationDir = on;
+    DestCheckClick();
+  });
+  connect(DestEdit, &QLineEdit::textChanged, this,
+          [&settings](const QString& text) { settings.OutDir = ToStdString(text); });
+  connect(OK, &QPushButton::clicked, this, &TPrefForm::OKClick);
+  connect(Cancel, &QPushButton::clicked, this, &TPrefForm::CancelClick);
+  connect(Defaut, &QPushButton::clicked, this, &TPrefForm::DefautClick);
+}
+
+void TPrefForm::ShowSettings() {
+  // Copied first: each control writes its own field back as it changes.
+  const TSettings shown = fState.Settings;
+  FreqBox->setCurrentIndex(shown.Frequency >= 0 && shown.Frequency < FreqBox->count() ? shown.Frequency : -1);
+  StereoCheck->setChecked(shown.Stereo);
+  QuickCheck->setChecked(shown.Quick);
+  WAVCheck->setChecked(shown.OutputWav);
+  MP3Check->setChecked(shown.OutputMp3);
+  DelCheck->setChecked(shown.DeleteAfterCompress);
+  SampleCheck->setChecked(shown.Sample);
+  StartEdit->setText(ToQString(shown.StartSample));
+  EndEdit->setText(ToQString(shown.EndSapmple));
+  DestCheck->setChecked(shown.SameDestinationDir);
+  DestEdit->setText(ToQString(shown.OutDir));
+  fState.Settings = shown;
+  SampleCheckClick();
+  DestCheckClick();
+  CalculeKb();
+}
+
+void TPrefForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!fPlaced) {
+    CentreOnScreen(this);
+    fPlaced = true;
+  }
+}
+
+bool TPrefForm::FormCreate() {
+  try {
+    if (fState.Unattended()) fForm1.ReduceForUnattendedStart();
+    fState.Options = StartUpSettings(fState.Settings, fState.CommandLine, fState.IniFileName,
+                                     [this](const std::string& folder) { fForm1.MoveFolder(folder); });
+    if (!fState.Options.ExtraNames.empty()) fForm1.AddNamesToFileList(fState.Options.ExtraNames);
+    ShowSettings();
+    fForm1.AfficheProp();
+  } catch (const std::exception& error) {
+    ShowSettings();
+    ShowRunTimeError(&fForm1, error.what());
+    return false;
+  }
+  if (fState.Unattended()) {
+    fForm1.show();
+    fForm1.Button4Click();
+  }
+  return true;
+}
+
+void TPrefForm::CalculeKb() {
+  KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings.Frequency, fState.Settings.Stereo)));
+}
+
+void TPrefForm::DestCheckClick() { DestEdit->setEnabled(!fState.Settings.SameDestinationDir); }
+
+void TPrefForm::SampleCheckClick() {
+  const bool on = fState.Settings.Sample;
+  for (QWidget* control : {static_cast<QWidget*>(SampleLabel1), static_cast<QWidget*>(StartEdit),
+                           static_cast<QWidget*>(SampleLabel2), static_cast<QWidget*>(EndEdit)})
+    control->setEnabled(on);
+}
+
+void TPrefForm::OKClick() {
+  const TSettings& settings = fState.Settings;
+  if (!settings.OutputWav && !settings.OutputMp3) {
+    ShowErrorBox(this, kNoOutput);
+  } else if (KbsLabel->text() == "Not Valid") {
+    ShowErrorBox(this, kStereoRefused);
+  } else {
+    try {
+      SaveFichierIni(settings, fState.IniFileName);
+    } catch (const EInOutError& error) {
+      ShowRunTimeError(this, error.what());
+      return;
+    }
+    hide();
+    fForm1.FileListBox1Change();
+  }
+  fForm1.AfficheProp();
+}
+
+void TPrefForm::CancelClick() {
+  hide();
+  try {
+    LectureIni(fState.Settings, false, fState.CommandLine, fState.IniFileName,
+               [this](const std::string& folder) { fForm1.MoveFolder(folder); });
+    ShowSettings();
+    SaveFichierIni(fState.Settings, fState.IniFileName);
+  } catch (const std::exception& error) {
+    ShowSettings();
+    ShowRunTimeError(&fForm1, error.what());
+    return;
+  }
+  fForm1.AfficheProp();
+}
+
+void TPrefForm::DefautClick() {
+  InitFichierIni(fState.Settings, true, fState.IniFileName);
+  ShowSettings();
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The preferences dialog. It edits the live settings (all but InDir and
+// Priority): each change takes effect at once; OK checks the whole and writes
+// the settings file, Cancel restores the settings from the file, "Restore
+// Default" puts back the defaults without writing. Shown without waiting; the
+// main window stays usable. Borrows the run's state and the main window.
+// User-interface thread only.
+
+#include <QDialog>
+
+struct TAppState;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TForm1;
+
+class TPrefForm : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kHelpContext = 4;
+
+  TPrefForm(TAppState& state, TForm1& form1);
+
+  // The rest of the program's start-up (settings file, settings or command
+  // line, target format, and in an unattended start the batch). False when a
+  // step failed: its message was shown and the later steps were skipped.
+  bool FormCreate();
+
+  void OKClick();
+  void CancelClick();
+  void DefautClick();
+  // The nominal bit rate of the settings into KbsLabel.
+  void CalculeKb();
+  void DestCheckClick();
+  void SampleCheckClick();
+
+  // Puts the settings into the controls (after the program changed them).
+  void ShowSettings();
+
+  QGroupBox* GroupBox1;
+  QLabel* KbsLabel;
+  QComboBox* FreqBox;
+  QCheckBox* StereoCheck;
+  QCheckBox* QuickCheck;
+  QLabel* Label1;
+  QCheckBox* WAVCheck;
+  QCheckBox* MP3Check;
+  QCheckBox* DelCheck;
+  QCheckBox* SampleCheck;
+  QLabel* SampleLabel1;
+  QLineEdit* StartEdit;
+  QLabel* SampleLabel2;
+  QLineEdit* EndEdit;
+  QCheckBox* DestCheck;
+  QLineEdit* DestEdit;
+  QPushButton* OK;
+  QPushButton* Cancel;
+  QPushButton* Defaut;
+
+ protected:
+  // The title bar's close button and Escape only hide: nothing is checked, written or restored.
+  void reject() override { hide(); }
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BindControls();
+
+  TAppState& fState;
+  TForm1& fForm1;
+  bool fPlaced = false;
+};

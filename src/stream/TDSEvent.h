@@ -1,0 +1,44 @@
+#pragma once
+// A signalling event, not signalled when made. An auto-reset event is reset by
+// the wait that returns it; a manual-reset event stays signalled until Reset.
+// WaitForAny waits without time limit for the first signalled of 1 to 64
+// events; when several are signalled the one placed first in the list wins,
+// and only that one, if auto-reset, is reset. Any thread may Signal, Reset or
+// wait at any time; the owner destroys an event when nobody waits on it.
+// Failures raise EDSError with an empty message.
+
+#include <condition_variable>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <vector>
+
+enum class TDSEventMode { AutoReset, ManualReset };
+
+class TDSEvent {
+public:
+    explicit TDSEvent(TDSEventMode Mode = TDSEventMode::AutoReset);
+    ~TDSEvent();
+    TDSEvent(const TDSEvent&) = delete;
+    TDSEvent& operator=(const TDSEvent&) = delete;
+
+    static std::unique_ptr<TDSEvent> Create();
+    static std::unique_ptr<TDSEvent> CreateManual();
+
+    void Signal();
+    void Reset();
+
+    // The longest list one wait takes.
+    static constexpr std::size_t MaxWaitEvents = 64;
+    // Raises for an empty list, a list of more than 64 or a missing event.
+    static TDSEvent& WaitForAny(std::span<TDSEvent* const> Events);
+    static TDSEvent& WaitForAny(std::initializer_list<TDSEvent*> Events);
+
+private:
+    class Registration;
+
+    const bool fManualReset;
+    bool fSignalled = false;
+    // The waits currently registered on this event; each is woken by Signal.
+    std::vector<std::condition_variable*> fWaiters;
+};

@@ -1,0 +1,53 @@
+#pragma once
+// The thread behind a thread stream. A reader reads the inner stream ahead
+// into the FIFO until the stream delivers nothing; a writer writes the FIFO's
+// bytes into the inner stream until the FIFO's end of data is signalled and
+// every stored byte is gone. The thread starts in the maker and runs until
+// then; the stream and the FIFO are borrowed and must outlive it.
+//
+// Nothing raised inside the loop escapes the thread: the exception is kept
+// (FatalException), the FIFO's end of data is signalled so that a user blocked
+// on it returns, and the thread ends. Failed() also tells a reader whose inner
+// stream answered -1, which otherwise looks like the end of the data.
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+
+class TDSFIFO;
+class TDSStream;
+
+class TDSStreamCopyThread {
+public:
+    static std::unique_ptr<TDSStreamCopyThread> CreateReader(TDSStream& Stream, TDSFIFO& FIFO);
+    static std::unique_ptr<TDSStreamCopyThread> CreateWriter(TDSStream& Stream, TDSFIFO& FIFO);
+    // Stop(), then the thread is released.
+    ~TDSStreamCopyThread();
+    TDSStreamCopyThread(const TDSStreamCopyThread&) = delete;
+    TDSStreamCopyThread& operator=(const TDSStreamCopyThread&) = delete;
+
+    // Signals the FIFO's end of data and waits without time limit for the
+    // thread to end. A writer first writes every stored byte; a reader that
+    // is reading stops when the FIFO is full or the stream ends. Later calls
+    // return at once. From the owner's thread only.
+    void Stop();
+
+    bool WriteMode() const { return fWriteMode; }
+    // The inner stream failed (-1 on a read) or the loop ended by an
+    // exception. Any thread, any time.
+    bool Failed() const { return fFailed.load(); }
+    // The exception that ended the loop, or none. Valid after Stop.
+    std::exception_ptr FatalException() const { return fFatalException; }
+
+private:
+    TDSStreamCopyThread(bool WriteMode, TDSStream& Stream, TDSFIFO& FIFO);
+    void Execute();
+
+    const bool fWriteMode;
+    TDSStream& fStream;
+    TDSFIFO& fFIFO;
+    std::atomic<bool> fFailed{false};
+    std::exception_ptr fFatalException;
+    std::thread fThread;
+};

@@ -1,0 +1,29 @@
+// Four-character codes of RIFF files: four ASCII bytes, the first in the
+// lowest byte, as they stand in the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using TDSFourCC = std::uint32_t;
+
+// The first four characters of Text, case kept; a shorter text is filled
+// with blanks ("fmt" gives "fmt ").
+constexpr TDSFourCC StringToFourCC(std::string_view Text) {
+  TDSFourCC Code = 0;
+  for (int i = 0; i < 4; ++i) {
+    const unsigned char c = i < static_cast<int>(Text.size()) ? static_cast<unsigned char>(Text[i]) : ' ';
+    Code |= static_cast<TDSFourCC>(c) << (8 * i);
+  }
+  return Code;
+}
+
+// The code as text for messages; bytes that are not printable show as '?'.
+std::string FourCCToString(TDSFourCC Code);
+
+inline constexpr TDSFourCC ckidRIFF = StringToFourCC("RIFF");
+inline constexpr TDSFourCC ckidWAVE = StringToFourCC("WAVE");
+inline constexpr TDSFourCC ckidFmt = StringToFourCC("fmt ");
+inline constexpr TDSFourCC ckidFact = StringToFourCC("fact");
+inline constexpr TDSFourCC ckidData = StringToFourCC("data");

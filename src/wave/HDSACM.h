@@ -1,0 +1,14 @@
+// Class functions over the audio compression manager's calls that the wave
+// format records need. No instances.
+#pragma once
+
+#include <cstdint>
+
+class HDSACM {
+ public:
+  HDSACM() = delete;
+  // The byte size of the largest format record of any codec (acmMetrics,
+  // ACM_METRIC_MAX_SIZE_FORMAT), two trailing bytes included. Raises EDSError
+  // when the manager cannot answer.
+  static std::uint32_t MaxFormatSize();
+};

@@ -1,0 +1,96 @@
+#include "wave/RiffChunks.h"
+
+#include <limits>
+
+namespace {
+
+void PutLE32(unsigned char* Out, std::uint32_t Value) {
+  for (int i = 0; i < 4; ++i) Out[i] = static_cast<unsigned char>(Value >> (8 * i));
+}
+
+std::uint32_t GetLE32(const unsigned char* In) {
+  return static_cast<std::uint32_t>(In[0]) | static_cast<std::uint32_t>(In[1]) << 8 |
+         static_cast<std::uint32_t>(In[2]) << 16 | static_cast<std::uint32_t>(In[3]) << 24;
+}
+
+// Header and data, with the pad byte that follows odd data.
+std::int64_t ChunkSpan(std::uint32_t Size) { return 8 + static_cast<std::int64_t>(Size) + (Size & 1); }
+
+}  // namespace
+
+bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags) {
+  const bool Form = (Flags & MMIO_CREATERIFF) != 0;
+  if (Form) Info.ckid = ckidRIFF;
+  unsigned char Header[12];
+  PutLE32(Header, Info.ckid);
+  PutLE32(Header + 4, Info.cksize);
+  PutLE32(Header + 8, Info.fccType);
+  const std::int64_t Start = File.Position();
+  const std::int64_t Length = Form ? 12 : 8;
+  if (File.Write(Header, Length) != Length) return false;
+  Info.dwDataOffset = Start + 8;
+  Info.dwFlags = MMIO_DIRTY;
+  return true;
+}
+
+bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Parent, std::uint32_t Flags) {
+  const bool FindForm = (Flags & MMIO_FINDRIFF) != 0;
+  const bool FindChunk = (Flags & MMIO_FINDCHUNK) != 0;
+  const std::int64_t End = Parent ? Parent->dwDataOffset + Parent->cksize : std::numeric_limits<std::int64_t>::max();
+  std::int64_t Pos = File.Position();
+  // Every step moves at least 8 bytes forward, so the walk ends at the end of
+  // the parent or at the end of the file, whatever the sizes say.
+  while (Pos >= 0 && End - Pos >= 8) {
+    if (File.Seek(Pos, TDSMMIOOrigin::Set) != Pos) return false;
+    unsigned char Header[12];
+    const std::int64_t Got = File.Read(Header, FindForm ? 12 : 8);
+    if (Got < 8) return false;
+    const TDSFourCC Id = GetLE32(Header);
+    const std::uint32_t Size = GetLE32(Header + 4);
+    bool Found = false;
+    if (FindForm)
+      Found = Got == 12 && Id == ckidRIFF && GetLE32(Header + 8) == Info.fccType;
+    else if (FindChunk)
+      Found = Id == Info.ckid;
+    else
+      Found = true;  // the next chunk, whatever it is
+    if (Found) {
+      Info.ckid = Id;
+      Info.cksize = Size;
+      Info.dwDataOffset = Pos + 8;
+      Info.dwFlags = 0;
+      if (FindForm) {
+        Info.fccType = GetLE32(Header + 8);
+      } else if (File.Seek(Pos + 8, TDSMMIOOrigin::Set) != Pos + 8) {
+        return false;
+      }
+      return true;
+    }
+    Pos += ChunkSpan(Size);
+  }
+  return false;
+}
+
+bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
+  if (Info.dwFlags & MMIO_DIRTY) {
+    const std::int64_t End = File.Position();
+    const std::int64_t Size = End - Info.dwDataOffset;
+    if (Size < 0 || Size > std::numeric_limits<std::uint32_t>::max()) return false;
+    if (static_cast<std::uint32_t>(Size) != Info.cksize) {
+      unsigned char Field[4];
+      PutLE32(Field, static_cast<std::uint32_t>(Size));
+      if (File.Seek(Info.dwDataOffset - 4, TDSMMIOOrigin::Set) < 0 || File.Write(Field, 4) != 4 ||
+          File.Seek(End, TDSMMIOOrigin::Set) != End)
+        return false;
+      Info.cksize = static_cast<std::uint32_t>(Size);
+    }
+    Info.dwFlags &= ~MMIO_DIRTY;
+    if (Size & 1) {
+      const unsigned char Pad = 0;
+      return File.Write(&Pad, 1) == 1;
+    }
+    return true;
+  }
+  const std::int64_t After = Info.dwDataOffset + Info.cksize + (Info.cksize & 1);
+  return File.Seek(After, TDSMMIOOrigin::Set) == After;
+}

@@ -1,0 +1,46 @@
+// RIFF chunk navigation over a multimedia file: creating, finding and leaving
+// chunks, padding included. The one place that knows the chunk layout: an
+// identifier, a 32-bit little-endian data size, the data, and one pad byte
+// when the size is odd. Each call returns true on success.
+#pragma once
+
+#include <cstdint>
+
+#include "wave/FourCC.h"
+#include "wave/TDSMMIOFile.h"
+
+// The chunk record, one per chunk created or found.
+struct TDSChunkInfo {
+  TDSFourCC ckid = 0;             // chunk identifier ("RIFF" for a form)
+  std::uint32_t cksize = 0;       // data bytes, without the header or a pad byte
+  TDSFourCC fccType = 0;          // form type of a RIFF chunk ("WAVE")
+  std::int64_t dwDataOffset = 0;  // file offset of the first data byte (of the form type for a form)
+  std::uint32_t dwFlags = 0;      // MMIO_DIRTY for a chunk created here
+};
+
+inline constexpr std::uint32_t MMIO_DIRTY = 0x10000000;
+inline constexpr std::uint32_t MMIO_CREATERIFF = 0x0020;
+inline constexpr std::uint32_t MMIO_FINDRIFF = 0x0020;
+inline constexpr std::uint32_t MMIO_FINDCHUNK = 0x0010;
+
+// Writes a chunk header at the current position: with MMIO_CREATERIFF "RIFF",
+// Info.cksize and Info.fccType, otherwise Info.ckid and Info.cksize. Fills in
+// dwDataOffset, marks the chunk dirty and leaves the position at the first
+// data byte (after the form type for a form).
+bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags);
+
+// Looks from the current position for a chunk: with MMIO_FINDRIFF a "RIFF"
+// chunk whose form type is Info.fccType, up to the end of the file; with
+// MMIO_FINDCHUNK a chunk whose identifier is Info.ckid, up to the end of
+// Parent's data (or of the file without a parent). Other chunks are stepped
+// over by their size made even. On success fills the record and leaves the
+// position at the first data byte (after the form type for a form); on
+// failure the position is unspecified.
+bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Parent, std::uint32_t Flags);
+
+// Leaves a chunk. For a dirty chunk the current position is the end of its
+// data: the true size is written into the header when it differs from
+// cksize, and a zero byte follows an odd size; false when the size passes
+// 32 bits or the file refuses. For any chunk the position ends just after
+// it, pad byte included.
+bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info);

@@ -1,0 +1,72 @@
+#include "wave/TDSMMIODiskProc.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+std::unique_ptr<TDSMMIODiskProc> TDSMMIODiskProc::Open(const std::string& FileName, std::uint32_t Flags) {
+  int OpenFlags = O_CLOEXEC | O_RDONLY;
+  if (Flags & MMIO_READWRITE)
+    OpenFlags = O_CLOEXEC | O_RDWR;
+  else if (Flags & MMIO_WRITE)
+    OpenFlags = O_CLOEXEC | O_WRONLY;
+  if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC;
+  int Descriptor;
+  do {
+    Descriptor = ::open(FileName.c_str(), OpenFlags, 0666);
+  } while (Descriptor < 0 && errno == EINTR);
+  if (Descriptor < 0) return nullptr;
+  return std::unique_ptr<TDSMMIODiskProc>(new TDSMMIODiskProc(Descriptor));
+}
+
+TDSMMIODiskProc::~TDSMMIODiskProc() {
+  if (fDescriptor >= 0) ::close(fDescriptor);
+}
+
+std::int64_t TDSMMIODiskProc::Read(void* Buffer, std::int64_t Count) {
+  if (fDescriptor < 0 || Count < 0) return -1;
+  auto* Bytes = static_cast<char*>(Buffer);
+  std::int64_t Done = 0;
+  while (Done < Count) {
+    const ssize_t n = ::read(fDescriptor, Bytes + Done, static_cast<size_t>(Count - Done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    Done += n;
+  }
+  return Done;
+}
+
+std::int64_t TDSMMIODiskProc::Write(const void* Buffer, std::int64_t Count) {
+  if (fDescriptor < 0 || Count < 0) return -1;
+  const auto* Bytes = static_cast<const char*>(Buffer);
+  std::int64_t Done = 0;
+  while (Done < Count) {
+    const ssize_t n = ::write(fDescriptor, Bytes + Done, static_cast<size_t>(Count - Done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    Done += n;
+  }
+  return Done;
+}
+
+std::int64_t TDSMMIODiskProc::Seek(std::int64_t Offset, TDSMMIOOrigin Origin) {
+  if (fDescriptor < 0) return -1;
+  int Whence = SEEK_SET;
+  if (Origin == TDSMMIOOrigin::Current) Whence = SEEK_CUR;
+  if (Origin == TDSMMIOOrigin::End) Whence = SEEK_END;
+  return ::lseek(fDescriptor, static_cast<off_t>(Offset), Whence);
+}
+
+bool TDSMMIODiskProc::Close() {
+  if (fDescriptor < 0) return true;
+  const int Result = ::close(fDescriptor);
+  fDescriptor = -1;
+  // close() may report a failed delayed write; EINTR leaves the descriptor closed.
+  return Result == 0 || errno == EINTR;
+}

@@ -1,0 +1,24 @@
+// A disk file as the byte store of a multimedia file.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "wave/TDSMMIOProc.h"
+
+class TDSMMIODiskProc final : public TDSMMIOProc {
+ public:
+  // Flags: MMIO_READ, MMIO_WRITE or MMIO_READWRITE, with MMIO_CREATE to create
+  // or empty the file. None when the file cannot be opened; errno tells why.
+  static std::unique_ptr<TDSMMIODiskProc> Open(const std::string& FileName, std::uint32_t Flags);
+  ~TDSMMIODiskProc() override;
+
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  std::int64_t Seek(std::int64_t Offset, TDSMMIOOrigin Origin) override;
+  bool Close() override;
+
+ private:
+  explicit TDSMMIODiskProc(int Descriptor) : fDescriptor(Descriptor) {}
+  int fDescriptor;
+};

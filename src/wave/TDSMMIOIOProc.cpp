@@ -1,0 +1,31 @@
+#include "wave/TDSMMIOIOProc.h"
+
+std::int64_t TDSMMIOIOProc::Read(void* Buffer, std::int64_t Count) {
+  const std::int64_t Result = fIOStream.Read(MakeBlock(Buffer, Count));
+  if (Result != -1) lDiskOffset += Result;
+  return Result;
+}
+
+std::int64_t TDSMMIOIOProc::Write(const void* Buffer, std::int64_t Count) {
+  const std::int64_t Result = fIOStream.Write(MakeBlock(Buffer, Count));
+  if (Result != -1) lDiskOffset += Result;
+  return Result;
+}
+
+std::int64_t TDSMMIOIOProc::Seek(std::int64_t Offset, TDSMMIOOrigin Origin) {
+  switch (Origin) {
+    case TDSMMIOOrigin::Set:
+      if (!fIOStream.Seek(SeekFromBeginning(Offset))) return -1;
+      return lDiskOffset = Offset;
+    case TDSMMIOOrigin::Current:
+      if (!fIOStream.Seek(SeekFromCurrent(Offset))) return -1;
+      return lDiskOffset += Offset;
+    case TDSMMIOOrigin::End: {
+      if (!fIOStream.Seek(SeekFromEnd(Offset))) return -1;
+      const std::int64_t Position = fIOStream.GetPosition();
+      if (Position < 0) return -1;
+      return lDiskOffset = Position;
+    }
+  }
+  return 0;
+}

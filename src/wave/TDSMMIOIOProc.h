@@ -1,0 +1,23 @@
+// The I/O procedure that lets a multimedia file live in any library stream:
+// reads, writes and seeks of the file go to the stream (borrowed; it must
+// outlive the file). lDiskOffset is the file position as the procedure has
+// moved it, starting at 0 whatever the stream's own position is.
+#pragma once
+
+#include "stream/TDSStream.h"
+#include "wave/TDSMMIOProc.h"
+
+class TDSMMIOIOProc final : public TDSMMIOProc {
+ public:
+  explicit TDSMMIOIOProc(TDSStream& IOStream) : fIOStream(IOStream) {}
+
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  std::int64_t Seek(std::int64_t Offset, TDSMMIOOrigin Origin) override;
+  bool Close() override { return true; }  // the stream stays its owner's
+
+  std::int64_t lDiskOffset = 0;
+
+ private:
+  TDSStream& fIOStream;
+};

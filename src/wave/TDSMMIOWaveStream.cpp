@@ -1,0 +1,244 @@
+#include "wave/TDSMMIOWaveStream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "stream/EDSError.h"
+#include "stream/TDSCombinedStream.h"
+
+namespace {
+
+constexpr std::int64_t RiffLimit = std::numeric_limits<std::uint32_t>::max();
+
+std::unique_ptr<TDSMMIOWaveStream> Refuse(std::string* Why, std::string Reason) {
+  if (Why) *Why = std::move(Reason);
+  return nullptr;
+}
+
+std::string ChunkAt(const char* Name, const TDSRiffChunk& Chunk) {
+  return std::string("the \"") + Name + "\" chunk at byte " + std::to_string(Chunk.Info().dwDataOffset - 8);
+}
+
+}  // namespace
+
+TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, std::unique_ptr<TDSRiffChunk> RiffChunk,
+                                     std::unique_ptr<TDSRiffChunk> DataChunk, const TDSFormat& Format)
+    : fMMIOStream(std::move(MMIOStream)),
+      fRiffChunk(std::move(RiffChunk)),
+      fDataChunk(std::move(DataChunk)),
+      fFormat(std::make_unique<TDSWaveStreamFormat>()) {
+  DSCheck(fMMIOStream && fRiffChunk && fDataChunk);
+  fFormat->Assign(&Format);
+  TDSRange Window = fDataChunk->DataRange();
+  fDeclaredDataSize = Window.Length;
+  if (!Writing()) {
+    // A data chunk cut short (a copy that stopped, a writer that died) is read
+    // as far as the bytes go, and the owner is told.
+    const std::int64_t FileSize = fMMIOStream->MMIO().FileSize();
+    if (FileSize >= 0) {
+      const std::int64_t Held = std::max<std::int64_t>(FileSize - static_cast<std::int64_t>(Window.Start), 0);
+      if (Held < Window.Length) {
+        Window.Length = Held;
+        fDataShort = true;
+      }
+    }
+    fFileDataSize = Window.Length;
+  }
+  fData = std::make_unique<TDSChildStream>(*fMMIOStream, Window);
+}
+
+TDSMMIOWaveStream::~TDSMMIOWaveStream() {
+  try {
+    Finish();
+  } catch (...) {
+    // Finish reports through its result; nothing may leave a destructor.
+  }
+}
+
+bool TDSMMIOWaveStream::Writing() const { return (fDataChunk->Info().dwFlags & MMIO_DIRTY) != 0; }
+
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenRead(const std::string& FileName, std::string* Why) {
+  auto MMIOStream = TDSMMIOStream::Open(FileName, omRead);
+  if (!MMIOStream) return Refuse(Why, FileName + ": cannot be opened: " + std::strerror(errno));
+  std::string Reason;
+  auto Stream = OpenReadMMIO(MMIOStream, &Reason);
+  if (!Stream) return Refuse(Why, FileName + ": " + Reason);
+  return Stream;
+}
+
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadStream(TDSStream& Stream, std::string* Why) {
+  auto MMIOStream = TDSMMIOStream::OpenStream(Stream, omRead);
+  if (!MMIOStream) return Refuse(Why, "the stream cannot be opened as a file");
+  return OpenReadMMIO(MMIOStream, Why);
+}
+
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
+                                                                   std::string* Why) {
+  DSCheck(MMIOStream != nullptr);
+  TDSMMIO& MMIO = MMIOStream->MMIO();
+  TStream& Bytes = MMIOStream->AsStream();
+  auto Riff = MMIO.DescendRiff(ckidWAVE);
+  if (!Riff) return Refuse(Why, "not a RIFF WAVE file");
+  auto Fail = [&](std::string Reason) {
+    MMIO.Ascend(std::move(Riff));
+    return Refuse(Why, std::move(Reason));
+  };
+
+  auto FmtChunk = MMIO.Descend(*Riff, ckidFmt);
+  if (!FmtChunk) return Fail("no \"fmt \" chunk in the RIFF form");
+  const std::string FmtAt = ChunkAt("fmt ", *FmtChunk);
+  std::string FormatWhy;
+  auto Format = TDSWaveFormat::ReadFrom(Bytes, FmtChunk->Info().cksize, &FormatWhy);
+  if (!Format) return Fail(FmtAt + ": " + FormatWhy);
+  if (!MMIO.Ascend(std::move(FmtChunk))) return Fail(FmtAt + " runs past the end of the file");
+
+  auto FactChunk = MMIO.Descend(*Riff, ckidFact);
+  std::unique_ptr<TDSWaveFact> Fact;
+  if (FactChunk) {
+    const std::string FactAt = ChunkAt("fact", *FactChunk);
+    Fact = TDSWaveFact::ReadFrom(FactChunk->Info().cksize, Bytes);
+    if (!MMIO.Ascend(std::move(FactChunk))) return Fail(FactAt + " runs past the end of the file");
+  }
+
+  auto DataChunk = MMIO.Descend(*Riff, ckidData);
+  if (!DataChunk)
+    return Fail(std::string("no \"data\" chunk after the \"") + (Fact ? "fact" : "fmt ") + "\" chunk");
+
+  auto Pair = TDSWaveStreamFormat::CreateFromFormatAndFact(Format.get(), Fact.get());
+  auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  if (!Fact && Format->FormatTag() == WAVE_FORMAT_PCM) {
+    // Counted from the bytes the file holds; ReadFrom refused a PCM record
+    // with no whole bytes per sample frame.
+    const std::int64_t FrameBytes = Format->Channels() * (Format->BitsPerSample() / 8);
+    Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Stream->fFileDataSize / FrameBytes));
+  }
+  return Stream;
+}
+
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWrite(const std::string& FileName, const TDSFormat& Format,
+                                                                std::string* Why) {
+  auto MMIOStream = TDSMMIOStream::Open(FileName, omWrite);
+  if (!MMIOStream) return Refuse(Why, FileName + ": cannot be created: " + std::strerror(errno));
+  auto Stream = OpenWriteMMIO(MMIOStream, Format);
+  if (!Stream) return Refuse(Why, FileName + ": the WAVE header could not be written");
+  return Stream;
+}
+
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteStream(TDSStream& Stream, const TDSFormat& Format) {
+  auto MMIOStream = TDSMMIOStream::OpenStream(Stream, omWrite);
+  if (!MMIOStream) return nullptr;
+  return OpenWriteMMIO(MMIOStream, Format);
+}
+
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
+                                                                    const TDSFormat& Format) {
+  DSCheck(MMIOStream != nullptr);
+  auto Pair = std::make_unique<TDSWaveStreamFormat>();
+  Pair->Assign(&Format);
+  TDSMMIO& MMIO = MMIOStream->MMIO();
+  TStream& Bytes = MMIOStream->AsStream();
+  auto Riff = MMIO.CreateRiff(ckidWAVE);
+  auto Fail = [&]() -> std::unique_ptr<TDSMMIOWaveStream> {
+    MMIO.Ascend(std::move(Riff));
+    return nullptr;
+  };
+
+  auto FmtChunk = MMIO.CreateChunk(*Riff, ckidFmt);
+  if (!FmtChunk || !Pair->Format().WriteTo(Bytes) || !MMIO.Ascend(std::move(FmtChunk))) return Fail();
+  if (Pair->Fact().IsValid()) {
+    auto FactChunk = MMIO.CreateChunk(*Riff, ckidFact);
+    if (!FactChunk || !Pair->Fact().WriteTo(Bytes) || !MMIO.Ascend(std::move(FactChunk))) return Fail();
+  }
+  auto DataChunk = MMIO.CreateChunk(*Riff, ckidData);
+  if (!DataChunk) return Fail();
+  return std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+}
+
+std::unique_ptr<TDSWaveStreamFormat> TDSMMIOWaveStream::ReadFormat(const std::string& FileName, std::string* Why) {
+  auto Stream = OpenRead(FileName, Why);
+  if (!Stream) return nullptr;
+  auto Copy = std::make_unique<TDSWaveStreamFormat>();
+  Copy->Assign(Stream->GetFormat());
+  return Copy;
+}
+
+TDSMMIOWaveStream* TDSMMIOWaveStream::FileOf(TDSStream& Chain) {
+  if (auto* File = dynamic_cast<TDSMMIOWaveStream*>(&Chain)) return File;
+  if (auto* Combined = dynamic_cast<TDSCombinedStream*>(&Chain))
+    if (Combined->LinkCount() > 0) return dynamic_cast<TDSMMIOWaveStream*>(&Combined->Link(0));
+  return nullptr;
+}
+
+std::int64_t TDSMMIOWaveStream::GetPosition() { return fData ? fData->GetPosition() : -1; }
+
+TDSWaveStreamFormat* TDSMMIOWaveStream::GetFormat() { return fFormat.get(); }
+
+std::int64_t TDSMMIOWaveStream::Read(const TDSMemBlock& Block) {
+  if (!fData) return -1;
+  const std::int64_t Before = fData->Cursor().Pos;
+  const std::int64_t Wanted = std::min(Block.Length, fData->Cursor().Length - Before);
+  const std::int64_t Got = fData->Read(Block);
+  if (Got >= 0 && Got < Wanted && !Writing()) {
+    // The store ended before the window did: its size was unknown at opening,
+    // or the file shrank since.
+    fDataShort = true;
+    fFileDataSize = std::min(fFileDataSize, Before + Got);
+  }
+  return Got;
+}
+
+std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
+  if (!fData) return -1;
+  if (Writing() && Block.Length > 0) {
+    const TDSCursor& Cursor = fData->Cursor();
+    const std::int64_t DataSize = std::max(Cursor.Length, Cursor.Pos + Block.Length);
+    const std::int64_t FileEnd = static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1);
+    if (FileEnd - fRiffChunk->Info().dwDataOffset > RiffLimit) {
+      fWriteFailed = true;
+      return -1;
+    }
+  }
+  try {
+    const std::int64_t Taken = fData->Write(Block);
+    if (Taken != Block.Length) fWriteFailed = true;
+    return Taken;
+  } catch (...) {
+    fWriteFailed = true;
+    throw;
+  }
+}
+
+bool TDSMMIOWaveStream::Seek(const TDSSeek& S) { return fData && fData->Seek(S); }
+
+bool TDSMMIOWaveStream::Finish() {
+  if (!fMMIOStream) return fFinishedCleanly;
+  bool Clean = true;
+  try {
+    TDSMMIO& MMIO = fMMIOStream->MMIO();
+    const bool Written = Writing();
+    if (Written) {
+      // The data ends where the audio written ends, whatever was written last.
+      const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
+      MMIO.Seek(SeekFromBeginning(DataEnd));
+    }
+    fData.reset();
+    const bool DataSized = MMIO.Ascend(std::move(fDataChunk));
+    const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));
+    if (Written) Clean = DataSized && RiffSized;
+    fMMIOStream->Close();
+  } catch (const EDSError&) {
+    Clean = false;
+  }
+  fData.reset();
+  fMMIOStream.reset();
+  fFinishedCleanly = Clean && !fWriteFailed;
+  return fFinishedCleanly;
+}
+
+std::string TDSMMIOWaveStream::Warning() const {
+  if (!fDataShort) return {};
+  return "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +
+         std::to_string(fFileDataSize) + " of them";
+}

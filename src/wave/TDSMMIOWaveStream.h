@@ -1,0 +1,100 @@
+// The library stream over the audio data of a RIFF WAVE file. Positions,
+// sizes, reads and writes count from the first byte of the "data" chunk; the
+// format is a TDSWaveStreamFormat owned by the stream.
+//
+// Reading: the makers find "RIFF"/"WAVE", then "fmt ", an optional "fact" and
+// "data", in that order, each searched after the one before and never past
+// the form's declared end; other chunks are stepped over. They refuse (none,
+// and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
+// format record, or no "data" chunk after it. A "data" chunk that declares
+// more bytes than the file holds gives the bytes that exist; IsDataShort and
+// Warning tell the owner, who should keep the source.
+//
+// Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
+// chunk when the fact is valid, and the "data" header; the audio follows.
+// Finish (or, as a last resort, the destructor) writes the data and RIFF
+// sizes and closes the file. A write that would take the file past the
+// 4 GiB RIFF limit is refused (-1).
+//
+// Failures of the file on the way raise EDSError. One thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "stream/TDSChildStream.h"
+#include "stream/TDSStream.h"
+#include "wave/TDSMMIOStream.h"
+#include "wave/TDSRiffChunk.h"
+#include "wave/TDSWaveStreamFormat.h"
+
+class TDSMMIOWaveStream : public TDSStream {
+ public:
+  // Takes the file stream and both chunks; copies Format (a
+  // TDSWaveStreamFormat or a complete TDSWaveFormat).
+  TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, std::unique_ptr<TDSRiffChunk> RiffChunk,
+                    std::unique_ptr<TDSRiffChunk> DataChunk, const TDSFormat& Format);
+  // Finishes the file when Finish was not called; a failure then goes unreported.
+  ~TDSMMIOWaveStream() override;
+
+  // The reading makers. OpenReadMMIO starts at the file's current position
+  // and takes MMIOStream only on success (it is left to the caller otherwise).
+  static std::unique_ptr<TDSMMIOWaveStream> OpenRead(const std::string& FileName, std::string* Why = nullptr);
+  static std::unique_ptr<TDSMMIOWaveStream> OpenReadStream(TDSStream& Stream, std::string* Why = nullptr);
+  static std::unique_ptr<TDSMMIOWaveStream> OpenReadMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
+                                                         std::string* Why = nullptr);
+
+  // The writing makers; Format is a TDSWaveStreamFormat or a complete
+  // TDSWaveFormat (no fact then), an incomplete one raises. OpenWrite creates
+  // or empties the file. OpenWriteMMIO writes at the current position and
+  // takes MMIOStream only on success. On a failure after the form was
+  // started, the header so far stays with the form's size fixed over it.
+  static std::unique_ptr<TDSMMIOWaveStream> OpenWrite(const std::string& FileName, const TDSFormat& Format,
+                                                      std::string* Why = nullptr);
+  static std::unique_ptr<TDSMMIOWaveStream> OpenWriteStream(TDSStream& Stream, const TDSFormat& Format);
+  static std::unique_ptr<TDSMMIOWaveStream> OpenWriteMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
+                                                          const TDSFormat& Format);
+
+  // A copy of the file's format and fact, or none (*Why says why). The file
+  // is closed again.
+  static std::unique_ptr<TDSWaveStreamFormat> ReadFormat(const std::string& FileName, std::string* Why = nullptr);
+
+  // The WAVE file stream at the bottom of a chain: Chain itself, or the
+  // innermost link of a TDSCombinedStream; none otherwise.
+  static TDSMMIOWaveStream* FileOf(TDSStream& Chain);
+
+  std::int64_t GetPosition() override;
+  TDSWaveStreamFormat* GetFormat() override;
+  std::int64_t Read(const TDSMemBlock& Block) override;
+  std::int64_t Write(const TDSMemBlock& Block) override;
+  bool Seek(const TDSSeek& S) override;
+
+  // Writes the sizes of a file being written (the data size is the extent of
+  // the audio written) and closes the file. True when every write of audio
+  // succeeded, every size was written and the file closed cleanly. Afterwards reads and writes answer -1 and
+  // seeks false; the format stays.
+  bool Finish();
+
+  // The data chunk declares more bytes than the file holds (found at opening,
+  // or when a read came up short).
+  bool IsDataShort() const { return fDataShort; }
+  // The data size that the "data" chunk declares.
+  std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
+  // A sentence about a tolerated fault of the file, or empty.
+  std::string Warning() const;
+
+ private:
+  bool Writing() const;
+
+  std::unique_ptr<TDSMMIOStream> fMMIOStream;
+  std::unique_ptr<TDSRiffChunk> fRiffChunk;
+  std::unique_ptr<TDSRiffChunk> fDataChunk;
+  std::unique_ptr<TDSWaveStreamFormat> fFormat;
+  std::unique_ptr<TDSChildStream> fData;
+  std::int64_t fDeclaredDataSize = 0;
+  std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
+  bool fDataShort = false;
+  bool fWriteFailed = false;
+  bool fFinishedCleanly = false;
+};

@@ -1,0 +1,35 @@
+#include "wave/TDSWaveFact.h"
+
+#include "stream/EDSError.h"
+
+std::unique_ptr<TDSPersistent> TDSWaveFact::Create() const { return std::make_unique<TDSWaveFact>(); }
+
+void TDSWaveFact::CheckValid() const { DSCheck(IsValid()); }
+
+bool TDSWaveFact::WriteTo(TStream& Stream) const {
+  CheckValid();
+  std::uint8_t Bytes[4];
+  for (int i = 0; i < 4; ++i) Bytes[i] = static_cast<std::uint8_t>(fSampleLength >> (8 * i));
+  return Stream.Write(Bytes, 4) == 4;
+}
+
+std::unique_ptr<TDSWaveFact> TDSWaveFact::ReadFrom(std::int64_t Size, TStream& Stream) {
+  if (Size < 4) return nullptr;
+  std::uint8_t Bytes[4];
+  if (Stream.Read(Bytes, 4) != 4) return nullptr;
+  return std::make_unique<TDSWaveFact>(static_cast<std::uint32_t>(Bytes[0]) | static_cast<std::uint32_t>(Bytes[1]) << 8 |
+                                       static_cast<std::uint32_t>(Bytes[2]) << 16 |
+                                       static_cast<std::uint32_t>(Bytes[3]) << 24);
+}
+
+void TDSWaveFact::Assign(const TDSPersistent* Source) {
+  if (Source == nullptr) {
+    fSampleLength = 0;
+    return;
+  }
+  if (const auto* Other = dynamic_cast<const TDSWaveFact*>(Source)) {
+    fSampleLength = Other->fSampleLength;
+    return;
+  }
+  TDSPersistent::Assign(Source);
+}

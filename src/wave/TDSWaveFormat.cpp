@@ -1,0 +1,232 @@
+#include "wave/TDSWaveFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "stream/EDSError.h"
+#include "wave/HDSACM.h"
+
+namespace {
+
+// Offsets of the WAVEFORMATEX fields.
+constexpr int oTag = 0, oChannels = 2, oSamplesPerSec = 4, oAvgBytesPerSec = 8, oBlockAlign = 12,
+              oBitsPerSample = 14, oExtraSize = 16;
+constexpr std::int32_t StandardSize = 18;
+// Fewer bytes than this leave the basic fields or the block alignment unwritten.
+constexpr std::int64_t SmallestChunk = 16;
+
+std::uint16_t Load16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+}  // namespace
+
+TDSWaveFormat::TDSWaveFormat() = default;
+
+TDSWaveFormat::TDSWaveFormat(std::int32_t MinSize) { Reserve(std::max(MinSize, MinimumSize)); }
+
+TDSWaveFormat::~TDSWaveFormat() = default;
+
+std::unique_ptr<TDSWaveFormat> TDSWaveFormat::CreateDefault() { return std::make_unique<TDSWaveFormat>(MinimumSize); }
+
+std::unique_ptr<TDSPersistent> TDSWaveFormat::Create() const { return std::make_unique<TDSWaveFormat>(); }
+
+std::int32_t TDSWaveFormat::RecordSize(const void* Record) {
+  const auto* Bytes = static_cast<const std::uint8_t*>(Record);
+  if (Load16(Bytes + oTag) == WAVE_FORMAT_PCM) return MinimumSize;
+  return MinimumSize + Load16(Bytes + oExtraSize);
+}
+
+void TDSWaveFormat::Reserve(std::int32_t N) {
+  if (fCapacity >= N) return;
+  auto Grown = std::make_unique<std::uint8_t[]>(static_cast<size_t>(N));  // zeroed
+  if (fCapacity > 0) std::memcpy(Grown.get(), fBuffer.get(), static_cast<size_t>(fCapacity));
+  fBuffer = std::move(Grown);
+  fCapacity = N;
+}
+
+void TDSWaveFormat::ReserveMax() {
+  const std::uint32_t Largest = HDSACM::MaxFormatSize();
+  DSCheck(Largest <= static_cast<std::uint32_t>(MaximumSize));
+  Reserve(static_cast<std::int32_t>(Largest));
+}
+
+std::uint16_t TDSWaveFormat::Get16(int Offset) const { return Load16(fBuffer.get() + Offset); }
+
+std::uint32_t TDSWaveFormat::Get32(int Offset) const {
+  const std::uint8_t* p = fBuffer.get() + Offset;
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void TDSWaveFormat::Put16(int Offset, std::uint16_t Value) {
+  fBuffer[Offset] = static_cast<std::uint8_t>(Value);
+  fBuffer[Offset + 1] = static_cast<std::uint8_t>(Value >> 8);
+}
+
+void TDSWaveFormat::Put32(int Offset, std::uint32_t Value) {
+  for (int i = 0; i < 4; ++i) fBuffer[Offset + i] = static_cast<std::uint8_t>(Value >> (8 * i));
+}
+
+void TDSWaveFormat::Need(TDSWaveFormatFields Fields) const { DSCheck((fKnown & Fields) == Fields); }
+
+bool TDSWaveFormat::IsComplete() {
+  if ((fKnown & FieldBit(wfTag)) && fKnown != wfAllFields && (fKnown & wfBasicFields) == wfBasicFields &&
+      Get16(oTag) == WAVE_FORMAT_PCM) {
+    const auto Align = static_cast<std::uint16_t>(Get16(oChannels) * (Get16(oBitsPerSample) / 8));
+    Put16(oBlockAlign, Align);
+    Put32(oAvgBytesPerSec, static_cast<std::uint32_t>(Align) * Get32(oSamplesPerSec));
+    Put16(oExtraSize, 0);
+    fKnown |= FieldBit(wfBlockAlign) | FieldBit(wfAvgBytesPerSec) | FieldBit(wfExtraSize);
+  }
+  return fKnown == wfAllFields;
+}
+
+void TDSWaveFormat::CheckComplete() { DSCheck(IsComplete()); }
+
+WAVEFORMATEX* TDSWaveFormat::Data() {
+  IsComplete();
+  return reinterpret_cast<WAVEFORMATEX*>(fBuffer.get());
+}
+
+std::int32_t TDSWaveFormat::Size() {
+  CheckComplete();
+  return RecordSize(fBuffer.get());
+}
+
+void TDSWaveFormat::MarkLoaded() {
+  DSCheck(fCapacity >= MinimumSize);
+  fKnown = FieldBit(wfTag);
+  if (Get16(oTag) == WAVE_FORMAT_PCM) Put16(oExtraSize, 0);
+  // A record written as 18 + cbSize bytes lacks the two trailing bytes; they
+  // become zeros, so that Size never runs past the buffer.
+  Reserve(RecordSize(fBuffer.get()));
+  fKnown = wfAllFields;
+}
+
+bool TDSWaveFormat::Matches(const TDSWaveFormat& Other) const {
+  const TDSWaveFormatFields Common = fKnown & Other.fKnown;
+  if ((Common & FieldBit(wfTag)) && Get16(oTag) != Other.Get16(oTag)) return false;
+  if ((Common & FieldBit(wfChannels)) && Get16(oChannels) != Other.Get16(oChannels)) return false;
+  if ((Common & FieldBit(wfSamplesPerSec)) && Get32(oSamplesPerSec) != Other.Get32(oSamplesPerSec)) return false;
+  if ((Common & FieldBit(wfBitsPerSample)) && Get16(oBitsPerSample) != Other.Get16(oBitsPerSample)) return false;
+  return true;
+}
+
+std::uint16_t TDSWaveFormat::FormatTag() const {
+  Need(FieldBit(wfTag));
+  return Get16(oTag);
+}
+
+std::uint16_t TDSWaveFormat::Channels() const {
+  Need(FieldBit(wfChannels));
+  return Get16(oChannels);
+}
+
+std::uint32_t TDSWaveFormat::SamplesPerSec() const {
+  Need(FieldBit(wfSamplesPerSec));
+  return Get32(oSamplesPerSec);
+}
+
+std::uint16_t TDSWaveFormat::BitsPerSample() const {
+  Need(FieldBit(wfBitsPerSample));
+  return Get16(oBitsPerSample);
+}
+
+std::uint32_t TDSWaveFormat::AvgBytesPerSec() {
+  CheckComplete();
+  return Get32(oAvgBytesPerSec);
+}
+
+std::uint16_t TDSWaveFormat::BlockAlign() {
+  CheckComplete();
+  return Get16(oBlockAlign);
+}
+
+void TDSWaveFormat::SetFormatTag(std::uint16_t Value) {
+  Reserve(MinimumSize);
+  Put16(oTag, Value);
+  fKnown |= FieldBit(wfTag);
+  InvalidateDerived();
+}
+
+void TDSWaveFormat::SetChannels(std::uint16_t Value) {
+  Reserve(MinimumSize);
+  Put16(oChannels, Value);
+  fKnown |= FieldBit(wfChannels);
+  InvalidateDerived();
+}
+
+void TDSWaveFormat::SetSamplesPerSec(std::uint32_t Value) {
+  Reserve(MinimumSize);
+  Put32(oSamplesPerSec, Value);
+  fKnown |= FieldBit(wfSamplesPerSec);
+  InvalidateDerived();
+}
+
+void TDSWaveFormat::SetBitsPerSample(std::uint16_t Value) {
+  Reserve(MinimumSize);
+  Put16(oBitsPerSample, Value);
+  fKnown |= FieldBit(wfBitsPerSample);
+  InvalidateDerived();
+}
+
+void TDSWaveFormat::InvalidateDerived() {
+  fKnown &= ~(FieldBit(wfAvgBytesPerSec) | FieldBit(wfBlockAlign) | FieldBit(wfExtraSize));
+}
+
+std::int64_t TDSWaveFormat::MillisecondsToBytes(std::int64_t Ms) {
+  const std::int64_t Rate = AvgBytesPerSec();
+  // Split so that the product cannot overflow; the same as (Ms x Rate) div 1000.
+  return Ms / 1000 * Rate + Ms % 1000 * Rate / 1000;
+}
+
+bool TDSWaveFormat::WriteTo(TStream& Stream) {
+  const std::int32_t N = Size();
+  return Stream.Write(fBuffer.get(), N) == N;
+}
+
+std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why) {
+  auto Refuse = [Why](std::string Reason) -> std::unique_ptr<TDSWaveFormat> {
+    if (Why) *Why = std::move(Reason);
+    return nullptr;
+  };
+  if (Size < SmallestChunk)
+    return Refuse("the format record has " + std::to_string(Size) + " bytes, fewer than 16");
+  if (Size > MaximumSize)
+    return Refuse("the format record has " + std::to_string(Size) + " bytes, more than any format can hold");
+  auto Format = CreateDefault();
+  Format->Reserve(static_cast<std::int32_t>(Size));
+  const std::int64_t Got = Stream.Read(Format->fBuffer.get(), Size);
+  if (Got != Size)
+    return Refuse("the format record is cut short: " + std::to_string(std::max<std::int64_t>(Got, 0)) + " of " +
+                  std::to_string(Size) + " bytes");
+  const std::uint16_t Tag = Format->Get16(oTag);
+  if (Format->Get16(oChannels) == 0) return Refuse("the format has 0 channels");
+  if (Format->Get32(oSamplesPerSec) == 0) return Refuse("the format has 0 samples per second");
+  if (Tag == WAVE_FORMAT_PCM) {
+    if (Format->Get16(oChannels) * (Format->Get16(oBitsPerSample) / 8) == 0)
+      return Refuse("the PCM format has " + std::to_string(Format->Get16(oBitsPerSample)) +
+                    " bits per sample, less than a byte");
+  } else if (Size >= StandardSize && StandardSize + Format->Get16(oExtraSize) > Size) {
+    return Refuse("the format claims " + std::to_string(Format->Get16(oExtraSize)) +
+                  " extra bytes, but its record holds only " + std::to_string(Size - StandardSize));
+  }
+  // A 16-byte record (the plain PCM layout) has no cbSize: it counts as 0.
+  if (Size < StandardSize) Format->Put16(oExtraSize, 0);
+  Format->MarkLoaded();
+  return Format;
+}
+
+void TDSWaveFormat::Assign(const TDSPersistent* Source) {
+  if (Source == nullptr) {
+    fKnown = 0;
+    return;
+  }
+  if (const auto* Other = dynamic_cast<const TDSWaveFormat*>(Source)) {
+    if (Other == this) return;
+    Reserve(Other->fCapacity);
+    if (Other->fCapacity > 0) std::memcpy(fBuffer.get(), Other->fBuffer.get(), static_cast<size_t>(Other->fCapacity));
+    fKnown = Other->fKnown;
+    return;
+  }
+  TDSPersistent::Assign(Source);
+}

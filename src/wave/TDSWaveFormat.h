@@ -1,0 +1,110 @@
+// One wave format: a WAVEFORMATEX record (with its codec-specific extra bytes
+// and two trailing bytes) in a buffer the format owns, and the set of fields
+// known. A partial format (some fields set one by one) is a target for the
+// ACM to complete; a complete one has all seven fields known. A PCM format
+// completes itself from its four basic fields. Bytes of the buffer that
+// nothing wrote are zero. Getters of unknown fields, and Size,
+// AvgBytesPerSec, BlockAlign, MillisecondsToBytes and WriteTo of an
+// incomplete format raise EDSError. One thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "codecs/WaveFormatRecord.h"
+#include "stream/TDSFormat.h"
+#include "stream/TStream.h"
+
+// The known fields, as bits of TDSWaveFormatFields.
+enum TDSWaveFormatField : std::uint32_t {
+  wfTag = 0,
+  wfChannels = 1,
+  wfSamplesPerSec = 2,
+  wfBitsPerSample = 3,
+  wfAvgBytesPerSec = 4,
+  wfBlockAlign = 5,
+  wfExtraSize = 6,
+};
+using TDSWaveFormatFields = std::uint32_t;
+constexpr TDSWaveFormatFields FieldBit(TDSWaveFormatField Field) { return TDSWaveFormatFields(1) << Field; }
+inline constexpr TDSWaveFormatFields wfBasicFields = 0x0F;
+inline constexpr TDSWaveFormatFields wfAllFields = 0x7F;
+
+class TDSWaveFormat : public TDSFormat {
+ public:
+  // The fixed part as the system counts it: 18 standard bytes and two trailing ones.
+  static constexpr std::int32_t MinimumSize = 20;
+  // The largest record any "fmt " chunk can describe: 18 bytes, 65535 extra bytes, 2 trailing.
+  static constexpr std::int32_t MaximumSize = 18 + 0xFFFF + 2;
+
+  // No buffer until a copy or Reserve gives one (as Clone makes a format).
+  TDSWaveFormat();
+  // A buffer of max(MinSize, 20) bytes; no field known.
+  explicit TDSWaveFormat(std::int32_t MinSize);
+  ~TDSWaveFormat() override;
+
+  static std::unique_ptr<TDSWaveFormat> CreateDefault();
+  std::unique_ptr<TDSPersistent> Create() const override;
+
+  // 20 for PCM whatever cbSize says, 20 + cbSize for every other tag. Record
+  // must hold at least 18 bytes.
+  static std::int32_t RecordSize(const void* Record);
+
+  void Reserve(std::int32_t N);
+  // Reserve(HDSACM::MaxFormatSize()), before a codec writes into the buffer.
+  void ReserveMax();
+  std::int32_t Capacity() const { return fCapacity; }
+
+  // The record, after IsComplete had its chance to complete a PCM format.
+  WAVEFORMATEX* Data();
+  std::int32_t Size();
+  bool IsComplete();
+  void CheckComplete();
+  bool HasFields() const { return fKnown != 0; }
+  TDSWaveFormatFields Known() const { return fKnown; }
+  // The whole record was just written into the buffer from outside (a file or
+  // a codec): every field becomes known; a PCM record gets cbSize 0, and a
+  // buffer shorter than the record's Size grows to it with zero bytes.
+  void MarkLoaded();
+  // Equal in every basic field both formats know.
+  bool Matches(const TDSWaveFormat& Other) const;
+
+  std::uint16_t FormatTag() const;
+  std::uint16_t Channels() const;
+  std::uint32_t SamplesPerSec() const;
+  std::uint16_t BitsPerSample() const;
+  std::uint32_t AvgBytesPerSec();
+  std::uint16_t BlockAlign();
+
+  void SetFormatTag(std::uint16_t Value);
+  void SetChannels(std::uint16_t Value);
+  void SetSamplesPerSec(std::uint32_t Value);
+  void SetBitsPerSample(std::uint16_t Value);
+  void InvalidateDerived();
+
+  // (Ms x nAvgBytesPerSec) div 1000.
+  std::int64_t MillisecondsToBytes(std::int64_t Ms);
+
+  // Writes Size bytes; true when the stream took them all.
+  bool WriteTo(TStream& Stream);
+  // Reads a record of Size bytes, as a "fmt " chunk holds it. None when fewer
+  // bytes came or the record cannot describe audio; *Why (when given) then
+  // says what is wrong. A record is refused when it has fewer than 16 bytes or
+  // more than MaximumSize, 0 channels or 0 samples per second, a cbSize
+  // beyond the bytes read, or is PCM with channels x (bits div 8) = 0.
+  static std::unique_ptr<TDSWaveFormat> ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why = nullptr);
+
+  void Assign(const TDSPersistent* Source) override;
+
+ private:
+  std::uint16_t Get16(int Offset) const;
+  std::uint32_t Get32(int Offset) const;
+  void Put16(int Offset, std::uint16_t Value);
+  void Put32(int Offset, std::uint32_t Value);
+  void Need(TDSWaveFormatFields Fields) const;
+
+  std::int32_t fCapacity = 0;
+  std::unique_ptr<std::uint8_t[]> fBuffer;
+  TDSWaveFormatFields fKnown = 0;
+};

@@ -1,0 +1,93 @@
+#include "GuiTesting.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QWidget>
+
+bool SaveScreenshot(QWidget* window, const QString& name) {
+  const QString folder = ONDRIX_SCREENSHOT_DIR;
+  if (!QDir().mkpath(folder)) return false;
+  return window->grab().save(QDir(folder).filePath(name + ".png"));
+}
+
+MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : fAnswer(answer) {
+  connect(&fTimer, &QTimer::timeout, this, &MessageBoxAnswerer::Look);
+  fTimer.start(5);
+}
+
+void MessageBoxAnswerer::Clear() {
+  fTexts.clear();
+  fTitles.clear();
+  fIcons.clear();
+}
+
+void MessageBoxAnswerer::Look() {
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (box == nullptr || !box->isVisible() || box->property("answered").toBool()) return;
+  box->setProperty("answered", true);
+  fTexts << box->text();
+  fTitles << box->windowTitle();
+  fIcons << box->icon();
+  QAbstractButton* button = box->button(fAnswer);
+  if (button != nullptr)
+    button->click();
+  else
+    box->reject();
+}
+
+void WhenModal(std::function<void(QWidget*)> action) {
+  auto* timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action(modal);
+  });
+  timer->start(5);
+}
+
+PrivateConfigHome::PrivateConfigHome() { qputenv("XDG_CONFIG_HOME", QFile::encodeName(fDir.path())); }
+
+#include <QComboBox>
+#include <QTest>
+
+#include "app/gui/TForm1.h"
+#include "app/gui/TPrefForm.h"
+
+TTestRun::TTestRun(const std::vector<std::string>& arguments)
+    : Windows(std::make_unique<TWindowsRun>(ParseCommandLine(arguments),
+                                            QFile::encodeName(Dir.filePath("config/Ondrix/Ondrix.ini")).toStdString())),
+      State(Windows->State),
+      Form1(Windows->Form1.get()),
+      PrefForm(Windows->PrefForm) {}
+
+TTestRun::~TTestRun() = default;
+
+QString TTestRun::IniText() const {
+  QFile file(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+void TTestRun::WriteIni(const QString& text) const {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(State.IniFileName));
+  QDir().mkpath(QFileInfo(name).path());
+  QFile file(name);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+}
+
+bool TTestRun::IniExists() const {
+  return QFile::exists(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
+}
+
+void ChooseRow(QComboBox* box, int row) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Home);
+  for (int i = 0; i < row; ++i) QTest::keyClick(box, Qt::Key_Down);
+}
+
+QString IniLines(const QStringList& lines) { return lines.join("\r\n") + "\r\n"; }

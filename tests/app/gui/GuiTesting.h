@@ -1,0 +1,87 @@
+#pragma once
+// Helpers for the window tests: screenshots under the build tree, answering
+// modal message boxes, and a private settings folder.
+
+#include <QMessageBox>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+// Writes window's picture to <build>/tests/app/gui/screenshots/<name>.png; false on failure.
+bool SaveScreenshot(QWidget* window, const QString& name);
+
+// While alive, answers every modal message box that appears with answer and
+// records its text. Boxes are met from a timer, so the code that opened one
+// (exec) returns as usual.
+class MessageBoxAnswerer : public QObject {
+  Q_OBJECT
+ public:
+  explicit MessageBoxAnswerer(QMessageBox::StandardButton answer = QMessageBox::Ok);
+  void SetAnswer(QMessageBox::StandardButton answer) { fAnswer = answer; }
+  QStringList Texts() const { return fTexts; }
+  QStringList Titles() const { return fTitles; }
+  QList<QMessageBox::Icon> Icons() const { return fIcons; }
+  void Clear();
+
+ private:
+  void Look();
+  QMessageBox::StandardButton fAnswer;
+  QStringList fTexts;
+  QStringList fTitles;
+  QList<QMessageBox::Icon> fIcons;
+  QTimer fTimer;
+};
+
+// Runs action when the next modal dialog of type Dialog is up (then the test
+// closes it itself). Used for windows shown with exec().
+void WhenModal(std::function<void(QWidget*)> action);
+
+// Points XDG_CONFIG_HOME at a fresh folder for the life of the object.
+class PrivateConfigHome {
+ public:
+  PrivateConfigHome();
+  QString Path() const { return fDir.path(); }
+
+ private:
+  QTemporaryDir fDir;
+};
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/gui/TAppState.h"
+#include "app/gui/TWindowsRun.h"
+
+class TForm1;
+class TPrefForm;
+class QComboBox;
+
+// The windows of one run, as the start-up creates them, over a settings file
+// in a private folder. The start-up itself (FormCreate) is left to the test.
+struct TTestRun {
+  // arguments: the command line without the program's name.
+  explicit TTestRun(const std::vector<std::string>& arguments = {});
+  ~TTestRun();
+
+  QString IniText() const;  // the settings file's bytes; empty when there is none
+  void WriteIni(const QString& text) const;
+  bool IniExists() const;
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TWindowsRun> Windows;
+  TAppState& State;
+  TForm1* Form1;
+  TPrefForm* PrefForm;
+};
+
+// Picks a row of a drop-down list with the keyboard, as a user would.
+void ChooseRow(QComboBox* box, int row);
+
+// The thirteen lines of a settings file, joined with CR LF.
+QString IniLines(const QStringList& lines);

@@ -1,0 +1,243 @@
+// The main window: its controls, the linked drive, folder and file lists, the
+// marker column beside the file list, and its buttons.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStorageInfo>
+#include <QTest>
+
+#include "GuiTesting.h"
+#include "app/core/AppErrors.h"
+#include "app/gui/TAboutBox.h"
+#include "app/gui/TDirectoryListBox.h"
+#include "app/gui/TDriveComboBox.h"
+#include "app/gui/TFileListBox.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/TMediaPlayer.h"
+#include "app/gui/TPrefForm.h"
+#include "app/gui/TextBridge.h"
+#include "app/gui/WindowLook.h"
+
+namespace {
+
+void Touch(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class TestForm1 : public QObject {
+  Q_OBJECT
+ private:
+  PrivateConfigHome fConfig;
+  QString fStartFolder = QDir::currentPath();
+
+ private slots:
+  void cleanup() { QDir::setCurrent(fStartFolder); }
+
+  void Window() {
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QString("Ondrix"));
+    QCOMPARE(form.size(), QSize(377, 335));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.frameGeometry().center(), form.screen()->availableGeometry().center());
+  }
+
+  void Controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("drives") << "DriveComboBox1" << "TDriveComboBox" << ""
+                            << "Choose the drive of the files to compress";
+    QTest::newRow("folders") << "DirectoryListBox1" << "TDirectoryListBox" << ""
+                             << "Choose the Directory of the WAV files to compress";
+    QTest::newRow("files") << "FileListBox1" << "TFileListBox" << "" << "Select files you want to compress";
+    QTest::newRow("markers") << "ListBox" << "QListWidget" << "" << "";
+    QTest::newRow("player group") << "GroupBox1" << "QGroupBox" << "Player" << "";
+    QTest::newRow("format") << "FormatLabel" << "QLabel" << "" << "Format of the selected item";
+    QTest::newRow("player") << "MediaPlayer" << "TMediaPlayer" << "" << "Play the Selected Item";
+    QTest::newRow("compress") << "Button2" << "QPushButton" << "Compress" << "Compress the selected Files";
+    QTest::newRow("all") << "Button4" << "QPushButton" << "*.*" << "Select All Files from Directory";
+    QTest::newRow("preferences") << "PrefButton" << "QPushButton" << "Preferences..." << "Choose your Preferences";
+    QTest::newRow("about") << "Button1" << "QPushButton" << "?" << "About this...F1 for help";
+    QTest::newRow("summary") << "Label2" << "QLabel" << "" << "The Format you have selected";
+    QTest::newRow("version") << "VersionLabel" << "QLabel" << QString("Ondrix %1").arg(ONDRIX_VERSION_TEXT) << "";
+  }
+  void Controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, hint);
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(QString(control->metaObject()->className()), kind);
+    QCOMPARE(control->toolTip(), hint);
+    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+    if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QVERIFY(text.isEmpty() || label->text().startsWith(text));
+      QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control))
+      QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+    const QRect inWindow(control->mapTo(&form, QPoint(0, 0)), control->size());
+    QVERIFY(form.rect().contains(inWindow));
+  }
+
+  void MarkerColumnStandsBesideTheFileList() {
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    QCOMPARE(form.ListBox->width(), 17);
+    QCOMPARE(form.ListBox->geometry().right() + 1, form.FileListBox1->x());
+    QCOMPARE(form.ListBox->y(), form.FileListBox1->y());
+    QCOMPARE(form.ListBox->height(), form.FileListBox1->height());
+    QCOMPARE(form.ListBox->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(form.ListBox->selectionMode(), QAbstractItemView::NoSelection);
+    QVERIFY(form.FileListBox1->selectionMode() == QAbstractItemView::ExtendedSelection);
+    QCOMPARE(form.FileListBox1->Masks(), QStringList{"*.wav"});
+  }
+
+  void DriveListShowsTheMountedVolumes() {
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    QStringList roots;
+    for (int i = 0; i < form.DriveComboBox1->count(); ++i) roots << form.DriveComboBox1->itemData(i).toString();
+    QVERIFY(roots.contains("/"));
+    for (const QString& root : roots) {
+      const QStorageInfo volume(root);
+      QVERIFY(volume.isValid());
+      QCOMPARE(volume.rootPath(), root);
+      QVERIFY(root == "/" || volume.device().startsWith("/dev/"));
+    }
+    QCOMPARE(roots.removeDuplicates(), 0);
+    // The volume shown is the one that holds the folder shown.
+    QCOMPARE(form.DriveComboBox1->Drive(), QStorageInfo(form.DirectoryListBox1->Directory()).rootPath());
+  }
+
+  void ChoosingADriveMovesTheFolderList() {
+    QTemporaryDir folder;
+    QVERIFY(QDir::setCurrent(folder.path()));
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.DirectoryListBox1->Directory(), QDir(folder.path()).canonicalPath());
+    const int root = form.DriveComboBox1->findData("/");
+    QVERIFY(root >= 0);
+    // Picked from the drop-down, as a user does (here the folder's own volume, its root).
+    TDriveComboBox* drives = form.DriveComboBox1;
+    drives->showPopup();
+    QAbstractItemView* popup = drives->view();
+    QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+    const QRect item = popup->visualRect(drives->model()->index(root, 0));
+    QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
+    QCOMPARE(form.DirectoryListBox1->Directory(), QString("/"));
+    QCOMPARE(run.State.Settings.InDir, std::string("/"));
+    QCOMPARE(QDir::currentPath(), QString("/"));
+    QCOMPARE(form.FileListBox1->Directory(), QString("/"));
+  }
+
+  void FolderListDrivesTheFileList() {
+    QTemporaryDir top;
+    const QString base = QDir(top.path()).canonicalPath();
+    QVERIFY(QDir(base).mkpath("music/live"));
+    QVERIFY(QDir(base).mkpath("other"));
+    Touch(base + "/music/b.wav");
+    Touch(base + "/music/A.WAV");
+    Touch(base + "/music/notes.txt");
+    Touch(base + "/music/c.Wav");
+    QVERIFY(QDir::setCurrent(base));
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TDirectoryListBox* folders = form.DirectoryListBox1;
+
+    // Rows: the ancestors down to the folder, then its subfolders.
+    const QStringList ancestors = base.split('/', Qt::SkipEmptyParts);
+    QCOMPARE(folders->count(), ancestors.size() + 1 + 2);
+    QCOMPARE(folders->PathOf(0), QString("/"));
+    QCOMPARE(folders->PathOf(ancestors.size()), base);
+    QCOMPARE(folders->currentRow(), ancestors.size());
+    QCOMPARE(folders->item(ancestors.size() + 1)->text(), QString("music"));
+    QCOMPARE(folders->item(ancestors.size() + 2)->text(), QString("other"));
+
+    // Enter on "music" moves the folder list, the current folder and the file list.
+    folders->setFocus();
+    folders->setCurrentRow(ancestors.size() + 1);
+    QTest::keyClick(folders, Qt::Key_Return);
+    QTRY_COMPARE(folders->Directory(), base + "/music");
+    QCOMPARE(run.State.Settings.InDir, ToStdString(base + "/music"));
+    QCOMPARE(QDir::currentPath(), base + "/music");
+    QCOMPARE(form.FileListBox1->Names(), (QStringList{"A.WAV", "b.wav", "c.Wav"}));
+    QCOMPARE(folders->item(folders->count() - 1)->text(), QString("live"));
+
+    // Double click on an ancestor goes back up.
+    QListWidgetItem* up = folders->item(ancestors.size());
+    const QRect row = folders->visualItemRect(up);
+    QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, row.center());
+    QTRY_COMPARE(folders->Directory(), base);
+    QVERIFY(form.FileListBox1->Names().isEmpty());
+    QVERIFY(SaveScreenshot(&form, "form1_lists"));
+
+    // A folder that vanished after it was listed: the error names it and nothing moves.
+    QVERIFY(QDir(base).rmdir("other"));
+    MessageBoxAnswerer answerer;
+    folders->setCurrentRow(folders->count() - 1);
+    QTest::keyClick(folders, Qt::Key_Return);
+    QTRY_COMPARE(answerer.Texts().size(), 1);
+    QVERIFY2(answerer.Texts()[0].contains(base + "/other"), qPrintable(answerer.Texts()[0]));
+    QCOMPARE(folders->Directory(), base);
+    QCOMPARE(QDir::currentPath(), base);
+    QCOMPARE(run.State.Settings.InDir, ToStdString(base));
+    QVERIFY_THROWS_EXCEPTION(EInOutError, form.MoveFolder(ToStdString(base + "/other")));
+  }
+
+  void SelectAllButton() {
+    QTemporaryDir top;
+    for (const char* name : {"one.wav", "two.wav", "three.wav"}) Touch(top.filePath(name));
+    QVERIFY(QDir::setCurrent(top.path()));
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(form.FileListBox1->selectedItems().size(), 3);
+  }
+
+  void AboutButtonShowsTheAboutBoxModally() {
+    TTestRun run;
+    TForm1& form = *run.Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QWidget* seen = nullptr;
+    WhenModal([&seen](QWidget* modal) {
+      seen = modal;
+      QVERIFY(SaveScreenshot(modal, "about_box_from_main"));
+      modal->close();
+    });
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(qobject_cast<TAboutBox*>(seen) != nullptr);
+    QCOMPARE(seen->parent(), &form);
+    QCOMPARE(form.findChildren<TAboutBox*>().size(), 1);
+  }
+};
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

@@ -1,0 +1,93 @@
+// The manual inside the program, and F1 in each window opening its topic.
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+#include "GuiTesting.h"
+#include "app/gui/TAboutBox.h"
+#include "app/gui/TCLForm.h"
+#include "app/gui/TAppState.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/TPrefForm.h"
+#include "app/gui/THelpForm.h"
+
+// Picks, or makes, the window of a run to press F1 in; the run owns it.
+using WindowPicker = std::function<QWidget*(TTestRun&)>;
+Q_DECLARE_METATYPE(WindowPicker)
+
+class TestHelpForm : public QObject {
+  Q_OBJECT
+ private slots:
+  void ManualHasEveryTopic_data() {
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("heading");
+    QTest::newRow("main window") << 1 << "Main window";
+    QTest::newRow("preferences") << 4 << "Preferences";
+    QTest::newRow("progress") << 6 << "Progress window";
+    QTest::newRow("about") << 8 << "About box";
+    QTest::newRow("command line") << 10 << "Command line";
+  }
+  void ManualHasEveryTopic() {
+    QFETCH(int, context);
+    QFETCH(QString, heading);
+    QWidget owner;
+    THelpForm help(&owner);
+    help.ShowTopic(context);
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QCOMPARE(help.Browser()->source(), THelpForm::TopicUrl(context));
+    // The topic's anchor is its heading, and the window shows it.
+    QTextDocument* manual = help.Browser()->document();
+    QTextCursor found;
+    for (QTextBlock block = manual->begin(); block.isValid() && found.isNull(); block = block.next())
+      for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        if (fragment.fragment().charFormat().anchorNames().contains(QString("context-%1").arg(context))) {
+          QCOMPARE(block.text(), heading);
+          found = QTextCursor(block);
+        }
+    QVERIFY2(!found.isNull(), qPrintable(QString("no topic for context %1").arg(context)));
+    QVERIFY(help.Browser()->viewport()->rect().contains(help.Browser()->cursorRect(found)));
+    if (context == 1) QVERIFY(SaveScreenshot(&help, "help_form"));
+  }
+
+  void F1InEachWindow_data() {
+    QTest::addColumn<WindowPicker>("pick");
+    QTest::addColumn<int>("context");
+    QTest::newRow("TForm1") << WindowPicker([](TTestRun& run) -> QWidget* { return run.Form1; }) << 1;
+    QTest::newRow("TPrefForm") << WindowPicker([](TTestRun& run) -> QWidget* { return run.PrefForm; }) << 4;
+    QTest::newRow("TAboutBox") << WindowPicker([](TTestRun& run) -> QWidget* {
+      return new TAboutBox(run.Form1);
+    }) << 8;
+    QTest::newRow("TCLForm") << WindowPicker([](TTestRun& run) -> QWidget* {
+      return new TCLForm(run.Form1);
+    }) << 10;
+  }
+  void F1InEachWindow() {
+    QFETCH(WindowPicker, pick);
+    QFETCH(int, context);
+    TTestRun run;
+    QWidget* window = pick(run);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(HelpFormOf(window) == nullptr);
+    // F1 works from a child control too; a second F1 reuses the window.
+    QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;
+    QTest::keyClick(target, Qt::Key_F1);
+    THelpForm* help = HelpFormOf(window);
+    QVERIFY(help != nullptr);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->Browser()->source().fragment(), QString("context-%1").arg(context));
+    help->close();
+    QTest::keyClick(window, Qt::Key_F1);
+    QCOMPARE(HelpFormOf(window), help);
+    QVERIFY(help->isVisible());
+  }
+};
+
+QTEST_MAIN(TestHelpForm)
+#include "test_help_form.moc"

@@ -1,0 +1,336 @@
+// The preferences dialog over the live settings and the settings file: its
+// controls, OK with its two refusals, Cancel, "Restore Default", the title
+// bar's close, and the start-up that its creation carries.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "GuiTesting.h"
+#include "app/gui/TDirectoryListBox.h"
+#include "app/gui/TFileListBox.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/TPrefForm.h"
+#include "app/gui/TextBridge.h"
+
+namespace {
+
+const QString kStereoRefused = "Avaiable frequency value in stereo mode are 48000, 44100 or 32000 Hz";
+const QString kNoOutput = "You must choose at least one Output Format (WAV or MP3)";
+
+QString Defaults(const QString& folder) {
+  return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
+                   "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
+                   "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8"});
+}
+
+// A started interactive run with its dialog shown.
+struct Started {
+  Started() {
+    QVERIFY(QDir::setCurrent(Folder.path()));
+    run = std::make_unique<TTestRun>();
+    QVERIFY(run->PrefForm->FormCreate());
+    run->Form1->show();
+    run->Form1->PrefButtonClick();
+    QVERIFY(QTest::qWaitForWindowExposed(run->PrefForm));
+  }
+  QString Path() const { return QDir(Folder.path()).canonicalPath(); }
+  QTemporaryDir Folder;
+  std::unique_ptr<TTestRun> run;
+};
+
+}  // namespace
+
+class TestPrefForm : public QObject {
+  Q_OBJECT
+ private:
+  QString fStartFolder = QDir::currentPath();
+
+ private slots:
+  void cleanup() { QDir::setCurrent(fStartFolder); }
+
+  void Window() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QCOMPARE(form->windowTitle(), QString("Preferences"));
+    QCOMPARE(form->size(), QSize(311, 271));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(!form->isModal());
+    QVERIFY(s.run->Form1->isEnabled());
+    QCOMPARE(form->frameGeometry().center(), form->screen()->availableGeometry().center());
+    QStringList rates;
+    for (int i = 0; i < form->FreqBox->count(); ++i) rates << form->FreqBox->itemText(i);
+    QCOMPARE(rates, (QStringList{"48000 Hz", "44100 Hz", "32000 Hz", "24000 Hz", "22050 Hz", "16000 Hz",
+                                 "12000 Hz", "11025 Hz", " 8000 Hz"}));
+    QCOMPARE(form->FreqBox->maxVisibleItems(), 9);
+    QVERIFY(!form->FreqBox->isEditable());
+    QVERIFY(SaveScreenshot(form, "pref_form"));
+  }
+
+  // Each control after a start with the defaults: its text, the field it
+  // shows, and whether it can be used.
+  void Controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("group") << "GroupBox1" << "MPEG Layer 3 Format : " << "" << true;
+    QTest::newRow("bit rate") << "KbsLabel" << "128Kb/s" << "" << true;
+    QTest::newRow("rate") << "FreqBox" << "44100 Hz" << "" << true;
+    QTest::newRow("stereo") << "StereoCheck" << "Stereo" << "on" << true;
+    QTest::newRow("quick") << "QuickCheck" << "Quick" << "on" << true;
+    QTest::newRow("output label") << "Label1" << "Output Format :" << "" << true;
+    QTest::newRow("wav") << "WAVCheck" << "WAV Mpeg Layer3 Format" << "on" << true;
+    QTest::newRow("mp3") << "MP3Check" << "MP3 Format" << "off" << true;
+    QTest::newRow("delete") << "DelCheck" << "Delete after Compress" << "off" << true;
+    QTest::newRow("sample") << "SampleCheck" << "Make Sample too" << "off" << false;
+    QTest::newRow("start label") << "SampleLabel1" << "Start" << "" << false;
+    QTest::newRow("start") << "StartEdit" << "00:10" << "" << false;
+    QTest::newRow("end label") << "SampleLabel2" << "End" << "" << false;
+    QTest::newRow("end") << "EndEdit" << "01:00" << "" << false;
+    QTest::newRow("same dest") << "DestCheck" << "Same Destination Dir" << "on" << true;
+    QTest::newRow("dest") << "DestEdit" << "<folder>" << "" << false;
+    QTest::newRow("ok") << "OK" << "OK" << "" << true;
+    QTest::newRow("cancel") << "Cancel" << "Cancel" << "" << true;
+    QTest::newRow("defaults") << "Defaut" << "Restore Default" << "" << true;
+  }
+  void Controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, value);
+    QFETCH(bool, enabled);
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    auto* control = form->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->isEnabled(), enabled);
+    if (text == "<folder>") text = s.Path();
+    QString shown;
+    int textWidth = 0;
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      shown = box->text();
+      QCOMPARE(box->isChecked(), value == "on");
+      textWidth = box->fontMetrics().horizontalAdvance(shown) + 20;
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      shown = button->text();
+      textWidth = button->fontMetrics().horizontalAdvance(shown) + 6;
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      shown = label->text();
+      textWidth = label->fontMetrics().horizontalAdvance(shown);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      shown = edit->text();
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+      shown = combo->currentText();
+    } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
+      shown = group->title();
+    }
+    QCOMPARE(shown, text);
+    QVERIFY(textWidth <= control->width());
+    const QRect inWindow(control->mapTo(form, QPoint(0, 0)), control->size());
+    QVERIFY(form->rect().contains(inWindow));
+  }
+
+  void StartWithoutSettingsFileWritesTheDefaults() {
+    Started s;
+    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+    QCOMPARE(s.run->Form1->Label2->text(), QString("Compression : 44100 Hz, Stereo,  Quick 128Kb/s"));
+  }
+
+  void StartReadsTheSettingsFile() {
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir("in"));
+    const QString in = QDir(folder.path()).canonicalPath() + "/in";
+    TTestRun run;
+    run.WriteIni(IniLines({"Frequency=4", "Stereo=False", "Quick=False", "OutputWav=True", "OutputMP3=True",
+                           "DeleteAfterCompress=True", "Sample=True", "StartSample=00:20", "EndSapmple=02:00",
+                           "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5"}));
+    QVERIFY(run.PrefForm->FormCreate());
+    TPrefForm* form = run.PrefForm;
+    QCOMPARE(form->FreqBox->currentText(), QString("22050 Hz"));
+    QVERIFY(!form->StereoCheck->isChecked());
+    QVERIFY(!form->QuickCheck->isChecked());
+    QVERIFY(form->MP3Check->isChecked());
+    QVERIFY(form->DelCheck->isChecked());
+    QCOMPARE(form->KbsLabel->text(), QString("32Kb/s"));
+    // Sample=True enables the excerpt fields; their check box stays disabled.
+    QVERIFY(form->SampleCheck->isChecked());
+    QVERIFY(!form->SampleCheck->isEnabled());
+    for (QWidget* field : {static_cast<QWidget*>(form->SampleLabel1), static_cast<QWidget*>(form->StartEdit),
+                           static_cast<QWidget*>(form->SampleLabel2), static_cast<QWidget*>(form->EndEdit)})
+      QVERIFY(field->isEnabled());
+    QCOMPARE(form->StartEdit->text(), QString("00:20"));
+    QVERIFY(form->DestEdit->isEnabled());
+    QCOMPARE(form->DestEdit->text(), QString("/tmp/out"));
+    QCOMPARE(run.Form1->DirectoryListBox1->Directory(), in);
+    QCOMPARE(QDir::currentPath(), in);
+    QCOMPARE(run.Form1->Label2->text(), QString("Compression : 22050 Hz, Mono, Slow 32Kb/s"));
+    QVERIFY(SaveScreenshot(form, "pref_form_loaded"));
+  }
+
+  void StartStopsAtABadNumber() {
+    TTestRun run;
+    run.WriteIni(IniLines({"Frequency = 2", "Stereo=False"}));
+    MessageBoxAnswerer answerer;
+    QVERIFY(!run.PrefForm->FormCreate());
+    QCOMPARE(answerer.Texts(), QStringList{"'' is not a valid integer value"});
+    // The summary line was never made.
+    QVERIFY(run.Form1->Label2->text().isEmpty());
+  }
+
+  void EditsTakeEffectAtOnce() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    const TSettings& settings = s.run->State.Settings;
+    QTest::mouseClick(form->QuickCheck, Qt::LeftButton);
+    QVERIFY(!settings.Quick);
+    QTest::mouseClick(form->MP3Check, Qt::LeftButton);
+    QVERIFY(settings.OutputMp3);
+    QTest::mouseClick(form->DelCheck, Qt::LeftButton);
+    QVERIFY(settings.DeleteAfterCompress);
+    ChooseRow(form->FreqBox, 0);
+    QCOMPARE(settings.Frequency, 0);
+    QCOMPARE(form->KbsLabel->text(), QString("128Kb/s"));
+    // The file is not written before OK.
+    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+  }
+
+  void StereoAtALowRateIsRefused() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    MessageBoxAnswerer answerer;
+    ChooseRow(form->FreqBox, 3);
+    QCOMPARE(form->KbsLabel->text(), QString("Not Valid"));
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QCOMPARE(answerer.Texts(), QStringList{kStereoRefused});
+    QCOMPARE(answerer.Icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
+    QVERIFY(form->isVisible());
+    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+    // The summary line follows the refused settings all the same.
+    QCOMPARE(s.run->Form1->Label2->text(), QString("Compression : 24000 Hz, Stereo,  Quick Not Valid"));
+
+    QTest::mouseClick(form->StereoCheck, Qt::LeftButton);
+    QCOMPARE(form->KbsLabel->text(), QString("32Kb/s"));
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QCOMPARE(answerer.Texts().size(), 1);
+    QVERIFY(!form->isVisible());
+    QVERIFY(s.run->IniText().startsWith("Frequency=3\r\nStereo=False\r\n"));
+    QCOMPARE(s.run->Form1->Label2->text(), QString("Compression : 24000 Hz, Mono,  Quick 32Kb/s"));
+  }
+
+  void NoOutputIsRefused_data() {
+    QTest::addColumn<int>("rate");
+    QTest::newRow("valid rate") << 1;
+    QTest::newRow("16000 Hz stereo: only the output message") << 5;
+  }
+  void NoOutputIsRefused() {
+    QFETCH(int, rate);
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    MessageBoxAnswerer answerer;
+    ChooseRow(form->FreqBox, rate);
+    QTest::mouseClick(form->WAVCheck, Qt::LeftButton);
+    QVERIFY(!form->WAVCheck->isChecked() && !form->MP3Check->isChecked());
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QCOMPARE(answerer.Texts(), QStringList{kNoOutput});
+    QVERIFY(form->isVisible());
+    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+  }
+
+  void RestoreDefault() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    ChooseRow(form->FreqBox, 3);
+    QTest::mouseClick(form->DestCheck, Qt::LeftButton);
+    form->DestEdit->setFocus();
+    QTest::keyClicks(form->DestEdit, "/elsewhere");
+    QTest::mouseClick(form->Defaut, Qt::LeftButton);
+    QCOMPARE(form->FreqBox->currentText(), QString("44100 Hz"));
+    QVERIFY(form->StereoCheck->isChecked());
+    QCOMPARE(form->KbsLabel->text(), QString("128Kb/s"));
+    QVERIFY(form->DestCheck->isChecked());
+    QCOMPARE(form->DestEdit->text(), s.Path());
+    QVERIFY(form->isVisible());
+    QCOMPARE(s.run->State.Settings.Frequency, 1);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QVERIFY(answerer.Texts().isEmpty());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+  }
+
+  void CancelRestoresTheSavedSettings() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    MessageBoxAnswerer answerer;
+    ChooseRow(form->FreqBox, 3);
+    QTest::mouseClick(form->QuickCheck, Qt::LeftButton);
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QCOMPARE(answerer.Texts(), QStringList{kStereoRefused});
+    // The folder moved meanwhile: Cancel's write records it.
+    QVERIFY(QDir(s.Path()).mkdir("sub"));
+    s.run->Form1->MoveFolder(ToStdString(s.Path() + "/sub"));
+    QTest::mouseClick(form->Cancel, Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->FreqBox->currentText(), QString("44100 Hz"));
+    QVERIFY(form->QuickCheck->isChecked());
+    QCOMPARE(s.run->State.Settings.Frequency, 1);
+    QCOMPARE(s.run->Form1->Label2->text(), QString("Compression : 44100 Hz, Stereo,  Quick 128Kb/s"));
+    QString expected = Defaults(s.Path());
+    expected.replace("InDir=" + s.Path(), "InDir=" + s.Path() + "/sub");
+    QCOMPARE(s.run->IniText(), expected);
+    // The folder shown stays where it is.
+    QCOMPARE(s.run->Form1->DirectoryListBox1->Directory(), s.Path() + "/sub");
+  }
+
+  void DestinationEditFollowsItsCheckBox() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QVERIFY(!form->DestEdit->isEnabled());
+    QTest::mouseClick(form->DestCheck, Qt::LeftButton);
+    QVERIFY(form->DestEdit->isEnabled());
+    QVERIFY(!s.run->State.Settings.SameDestinationDir);
+    form->DestEdit->selectAll();
+    QTest::keyClicks(form->DestEdit, "/out");
+    QCOMPARE(s.run->State.Settings.OutDir, std::string("/out"));
+    QTest::mouseClick(form->DestCheck, Qt::LeftButton);
+    QVERIFY(!form->DestEdit->isEnabled());
+    QCOMPARE(form->DestEdit->text(), QString("/out"));
+  }
+
+  void TitleBarCloseKeepsTheEdits() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    MessageBoxAnswerer answerer;
+    ChooseRow(form->FreqBox, 3);
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QVERIFY(answerer.Texts().isEmpty());
+    QCOMPARE(s.run->State.Settings.Frequency, 3);
+    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+    // Closing the main window writes them.
+    s.run->Form1->close();
+    QVERIFY(s.run->IniText().startsWith("Frequency=3\r\n"));
+  }
+
+  void WriteFailureKeepsTheDialogOpen() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    // The settings file's place is taken by a folder.
+    const QString ini = ToQString(s.run->State.IniFileName);
+    QVERIFY(QFile::remove(ini));
+    QVERIFY(QDir().mkpath(ini));
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QCOMPARE(answerer.Texts().size(), 1);
+    QVERIFY2(answerer.Texts()[0].contains(ini), qPrintable(answerer.Texts()[0]));
+    QVERIFY(form->isVisible());
+  }
+};
+
+QTEST_MAIN(TestPrefForm)
+#include "test_pref_form.moc"

@@ -1,0 +1,130 @@
+// Locks and events, alone and between threads. A wait that must not return is
+// checked with a signalled sentinel placed after the event: the wait returns
+// the sentinel exactly when the event is not signalled.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "stream/EDSError.h"
+#include "stream/TDSCriticalSection.h"
+#include "stream/TDSEvent.h"
+
+namespace {
+
+bool IsSignalled(TDSEvent& Event)
+{
+    TDSEvent sentinel(TDSEventMode::ManualReset);
+    sentinel.Signal();
+    return &TDSEvent::WaitForAny({&Event, &sentinel}) == &Event;
+}
+
+} // namespace
+
+TEST(Event, AutoResetEndsOneWaitOnly)
+{
+    TDSEvent event;
+    EXPECT_FALSE(IsSignalled(event));
+    event.Signal();
+    event.Signal();
+    EXPECT_EQ(&TDSEvent::WaitForAny({&event}), &event);
+    EXPECT_FALSE(IsSignalled(event));
+}
+
+TEST(Event, ManualResetStaysUntilReset)
+{
+    auto event = TDSEvent::CreateManual();
+    EXPECT_FALSE(IsSignalled(*event));
+    event->Signal();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(&TDSEvent::WaitForAny({event.get()}), event.get());
+    event->Reset();
+    EXPECT_FALSE(IsSignalled(*event));
+}
+
+TEST(Event, LowestPlacedSignalledEventWins)
+{
+    auto a = TDSEvent::Create();
+    auto b = TDSEvent::Create();
+    a->Signal();
+    b->Signal();
+    EXPECT_EQ(&TDSEvent::WaitForAny({a.get(), b.get()}), a.get());
+    EXPECT_FALSE(IsSignalled(*a));
+    EXPECT_TRUE(IsSignalled(*b));
+}
+
+TEST(Event, ListLimits)
+{
+    std::vector<std::unique_ptr<TDSEvent>> owned;
+    std::vector<TDSEvent*> events;
+    for (int i = 0; i < 65; ++i) {
+        owned.push_back(TDSEvent::Create());
+        events.push_back(owned.back().get());
+    }
+    events[63]->Signal();
+    EXPECT_EQ(&TDSEvent::WaitForAny(std::span<TDSEvent* const>(events.data(), 64)), events[63]);
+    events[0]->Signal();
+    EXPECT_THROW(TDSEvent::WaitForAny(std::span<TDSEvent* const>(events)), EDSError);
+    EXPECT_TRUE(IsSignalled(*events[0])) << "a refused wait must not touch the events";
+    EXPECT_THROW(TDSEvent::WaitForAny(std::span<TDSEvent* const>()), EDSError);
+    EXPECT_THROW(TDSEvent::WaitForAny({nullptr}), EDSError);
+}
+
+TEST(Event, WaitEndsWhenAnotherThreadSignals)
+{
+    TDSEvent a, b;
+    std::atomic<TDSEvent*> woke{nullptr};
+    std::thread waiter([&] { woke = &TDSEvent::WaitForAny({&a, &b}); });
+    b.Signal();
+    waiter.join();
+    EXPECT_EQ(woke.load(), &b);
+    EXPECT_FALSE(IsSignalled(b));
+}
+
+TEST(Event, PingPongBetweenThreads)
+{
+    // Every signal is consumed by exactly one wait: no lost or doubled wake-up.
+    TDSEvent ping, pong;
+    constexpr int rounds = 20000;
+    int counter = 0;  // handed back and forth, guarded by the events
+    std::thread other([&] {
+        for (int i = 0; i < rounds; ++i) {
+            TDSEvent::WaitForAny({&ping});
+            ++counter;
+            pong.Signal();
+        }
+    });
+    for (int i = 0; i < rounds; ++i) {
+        ping.Signal();
+        TDSEvent::WaitForAny({&pong});
+        ++counter;
+    }
+    other.join();
+    EXPECT_EQ(counter, 2 * rounds);
+    EXPECT_FALSE(IsSignalled(ping));
+    EXPECT_FALSE(IsSignalled(pong));
+}
+
+TEST(CriticalSection, HolderEntersAgainAndOthersWait)
+{
+    TDSCriticalSection lock;
+    lock.Enter();
+    lock.Enter();
+    lock.Leave();
+    long shared = 0;
+    std::thread other([&] {
+        for (int i = 0; i < 100000; ++i) {
+            lock.Enter();
+            ++shared;
+            lock.Leave();
+        }
+    });
+    for (int i = 0; i < 100000; ++i)
+        ++shared;
+    lock.Leave();
+    other.join();
+    EXPECT_EQ(shared, 200000);
+}

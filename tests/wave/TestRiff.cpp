@@ -1,0 +1,200 @@
+// RIFF chunk operations of TDSMMIO, over a disk file and over a library
+// stream, and the streams made over a multimedia file.
+#include <gtest/gtest.h>
+
+#include "stream/EDSError.h"
+#include "wave/TDSMMIO.h"
+#include "wave/TDSMMIOIOProc.h"
+#include "wave/TDSMMIOStream.h"
+#include "WaveTestSupport.h"
+
+namespace {
+
+// The same file opened from disk or kept in a memory stream.
+class RiffTest : public ::testing::TestWithParam<bool> {
+ protected:
+  bool OnDisk() const { return GetParam(); }
+
+  std::unique_ptr<TDSMMIO> OpenWith(const Bytes& Content, TDSMMIOMode Mode) {
+    if (OnDisk()) {
+      WriteFile(fName, Content);
+      return TDSMMIO::Open(fName, Mode);
+    }
+    fMemory = std::make_unique<MemoryDSStream>(Content);
+    return TDSMMIO::OpenStream(*fMemory, Mode);
+  }
+  std::unique_ptr<TDSMMIO> OpenRead(const Bytes& Content) { return OpenWith(Content, omRead); }
+  std::unique_ptr<TDSMMIO> CreateNew() { return OpenWith({}, OnDisk() ? omWrite : omRead); }
+  Bytes Written() { return OnDisk() ? ReadFile(fName) : fMemory->Content(); }
+
+  TempFolder fFolder;
+  std::string fName = fFolder / "riff.bin";
+  std::unique_ptr<MemoryDSStream> fMemory;
+};
+
+std::int64_t Position(TDSMMIO& MMIO) { return MMIO.Seek(SeekFromCurrent(0)); }
+
+TEST_P(RiffTest, CreatedChunksGetTheirSizesAndPadBytes) {
+  auto MMIO = CreateNew();
+  ASSERT_TRUE(MMIO);
+  auto Form = MMIO->CreateRiff(ckidWAVE);
+  ASSERT_EQ(Position(*MMIO), 12);
+  auto Odd = MMIO->CreateChunk(*Form, StringToFourCC("abcd"));
+  ASSERT_TRUE(Odd);
+  const Bytes Five = {1, 2, 3, 4, 5};
+  MMIO->Write(MakeBlock(Five.data(), 5));
+  EXPECT_TRUE(MMIO->Ascend(std::move(Odd)));
+  EXPECT_EQ(Position(*MMIO), 12 + 14);  // header, 5 bytes, pad byte
+  auto Even = MMIO->CreateChunk(*Form, ckidData);
+  MMIO->Write(MakeBlock(Five.data(), 4));
+  EXPECT_TRUE(MMIO->Ascend(std::move(Even)));
+  EXPECT_TRUE(MMIO->Ascend(std::move(Form)));
+  MMIO->Close();
+
+  const Bytes Expected = Riff({Chunk("abcd", Five), Chunk("data", {1, 2, 3, 4})});
+  EXPECT_EQ(Written(), Expected);
+}
+
+TEST_P(RiffTest, DescendFindsChunksInOrderAndStepsOverOddOnes) {
+  const Bytes File = Riff({Chunk("fmt ", {9, 9, 9}), Chunk("LIST", Pattern(7)), Chunk("data", {5, 6})});
+  auto MMIO = OpenRead(File);
+  ASSERT_TRUE(MMIO);
+  auto Form = MMIO->DescendRiff(ckidWAVE);
+  ASSERT_TRUE(Form);
+  EXPECT_EQ(Form->Info().dwDataOffset, 8);
+  EXPECT_EQ(Form->Info().cksize, File.size() - 8);
+  EXPECT_EQ(Position(*MMIO), 12);
+
+  // A chunk the form lacks: none, and the next search looks at the same chunks.
+  EXPECT_FALSE(MMIO->Descend(*Form, ckidFact));
+  EXPECT_EQ(Position(*MMIO), 12);
+  auto Data = MMIO->Descend(*Form, ckidData);
+  ASSERT_TRUE(Data);
+  EXPECT_EQ(Data->Info().cksize, 2u);
+  EXPECT_EQ(Data->Info().dwDataOffset, 12 + 12 + 16 + 8);
+  std::uint8_t Got[2] = {};
+  EXPECT_EQ(MMIO->Read(MakeBlock(Got, 2)), 2);
+  EXPECT_EQ(Got[0], 5);
+  EXPECT_TRUE(MMIO->Ascend(std::move(Data)));
+  EXPECT_TRUE(MMIO->Ascend(std::move(Form)));
+
+  // Ascending from an odd chunk lands after its pad byte.
+  MMIO->Seek(SeekFromBeginning(0));
+  Form = MMIO->DescendRiff(ckidWAVE);
+  auto Fmt = MMIO->Descend(*Form, ckidFmt);
+  ASSERT_TRUE(Fmt);
+  EXPECT_TRUE(MMIO->Ascend(std::move(Fmt)));
+  EXPECT_EQ(Position(*MMIO), 12 + 12);
+  MMIO->Ascend(std::move(Form));
+}
+
+TEST_P(RiffTest, SearchesEndAtTheDeclaredEndOfTheForm) {
+  struct Case {
+    const char* Name;
+    Bytes File;
+    bool FindsData;
+  };
+  const Bytes Data = Chunk("data", {1, 2});
+  const Bytes Fmt = Chunk("fmt ", Pattern(16));
+  Bytes CutInHeader = Riff({Fmt, Data});
+  CutInHeader.resize(CutInHeader.size() - Data.size() + 5);
+  const Case Cases[] = {
+      {"form size covers data", Riff({Fmt, Data}), true},
+      {"form size stops before data", Riff({Fmt, Data}, 4 + 24), false},
+      {"form size 0", Riff({Fmt, Data}, 0), false},
+      {"form size runs past the file", Riff({Fmt, Data}, 1000000), true},
+      {"a chunk claims 4 GiB", Riff({Chunk("JUNK", {}, 0xFFFFFFFF), Data}), false},
+      {"file ends inside a header", CutInHeader, false},
+  };
+  for (const auto& C : Cases) {
+    auto MMIO = OpenRead(C.File);
+    ASSERT_TRUE(MMIO);
+    auto Form = MMIO->DescendRiff(ckidWAVE);
+    ASSERT_TRUE(Form) << C.Name;
+    EXPECT_EQ(static_cast<bool>(MMIO->Descend(*Form, ckidData)), C.FindsData) << C.Name;
+  }
+}
+
+TEST_P(RiffTest, DescendRiffStepsOverOtherTopLevelChunks) {
+  Bytes File = Chunk("JUNK", Pattern(3));
+  const Bytes Other = Riff({Chunk("data", {})}, -1, "AVI ");
+  File.insert(File.end(), Other.begin(), Other.end());
+  const Bytes Wave = Riff({Chunk("data", {7})});
+  File.insert(File.end(), Wave.begin(), Wave.end());
+  auto MMIO = OpenRead(File);
+  auto Form = MMIO->DescendRiff(ckidWAVE);
+  ASSERT_TRUE(Form);
+  EXPECT_EQ(Form->Info().dwDataOffset, static_cast<std::int64_t>(12 + Other.size() + 8));
+  EXPECT_FALSE(MMIO->DescendRiff(ckidWAVE));  // nothing after it
+  EXPECT_FALSE(OpenRead(Chunk("data", {1}))->DescendRiff(ckidWAVE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backing, RiffTest, ::testing::Values(true, false),
+                         [](const auto& Info) { return Info.param ? "Disk" : "Stream"; });
+
+TEST(MMIO, OpeningByName) {
+  TempFolder Folder;
+  const std::string Name = Folder / "new.wav";
+  EXPECT_FALSE(TDSMMIO::Open(Name, omRead));
+  auto MMIO = TDSMMIO::Open(Name, omWrite);
+  ASSERT_TRUE(MMIO);
+  MMIO->Close();
+  EXPECT_EQ(std::filesystem::file_size(Name), 0u);
+  EXPECT_EQ(TDSMMIO::ModeFlags(omRead), 0u);
+  EXPECT_EQ(TDSMMIO::ModeFlags(omWrite), 0x1001u);
+  EXPECT_EQ(TDSMMIO::ModeFlags(omReadWrite), 2u);
+}
+
+TEST(MMIO, FailuresRaise) {
+  TempFolder Folder;
+  WriteFile(Folder / "a", {1, 2, 3});
+  auto MMIO = TDSMMIO::Open(Folder / "a", omRead);
+  std::uint8_t Byte = 0;
+  MMIO->Write(MakeBlock(&Byte, 1));  // gathered in the buffer
+  EXPECT_THROW(MMIO->Flush(), EDSError);  // a read-only file
+  EXPECT_THROW(MMIO->Seek(SeekFromBeginning(-1)), EDSError);
+  TDSSeek Bad;
+  Bad.Origin = static_cast<TDSSeekOrigin>(3);
+  EXPECT_THROW(MMIO->Seek(Bad), EDSError);
+}
+
+TEST(MMIO, FourCC) {
+  EXPECT_EQ(StringToFourCC("fmt"), StringToFourCC("fmt "));
+  EXPECT_EQ(StringToFourCC("WAVEFORM"), ckidWAVE);
+  EXPECT_EQ(ckidRIFF, 0x46464952u);  // 'R' in the lowest byte
+  EXPECT_EQ(FourCCToString(StringToFourCC(std::string_view("a\0b", 3))), "a?b ");
+}
+
+TEST(MMIOIOProc, TracksTheDiskOffsetOfTheStream) {
+  MemoryDSStream Store(Pattern(500));
+  TDSMMIOIOProc Proc(Store);
+  std::uint8_t Buffer[100];
+  EXPECT_EQ(Proc.Read(Buffer, 100), 100);
+  EXPECT_EQ(Proc.lDiskOffset, 100);
+  EXPECT_EQ(Proc.Seek(-10, TDSMMIOOrigin::Current), 90);
+  EXPECT_EQ(Proc.Seek(0, TDSMMIOOrigin::End), 500);
+  EXPECT_EQ(Proc.lDiskOffset, Store.GetPosition());
+  EXPECT_EQ(Proc.Seek(-1, TDSMMIOOrigin::Set), -1);
+  EXPECT_EQ(Proc.Write(Buffer, 4), 4);
+  EXPECT_EQ(Proc.lDiskOffset, 504);
+}
+
+TEST(MMIOStream, CannotTellItsPositionButItsChunkStreamsCan) {
+  const Bytes File = Riff({Chunk("data", Pattern(10))});
+  MemoryDSStream Store(File);
+  auto Stream = TDSMMIOStream::OpenStream(Store, omRead);
+  ASSERT_TRUE(Stream);
+  EXPECT_EQ(Stream->GetPosition(), -1);
+  EXPECT_EQ(Stream->GetSize(), -1);
+  auto Form = Stream->MMIO().DescendRiff(ckidWAVE);
+  auto Data = Stream->MMIO().Descend(*Form, ckidData);
+  auto Window = Stream->ChunkStream(*Data);
+  EXPECT_EQ(Window->GetPosition(), 0);
+  EXPECT_EQ(Window->GetSize(), 10);
+  Bytes Got(16);
+  EXPECT_EQ(Window->Read(MakeBlock(Got.data(), 16)), 10);
+  EXPECT_EQ(Window->GetPosition(), 10);
+  EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 10), Pattern(10));
+}
+
+}  // namespace

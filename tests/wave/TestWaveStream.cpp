@@ -1,0 +1,359 @@
+// The WAVE file stream: the files it writes, byte for byte; the files it
+// reads and refuses; cut and truncated files.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "stream/EDSError.h"
+#include "stream/TDSCombinedStream.h"
+#include "wave/TDSMMIOWaveStream.h"
+#include "WaveTestSupport.h"
+
+namespace {
+
+std::unique_ptr<TDSWaveFormat> Pcm(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits) {
+  auto Format = TDSWaveFormat::CreateDefault();
+  Format->SetFormatTag(WAVE_FORMAT_PCM);
+  Format->SetChannels(Channels);
+  Format->SetSamplesPerSec(Rate);
+  Format->SetBitsPerSample(Bits);
+  return Format;
+}
+
+// An MPEG Layer-3 record with its 12 extra bytes, as a codec completes it.
+std::unique_ptr<TDSWaveFormat> Mp3Format() {
+  const Bytes Record = [] {
+    Bytes R = FmtData(WAVE_FORMAT_MPEGLAYER3, 2, 44100, 0, true, {1, 0, 2, 0, 0, 0, 0x80, 1, 1, 0, 0x71, 5}, 1);
+    R.resize(32, 0);
+    return R;
+  }();
+  auto Format = std::make_unique<TDSWaveFormat>(32);
+  std::copy(Record.begin(), Record.end(), reinterpret_cast<std::uint8_t*>(Format->Data()));
+  Format->MarkLoaded();
+  return Format;
+}
+
+Bytes RecordOf(TDSWaveFormat& Format) {
+  const auto* Raw = reinterpret_cast<const std::uint8_t*>(Format.Data());
+  return Bytes(Raw, Raw + Format.Size());
+}
+
+// Writes Audio in blocks of changing sizes.
+void WriteAudio(TDSStream& Stream, const Bytes& Audio) {
+  std::size_t Done = 0, Step = 1;
+  while (Done < Audio.size()) {
+    const std::size_t n = std::min(Step, Audio.size() - Done);
+    ASSERT_EQ(Stream.Write(MakeBlock(Audio.data() + Done, static_cast<std::int64_t>(n))), static_cast<std::int64_t>(n));
+    Done += n;
+    Step = Step * 3 + 1;
+  }
+}
+
+Bytes ReadAll(TDSStream& Stream) {
+  Bytes Out;
+  std::uint8_t Block[8000];
+  for (;;) {
+    const std::int64_t n = Stream.Read(MakeBlock(Block, sizeof Block));
+    EXPECT_GE(n, 0);
+    if (n <= 0) break;
+    Out.insert(Out.end(), Block, Block + n);
+  }
+  return Out;
+}
+
+struct Written {
+  const char* Name;
+  std::unique_ptr<TDSFormat> Format;
+  std::size_t AudioBytes;
+  Bytes Expected;
+};
+
+std::vector<Written> WrittenCases() {
+  std::vector<Written> Cases;
+  auto Add = [&](const char* Name, std::unique_ptr<TDSFormat> Format, std::size_t AudioBytes,
+                 std::vector<Bytes> HeaderChunks) {
+    HeaderChunks.push_back(Chunk("data", Pattern(AudioBytes)));
+    Cases.push_back({Name, std::move(Format), AudioBytes, Riff(HeaderChunks)});
+  };
+  auto Mp3 = Mp3Format();
+  TDSWaveFact Samples(441000);
+  Add("MPEG Layer-3 with a fact", TDSWaveStreamFormat::CreateFromFormatAndFact(Mp3.get(), &Samples), 10000,
+      {Chunk("fmt ", RecordOf(*Mp3)), Fact(441000)});
+  auto Linear = Pcm(2, 44100, 16);
+  Add("PCM format alone", CloneOf(*Linear), 4000, {Chunk("fmt ", RecordOf(*Linear))});
+  TDSWaveFact Frames(1000);
+  Add("PCM with a fact", TDSWaveStreamFormat::CreateFromFormatAndFact(Linear.get(), &Frames), 4000,
+      {Chunk("fmt ", RecordOf(*Linear)), Fact(1000)});
+  Add("3 bytes of audio", TDSWaveStreamFormat::CreateFromFormat(Mp3.get()), 3, {Chunk("fmt ", RecordOf(*Mp3))});
+  Add("no audio", CloneOf(*Linear), 0, {Chunk("fmt ", RecordOf(*Linear))});
+  return Cases;
+}
+
+TEST(WaveStreamWrite, FilesAreWrittenByteForByte) {
+  TempFolder Folder;
+  for (auto& C : WrittenCases()) {
+    const std::string Name = Folder / "out.wav";
+    {
+      auto Stream = TDSMMIOWaveStream::OpenWrite(Name, *C.Format);
+      ASSERT_TRUE(Stream) << C.Name;
+      EXPECT_EQ(Stream->GetPosition(), 0);
+      WriteAudio(*Stream, Pattern(C.AudioBytes));
+      EXPECT_EQ(Stream->GetSize(), static_cast<std::int64_t>(C.AudioBytes));
+      EXPECT_TRUE(Stream->Finish()) << C.Name;
+    }
+    EXPECT_EQ(ReadFile(Name), C.Expected) << C.Name;
+
+    // The same through a library stream, finished by the destructor.
+    MemoryDSStream Store;
+    {
+      auto Stream = TDSMMIOWaveStream::OpenWriteStream(Store, *C.Format);
+      ASSERT_TRUE(Stream) << C.Name;
+      WriteAudio(*Stream, Pattern(C.AudioBytes));
+    }
+    EXPECT_EQ(Store.Content(), C.Expected) << C.Name;
+  }
+}
+
+TEST(WaveStreamWrite, TheTwoInstancesOfTheLayout) {
+  auto Cases = WrittenCases();
+  const Bytes& Mp3 = Cases[0].Expected;  // 10,000 bytes, 32-byte record, a fact
+  ASSERT_EQ(Mp3.size(), 10072u);
+  EXPECT_EQ(Read32(Mp3, 4), 10064u);
+  EXPECT_EQ(Read32(Mp3, 16), 32u);
+  EXPECT_EQ(Read32(Mp3, 52), StringToFourCC("fact"));
+  EXPECT_EQ(Read32(Mp3, 60), 441000u);
+  EXPECT_EQ(Read32(Mp3, 64), StringToFourCC("data"));
+  EXPECT_EQ(Read32(Mp3, 68), 10000u);
+  const Bytes& Pcm = Cases[1].Expected;  // PCM, no fact: audio from 48
+  EXPECT_EQ(Read32(Pcm, 16), 20u);
+  EXPECT_EQ(Read32(Pcm, 40), StringToFourCC("data"));
+  EXPECT_EQ(Bytes(Pcm.begin() + 48, Pcm.begin() + 58), Pattern(10));
+  EXPECT_EQ(Read32(Cases[2].Expected, 52), StringToFourCC("data"));  // with a fact: data at 52
+  const Bytes& Odd = Cases[3].Expected;                                // 3 bytes and a pad byte
+  EXPECT_EQ(Read32(Odd, Odd.size() - 8), 3u);
+  EXPECT_EQ(Odd.back(), 0);
+  EXPECT_EQ(Read32(Odd, 4), Odd.size() - 8);
+}
+
+TEST(WaveStreamWrite, TheDataSizeIsTheExtentOfTheAudio) {
+  MemoryDSStream Store;
+  {
+    auto Stream = TDSMMIOWaveStream::OpenWriteStream(Store, *Pcm(1, 8000, 8));
+    WriteAudio(*Stream, Pattern(101));
+    ASSERT_TRUE(Stream->Seek(SeekFromBeginning(10)));
+    const Bytes Patch = {7, 7, 7};
+    ASSERT_EQ(Stream->Write(MakeBlock(Patch.data(), 3)), 3);
+  }
+  Bytes Audio = Pattern(101);
+  std::fill(Audio.begin() + 10, Audio.begin() + 13, 7);
+  EXPECT_EQ(Store.Content(), Riff({Chunk("fmt ", RecordOf(*Pcm(1, 8000, 8))), Chunk("data", Audio)}));
+}
+
+TEST(WaveStreamWrite, RefusalsAndLimits) {
+  TDSWaveFormat Partial;
+  Partial.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
+  MemoryDSStream Store;
+  EXPECT_THROW(TDSMMIOWaveStream::OpenWriteStream(Store, Partial), EDSError);
+
+  std::string Why;
+  EXPECT_FALSE(TDSMMIOWaveStream::OpenWrite("/nonexistent-folder/x.wav", *Pcm(2, 44100, 16), &Why));
+  EXPECT_NE(Why.find("/nonexistent-folder/x.wav"), std::string::npos) << Why;
+
+  // Past the 4 GiB of a RIFF form nothing is written (the block is never touched).
+  auto Stream = TDSMMIOWaveStream::OpenWriteStream(Store, *Pcm(2, 44100, 16));
+  WriteAudio(*Stream, Pattern(100));
+  const std::uint8_t Byte = 0;
+  EXPECT_EQ(Stream->Write(MakeBlock(&Byte, 0xFFFFFFFFll - 100)), -1);
+  EXPECT_FALSE(Stream->Finish());  // the file holds only what came before
+  EXPECT_EQ(Read32(Store.Content(), 44), 100u);
+  EXPECT_EQ(Stream->Write(MakeBlock(&Byte, 1)), -1);
+  EXPECT_EQ(Stream->Read(MakeBlock(&Byte, 1)), -1);
+  EXPECT_FALSE(Stream->Seek(SeekFromBeginning(0)));
+}
+
+// A store that takes Budget bytes and then refuses every write.
+class FullDisk : public MemoryDSStream {
+ public:
+  explicit FullDisk(std::int64_t Budget) : fBudget(Budget) {}
+  std::int64_t Write(const TDSMemBlock& Block) override {
+    if (Block.Length > fBudget) return -1;
+    fBudget -= Block.Length;
+    return MemoryDSStream::Write(Block);
+  }
+
+ private:
+  std::int64_t fBudget;
+};
+
+TEST(WaveStreamWrite, AFailingStoreIsReported) {
+  FullDisk Nothing(0);
+  EXPECT_FALSE(TDSMMIOWaveStream::OpenWriteStream(Nothing, *Pcm(2, 44100, 16)));
+
+  FullDisk Little(1000);
+  auto Stream = TDSMMIOWaveStream::OpenWriteStream(Little, *Pcm(2, 44100, 16));
+  ASSERT_TRUE(Stream);
+  const Bytes Audio = Pattern(200000);
+  EXPECT_THROW(Stream->Write(MakeBlock(Audio.data(), static_cast<std::int64_t>(Audio.size()))), EDSError);
+  EXPECT_FALSE(Stream->Finish());
+
+  FullDisk Header(100);  // the header fits, the audio stays in the buffer until the end
+  Stream = TDSMMIOWaveStream::OpenWriteStream(Header, *Pcm(2, 44100, 16));
+  ASSERT_TRUE(Stream);
+  WriteAudio(*Stream, Pattern(1000));
+  EXPECT_FALSE(Stream->Finish());
+}
+
+TEST(WaveStreamRead, ReadsBackWhatItWrote) {
+  TempFolder Folder;
+  for (auto& C : WrittenCases()) {
+    WriteFile(Folder / "in.wav", C.Expected);
+    auto Stream = TDSMMIOWaveStream::OpenRead(Folder / "in.wav");
+    ASSERT_TRUE(Stream) << C.Name;
+    EXPECT_EQ(Stream->GetPosition(), 0);
+    EXPECT_EQ(Stream->GetSize(), static_cast<std::int64_t>(C.AudioBytes));
+    TDSWaveStreamFormat Given;
+    Given.Assign(C.Format.get());
+    EXPECT_EQ(RecordOf(Stream->GetFormat()->Format()), RecordOf(Given.Format())) << C.Name;
+    if (Given.Fact().IsValid()) {
+      EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), Given.Fact().SampleLength());
+    }
+    EXPECT_EQ(ReadAll(*Stream), Pattern(C.AudioBytes)) << C.Name;
+    std::uint8_t Byte;
+    EXPECT_EQ(Stream->Read(MakeBlock(&Byte, 1)), 0);
+    EXPECT_FALSE(Stream->IsDataShort());
+    EXPECT_TRUE(Stream->Warning().empty());
+  }
+}
+
+TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
+  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
+  const Bytes Mp3Fmt = Chunk("fmt ", FmtData(0x55, 2, 44100, 0, true, Pattern(12), 1));
+  const Bytes Data = Chunk("data", Pattern(176400));
+  const Bytes List = Chunk("LIST", Pattern(26));
+  const Bytes Junk = Chunk("JUNK", Bytes(28, 0));
+  const Bytes Odd = Chunk("odd ", Pattern(5));
+  struct Case {
+    const char* Name;
+    Bytes File;
+    std::int64_t SampleLength;  // -1: refused
+    const char* Why;
+  };
+  Bytes Prefixed = Chunk("JUNK", Pattern(9));
+  const Bytes Plain = Riff({Fmt, Data});
+  Prefixed.insert(Prefixed.end(), Plain.begin(), Plain.end());
+  const Case Cases[] = {
+      {"fmt data", Riff({Fmt, Data}), 44100, ""},
+      {"fmt LIST data", Riff({Fmt, List, Data}), 44100, ""},
+      {"JUNK fmt odd data LIST", Riff({Junk, Fmt, Odd, Data, List}), 44100, ""},
+      {"fmt fact data", Riff({Fmt, Fact(1234), Data}), 1234, ""},
+      {"fact fmt data: the fact is not seen", Riff({Fact(1234), Fmt, Data}), 44100, ""},
+      {"a fact of 2 bytes counts as absent", Riff({Fmt, Chunk("fact", {1, 2}), Data}), 44100, ""},
+      {"a top-level chunk before the form", Prefixed, 44100, ""},
+      {"MPEG Layer-3 without a fact", Riff({Mp3Fmt, Data}), 0, ""},
+      {"fmt data fact: the fact hides the data", Riff({Fmt, Data, Fact(1234)}), -1, "no \"data\" chunk after the \"fact\""},
+      {"data fmt", Riff({Data, Fmt}), -1, "no \"data\" chunk after the \"fmt \""},
+      {"no fmt", Riff({List, Data}), -1, "no \"fmt \" chunk"},
+      {"a fmt of 14 bytes", Riff({Chunk("fmt ", Pattern(14)), Data}), -1, "fewer than 16"},
+      {"PCM of 0 channels", Riff({Chunk("fmt ", FmtData(1, 0, 44100, 16)), Data}), -1, "0 channels"},
+      {"PCM of 0 Hz", Riff({Chunk("fmt ", FmtData(1, 2, 0, 16)), Data}), -1, "0 samples per second"},
+      {"PCM of 4 bits", Riff({Chunk("fmt ", FmtData(1, 2, 8000, 4)), Data}), -1, "less than a byte"},
+      {"RIFF size 0", Riff({Fmt, Data}, 0), -1, "no \"fmt \" chunk"},
+      {"another form", Riff({Fmt, Data}, -1, "AVI "), -1, "not a RIFF WAVE file"},
+      {"no RIFF at all", Data, -1, "not a RIFF WAVE file"},
+      {"empty", {}, -1, "not a RIFF WAVE file"},
+  };
+  for (const auto& C : Cases) {
+    MemoryDSStream Store(C.File);
+    std::string Why;
+    auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+    if (C.SampleLength < 0) {
+      EXPECT_FALSE(Stream) << C.Name;
+      EXPECT_NE(Why.find(C.Why), std::string::npos) << C.Name << ": " << Why;
+      continue;
+    }
+    ASSERT_TRUE(Stream) << C.Name << ": " << Why;
+    EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), static_cast<std::uint32_t>(C.SampleLength)) << C.Name;
+    EXPECT_EQ(Stream->GetSize(), 176400) << C.Name;
+    EXPECT_EQ(ReadAll(*Stream), Pattern(176400)) << C.Name;
+  }
+}
+
+TEST(WaveStreamRead, ADataChunkCutShortReadsWhatExistsAndSaysSo) {
+  Bytes File = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16)), Chunk("data", Pattern(4000), 1000000)});
+  TempFolder Folder;
+  WriteFile(Folder / "short.wav", File);
+  auto Stream = TDSMMIOWaveStream::OpenRead(Folder / "short.wav");
+  ASSERT_TRUE(Stream);
+  EXPECT_TRUE(Stream->IsDataShort());
+  EXPECT_EQ(Stream->DeclaredDataSize(), 1000000);
+  EXPECT_EQ(Stream->GetSize(), 4000);
+  EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), 1000u);  // the frames that exist
+  EXPECT_NE(Stream->Warning().find("declares 1000000 bytes, but the file holds only 4000"), std::string::npos)
+      << Stream->Warning();
+  EXPECT_EQ(ReadAll(*Stream), Pattern(4000));
+  std::uint8_t Byte;
+  EXPECT_EQ(Stream->Read(MakeBlock(&Byte, 1)), 0);
+  // The owner finds the file stream under a chain.
+  std::vector<std::unique_ptr<TDSStream>> Links;
+  Links.push_back(std::move(Stream));
+  TDSCombinedStream Chain(std::move(Links));
+  ASSERT_TRUE(TDSMMIOWaveStream::FileOf(Chain));
+  EXPECT_TRUE(TDSMMIOWaveStream::FileOf(Chain)->IsDataShort());
+}
+
+// A store that cannot find its end: shortness shows only when the data runs out.
+class EndlessStore : public MemoryDSStream {
+ public:
+  using MemoryDSStream::MemoryDSStream;
+  bool Seek(const TDSSeek& S) override { return S.Origin != dsFromEnd && MemoryDSStream::Seek(S); }
+};
+
+TEST(WaveStreamRead, AShortDataChunkIsNoticedWhileReadingWhenTheSizeIsUnknown) {
+  EndlessStore Store(Riff({Chunk("fmt ", FmtData(1, 1, 8000, 8)), Chunk("data", Pattern(3000), 5000)}));
+  auto Stream = TDSMMIOWaveStream::OpenReadStream(Store);
+  ASSERT_TRUE(Stream);
+  EXPECT_FALSE(Stream->IsDataShort());
+  EXPECT_EQ(ReadAll(*Stream), Pattern(3000));
+  EXPECT_TRUE(Stream->IsDataShort());
+  EXPECT_NE(Stream->Warning().find("holds only 3000"), std::string::npos) << Stream->Warning();
+}
+
+TEST(WaveStreamRead, EveryCutOfAFileIsReadOrRefusedCleanly) {
+  const Bytes Audio = Pattern(37);
+  const Bytes File = Riff({Chunk("JUNK", Pattern(3)), Chunk("fmt ", FmtData(0x55, 1, 8000, 0, true, Pattern(12), 1)),
+                           Fact(99), Chunk("LIST", Pattern(4)), Chunk("data", Audio)});
+  const std::size_t AudioAt = File.size() - Audio.size() - 1;
+  for (std::size_t Length = 0; Length <= File.size(); ++Length) {
+    MemoryDSStream Store(Bytes(File.begin(), File.begin() + static_cast<std::ptrdiff_t>(Length)));
+    std::string Why;
+    auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+    if (Length < AudioAt) {
+      EXPECT_FALSE(Stream) << Length;
+      EXPECT_FALSE(Why.empty()) << Length;
+      continue;
+    }
+    ASSERT_TRUE(Stream) << Length << ": " << Why;
+    const std::size_t Held = std::min(Length - AudioAt, Audio.size());
+    EXPECT_EQ(ReadAll(*Stream), Bytes(Audio.begin(), Audio.begin() + static_cast<std::ptrdiff_t>(Held))) << Length;
+    EXPECT_EQ(Stream->IsDataShort(), Held < Audio.size()) << Length;
+  }
+}
+
+TEST(WaveStreamRead, ReadFormat) {
+  TempFolder Folder;
+  std::string Why;
+  EXPECT_FALSE(TDSMMIOWaveStream::ReadFormat(Folder / "missing.wav", &Why));
+  EXPECT_NE(Why.find("missing.wav: cannot be opened"), std::string::npos) << Why;
+  WriteFile(Folder / "text.wav", {'h', 'e', 'l', 'l', 'o'});
+  EXPECT_FALSE(TDSMMIOWaveStream::ReadFormat(Folder / "text.wav", &Why));
+  EXPECT_EQ(Why, Folder / "text.wav" + ": not a RIFF WAVE file");
+
+  WriteFile(Folder / "a.wav", Riff({Chunk("fmt ", FmtData(1, 2, 48000, 24)), Chunk("data", Pattern(600))}));
+  auto Format = TDSMMIOWaveStream::ReadFormat(Folder / "a.wav");
+  ASSERT_TRUE(Format);
+  EXPECT_EQ(Format->Format().SamplesPerSec(), 48000u);
+  EXPECT_EQ(Format->Format().BlockAlign(), 6);
+  EXPECT_EQ(Format->Fact().SampleLength(), 100u);
+}
+
+}  // namespace
