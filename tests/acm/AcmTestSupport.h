@@ -251,7 +251,8 @@ public:
     std::int64_t Read(const TDSMemBlock& Block) override
     {
         const std::int64_t n = std::min<std::int64_t>(Block.Length, std::int64_t(fData.size()) - fReadAt);
-        std::memcpy(Block.Data(), fData.data() + fReadAt, static_cast<std::size_t>(n));
+        if (n > 0)
+            std::memcpy(Block.Data(), fData.data() + fReadAt, static_cast<std::size_t>(n));
         fReadAt += n;
         ++Reads;
         return n;
