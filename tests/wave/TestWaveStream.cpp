@@ -357,3 +357,38 @@ TEST(WaveStreamRead, ReadFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WaveStreamRead, OffsetsPastTwoGibibytes) {
+  // A sparse file of 3,000,000,048 bytes: a header, a data chunk of 3e9 bytes,
+  // and ten known bytes at its very end.
+  TempFolder Folder;
+  const std::string Name = Folder / "large.wav";
+  const std::int64_t DataSize = 3000000000;
+  Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
+  AppendText(Header, "data");
+  Append32(Header, static_cast<std::uint32_t>(DataSize));
+  const std::uint32_t RiffSize = static_cast<std::uint32_t>(Header.size() - 8 + DataSize);
+  for (int i = 0; i < 4; ++i) Header[4 + i] = static_cast<std::uint8_t>(RiffSize >> (8 * i));
+  WriteFile(Name, Header);
+  std::filesystem::resize_file(Name, Header.size() + static_cast<std::uintmax_t>(DataSize));
+  const Bytes Tail = Pattern(10);
+  {
+    std::fstream Out(Name, std::ios::binary | std::ios::in | std::ios::out);
+    Out.seekp(static_cast<std::streamoff>(Header.size() + DataSize - 10));
+    Out.write(reinterpret_cast<const char*>(Tail.data()), 10);
+  }
+  auto Stream = TDSMMIOWaveStream::OpenRead(Name);
+  ASSERT_TRUE(Stream);
+  EXPECT_EQ(Stream->GetSize(), DataSize);
+  EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), DataSize / 4);
+  ASSERT_TRUE(Stream->Seek(SeekFromEnd(-10)));
+  EXPECT_EQ(Stream->GetPosition(), DataSize - 10);
+  Bytes Got(20);
+  EXPECT_EQ(Stream->Read(MakeBlock(Got.data(), 20)), 10);
+  EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 10), Tail);
+  EXPECT_FALSE(Stream->IsDataShort());
+}
+
+}  // namespace
