@@ -55,13 +55,6 @@ std::vector<Foreign> Cases() {
   };
 }
 
-Bytes ReadAll(TDSStream& Stream) {
-  Bytes Out;
-  std::uint8_t Block[8000];
-  for (std::int64_t n; (n = Stream.Read(MakeBlock(Block, sizeof Block))) > 0;) Out.insert(Out.end(), Block, Block + n);
-  return Out;
-}
-
 TEST(ForeignFiles, ReadAsTheirWritersReadThem) {
   TempFolder Folder;
   int Tried = 0;

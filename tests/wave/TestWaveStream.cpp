@@ -11,15 +11,6 @@
 
 namespace {
 
-std::unique_ptr<TDSWaveFormat> Pcm(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits) {
-  auto Format = TDSWaveFormat::CreateDefault();
-  Format->SetFormatTag(WAVE_FORMAT_PCM);
-  Format->SetChannels(Channels);
-  Format->SetSamplesPerSec(Rate);
-  Format->SetBitsPerSample(Bits);
-  return Format;
-}
-
 // An MPEG Layer-3 record with its 12 extra bytes, as a codec completes it.
 std::unique_ptr<TDSWaveFormat> Mp3Format() {
   const Bytes Record = [] {
@@ -47,18 +38,6 @@ void WriteAudio(TDSStream& Stream, const Bytes& Audio) {
     Done += n;
     Step = Step * 3 + 1;
   }
-}
-
-Bytes ReadAll(TDSStream& Stream) {
-  Bytes Out;
-  std::uint8_t Block[8000];
-  for (;;) {
-    const std::int64_t n = Stream.Read(MakeBlock(Block, sizeof Block));
-    EXPECT_GE(n, 0);
-    if (n <= 0) break;
-    Out.insert(Out.end(), Block, Block + n);
-  }
-  return Out;
 }
 
 struct Written {
