@@ -7,21 +7,22 @@
 // bench_chains [--best] [--minutes N] [--repeat N] [--dir FOLDER]
 //   --best: non-real-time links (LAME quality 2) instead of the quick ones (5)
 
-#include <lame/lame.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BenchAudio.h"
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
 #include "wave/TDSWaveFormat.h"
@@ -29,28 +30,8 @@
 
 namespace {
 
-constexpr std::uint32_t kRate = 44100;
-constexpr int kChannels = 2;
-
-// Something like music: a few drifting partials, a beat and a little noise.
-std::vector<std::int16_t> Generate(std::size_t Frames)
-{
-    std::vector<std::int16_t> pcm(Frames * kChannels);
-    std::uint32_t noise = 12345;
-    for (std::size_t i = 0; i < Frames; ++i) {
-        const double t = double(i) / kRate;
-        const double beat = 0.5 + 0.5 * std::sin(2 * M_PI * 2 * t);
-        for (int c = 0; c < kChannels; ++c) {
-            noise = noise * 1664525u + 1013904223u;
-            const double v = 0.25 * std::sin(2 * M_PI * (220 + 3 * c) * t) +
-                             0.15 * std::sin(2 * M_PI * (660 + 20 * std::sin(t)) * t) * beat +
-                             0.08 * std::sin(2 * M_PI * 3520 * t + c) +
-                             0.05 * (double(noise >> 8) / double(1 << 24) - 0.5);
-            pcm[i * kChannels + c] = static_cast<std::int16_t>(std::lround(v * 32767));
-        }
-    }
-    return pcm;
-}
+constexpr std::uint32_t kRate = kBenchRate;
+constexpr int kChannels = kBenchChannels;
 
 void Put32(std::ofstream& Out, std::uint32_t V)
 {
@@ -85,22 +66,48 @@ bool WriteWave(const std::string& Path, const std::vector<std::int16_t>& Pcm)
     return bool(out);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point Start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
+// Wall time and this thread's processor time since construction; the latter
+// is steadier on a machine that others share.
+struct Times {
+    double Wall = 1e30;
+    double Cpu = 1e30;
+    void KeepBest(const Times& Other)
+    {
+        Wall = std::min(Wall, Other.Wall);
+        Cpu = std::min(Cpu, Other.Cpu);
+    }
+};
+
+class Stopwatch {
+public:
+    Times Elapsed() const
+    {
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - fWall).count(), CpuNow() - fCpu};
+    }
+
+private:
+    static double CpuNow()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    std::chrono::steady_clock::time_point fWall = std::chrono::steady_clock::now();
+    double fCpu = CpuNow();
+};
 
 // The batch's road: a read chain with no target, a write chain with the
 // MPEG Layer-3 target of the defaults, 8000-byte blocks, then the finish.
-double ThroughChains(const std::string& Source, const std::string& Dest, bool Best)
+// The time taken, or none when the chains failed.
+std::optional<Times> ThroughChains(const std::string& Source, const std::string& Dest, bool Best)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const Stopwatch watch;
     TDSWaveStreamFactory factory;
     std::string why;
     auto reader = factory.OpenRead(Source, &why);
     if (!reader) {
         std::fprintf(stderr, "%s\n", why.c_str());
-        return -1;
+        return std::nullopt;
     }
     factory.Reset();
     factory.TargetFormat().SetFormatTag(85);
@@ -111,14 +118,14 @@ double ThroughChains(const std::string& Source, const std::string& Dest, bool Be
     auto writer = factory.CreateWrite(Dest, *static_cast<TDSWaveStreamFormat*>(reader->GetFormat()), &why);
     if (!writer) {
         std::fprintf(stderr, "%s\n", why.c_str());
-        return -1;
+        return std::nullopt;
     }
     std::vector<std::uint8_t> block(8000);
     for (;;) {
         const std::int64_t n = reader->Read(MakeBlock(block.data(), 8000));
         if (n < 0 || (n > 0 && writer->Write(MakeBlock(block.data(), n)) != n)) {
             std::fprintf(stderr, "the chains failed\n");
-            return -1;
+            return std::nullopt;
         }
         if (n == 0)
             break;
@@ -126,26 +133,16 @@ double ThroughChains(const std::string& Source, const std::string& Dest, bool Be
     reader.reset();
     if (!HDSWaveStreamFactory::Finish(std::move(writer))) {
         std::fprintf(stderr, "the MP3 file was not completed\n");
-        return -1;
+        return std::nullopt;
     }
-    return SecondsSince(start);
+    return watch.Elapsed();
 }
 
 // libmp3lame with the settings of the MPEG Layer-3 codec, in one call.
-double Straight(const std::vector<std::int16_t>& Pcm, bool Best, std::vector<std::uint8_t>& Mp3)
+Times Straight(const std::vector<std::int16_t>& Pcm, bool Best, std::vector<std::uint8_t>& Mp3)
 {
-    const auto start = std::chrono::steady_clock::now();
-    lame_t lame = lame_init();
-    lame_set_num_channels(lame, kChannels);
-    lame_set_in_samplerate(lame, kRate);
-    lame_set_out_samplerate(lame, kRate);
-    lame_set_mode(lame, JOINT_STEREO);
-    lame_set_VBR(lame, vbr_off);
-    lame_set_brate(lame, 128);
-    lame_set_quality(lame, Best ? 2 : 5);
-    lame_set_bWriteVbrTag(lame, 0);
-    lame_set_write_id3tag_automatic(lame, 0);
-    lame_init_params(lame);
+    const Stopwatch watch;
+    lame_t lame = OpenLameLikeTheCodec(Best);
     const std::size_t frames = Pcm.size() / kChannels;
     Mp3.assign(frames * 5 / 4 + 7200, 0);
     int made = lame_encode_buffer_interleaved(lame, const_cast<short*>(Pcm.data()), int(frames), Mp3.data(),
@@ -155,7 +152,7 @@ double Straight(const std::vector<std::int16_t>& Pcm, bool Best, std::vector<std
     used += std::size_t(std::max(made, 0));
     Mp3.resize(used);
     lame_close(lame);
-    return SecondsSince(start);
+    return watch.Elapsed();
 }
 
 // The audio of an MPEG Layer-3 WAVE file written by the chains (from byte 72).
@@ -195,22 +192,22 @@ int main(int argc, char** argv)
     const std::string stem = dir + "/ondrix-bench-chains-" + std::to_string(getpid());
     const std::string source = stem + ".wav";
     const std::string dest = stem + "!.wav";
-    const std::vector<std::int16_t> pcm = Generate(std::size_t(minutes * 60 * kRate));
+    const std::vector<std::int16_t> pcm = GenerateMusic(std::size_t(minutes * 60 * kRate));
     if (!WriteWave(source, pcm)) {
         std::fprintf(stderr, "cannot write %s\n", source.c_str());
         return 1;
     }
 
     // Alternate the runs so that a busy machine hurts both alike; keep the best.
-    double chains = 1e9, lame = 1e9;
+    Times chains, lame;
     bool same = true;
     std::vector<std::uint8_t> mp3;
     for (int r = 0; r < repeat && same; ++r) {
-        const double c = ThroughChains(source, dest, best);
-        const double l = Straight(pcm, best, mp3);
-        same = c >= 0 && AudioOf(dest) == mp3;
-        chains = std::min(chains, c);
-        lame = std::min(lame, l);
+        const std::optional<Times> c = ThroughChains(source, dest, best);
+        lame.KeepBest(Straight(pcm, best, mp3));
+        same = c && AudioOf(dest) == mp3;
+        if (c)
+            chains.KeepBest(*c);
     }
     std::filesystem::remove(source);
     std::filesystem::remove(dest);
@@ -220,9 +217,11 @@ int main(int argc, char** argv)
     }
     std::printf("%.1f min of 44.1 kHz stereo, 128 kbit/s CBR, LAME quality %d, best of %d\n", minutes, best ? 2 : 5,
                 repeat);
-    std::printf("  chains, file to file            %7.3f s  (%.1fx real time)\n", chains, minutes * 60 / chains);
-    std::printf("  libmp3lame, in memory           %7.3f s\n", lame);
-    std::printf("  ratio chains / libmp3lame       %7.3f\n", chains / lame);
+    std::printf("                                   wall       cpu\n");
+    std::printf("  chains, file to file          %7.3f s %7.3f s  (%.1fx real time)\n", chains.Wall, chains.Cpu,
+                minutes * 60 / chains.Wall);
+    std::printf("  libmp3lame, in memory         %7.3f s %7.3f s\n", lame.Wall, lame.Cpu);
+    std::printf("  ratio chains / libmp3lame     %7.3f   %7.3f\n", chains.Wall / lame.Wall, chains.Cpu / lame.Cpu);
     std::printf("  outputs identical: yes\n");
     return 0;
 }

@@ -5,8 +5,6 @@
 //
 // bench_mp3_encode [--best] [--minutes N] [--repeat N]
 
-#include <lame/lame.h>
-
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -17,31 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "BenchAudio.h"
 #include "codecs/ACM.h"
 
 namespace {
 
-constexpr uint32_t kRate = 44100;
-constexpr uint16_t kChannels = 2;
-
-// Something like music: a few drifting partials, a beat and a little noise.
-std::vector<int16_t> generate(size_t frames) {
-  std::vector<int16_t> pcm(frames * kChannels);
-  uint32_t noise = 12345;
-  for (size_t i = 0; i < frames; ++i) {
-    const double t = double(i) / kRate;
-    const double beat = 0.5 + 0.5 * std::sin(2 * M_PI * 2 * t);
-    for (int c = 0; c < kChannels; ++c) {
-      noise = noise * 1664525u + 1013904223u;
-      const double v = 0.25 * std::sin(2 * M_PI * (220 + 3 * c) * t) +
-                       0.15 * std::sin(2 * M_PI * (660 + 20 * std::sin(t)) * t) * beat +
-                       0.08 * std::sin(2 * M_PI * 3520 * t + c) +
-                       0.05 * (double(noise >> 8) / double(1 << 24) - 0.5);
-      pcm[i * kChannels + c] = int16_t(std::lround(v * 32767));
-    }
-  }
-  return pcm;
-}
+constexpr uint32_t kRate = kBenchRate;
+constexpr uint16_t kChannels = kBenchChannels;
 
 // Wall time and this thread's processor time; the latter is steadier on a
 // machine that others share.
@@ -134,17 +114,7 @@ Run throughManager(const std::vector<int16_t>& pcm, bool best) {
 Run straight(const std::vector<int16_t>& pcm, bool best, size_t chunkFrames) {
   Run run;
   const Clock start;
-  lame_t lame = lame_init();
-  lame_set_num_channels(lame, kChannels);
-  lame_set_in_samplerate(lame, kRate);
-  lame_set_out_samplerate(lame, kRate);
-  lame_set_mode(lame, JOINT_STEREO);
-  lame_set_VBR(lame, vbr_off);
-  lame_set_brate(lame, 128);
-  lame_set_quality(lame, best ? 2 : 5);
-  lame_set_bWriteVbrTag(lame, 0);
-  lame_set_write_id3tag_automatic(lame, 0);
-  lame_init_params(lame);
+  lame_t lame = OpenLameLikeTheCodec(best);
   const size_t frames = pcm.size() / kChannels;
   std::vector<int16_t> chunk;
   std::vector<uint8_t> out(chunkFrames * 5 / 4 + 7200);
@@ -178,7 +148,7 @@ int main(int argc, char** argv) {
     }
   }
   const size_t frames = size_t(minutes * 60 * kRate);
-  const std::vector<int16_t> pcm = generate(frames);
+  const std::vector<int16_t> pcm = GenerateMusic(frames);
 
   // Rotate the order of the runs so that a busy machine hurts all alike;
   // keep the best of each.

@@ -73,20 +73,13 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Fac
             Tell(Why, FileName, NoPath);
             return nullptr;
         }
-        const TDSACMStreamOptions options{!RealTime};
         for (std::size_t i = 0; i < path->Count(); ++i) {
-            auto link = TDSACMConversionStream::CreateReader(*Factory.Last(), path->Items(i), options);
-            if (!link) {
-                Factory.Clear();
-                Tell(Why, FileName, NoLink);
+            if (!AddConversion(Factory, TDSACMConversionStream::CreateReader(*Factory.Last(), path->Items(i), Options()),
+                               FileName, Why))
                 return nullptr;
-            }
-            Factory.AddLink(std::move(link));
         }
     }
-    if (Threaded)
-        Factory.AddThreadStream(BufferTime);
-    return Factory.Chain();
+    return Complete(Factory);
 }
 
 std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Factory, const std::string& FileName,
@@ -121,18 +114,37 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
     FileMade = true;
     Factory.AddLink(std::move(file));
 
-    const TDSACMStreamOptions options{!RealTime};
+    // From the file up: each link turns the format of the step before into
+    // that of its own step; the top one takes the given format.
     const std::size_t steps = path ? path->Count() : 0;
     for (std::size_t i = steps; i-- > 0;) {
         TDSWaveFormat& input = i == 0 ? format : path->Items(i - 1);
-        auto link = TDSACMConversionStream::CreateWriter(input, *Factory.Last(), options);
-        if (!link) {
-            Factory.Clear();
-            Tell(Why, FileName, NoLink);
+        if (!AddConversion(Factory, TDSACMConversionStream::CreateWriter(input, *Factory.Last(), Options()), FileName,
+                           Why))
             return nullptr;
-        }
-        Factory.AddLink(std::move(link));
     }
+    return Complete(Factory);
+}
+
+TDSACMStreamOptions TDSWaveStreamFactory::Options() const
+{
+    return TDSACMStreamOptions{!RealTime};
+}
+
+bool TDSWaveStreamFactory::AddConversion(TDSStreamFactory& Factory, std::unique_ptr<TDSACMConversionStream> Link,
+                                         const std::string& FileName, std::string* Why)
+{
+    if (!Link) {
+        Factory.Clear();
+        Tell(Why, FileName, NoLink);
+        return false;
+    }
+    Factory.AddLink(std::move(Link));
+    return true;
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::Complete(TDSStreamFactory& Factory)
+{
     if (Threaded)
         Factory.AddThreadStream(BufferTime);
     return Factory.Chain();

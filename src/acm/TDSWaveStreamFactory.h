@@ -19,9 +19,11 @@
 #include <memory>
 #include <string>
 
+#include "acm/TDSACMStreamOptions.h"
 #include "stream/TDSObject.h"
 #include "stream/TDSStream.h"
 
+class TDSACMConversionStream;
 class TDSStreamFactory;
 class TDSWaveFormat;
 class TDSWaveStreamFormat;
@@ -62,6 +64,13 @@ private:
     std::unique_ptr<TDSStream> BuildRead(TDSStreamFactory& Factory, const std::string& FileName, std::string* Why);
     std::unique_ptr<TDSStream> BuildWrite(TDSStreamFactory& Factory, const std::string& FileName,
                                           const TDSWaveStreamFormat& StreamFormat, bool& FileMade, std::string* Why);
+    // The options of every conversion link.
+    TDSACMStreamOptions Options() const;
+    // Adds Link on top, or, when there is none, clears the chain and says why.
+    static bool AddConversion(TDSStreamFactory& Factory, std::unique_ptr<TDSACMConversionStream> Link,
+                              const std::string& FileName, std::string* Why);
+    // The thread stream when asked for, then the chain.
+    std::unique_ptr<TDSStream> Complete(TDSStreamFactory& Factory);
 
     std::unique_ptr<TDSWaveFormat> fTargetFormat;
 };

@@ -216,6 +216,17 @@ inline DecodedMp3 DecodeMp3(const Bytes& Data)
     return DecodeMp3(Data.data(), Data.size());
 }
 
+// Mean square of the Frames decoded frames before frame End.
+inline double TailPower(const DecodedMp3& D, std::int64_t End, std::int64_t Frames)
+{
+    double sum = 0;
+    for (std::int64_t i = (End - Frames) * D.Channels; i < End * D.Channels; ++i) {
+        const double s = D.Samples.at(static_cast<std::size_t>(i));
+        sum += s * s;
+    }
+    return sum / double(Frames * D.Channels);
+}
+
 // A complete PCM format for a layout (tags 1 and 3 only).
 inline std::unique_ptr<TDSWaveFormat> PcmFormat(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits)
 {

@@ -34,15 +34,6 @@ Bytes ReadAll(TDSStream& Stream, std::size_t BlockSize = 8000)
     }
 }
 
-// Mean square of the last Frames decoded frames before End (interleaved).
-double TailPower(const DecodedMp3& D, std::int64_t End, std::int64_t Frames)
-{
-    double sum = 0;
-    for (std::int64_t i = (End - Frames) * D.Channels; i < End * D.Channels; ++i)
-        sum += double(D.Samples.at(static_cast<std::size_t>(i))) * D.Samples.at(static_cast<std::size_t>(i));
-    return sum / double(Frames * D.Channels);
-}
-
 // Bytes of 16-bit stereo 44.1 kHz frames, plus Extra bytes of a partial frame.
 Bytes StereoTone(std::int64_t Frames, int Extra = 0)
 {

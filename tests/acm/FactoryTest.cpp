@@ -77,10 +77,7 @@ TEST_P(CompressToMp3, DecodesToEverySourceSampleAtTheTargetRate)
     EXPECT_GE(decoded.Frames, expected + delay - 2);
     EXPECT_LT(decoded.Frames, expected + delay + 2 * 1152);
     // The tone lasts to the source's last frame.
-    double power = 0;
-    for (std::int64_t i = (expected + delay - 300) * 2; i < (expected + delay - 50) * 2; ++i)
-        power += double(decoded.Samples.at(static_cast<std::size_t>(i))) * decoded.Samples.at(static_cast<std::size_t>(i));
-    EXPECT_GT(power / 500, 1e6);
+    EXPECT_GT(TailPower(decoded, expected + delay - 50, 250), 1e6);
 }
 
 // 1152 frames make an MPEG frame; 2048 stereo 16-bit frames a source buffer.
