@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "AcmTestSupport.h"
+#include "ChainTestSupport.h"
 #include "acm/HDSACMFormat.h"
 #include "acm/TDSACMConversionStream.h"
 #include "stream/EDSError.h"
@@ -145,6 +145,46 @@ TEST(ConversionStream, ReaderDecodesMp3AsTheDecoderDoes)
     const DecodedMp3 oracle = DecodeMp3(encoded.Data());
     ASSERT_EQ(out.size(), oracle.Samples.size() * 2);
     EXPECT_EQ(std::memcmp(out.data(), oracle.Samples.data(), out.size()), 0);
+}
+
+TEST(ConversionStream, ReaderGoesOnThroughPassesThatProduceNothing)
+{
+    auto pcm = PcmFormat(2, 44100, 16);
+    auto mp3 = HDSACMFormat::Suggest(*pcm, *Mp3Target());
+    ASSERT_TRUE(mp3);
+    MemoryWaveStream encoded(*mp3);
+    {
+        auto writer = TDSACMConversionStream::CreateWriter(*pcm, encoded, {true});
+        ASSERT_TRUE(writer);
+        WriteAll(*writer, StereoTone(30000));
+    }
+    // A record that understates the bit rate, as files with a variable one
+    // do: the decoder gets far less than a frame per pass, and its first
+    // passes give nothing.
+    mp3->Data()->nAvgBytesPerSec = 1000;
+    mp3->MarkLoaded();
+    MemoryWaveStream inner(*mp3, encoded.Data());
+    auto wanted = TDSWaveFormat::CreateDefault();
+    wanted->SetFormatTag(1);
+    auto reader = TDSACMConversionStream::CreateReader(inner, *wanted, {});
+    ASSERT_TRUE(reader);
+    const Bytes out = ReadAll(*reader);
+    const DecodedMp3 oracle = DecodeMp3(encoded.Data());
+    ASSERT_EQ(out.size(), oracle.Samples.size() * 2);
+    EXPECT_EQ(std::memcmp(out.data(), oracle.Samples.data(), out.size()), 0);
+}
+
+TEST(ConversionStream, ReaderDeliversWhatTheEncoderHeldBackBeforeItsEnd)
+{
+    const PcmLayout layout{1, 2, 44100, 16};
+    const std::int64_t frames = 50001;
+    const Bytes samples = Tone(layout, frames);
+    auto pcm = PcmFormat(2, 44100, 16);
+    MemoryWaveStream inner(*pcm, samples);
+    auto reader = TDSACMConversionStream::CreateReader(inner, *Mp3Target(), {true});
+    ASSERT_TRUE(reader);
+    EXPECT_TRUE(ReadAll(*reader) ==
+                EncodeWithLame(reinterpret_cast<const std::int16_t*>(samples.data()), frames, 2, 44100, 128));
 }
 
 TEST(ConversionStream, ReportsAnInnerStreamThatRefusesItsBytes)
