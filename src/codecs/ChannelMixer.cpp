@@ -59,7 +59,7 @@ ChannelMixer::ChannelMixer(unsigned inChannels, uint32_t channelMask, unsigned o
       left[c] = right[c] = kHalfPower;
     }
   }
-  auto normalised = [this](std::vector<float> row) {
+  auto normalised = [](std::vector<float> row) {
     float sum = 0;
     for (float g : row) sum += g;
     if (sum > 1.0f) {

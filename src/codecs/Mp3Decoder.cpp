@@ -48,7 +48,7 @@ bool Mp3Decoder::start() {
   int error = MPG123_OK;
   fHandle = mpg123_new(nullptr, &error);
   if (fHandle == nullptr) return false;
-  const long channelFlag = fChannels == 1 ? MPG123_FORCE_MONO : MPG123_FORCE_STEREO;
+  const long channelFlag = fChannels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO;
   return mpg123_param(fHandle, MPG123_ADD_FLAGS, MPG123_QUIET | channelFlag, 0) == MPG123_OK &&
          mpg123_param(fHandle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK &&
          mpg123_format_none(fHandle) == MPG123_OK &&

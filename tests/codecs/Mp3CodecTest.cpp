@@ -128,3 +128,39 @@ TEST(Mp3Encoding, EncodesAtAnyValidBitRateTheDestinationNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mp3Decoding, DamagedStreamsDecodeWhatTheyHoldWithoutFailingHard) {
+  const FormatBuffer mp3 = suggestedMp3(2, 44100);
+  const std::vector<int16_t> input = tone(44100, 2, 44100, 440);
+  const std::vector<uint8_t> whole = convertAll(pcm(16, 2, 44100), mp3, asBytes(input)).output;
+  const size_t wholeFrames = convertAll(mp3, pcm(16, 2, 44100), whole).output.size() / 4;
+
+  // Cut in the middle of a frame.
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(whole.size() / 2 + 100));
+  const Converted fromCut = convertAll(mp3, pcm(16, 2, 44100), cut);
+  EXPECT_EQ(fromCut.status, MMSYSERR_NOERROR);
+  EXPECT_GT(fromCut.output.size() / 4, wholeFrames / 3);
+  EXPECT_LT(fromCut.output.size() / 4, wholeFrames);
+
+  // Noise in the middle, and pure noise.
+  std::vector<uint8_t> spoiled = whole;
+  uint32_t seed = 1;
+  for (size_t i = whole.size() / 3; i < whole.size() / 3 + 2000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    spoiled[i] = uint8_t(seed >> 24);
+  }
+  std::vector<uint8_t> noise(20000);
+  for (uint8_t& b : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    b = uint8_t(seed >> 24);
+  }
+  for (const std::vector<uint8_t>* bytes : {&spoiled, &noise}) {
+    const Converted c = convertAll(mp3, pcm(16, 2, 44100), *bytes);
+    EXPECT_EQ(c.output.size() % 4, 0u);
+    EXPECT_LE(c.output.size() / 4, wholeFrames + 1152);
+  }
+}
+
+}  // namespace
