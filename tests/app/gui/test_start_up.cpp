@@ -95,21 +95,24 @@ class TestStartUp : public QObject {
   }
 
   void UnattendedStartShowsTheReducedWindow() {
+    // Files that are no WAVE files: nothing to compress, so the window stays.
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).canonicalPath();
     for (const char* name : {"a.wav", "B.WAV", "notes.txt"}) Touch(path + "/" + name);
     TTestRun run({ToStdString(path + "/*.wav"), "/mono", "/freq=2", "/nominimize"});
     run.WriteIni(kMarkerIni);
     QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+    MessageBoxAnswerer answerer;
     run.Windows->Start();
+    QTRY_COMPARE(answerer.Texts(), QStringList{"No File selected !"});
     QVERIFY(QTest::qWaitForWindowExposed(run.Form1));
     for (QWidget* control : InteractiveControls(*run.Form1)) QVERIFY(!control->isVisible());
     for (QWidget* control : QList<QWidget*>{run.Form1->DriveComboBox1, run.Form1->DirectoryListBox1,
                                             run.Form1->FileListBox1, run.Form1->Label2, run.Form1->VersionLabel})
       QVERIFY(control->isVisible());
     QCOMPARE(run.Form1->DirectoryListBox1->Directory(), path);
-    QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"a.wav", "B.WAV"}));
-    QCOMPARE(run.Form1->FileListBox1->selectedItems().size(), 2);
+    QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"B.WAV", "a.wav"}));  // in the core's order
+    QVERIFY(run.Form1->FileListBox1->selectedItems().isEmpty());
     QCOMPARE(run.Form1->Label2->text(), QString("Compression : 32000 Hz, Mono,  Quick 64Kb/s"));
     QVERIFY(run.State.Options.NoMinimize);
     QVERIFY(SaveScreenshot(run.Form1, "form1_unattended"));
@@ -125,6 +128,7 @@ class TestStartUp : public QObject {
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) Touch(path + "/" + name);
     // As a shell hands over an expanded mask.
     TTestRun run({ToStdString(path + "/a.wav"), ToStdString(path + "/c.wav"), "/mono"});
+    MessageBoxAnswerer answerer;
     run.Windows->Start();
     QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"a.wav", "c.wav"}));
     QVERIFY(!run.State.Settings.Stereo);
