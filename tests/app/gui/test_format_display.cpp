@@ -223,6 +223,28 @@ class TestFormatDisplay : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 30000);
   }
 
+  // The picture of the main window in the README.
+  void MainWindowAtWork() {
+    QTemporaryDir dir(QDir::tempPath() + "/ondrix-XXXXXX");
+    const QString music = QDir(dir.path()).canonicalPath() + "/Music";
+    QVERIFY(QDir().mkpath(music + "/Live"));
+    MakePcmFile(ToStdString(music + "/Concert.wav"), 6.0);
+    MakePcmFile(ToStdString(music + "/Interview.wav"), 1.0);
+    MakeMp3WaveFile(ToStdString(music + "/Old session.wav"), true);
+    MakeJunkFile(ToStdString(music + "/notes.wav"));
+    auto run = StartIn(music);
+    TForm1& form = *run->Form1;
+    form.Player().SetOutputMaker(SilentAudioOut());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(Selected(form), (QStringList{"Concert.wav", "Interview.wav"}));
+    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
+    QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+    QVERIFY(SaveScreenshot(&form, "form1_at_work"));
+    QTest::mouseClick(form.MediaPlayer->Button(btStop), Qt::LeftButton);
+  }
+
   void MarkerColumnScrollsWithTheFileList() {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).canonicalPath();
