@@ -19,13 +19,6 @@
 
 namespace {
 
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect place) {
-  widget->setObjectName(name);
-  widget->setGeometry(place);
-  return widget;
-}
-
 const char* const kStereoRefused = "Avaiable frequency value in stereo mode are 48000, 44100 or 32000 Hz";
 const char* const kNoOutput = "You must choose at least one Output Format (WAV or MP3)";
 
