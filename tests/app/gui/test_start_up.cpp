@@ -4,11 +4,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "GuiTesting.h"
+#include "TestAudio.h"
+#include "app/core/FileList.h"
 #include "app/gui/TCLForm.h"
 #include "app/gui/TDirectoryListBox.h"
 #include "app/gui/TDriveComboBox.h"
@@ -150,6 +153,29 @@ class TestStartUp : public QObject {
     QVERIFY(!run.State.Settings.Stereo);
     QVERIFY(!run.State.Settings.DeleteAfterCompress);
     QVERIFY(run.Form1->Label2->text().isEmpty());
+  }
+
+  // The program itself on a display: it compresses and closes by itself.
+  void ProgramRunsUnattendedOnADisplay() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    QVERIFY(QDir(path).mkdir("music"));
+    MakePcmFile(ToStdString(path + "/music/take.wav"), 0.5);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", path + "/config");
+    program.setProcessEnvironment(environment);
+    program.start(ONDRIX_PROGRAM, {path + "/music/*.wav", "/mono"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const TFileInfo output = ReadFileInfo(ToStdString(path + "/music/take!.wav"));
+    QVERIFY(output.Readable && output.FormatTag == 85 && output.FactValid);
+    // The missing settings file was made with the defaults, not with the options.
+    QFile ini(path + "/config/Ondrix/Ondrix.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("\r\nStereo=True\r\n"));
   }
 
   void UnattendedStartInAFolderThatCannotBeEntered() {
