@@ -193,6 +193,9 @@ void TProgressForm::WorkerStarted() {
     ProgressTimer->start();
   }
   if (!isVisible() && !fInTray) {
+    // The command line that may take the minimise button away is read after the window was made.
+    const Qt::WindowFlags flags = WindowFlags(!fState.Options.NoMinimize);
+    if (windowFlags() != flags) setWindowFlags(flags);
     show();
     raise();
     activateWindow();
