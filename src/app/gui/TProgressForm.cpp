@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -253,16 +254,23 @@ void TProgressForm::FormHide() {
 }
 
 void TProgressForm::FormResize() {
-  if (!(windowState() & Qt::WindowMinimized)) return;
+  if (fInTray || !(windowState() & Qt::WindowMinimized)) return;
   if (!fTrayAvailable) return;  // no notification area: the window stays on the taskbar
   ShowProgress = false;
   ProgressTimer->stop();
   View->setEnabled(true);
-  setWindowState(Qt::WindowNoState);
   // Hidden without FormHide: the worker goes on, only the tray icon remains.
+  // The windows go once the minimising itself is over.
   fInTray = true;
-  hide();
-  if (fMainWindow != nullptr) fMainWindow->hide();
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (!fInTray) return;
+        setWindowState(Qt::WindowNoState);
+        hide();
+        if (fMainWindow != nullptr) fMainWindow->hide();
+      },
+      Qt::QueuedConnection);
 }
 
 bool TProgressForm::FormCloseQuery() {
