@@ -88,6 +88,7 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
                        QRect(32, 56, 277, 16));
   QFont warningFont = WindowFont(13);
   warningFont.setUnderline(true);
+  warningFont.setStretch(QFont::SemiCondensed);  // the line fits in its place with wide desktop fonts too
   WarningLabel->setFont(warningFont);
   WarningLabel->setStyleSheet("color: black");
   WarningLabel->hide();
