@@ -73,6 +73,15 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   setObjectName("ProgressForm");
   setWindowTitle("Ondrix");
   SetFixedClientArea(this, 397, 145);
+  // A condensed face keeps each caption clear of the figure beside it.
+  QFont condensed = font();
+  condensed.setStretch(QFont::SemiCondensed);
+  setFont(condensed);
+  // Disabled in time-critical mode, the window takes no input but stays readable.
+  QPalette readable = palette();
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    readable.setColor(QPalette::Disabled, role, readable.color(QPalette::Active, role));
+  setPalette(readable);
   setCursor(Qt::WaitCursor);
 
   Label1 = Place(new QLabel("Perform :", this), "Label1", QPoint(8, 0));
@@ -86,9 +95,9 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   ProgressGauge = Place(new TGauge(this), "ProgressGauge", QRect(8, 40, 321, 25));
   WarningLabel = Place(new QLabel("FULL PRIORITY !!  It's not a bug !  Please wait...", this), "WarningLabel",
                        QRect(32, 56, 277, 16));
-  QFont warningFont = WindowFont(13);
+  QFont warningFont = condensed;
+  warningFont.setPixelSize(13);
   warningFont.setUnderline(true);
-  warningFont.setStretch(QFont::SemiCondensed);  // the line fits in its place with wide desktop fonts too
   WarningLabel->setFont(warningFont);
   WarningLabel->setStyleSheet("color: black");
   WarningLabel->hide();
