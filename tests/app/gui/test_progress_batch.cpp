@@ -27,6 +27,7 @@
 #include "app/core/Estimates.h"
 #include "app/core/FileList.h"
 #include "app/gui/PreviewChain.h"
+#include "app/gui/TClickLabel.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/TGauge.h"
 #include "app/gui/TProgressForm.h"
@@ -182,7 +183,7 @@ class TestProgressBatch : public QObject {
     QVERIFY(!form.isVisible());
     QVERIFY(b.Run->Form1->isEnabled());
     QCOMPARE(b.Batch().Outcome().Compressed, 2);
-    for (const QString& name : {"a!.wav", "b!.wav"}) {
+    for (const char* name : {"a!.wav", "b!.wav"}) {
       QVERIFY(IsMp3Wave(b.File(name)));
       QVERIFY(DecodedBytes(b.File(name)) >= kFileBytes);  // every sample, with the encoder's delay and padding
     }
@@ -325,7 +326,7 @@ class TestProgressBatch : public QObject {
     QCOMPARE(QDir(b.File("out")).entryList(QDir::Files, QDir::Name), (QStringList{"a.wav", "c.wav"}));
     QVERIFY(IsMp3Wave(b.File("out/a.wav")));
     QVERIFY(IsMp3Wave(b.File("out/c.wav")));
-    for (const QString& name : {"a.wav", "b.wav", "c.wav"}) QVERIFY(QFile::exists(b.File(name)));
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) QVERIFY(QFile::exists(b.File(name)));
     QVERIFY(!b.Progress->isVisible());
     QVERIFY(b.Run->Form1->isEnabled());
   }
@@ -363,7 +364,7 @@ class TestProgressBatch : public QObject {
       QVERIFY(answerer.Texts().isEmpty());
       QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
                (QStringList{"one!!s.mp3", "one!.wav", "one.wav", "two!!s.mp3", "two!.wav", "two.wav"}));
-      for (const QString& name : {"one!.wav", "two!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
+      for (const char* name : {"one!.wav", "two!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
       QVERIFY(QFileInfo(b.File("two!!s.mp3")).size() > 0);
     }
   }
