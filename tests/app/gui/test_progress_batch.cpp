@@ -302,6 +302,7 @@ class TestProgressBatch : public QObject {
     QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), TToneLayout{"", 4000, 1, 16, TSampleKind::Pcm}, 1.0, &why),
              why.c_str());
     QVERIFY(QDir(b.Path).mkdir("out"));
+    b.Run->Form1->DirectoryListBox1Change();  // the file list reads the folder again
     b.StartInteractive();
     b.Run->State.Settings.DeleteAfterCompress = true;
     b.Run->State.Settings.SameDestinationDir = false;
