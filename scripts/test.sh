@@ -46,7 +46,8 @@ tsan() {
 }
 
 fuzz() {
-  CXX=clang++ build build/fuzz -DONDRIX_FUZZ=ON -DONDRIX_BENCH=OFF
+  CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDRIX_FUZZ=ON -DONDRIX_BENCH=OFF >/dev/null
+  cmake --build build/fuzz -j "$jobs" --target fuzz_all
   local found=0
   for target in build/fuzz/tests/fuzz/fuzz_*; do
     [ -x "$target" ] || continue

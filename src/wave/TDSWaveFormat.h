@@ -58,6 +58,8 @@ class TDSWaveFormat : public TDSFormat {
 
   // The record, after IsComplete had its chance to complete a PCM format.
   WAVEFORMATEX* Data();
+  // The record as it stands, for a format that is only read (a complete one).
+  const WAVEFORMATEX* Data() const { return reinterpret_cast<const WAVEFORMATEX*>(fBuffer.get()); }
   std::int32_t Size();
   bool IsComplete();
   void CheckComplete();

@@ -15,15 +15,6 @@
 
 namespace {
 
-std::unique_ptr<TDSWaveFormat> Pcm(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits) {
-  auto Format = TDSWaveFormat::CreateDefault();
-  Format->SetFormatTag(WAVE_FORMAT_PCM);
-  Format->SetChannels(Channels);
-  Format->SetSamplesPerSec(Rate);
-  Format->SetBitsPerSample(Bits);
-  return Format;
-}
-
 std::unique_ptr<TDSWaveFormat> Load(const Bytes& Record, std::string* Why = nullptr) {
   TMemoryStream Stream{Bytes(Record)};
   return TDSWaveFormat::ReadFrom(Stream, static_cast<std::int64_t>(Record.size()), Why);

@@ -11,15 +11,6 @@
 
 namespace {
 
-std::unique_ptr<TDSWaveFormat> Pcm(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits) {
-  auto Format = TDSWaveFormat::CreateDefault();
-  Format->SetFormatTag(WAVE_FORMAT_PCM);
-  Format->SetChannels(Channels);
-  Format->SetSamplesPerSec(Rate);
-  Format->SetBitsPerSample(Bits);
-  return Format;
-}
-
 // An MPEG Layer-3 record with its 12 extra bytes, as a codec completes it.
 std::unique_ptr<TDSWaveFormat> Mp3Format() {
   const Bytes Record = [] {
@@ -47,18 +38,6 @@ void WriteAudio(TDSStream& Stream, const Bytes& Audio) {
     Done += n;
     Step = Step * 3 + 1;
   }
-}
-
-Bytes ReadAll(TDSStream& Stream) {
-  Bytes Out;
-  std::uint8_t Block[8000];
-  for (;;) {
-    const std::int64_t n = Stream.Read(MakeBlock(Block, sizeof Block));
-    EXPECT_GE(n, 0);
-    if (n <= 0) break;
-    Out.insert(Out.end(), Block, Block + n);
-  }
-  return Out;
 }
 
 struct Written {
@@ -354,6 +333,41 @@ TEST(WaveStreamRead, ReadFormat) {
   EXPECT_EQ(Format->Format().SamplesPerSec(), 48000u);
   EXPECT_EQ(Format->Format().BlockAlign(), 6);
   EXPECT_EQ(Format->Fact().SampleLength(), 100u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WaveStreamRead, OffsetsPastTwoGibibytes) {
+  // A sparse file of 3,000,000,048 bytes: a header, a data chunk of 3e9 bytes,
+  // and ten known bytes at its very end.
+  TempFolder Folder;
+  const std::string Name = Folder / "large.wav";
+  const std::int64_t DataSize = 3000000000;
+  Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
+  AppendText(Header, "data");
+  Append32(Header, static_cast<std::uint32_t>(DataSize));
+  const std::uint32_t RiffSize = static_cast<std::uint32_t>(Header.size() - 8 + DataSize);
+  for (int i = 0; i < 4; ++i) Header[4 + i] = static_cast<std::uint8_t>(RiffSize >> (8 * i));
+  WriteFile(Name, Header);
+  std::filesystem::resize_file(Name, Header.size() + static_cast<std::uintmax_t>(DataSize));
+  const Bytes Tail = Pattern(10);
+  {
+    std::fstream Out(Name, std::ios::binary | std::ios::in | std::ios::out);
+    Out.seekp(static_cast<std::streamoff>(Header.size() + DataSize - 10));
+    Out.write(reinterpret_cast<const char*>(Tail.data()), 10);
+  }
+  auto Stream = TDSMMIOWaveStream::OpenRead(Name);
+  ASSERT_TRUE(Stream);
+  EXPECT_EQ(Stream->GetSize(), DataSize);
+  EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), DataSize / 4);
+  ASSERT_TRUE(Stream->Seek(SeekFromEnd(-10)));
+  EXPECT_EQ(Stream->GetPosition(), DataSize - 10);
+  Bytes Got(20);
+  EXPECT_EQ(Stream->Read(MakeBlock(Got.data(), 20)), 10);
+  EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 10), Tail);
+  EXPECT_FALSE(Stream->IsDataShort());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "stream/TDSByteStream.h"
 #include "stream/TMemoryStream.h"
+#include "wave/TDSWaveFormat.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -130,3 +131,20 @@ class MemoryDSStream : private MemoryHolder, public TDSByteStream {
   explicit MemoryDSStream(Bytes Content = {}) : MemoryHolder(std::move(Content)), TDSByteStream(fMemory) {}
   const Bytes& Content() const { return fMemory.Bytes(); }
 };
+
+inline std::unique_ptr<TDSWaveFormat> Pcm(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits) {
+  auto Format = TDSWaveFormat::CreateDefault();
+  Format->SetFormatTag(WAVE_FORMAT_PCM);
+  Format->SetChannels(Channels);
+  Format->SetSamplesPerSec(Rate);
+  Format->SetBitsPerSample(Bits);
+  return Format;
+}
+
+// Reads Stream to its end in blocks of 8000 bytes, as the batch does.
+inline Bytes ReadAll(TDSStream& Stream) {
+  Bytes Out;
+  std::uint8_t Block[8000];
+  for (std::int64_t n; (n = Stream.Read(MakeBlock(Block, sizeof Block))) > 0;) Out.insert(Out.end(), Block, Block + n);
+  return Out;
+}

@@ -5,6 +5,7 @@
 
 #include "app/cli/ExitStatus.h"
 #include "app/cli/HelpText.h"
+#include "app/cli/TerminalBatch.h"
 #include "app/core/AppErrors.h"
 #include "app/core/StartUp.h"
 
@@ -41,13 +42,13 @@ int RunTerminal(const TCommandLine& commandLine) {
     case TStartKind::Unattended:
       break;
   }
+  TUnattendedOptions options;
   try {
-    StartUpSettings(settings, commandLine, iniFileName,
-                    [&](const std::string& folder) { EnterFolder(settings, folder); });
+    options = StartUpSettings(settings, commandLine, iniFileName,
+                              [&](const std::string& folder) { EnterFolder(settings, folder); });
   } catch (const std::exception& e) {
     Message(e.what());
     return ExitBadStart;
   }
-  Message("compression is not part of this build yet");
-  return ExitBadStart;
+  return RunUnattendedBatch(settings, commandLine, options);
 }

@@ -7,16 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-// The conversion error is the stream library's own, shared with it.
-#if __has_include("stream/EConvertError.h")
+// The conversion error is the stream library's own.
 #include "stream/EConvertError.h"
-#else
-class EConvertError : public std::runtime_error {
- public:
-  explicit EConvertError(const std::string& Message);
-};
-#define ONDRIX_CORE_OWNS_ECONVERTERROR 1
-#endif
 
 class EInOutError : public std::runtime_error {
  public:

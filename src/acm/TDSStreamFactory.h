@@ -1,0 +1,75 @@
+#pragma once
+// Collects the links of one chain while it is built, bottom (the WAVE file
+// stream) first, and hands them out as one stream. The factory owns the links
+// only until Chain hands them out or Clear destroys them (top first). A
+// factory lives for the building of one chain; one thread.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stream/TDSObject.h"
+#include "stream/TDSStream.h"
+
+class TDSMMIOWaveStream;
+class TDSWaveFormat;
+class TDSWaveStreamFormat;
+
+class TDSStreamFactory : public TDSObject {
+public:
+    // The WAVE file to open or create, by name...
+    explicit TDSStreamFactory(std::string FileName);
+    // ...or held by a stream, which is borrowed and must outlive the chain.
+    explicit TDSStreamFactory(TDSStream& FileStream);
+    ~TDSStreamFactory() override;
+
+    // A thread stream of FIFO Size bytes over Stream (the chain's top link),
+    // or none.
+    virtual std::unique_ptr<TDSStream> CreateThreadStream(TDSStream& Stream, std::int64_t Size) = 0;
+
+    // Stream becomes the top link; its format becomes LastFormat.
+    void AddLink(std::unique_ptr<TDSStream> Stream);
+    // Destroys the links, the top one first.
+    void Clear();
+    // Hands the links out: none when there is no link, the link itself when
+    // there is one, else a TDSCombinedStream over them.
+    std::unique_ptr<TDSStream> Chain();
+
+    // The WAVE file opened for reading, or none (*Why, when given, says why).
+    std::unique_ptr<TDSMMIOWaveStream> OpenFileStream(std::string* Why = nullptr);
+    // The WAVE file created for writing with Format's format and fact, or none.
+    std::unique_ptr<TDSMMIOWaveStream> CreateFileStream(const TDSWaveStreamFormat& Format,
+                                                        std::string* Why = nullptr);
+
+    // Puts a thread stream with a FIFO of Milliseconds of the top link's
+    // audio on top; nothing when there is no link yet or no thread stream is
+    // made. An incomplete top format raises EDSError.
+    void AddThreadStream(std::int64_t Milliseconds);
+
+    // The top link, or none; the format of the top link (empty when none).
+    TDSStream* Last() const { return fLast; }
+    TDSWaveFormat& LastFormat() const { return *fLastFormat; }
+    std::size_t LinkCount() const { return fLinks.size(); }
+
+private:
+    std::vector<std::unique_ptr<TDSStream>> fLinks;
+    TDSStream* fLast = nullptr;
+    std::unique_ptr<TDSWaveFormat> fLastFormat;
+    std::string fFileName;
+    TDSStream* fFileStream = nullptr;
+};
+
+// Builds read chains: its thread stream reads the chain ahead.
+class TDSReadStreamFactory final : public TDSStreamFactory {
+public:
+    using TDSStreamFactory::TDSStreamFactory;
+    std::unique_ptr<TDSStream> CreateThreadStream(TDSStream& Stream, std::int64_t Size) override;
+};
+
+// Builds write chains: its thread stream writes behind the chain's user.
+class TDSWriteStreamFactory final : public TDSStreamFactory {
+public:
+    using TDSStreamFactory::TDSStreamFactory;
+    std::unique_ptr<TDSStream> CreateThreadStream(TDSStream& Stream, std::int64_t Size) override;
+};

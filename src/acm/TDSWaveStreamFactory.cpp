@@ -1,0 +1,151 @@
+#include "acm/TDSWaveStreamFactory.h"
+
+#include <filesystem>
+
+#include "acm/HDSACMFormat.h"
+#include "acm/TDSACMConversionStream.h"
+#include "acm/TDSStreamFactory.h"
+#include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveFormat.h"
+#include "wave/TDSWaveFormatList.h"
+#include "wave/TDSWaveStreamFormat.h"
+
+namespace {
+
+void Tell(std::string* Why, const std::string& FileName, const char* Text)
+{
+    if (Why)
+        *Why = FileName + ": " + Text;
+}
+
+const char* const NoPath = "no codec converts this audio into the target format";
+const char* const NoLink = "a codec refused to open a step of the conversion";
+
+}  // namespace
+
+TDSWaveStreamFactory::TDSWaveStreamFactory() : fTargetFormat(TDSWaveFormat::CreateDefault())
+{
+    Reset();
+}
+
+TDSWaveStreamFactory::~TDSWaveStreamFactory() = default;
+
+void TDSWaveStreamFactory::Reset()
+{
+    fTargetFormat->Assign(nullptr);
+    RealTime = false;
+    Threaded = false;
+    BufferTime = 3000;
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::OpenRead(const std::string& FileName, std::string* Why)
+{
+    TDSReadStreamFactory factory(FileName);
+    return BuildRead(factory, FileName, Why);
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::CreateWrite(const std::string& FileName,
+                                                             const TDSWaveStreamFormat& StreamFormat,
+                                                             std::string* Why)
+{
+    TDSWriteStreamFactory factory(FileName);
+    bool fileMade = false;
+    std::unique_ptr<TDSStream> chain = BuildWrite(factory, FileName, StreamFormat, fileMade, Why);
+    // A file made for a chain that could not be completed holds no audio and
+    // would look like an output: it goes again.
+    std::error_code ignored;
+    if (!chain && fileMade && std::filesystem::is_regular_file(FileName, ignored))
+        std::filesystem::remove(FileName, ignored);
+    return chain;
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Factory, const std::string& FileName,
+                                                           std::string* Why)
+{
+    std::unique_ptr<TDSMMIOWaveStream> file = Factory.OpenFileStream(Why);
+    if (!file)
+        return nullptr;
+    Factory.AddLink(std::move(file));
+    if (fTargetFormat->HasFields()) {
+        std::unique_ptr<TDSWaveFormatList> path = HDSACMFormat::ConversionPath(Factory.LastFormat(), *fTargetFormat);
+        if (!path) {
+            Factory.Clear();
+            Tell(Why, FileName, NoPath);
+            return nullptr;
+        }
+        for (std::size_t i = 0; i < path->Count(); ++i) {
+            if (!AddConversion(Factory, TDSACMConversionStream::CreateReader(*Factory.Last(), path->Items(i), Options()),
+                               FileName, Why))
+                return nullptr;
+        }
+    }
+    return Complete(Factory);
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Factory, const std::string& FileName,
+                                                            const TDSWaveStreamFormat& StreamFormat, bool& FileMade,
+                                                            std::string* Why)
+{
+    auto given = std::make_unique<TDSWaveStreamFormat>();
+    given->Assign(&StreamFormat);
+    TDSWaveFormat& format = given->Format();
+
+    // The file's format: the path's last, or the given one when there is
+    // nothing to convert.
+    std::unique_ptr<TDSWaveFormatList> path;
+    TDSWaveFormat* fileFormat = &format;
+    if (fTargetFormat->HasFields()) {
+        path = HDSACMFormat::ConversionPath(format, *fTargetFormat);
+        if (!path) {
+            Tell(Why, FileName, NoPath);
+            return nullptr;
+        }
+        if (!path->Empty())
+            fileFormat = &path->Last();
+    }
+
+    std::unique_ptr<TDSMMIOWaveStream> file;
+    {
+        auto fileStreamFormat = TDSWaveStreamFormat::CreateFromFormatAndFact(fileFormat, &given->Fact());
+        file = Factory.CreateFileStream(*fileStreamFormat, Why);
+    }
+    if (!file)
+        return nullptr;
+    FileMade = true;
+    Factory.AddLink(std::move(file));
+
+    // From the file up: each link turns the format of the step before into
+    // that of its own step; the top one takes the given format.
+    const std::size_t steps = path ? path->Count() : 0;
+    for (std::size_t i = steps; i-- > 0;) {
+        TDSWaveFormat& input = i == 0 ? format : path->Items(i - 1);
+        if (!AddConversion(Factory, TDSACMConversionStream::CreateWriter(input, *Factory.Last(), Options()), FileName,
+                           Why))
+            return nullptr;
+    }
+    return Complete(Factory);
+}
+
+TDSACMStreamOptions TDSWaveStreamFactory::Options() const
+{
+    return TDSACMStreamOptions{!RealTime};
+}
+
+bool TDSWaveStreamFactory::AddConversion(TDSStreamFactory& Factory, std::unique_ptr<TDSACMConversionStream> Link,
+                                         const std::string& FileName, std::string* Why)
+{
+    if (!Link) {
+        Factory.Clear();
+        Tell(Why, FileName, NoLink);
+        return false;
+    }
+    Factory.AddLink(std::move(Link));
+    return true;
+}
+
+std::unique_ptr<TDSStream> TDSWaveStreamFactory::Complete(TDSStreamFactory& Factory)
+{
+    if (Threaded)
+        Factory.AddThreadStream(BufferTime);
+    return Factory.Chain();
+}

@@ -1,0 +1,146 @@
+#include "app/cli/TerminalBatch.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "app/cli/ExitStatus.h"
+#include "app/cli/Interruption.h"
+#include "app/cli/ProgressLine.h"
+#include "app/cli/UiQueue.h"
+#include "app/core/Batch.h"
+#include "app/core/DestFormat.h"
+#include "app/core/FileList.h"
+#include "app/core/Paths.h"
+#include "wave/TDSWaveFormat.h"
+
+namespace {
+
+int TerminalWidth() {
+  winsize size{};
+  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20) return size.ws_col;
+  return 80;
+}
+
+class TTerminalView : public TBatchView {
+ public:
+  explicit TTerminalView(TUiQueue& queue)
+      : fQueue(queue), fLive(isatty(STDERR_FILENO) != 0), fWidth(fLive ? TerminalWidth() : 1000) {}
+
+  void Attach(const TBatch& batch) { fBatch = &batch; }
+
+  void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
+
+  void FileStarted(const std::string& source, const std::string&) override {
+    fName = SplitAfterLastSlash(source).Name;
+  }
+
+  void WorkerStarted(MP3Thds&) override { Refresh(); }
+
+  void WorkerEnded() override {
+    // The file's last figures stay on a line of their own.
+    ShowLine(Line());
+    std::fputc('\n', stderr);
+    fLineShown = false;
+  }
+
+  void Error(const std::string& text) override { Say(text); }
+  void Warning(const std::string& text) override { Say("warning: " + text); }
+  void FileFailed(const std::string& fileName, const std::string& reason) override {
+    Say(fileName + ": " + reason + " (the source is kept)");
+  }
+  bool AskSaveAnyway() override {
+    ClearLine();
+    return AskYesNo(SaveAnywayText);
+  }
+
+  // The live progress bar, on a terminal only.
+  void Refresh() {
+    if (fLive && fBatch != nullptr && fBatch->Busy()) ShowLine(Line());
+  }
+
+  void Say(const std::string& text) {
+    ClearLine();
+    std::fprintf(stderr, "ondrix: %s\n", text.c_str());
+  }
+
+ private:
+  std::string Line() const {
+    const TBatchState& state = fBatch->State();
+    return ProgressLine(state.FileNumber, state.FileCount, fName,
+                        ComputeProgress(fBatch->Progress()), fWidth - 1);
+  }
+  void ShowLine(const std::string& line) {
+    if (fLive) {
+      std::fprintf(stderr, "\r%s\033[K", line.c_str());
+      fLineShown = true;
+    } else {
+      std::fputs(line.c_str(), stderr);
+    }
+    std::fflush(stderr);
+  }
+  void ClearLine() {
+    if (fLive && fLineShown) std::fputs("\r\033[K", stderr);
+    fLineShown = false;
+  }
+
+  TUiQueue& fQueue;
+  const TBatch* fBatch = nullptr;
+  bool fLive;
+  int fWidth;
+  bool fLineShown = false;
+  std::string fName;
+};
+
+}  // namespace
+
+int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLine,
+                       const TUnattendedOptions& options) {
+  TUiQueue queue;
+  TTerminalView view(queue);
+
+  // The file list of the source folder, with what each file's format allows.
+  std::vector<TFileItem> items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
+  int unreadable = 0;
+  for (TFileItem& item : items) {
+    const TFileInfo info = ReadFileInfo(AddDir(settings.InDir, item.Name));
+    item.Selected = MaySelect(info, settings.OutputMp3);
+    if (!info.Readable) {
+      ++unreadable;
+      view.Say(AddDir(settings.InDir, item.Name) + ": " + info.Why + "; skipped");
+    } else if (!item.Selected) {
+      view.Say(AddDir(settings.InDir, item.Name) + ": already compressed; skipped");
+    }
+  }
+
+  TDSWaveFormat destFormat;
+  BuiltDestFormat(settings, destFormat);
+  TInterruptGuard interruptGuard;
+  TBatch batch(settings, destFormat, view);
+  view.Attach(batch);
+  batch.Button2Click(std::move(items), settings.InDir);
+  if (!batch.Outcome().Started) return ExitBadStart;
+
+  bool stopAsked = false;
+  while (batch.Busy()) {
+    queue.RunPending(std::chrono::milliseconds(200));
+    if (TInterruptGuard::TakeRequest() && !stopAsked) {
+      stopAsked = true;
+      batch.Interrupt();
+    }
+    view.Refresh();
+  }
+  queue.RunPending(std::chrono::milliseconds(0));
+
+  const TBatchOutcome& outcome = batch.Outcome();
+  const int failed = static_cast<int>(outcome.Failed.size()) + unreadable;
+  std::string summary = std::to_string(outcome.Compressed) + " of " +
+                        std::to_string(batch.State().FileCount) + " files compressed";
+  if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
+  if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
+  if (outcome.Interrupted) summary += ", interrupted";
+  view.Say(summary);
+  if (outcome.Interrupted) return ExitInterrupted;
+  return failed > 0 ? ExitFileFailed : ExitCompressed;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// An unattended batch in the terminal: the files of the source folder that may
+// be compressed, the batch on a worker thread, a progress bar and messages on
+// standard error (updated in place on a terminal, one line per file
+// otherwise), Ctrl-C as the interruption. Runs on the calling thread, the
+// batch's UI thread, until the batch is over.
+
+#include "app/core/CommandLine.h"
+#include "app/core/Settings.h"
+
+// The exit status (see ExitStatus.h). settings hold the applied command line
+// and InDir the source folder.
+int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLine,
+                       const TUnattendedOptions& options);

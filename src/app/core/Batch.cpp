@@ -1,0 +1,289 @@
+#include "app/core/Batch.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "acm/HDSWaveStreamFactory.h"
+#include "acm/TDSWaveStreamFactory.h"
+#include "app/core/DestFormat.h"
+#include "app/core/WavToMp3.h"
+#include "stream/TDSStream.h"
+#include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveFormat.h"
+#include "wave/TDSWaveStreamFormat.h"
+
+namespace {
+
+std::string ErrorText(const std::exception& e, const char* otherwise) {
+  return *e.what() != '\0' ? e.what() : otherwise;
+}
+
+bool DeleteFile(const std::string& fileName) { return std::remove(fileName.c_str()) == 0; }
+
+}  // namespace
+
+TBatch::TBatch(const TSettings& settings, const TDSWaveFormat& destFormat, TBatchView& view)
+    : fSettings(settings), fDestFormat(destFormat), fView(view) {}
+
+TBatch::~TBatch() {
+  if (CompressThread) {
+    CompressThread->RequestStop();
+    CompressThread->WaitFor();
+  }
+}
+
+void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folder) {
+  if (fBusy) return;
+  fItems = std::move(items);
+  fFolder = folder;
+  fOutcome = {};
+  fState = {};
+  if (!fSettings.OutputWav && !fSettings.OutputMp3) {
+    fView.Error(NoOutputText);  // no output wanted: nothing may be deleted either
+    return;
+  }
+
+  // Measure every selected file that is to be compressed.
+  fSizes.assign(fItems.size(), 0);
+  {
+    TDSWaveStreamFactory factory;
+    for (std::size_t i = 0; i < fItems.size(); ++i) {
+      if (!fItems[i].Selected) continue;
+      const std::string fileName = MakeOutputNames(fFolder, fItems[i].Name, fSettings).SourceFileName;
+      const TFileInfo info = ReadFileInfo(fileName);
+      if (!info.Readable || info.FormatTag == WAVE_FORMAT_MPEGLAYER3) continue;
+      ++fState.FileCount;
+      try {
+        const std::unique_ptr<TDSStream> chain = factory.OpenRead(fileName);
+        const std::int64_t size = chain ? chain->GetSize() : -1;
+        if (size > 0) {
+          fSizes[i] = size;
+          fState.TotalBytes += size;
+        }
+      } catch (const std::exception&) {
+        // Reported when the file's turn comes.
+      }
+    }
+  }
+
+  fState.FileIndex = 0;
+  fState.DoneBytes = 0;
+  fView.BatchStarted();
+  fState.StartTime = std::chrono::steady_clock::now();
+  if (fItems.empty() || fState.TotalBytes == 0) {
+    fView.Error(NoFileSelectedText);
+    return;
+  }
+  fOutcome.Started = true;
+  fBusy = true;
+  NextFile();
+}
+
+void TBatch::NextFile() {
+  while (fState.FileIndex < fItems.size()) {
+    if (HandleItem()) return;  // FinThread goes on when the worker ends
+    ++fState.FileIndex;
+  }
+  EndBatch(false);
+}
+
+bool TBatch::HandleItem() {
+  const TFileItem& item = fItems[fState.FileIndex];
+  if (!item.Selected) return false;
+  fNames = MakeOutputNames(fFolder, item.Name, fSettings);
+  fState.SourceFileName = fNames.SourceFileName;
+  fState.DestFileName = fNames.DestFileName;
+  fView.FileStarted(fNames.SourceFileName, DestCaption(fNames, fSettings));
+
+  const TFileInfo info = ReadFileInfo(fNames.SourceFileName);
+  if (!info.Readable) {
+    SkipFile(info.Why);
+    return false;
+  }
+  if (info.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
+    // Already compressed: never compressed again, never deleted.
+    if (fSettings.OutputMp3) {
+      std::string why;
+      if (WavToMp3(fNames.SourceFileName, fNames.CopyMp3Name, &why)) {
+        ++fOutcome.Copied;
+      } else {
+        FailFile(why);
+      }
+    }
+    return false;
+  }
+  ++fState.FileNumber;
+  fView.FileCounted(fState.FileNumber, fState.FileCount);
+  return StartWorker();
+}
+
+bool TBatch::StartWorker() {
+  std::string why;
+  try {
+    StreamFactory = std::make_unique<TDSWaveStreamFactory>();
+    SourceStream = StreamFactory->OpenRead(fNames.SourceFileName, &why);
+    auto* format = SourceStream ? dynamic_cast<TDSWaveStreamFormat*>(SourceStream->GetFormat()) : nullptr;
+    if (format != nullptr) {
+      fState.CurrentSize = SourceStream->GetSize();
+      fState.CurrentBytesPerSecond = format->Format().AvgBytesPerSec();
+      StreamFactory->Reset();
+      StreamFactory->TargetFormat().Assign(&fDestFormat);
+      StreamFactory->RealTime = fSettings.Quick;
+      StreamFactory->Threaded = false;
+      DestStream = StreamFactory->CreateWrite(fNames.DestFileName, *format, &why);
+      if (!DestStream && why.empty()) why = "cannot be converted to the target format";
+    } else if (why.empty()) {
+      why = "cannot be opened as a WAVE file";
+    }
+  } catch (const std::exception& e) {
+    why = ErrorText(e, "the conversion could not be set up");
+    DestStream.reset();
+  }
+  if (!DestStream || fState.CurrentSize < 0) {
+    DestStream.reset();
+    SourceStream.reset();
+    StreamFactory.reset();
+    SkipFile(why.empty() ? "the size of its data is unknown" : why);
+    return false;
+  }
+
+  CompressThread = std::make_unique<MP3Thds>(*SourceStream, *DestStream, [this] {
+    fView.PostToUiThread([this] { FinThread(); });
+  });
+  CompressThread->Start();
+  fView.WorkerStarted(*CompressThread);
+  if (fSettings.Priority >= 3) CompressThread->SetLevel(LevelOfPosition(fSettings.Priority));
+  return true;
+}
+
+void TBatch::CloseChains(bool& destComplete) {
+  destComplete = false;
+  SourceStream.reset();
+  try {
+    destComplete = HDSWaveStreamFactory::Finish(std::move(DestStream));
+  } catch (const std::exception&) {
+    destComplete = false;
+  }
+  DestStream.reset();
+  StreamFactory.reset();
+}
+
+void TBatch::FinThread() {
+  fView.WorkerEnded();
+  CompressThread->WaitFor();
+  const TWorkerEnd end = CompressThread->End();
+  const std::string errorText = CompressThread->ErrorText();
+  CompressThread.reset();
+
+  fState.DoneBytes += fState.CurrentSize;
+  if (fState.CurrentBytesPerSecond > 0) {
+    fState.DoneAudioSeconds +=
+        static_cast<double>(fState.CurrentSize) / static_cast<double>(fState.CurrentBytesPerSecond);
+  }
+  std::string sourceWarning;
+  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*SourceStream);
+      file != nullptr && file->IsDataShort()) {
+    sourceWarning = file->Warning();
+    if (sourceWarning.empty()) sourceWarning = "its data chunk is shorter than it declares";
+  }
+  bool destComplete = false;
+  CloseChains(destComplete);
+
+  if (end == TWorkerEnd::Stopped) {
+    fOutcome.Interrupted = true;
+    if (!fView.AskSaveAnyway()) {
+      DeleteFile(fNames.DestFileName);
+    } else {
+      bool copied = true;
+      if (fSettings.OutputMp3) {
+        std::string why;
+        copied = WavToMp3(fNames.DestFileName, fNames.RawMp3Name, &why);
+        if (!copied) fView.FileFailed(fNames.SourceFileName, why);
+      }
+      if (copied && !fSettings.OutputWav) DeleteFile(fNames.DestFileName);
+    }
+    EndBatch(true);
+    return;
+  }
+
+  if (end == TWorkerEnd::ReadFailed) {
+    FailFile("reading it failed" + (errorText.empty() ? "" : ": " + errorText));
+  } else if (end == TWorkerEnd::WriteFailed) {
+    FailFile("writing " + fNames.DestFileName + " failed" +
+             (errorText.empty() ? "" : ": " + errorText));
+  } else if (!destComplete) {
+    FailFile(fNames.DestFileName + " could not be completed");
+  } else {
+    CompleteFile(sourceWarning);
+  }
+  ++fState.FileIndex;
+  NextFile();
+}
+
+void TBatch::CompleteFile(const std::string& sourceWarning) {
+  // The raw copy and the removal of an unwanted WAVE output come before the
+  // source may go, so that a failure on the way leaves the source in place.
+  if (fSettings.OutputMp3) {
+    std::string why;
+    if (!WavToMp3(fNames.DestFileName, fNames.RawMp3Name, &why)) {
+      FailFile(why);
+      return;
+    }
+  }
+  if (!fSettings.OutputWav) DeleteFile(fNames.DestFileName);  // a failure only leaves a file more
+  ++fOutcome.Compressed;
+  if (!sourceWarning.empty()) {
+    fView.Warning(fNames.SourceFileName + ": " + sourceWarning + "; the source is kept");
+  } else if (fSettings.DeleteAfterCompress && !DeleteFile(fNames.SourceFileName)) {
+    fView.Warning(CantDelText + fNames.SourceFileName);
+  }
+}
+
+void TBatch::FailFile(const std::string& reason) {
+  fOutcome.Failed.push_back(fNames.SourceFileName);
+  fView.FileFailed(fNames.SourceFileName, reason);
+}
+
+void TBatch::SkipFile(const std::string& reason) {
+  // Its bytes count as done, so the estimates of the other files stay right.
+  fState.DoneBytes += fSizes[fState.FileIndex];
+  FailFile(reason);
+}
+
+void TBatch::EndBatch(bool interrupted) {
+  fBusy = false;
+  fView.BatchEnded(interrupted);
+}
+
+void TBatch::Interrupt() {
+  if (CompressThread) CompressThread->RequestStop();
+}
+
+void TBatch::Pause() {
+  if (CompressThread) CompressThread->Pause();
+}
+
+void TBatch::Resume() {
+  if (CompressThread) CompressThread->Resume();
+}
+
+bool TBatch::SetPriority(int position) {
+  return CompressThread && CompressThread->SetLevel(LevelOfPosition(position));
+}
+
+TThreadLevel TBatch::WorkerLevel() const {
+  return CompressThread ? CompressThread->Level() : TThreadLevel::Normal;
+}
+
+TProgressInput TBatch::Progress() const {
+  TProgressInput input;
+  input.Position = CompressThread ? CompressThread->Position() : 0;
+  input.CurrentSize = fState.CurrentSize;
+  input.DoneBytes = fState.DoneBytes;
+  input.TotalBytes = fState.TotalBytes;
+  input.ElapsedSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - fState.StartTime).count();
+  input.DoneAudioSeconds = fState.DoneAudioSeconds;
+  input.CurrentBytesPerSecond = fState.CurrentBytesPerSecond;
+  return input;
+}

@@ -1,0 +1,150 @@
+#pragma once
+// The batch: compresses the selected files of a folder one after the other.
+//
+// Threads: every method runs on the UI thread. For each file a worker
+// (MP3Thds) pumps the source chain into the destination chain on its own
+// thread; when it ends it asks the view to run FinThread on the UI thread
+// (TBatchView::PostToUiThread), which completes the outputs and starts the next
+// file. The chains belong to the worker meanwhile; the UI thread reads only
+// the worker's position (Progress). The batch must outlive every call it
+// posted: destroy it only when Busy() is false and the view's queue is drained.
+//
+// Sources are safe: a source is deleted only when DeleteAfterCompress is on, its
+// data was compressed to the end without a warning, and every wanted output is
+// complete and closed. A file that cannot be read, converted or written is
+// reported to the view by name and the batch goes on with the next.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/core/Estimates.h"
+#include "app/core/FileList.h"
+#include "app/core/MP3Thds.h"
+#include "app/core/OutputNames.h"
+#include "app/core/Settings.h"
+
+class TDSStream;
+class TDSWaveFormat;
+class TDSWaveStreamFactory;
+
+inline constexpr const char* NoFileSelectedText = "No File selected !";
+inline constexpr const char* NoOutputText = "You must choose at least one Output Format (WAV or MP3)";
+inline constexpr const char* SaveAnywayText = "Compression Interupted.  Do you want to save anyway ?";
+inline constexpr const char* CantDelText = "Can't Del ";
+
+// What a front end does for the batch. UI thread, except PostToUiThread.
+class TBatchView {
+ public:
+  virtual ~TBatchView() = default;
+  // Any thread: run call on the UI thread soon, after what runs there now.
+  virtual void PostToUiThread(std::function<void()> call) = 0;
+
+  // A batch begins: gauges to 0 (the preview player is closed before).
+  virtual void BatchStarted() {}
+  // A file is handled: the captions of the progress display.
+  virtual void FileStarted(const std::string& /*source*/, const std::string& /*destCaption*/) {}
+  // A file is compressed as number fileNumber of fileCount ("Ondrix 2 of 5").
+  virtual void FileCounted(int /*fileNumber*/, int /*fileCount*/) {}
+  // The worker of the file runs: show the progress, start its refresh.
+  virtual void WorkerStarted(MP3Thds& /*worker*/) {}
+  // The worker of the file has ended: stop the refresh.
+  virtual void WorkerEnded() {}
+
+  // An error box ("No File selected !").
+  virtual void Error(const std::string& text) = 0;
+  // A warning box ("Can't Del name", a source kept after a warning).
+  virtual void Warning(const std::string& text) = 0;
+  // A file was not compressed (or its copy not made); its source stays.
+  virtual void FileFailed(const std::string& fileName, const std::string& reason) = 0;
+  // The batch was interrupted: hide the progress and ask SaveAnywayText;
+  // true keeps the partial output.
+  virtual bool AskSaveAnyway() = 0;
+  // The batch is over (after the question, when interrupted).
+  virtual void BatchEnded(bool /*interrupted*/) {}
+};
+
+// The batch's shared state, as the progress display reads it.
+struct TBatchState {
+  std::string SourceFileName;
+  std::string DestFileName;
+  std::int64_t TotalBytes = 0;   // data bytes of every file the batch will compress
+  std::int64_t DoneBytes = 0;    // data bytes of the files already finished
+  std::size_t FileIndex = 0;     // item being handled
+  int FileCount = 0;             // files the batch will compress
+  int FileNumber = 0;            // 1-based ordinal of the file being compressed
+  std::chrono::steady_clock::time_point StartTime;
+  std::int64_t CurrentSize = 0;  // data bytes of the current source, known at its start
+  std::int64_t CurrentBytesPerSecond = 0;  // of the current source's format
+  double DoneAudioSeconds = 0;   // audio duration of the files already finished
+};
+
+struct TBatchOutcome {
+  bool Started = false;  // false: refused, nothing was compressed
+  int Compressed = 0;    // files compressed to the end with every wanted output
+  int Copied = 0;        // raw copies of already compressed sources
+  std::vector<std::string> Failed;  // sources that were not compressed or copied
+  bool Interrupted = false;
+};
+
+class TBatch {
+ public:
+  // Borrows all three; destFormat is read when each file starts.
+  TBatch(const TSettings& settings, const TDSWaveFormat& destFormat, TBatchView& view);
+  ~TBatch();
+  TBatch(const TBatch&) = delete;
+  TBatch& operator=(const TBatch&) = delete;
+
+  // Starts a batch over the selected items of the folder; returns at once.
+  void Button2Click(std::vector<TFileItem> items, const std::string& folder);
+
+  // The progress display was closed: the worker stops after its current block
+  // and the file counts as interrupted unless its data was complete.
+  void Interrupt();
+  void Pause();
+  void Resume();
+  // Track bar positions 3..8 set the worker's level; false when refused or idle.
+  bool SetPriority(int position);
+  // The worker's level as read back; normal without a worker.
+  TThreadLevel WorkerLevel() const;
+
+  bool Busy() const { return fBusy; }
+  const TBatchState& State() const { return fState; }
+  const TBatchOutcome& Outcome() const { return fOutcome; }
+  // The figures of the progress refresh, now.
+  TProgressInput Progress() const;
+
+ private:
+  void NextFile();
+  void FinThread();
+  // Handles the item at FileIndex; true when its worker was started.
+  bool HandleItem();
+  bool StartWorker();
+  void CompleteFile(const std::string& sourceWarning);
+  // Reports the current file as not compressed; SkipFile for one whose worker never ran.
+  void FailFile(const std::string& reason);
+  void SkipFile(const std::string& reason);
+  void EndBatch(bool interrupted);
+  void CloseChains(bool& destComplete);
+
+  const TSettings& fSettings;
+  const TDSWaveFormat& fDestFormat;
+  TBatchView& fView;
+
+  std::vector<TFileItem> fItems;
+  std::vector<std::int64_t> fSizes;  // measured data bytes per item, 0 when not counted
+  std::string fFolder;
+  TOutputNames fNames;
+
+  std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
+  std::unique_ptr<TDSStream> SourceStream;
+  std::unique_ptr<TDSStream> DestStream;
+  std::unique_ptr<MP3Thds> CompressThread;
+
+  TBatchState fState;
+  bool fBusy = false;
+  TBatchOutcome fOutcome;
+};

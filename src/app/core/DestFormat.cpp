@@ -1,0 +1,12 @@
+#include "app/core/DestFormat.h"
+
+#include "wave/TDSWaveFormat.h"
+
+TDSWaveFormat& BuiltDestFormat(const TSettings& settings, TDSWaveFormat& destFormat) {
+  destFormat.Assign(nullptr);
+  destFormat.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
+  destFormat.SetChannels(settings.Stereo ? 2 : 1);
+  destFormat.SetSamplesPerSec(static_cast<std::uint32_t>(RateOf(settings.Frequency)));
+  destFormat.SetBitsPerSample(0);
+  return destFormat;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The target of the compression, built from the settings: MPEG Layer-3 (tag
+// 85), the channels and the rate of the settings, 0 bits per sample. The codec
+// completes the rest (and so chooses the bit rate) when the write chain is built.
+
+#include "app/core/Settings.h"
+#include "codecs/WaveFormatRecord.h"  // WAVE_FORMAT_MPEGLAYER3, tag 85
+
+class TDSWaveFormat;
+
+// Sets the four fields of destFormat from the settings and returns it.
+TDSWaveFormat& BuiltDestFormat(const TSettings& settings, TDSWaveFormat& destFormat);

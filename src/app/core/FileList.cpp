@@ -1,0 +1,59 @@
+#include "app/core/FileList.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <set>
+
+#include "acm/HDSWaveStreamFactory.h"
+#include "app/core/DestFormat.h"
+#include "app/core/Paths.h"
+#include "wave/TDSWaveStreamFormat.h"
+
+namespace fs = std::filesystem;
+
+std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
+                                  const std::vector<std::string>& extraNames) {
+  std::set<std::string> names;
+  const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
+  std::error_code error;
+  for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (MatchesMask(name, mask) && it->is_regular_file(error)) names.insert(name);
+  }
+  for (const std::string& name : extraNames) {
+    if (fs::is_regular_file(where / name, error)) names.insert(name);
+  }
+  std::vector<TFileItem> items;
+  for (const std::string& name : names) items.push_back({name, false});
+  return items;
+}
+
+TFileInfo ReadFileInfo(const std::string& fileName) {
+  TFileInfo info;
+  try {
+    const std::unique_ptr<TDSWaveStreamFormat> format =
+        HDSWaveStreamFactory::FileFormat(fileName, &info.Why);
+    if (!format) {
+      if (info.Why.empty()) info.Why = "not a readable WAVE file";
+      return info;
+    }
+    info.FormatTag = format->Format().FormatTag();
+    info.FactValid = format->Fact().IsValid();
+    info.Readable = true;
+  } catch (const std::exception& e) {
+    info.Why = e.what();
+    if (info.Why.empty()) info.Why = "its format cannot be read";
+  }
+  return info;
+}
+
+char MarkerOf(const TFileInfo& info) {
+  if (!info.Readable) return '?';
+  return info.FactValid && info.FormatTag == WAVE_FORMAT_MPEGLAYER3 ? '!' : 'w';
+}
+
+bool MaySelect(const TFileInfo& info, bool outputMp3) {
+  if (!info.Readable) return false;
+  return !(info.FactValid && !outputMp3 && info.FormatTag == WAVE_FORMAT_MPEGLAYER3);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The WAVE files of a folder as the file list shows them, and what their
+// formats allow: "!" for MPEG Layer-3 data with a valid fact (already
+// compressed), "w" for any other readable WAVE file, "?" when the format
+// cannot be read. UI thread; reads files but keeps none open.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TFileItem {
+  std::string Name;  // without the folder
+  bool Selected = false;
+};
+
+// The regular files of the folder whose names match the mask (ignoring letter
+// case), together with extraNames that exist there, sorted, each once.
+std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
+                                  const std::vector<std::string>& extraNames = {});
+
+struct TFileInfo {
+  bool Readable = false;
+  std::uint16_t FormatTag = 0;
+  bool FactValid = false;  // a "fact" chunk with a sample length other than 0
+  std::string Why;         // what is wrong when it is not readable
+};
+
+TFileInfo ReadFileInfo(const std::string& fileName);
+
+// '!', 'w' or '?'.
+char MarkerOf(const TFileInfo& info);
+
+// Whether a file may stay selected: never when unreadable; an already
+// compressed one only while MP3 output is on (the batch then copies it).
+bool MaySelect(const TFileInfo& info, bool outputMp3);

@@ -1,0 +1,77 @@
+#pragma once
+// The worker of one file: reads the source chain in blocks of 8000 bytes and
+// writes each block into the destination chain, on a thread of its own.
+//
+// The chains are borrowed and belong to the worker from Start until its
+// completion callback has run; the UI thread reads only Position(). Between
+// two blocks the worker passes a gate: Pause() closes it, Resume() opens it,
+// RequestStop() opens it and ends the loop. A read of -1, a write that takes
+// fewer bytes than offered, or an error raised by a chain ends the file as
+// failed. onDone runs on the worker thread as its last act; the owner then
+// calls WaitFor (or destroys the worker) on its own thread.
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/core/ThreadPriority.h"
+
+class TDSStream;
+
+enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed };
+
+class MP3Thds {
+ public:
+  static constexpr std::int64_t BlockSize = 8000;
+
+  MP3Thds(TDSStream& source, TDSStream& dest, std::function<void()> onDone);
+  ~MP3Thds();  // asks the loop to stop and waits for the thread
+  MP3Thds(const MP3Thds&) = delete;
+  MP3Thds& operator=(const MP3Thds&) = delete;
+
+  // Starts the thread and returns once it runs, so its priority can be set.
+  void Start();
+  void WaitFor();
+
+  void RequestStop();
+  void Pause();
+  void Resume();
+
+  // Bytes read from the source so far.
+  std::int64_t Position() const { return fPosition.load(std::memory_order_relaxed); }
+  // Copying and not paused.
+  bool Running() const { return fRunning.load(); }
+
+  bool SetLevel(TThreadLevel level);
+  TThreadLevel Level() const;
+
+  // Valid once onDone has been called.
+  TWorkerEnd End() const { return fEnd; }
+  // The text of an error raised by a chain; empty otherwise.
+  const std::string& ErrorText() const { return fErrorText; }
+
+ private:
+  void Execute();
+  // Waits while paused; false when a stop was requested.
+  bool PassGate();
+
+  TDSStream& fSource;
+  TDSStream& fDest;
+  std::function<void()> fOnDone;
+  std::thread fThread;
+  std::atomic<pid_t> fThreadId{0};
+  std::atomic<std::int64_t> fPosition{0};
+  std::atomic<bool> fRunning{false};
+  std::mutex fGateLock;
+  std::condition_variable fGateChanged;
+  bool fPaused = false;
+  bool fStopRequested = false;
+  TWorkerEnd fEnd = TWorkerEnd::Completed;
+  std::string fErrorText;
+};

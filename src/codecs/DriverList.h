@@ -1,0 +1,9 @@
+#pragma once
+// The installed drivers, in the order the manager asks them: the PCM
+// converter first, then the MPEG Layer-3 codec. Built once, never changed.
+
+#include <span>
+
+#include "codecs/Driver.h"
+
+std::span<const Driver* const> installedDrivers();

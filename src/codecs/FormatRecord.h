@@ -1,0 +1,46 @@
+#pragma once
+// A wave format record read and checked once, in the terms the drivers use.
+// readFormat refuses records that no reader could make sense of; whether a
+// driver converts a well-formed record is the driver's business.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "codecs/ACM.h"
+#include "codecs/FormatLimits.h"
+#include "codecs/WaveFormatRecord.h"
+
+// Sample layouts of uncompressed audio; None for every other format.
+enum class SampleType { None, UInt8, Int16, Int24, Int32, Float32, Float64 };
+
+unsigned bytesPerSample(SampleType type);
+
+struct FormatRecord {
+  WAVEFORMATEX wfx{};  // the fixed part as given (cbSize 0 for PCM)
+  uint16_t tag = 0;    // the real tag: the sub-format's for WAVE_FORMAT_EXTENSIBLE
+  SampleType sample = SampleType::None;
+  uint16_t validBits = 0;     // significant bits of each sample
+  uint32_t channelMask = 0;   // speaker positions; 0 when the record gives none
+  std::array<uint8_t, kMaxExtraBytes> extra{};  // the wfx.cbSize extra bytes
+
+  bool isPcmLayout() const { return sample != SampleType::None; }
+  uint32_t recordBytes() const { return sizeof(WAVEFORMATEX) + wfx.cbSize; }
+  // Writes recordBytes() bytes.
+  void writeTo(WAVEFORMATEX* record) const;
+};
+
+// availableBytes is the size of the caller's buffer, or 0 when the caller
+// did not say. MMSYSERR_INVALPARAM for a malformed record.
+MMRESULT readFormat(const WAVEFORMATEX* record, uint32_t availableBytes, FormatRecord& out);
+
+// A PCM record (tag 1) with its derived fields filled in.
+FormatRecord pcmFormat(SampleType type, uint16_t channels, uint32_t samplesPerSec);
+
+// The fields an acmFormatSuggest caller asks for; unset ones are free.
+struct WantedFormat {
+  std::optional<uint16_t> tag;
+  std::optional<uint16_t> channels;
+  std::optional<uint32_t> samplesPerSec;
+  std::optional<uint16_t> bitsPerSample;
+};

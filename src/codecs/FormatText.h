@@ -1,0 +1,10 @@
+#pragma once
+// Pieces of the drivers' format descriptions.
+
+#include <cstdint>
+#include <string>
+
+// "44.100 kHz"
+std::string rateText(uint32_t samplesPerSec);
+// "Mono", "Stereo", "6 Channels"
+std::string channelsText(uint16_t channels);

@@ -1,0 +1,88 @@
+#include "codecs/Mp3Decoder.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "codecs/Mp3Frames.h"
+
+namespace {
+
+// When the format does not say: 128 kbit/s.
+constexpr uint32_t kUsualBytesPerSec = 16000;
+
+void initialiseLibrary() {
+  static std::once_flag once;
+  std::call_once(once, [] { mpg123_init(); });
+}
+
+}  // namespace
+
+std::unique_ptr<Mp3Decoder> Mp3Decoder::create(unsigned channels, uint32_t samplesPerSec,
+                                               uint32_t avgBytesPerSec) {
+  std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(channels, samplesPerSec, avgBytesPerSec));
+  if (!decoder->start()) return nullptr;
+  return decoder;
+}
+
+Mp3Decoder::Mp3Decoder(unsigned channels, uint32_t samplesPerSec, uint32_t avgBytesPerSec)
+    : DriverStream(1),
+      fChannels(channels),
+      fRate(samplesPerSec),
+      fFrameBytes(std::max<uint64_t>(1, uint64_t(samplesPerFrame(samplesPerSec)) *
+                                            (avgBytesPerSec != 0 ? avgBytesPerSec : kUsualBytesPerSec) /
+                                            samplesPerSec)),
+      fFrameOutput(uint64_t(samplesPerFrame(samplesPerSec)) * 2 * channels) {}
+
+Mp3Decoder::~Mp3Decoder() {
+  if (fHandle != nullptr) mpg123_delete(fHandle);
+}
+
+bool Mp3Decoder::start() {
+  initialiseLibrary();
+  if (fHandle != nullptr) {
+    mpg123_delete(fHandle);
+    fHandle = nullptr;
+  }
+  int error = MPG123_OK;
+  fHandle = mpg123_new(nullptr, &error);
+  if (fHandle == nullptr) return false;
+  const long channelFlag = fChannels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO;
+  return mpg123_param(fHandle, MPG123_ADD_FLAGS, MPG123_QUIET | channelFlag, 0) == MPG123_OK &&
+         mpg123_param(fHandle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK &&
+         mpg123_format_none(fHandle) == MPG123_OK &&
+         mpg123_format(fHandle, long(fRate), fChannels == 1 ? MPG123_MONO : MPG123_STEREO,
+                       MPG123_ENC_SIGNED_16) == MPG123_OK &&
+         mpg123_open_feed(fHandle) == MPG123_OK;
+}
+
+uint64_t Mp3Decoder::destinationBytesFor(uint64_t sourceBytes) const {
+  // The frames these bytes complete, and the one they may finish.
+  return ((sourceBytes + fFrameBytes - 1) / fFrameBytes + 1) * fFrameOutput;
+}
+
+uint64_t Mp3Decoder::sourceBytesFor(uint64_t destinationBytes) const {
+  return destinationBytes * fFrameBytes / fFrameOutput;
+}
+
+bool Mp3Decoder::drain(ByteQueue& out) {
+  for (;;) {
+    off_t frame = 0;
+    unsigned char* audio = nullptr;
+    size_t bytes = 0;
+    const int result = mpg123_decode_frame(fHandle, &frame, &audio, &bytes);
+    if (result == MPG123_NEED_MORE || result == MPG123_DONE) return true;
+    if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return false;
+    out.append(audio, bytes);
+  }
+}
+
+bool Mp3Decoder::process(const uint8_t* source, size_t blocks, ByteQueue& out) {
+  if (mpg123_feed(fHandle, source, blocks) != MPG123_OK) return false;
+  return drain(out);
+}
+
+bool Mp3Decoder::finish(ByteQueue& out) { return drain(out); }
+
+bool Mp3Decoder::restart() { return start(); }

@@ -1,0 +1,23 @@
+#pragma once
+// The MPEG Layer-3 codec: encodes 16-bit PCM (mono or stereo, the nine MP3
+// rates) into tag 85 at the same rate and channel count, and decodes tag 85
+// back into 16-bit PCM. It suggests the bit rates of suggestedBitrate and
+// encodes at whatever valid constant bit rate the destination's average byte
+// rate names. Real-time streams encode fast (LAME quality 5), non-real-time
+// ones well (quality 2).
+
+#include "codecs/Driver.h"
+
+class Mp3Driver final : public Driver {
+ public:
+  uint32_t support() const override;
+  std::optional<FormatRecord> suggest(const FormatRecord& source,
+                                      const WantedFormat& wanted) const override;
+  std::optional<std::string> describe(const FormatRecord& format) const override;
+  bool converts(const FormatRecord& source, const FormatRecord& destination) const override;
+  std::unique_ptr<DriverStream> open(const FormatRecord& source, const FormatRecord& destination,
+                                     bool nonRealTime) const override;
+};
+
+// The tag-85 record of a stream at that rate, channel count and bit rate.
+FormatRecord mp3Format(uint16_t channels, uint32_t samplesPerSec, unsigned kbitPerSec);

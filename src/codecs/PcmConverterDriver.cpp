@@ -1,0 +1,62 @@
+#include "codecs/PcmConverterDriver.h"
+
+#include "codecs/FormatText.h"
+#include "codecs/PcmConversion.h"
+
+namespace {
+
+constexpr uint32_t kLowestRate = 8000;
+constexpr uint32_t kHighestRate = 384000;
+constexpr uint16_t kMostChannels = 8;
+
+bool rateInRange(uint32_t rate) { return rate >= kLowestRate && rate <= kHighestRate; }
+
+bool readable(const FormatRecord& f) {
+  return f.isPcmLayout() && f.wfx.nChannels <= kMostChannels && rateInRange(f.wfx.nSamplesPerSec);
+}
+
+bool channelsReachable(uint16_t in, uint16_t out) { return out == in || out == 1 || out == 2; }
+
+SampleType writableType(uint16_t bits) {
+  return bits == 8 ? SampleType::UInt8 : bits == 16 ? SampleType::Int16 : SampleType::None;
+}
+
+}  // namespace
+
+uint32_t PcmConverterDriver::support() const { return ACMDRIVERDETAILS_SUPPORTF_CONVERTER; }
+
+std::optional<FormatRecord> PcmConverterDriver::suggest(const FormatRecord& source,
+                                                        const WantedFormat& wanted) const {
+  if (!readable(source)) return std::nullopt;
+  if (wanted.tag && *wanted.tag != WAVE_FORMAT_PCM) return std::nullopt;
+  const SampleType type = wanted.bitsPerSample ? writableType(*wanted.bitsPerSample)
+                          : source.sample == SampleType::UInt8 ? SampleType::UInt8
+                                                               : SampleType::Int16;
+  const uint16_t channels = wanted.channels.value_or(source.wfx.nChannels);
+  const uint32_t rate = wanted.samplesPerSec.value_or(source.wfx.nSamplesPerSec);
+  if (type == SampleType::None || !channelsReachable(source.wfx.nChannels, channels) ||
+      !rateInRange(rate)) {
+    return std::nullopt;
+  }
+  return pcmFormat(type, channels, rate);
+}
+
+std::optional<std::string> PcmConverterDriver::describe(const FormatRecord& format) const {
+  if (!format.isPcmLayout()) return std::nullopt;
+  const bool isFloat = format.sample == SampleType::Float32 || format.sample == SampleType::Float64;
+  return rateText(format.wfx.nSamplesPerSec) + ", " + std::to_string(format.validBits) + " Bit" +
+         (isFloat ? " Float" : "") + ", " + channelsText(format.wfx.nChannels);
+}
+
+bool PcmConverterDriver::converts(const FormatRecord& source, const FormatRecord& destination) const {
+  return readable(source) && destination.wfx.wFormatTag == WAVE_FORMAT_PCM &&
+         writableType(destination.wfx.wBitsPerSample) != SampleType::None &&
+         channelsReachable(source.wfx.nChannels, destination.wfx.nChannels) &&
+         rateInRange(destination.wfx.nSamplesPerSec);
+}
+
+std::unique_ptr<DriverStream> PcmConverterDriver::open(const FormatRecord& source,
+                                                       const FormatRecord& destination,
+                                                       bool nonRealTime) const {
+  return PcmConversion::create(source, destination, nonRealTime);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The PCM converter: reads 8-bit unsigned, 16, 24 and 32-bit PCM, 32 and
+// 64-bit IEEE float, and WAVE_FORMAT_EXTENSIBLE with either sub-format, 1 to
+// 8 channels at 8000 to 384000 Hz; writes 8 or 16-bit PCM at any of those
+// rates with the source's channel count, mono or stereo.
+
+#include "codecs/Driver.h"
+
+class PcmConverterDriver final : public Driver {
+ public:
+  uint32_t support() const override;
+  std::optional<FormatRecord> suggest(const FormatRecord& source,
+                                      const WantedFormat& wanted) const override;
+  std::optional<std::string> describe(const FormatRecord& format) const override;
+  bool converts(const FormatRecord& source, const FormatRecord& destination) const override;
+  std::unique_ptr<DriverStream> open(const FormatRecord& source, const FormatRecord& destination,
+                                     bool nonRealTime) const override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Samples of every PCM layout to floats in [-1, 1) and back. Reading maps
+// not-a-number to 0 and bounds floats to [-2, 2], so that nothing later can
+// overflow; writing rounds to the nearest step and clips.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "codecs/FormatRecord.h"
+
+void samplesToFloat(SampleType type, const uint8_t* in, size_t samples, float* out);
+
+// `type` is UInt8 or Int16.
+void floatToSamples(SampleType type, const float* in, size_t samples, uint8_t* out);

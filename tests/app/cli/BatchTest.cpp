@@ -1,0 +1,210 @@
+// Whole batches through the real ondrix program in the terminal, in temporary
+// folders: what it writes, what it deletes, and what it keeps.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "../core/TempFolder.h"
+#include "Interrupted.h"
+#include "Mp3Check.h"
+#include "RunOndrix.h"
+#include "app/cli/DemoAudio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+void Tone(const TTempFolder& folder, const std::string& name, double seconds,
+          TToneLayout layout = TToneLayout{}) {
+  std::string why;
+  fs::create_directories(fs::path(folder / name).parent_path());
+  ASSERT_TRUE(WriteToneFile(folder / name, layout, seconds, &why)) << why;
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The MP3 data of an output decodes to the tone that went in: as many frames
+// (give or take the encoder's delay and padding), the rate and channels asked
+// for, and on each channel the tone's pitch and level.
+// A source of other than one or two channels is mixed down, so only its length is checked.
+void ExpectTone(const std::vector<std::uint8_t>& mp3, double seconds, long rate, int channels,
+                int sourceChannels = 2) {
+  const TDecoded decoded = DecodeMp3(mp3);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.rate, rate);
+  ASSERT_EQ(decoded.channels, channels);
+  const double expected = seconds * static_cast<double>(rate);
+  EXPECT_GE(static_cast<double>(decoded.Frames()), expected);
+  EXPECT_LE(static_cast<double>(decoded.Frames()), expected + 3 * 1152);
+  if (sourceChannels > 2) return;
+  if (channels == 2 || sourceChannels == 1) {
+    EXPECT_NEAR(CrossingsPerSecond(decoded, 0), 2 * 330.0, 10.0);
+    EXPECT_NEAR(Rms(decoded, 0), 0.5 / std::sqrt(2.0), 0.05);
+  }
+  if (channels == 2) {
+    EXPECT_NEAR(CrossingsPerSecond(decoded, 1), 2 * 495.0, 10.0);
+  }
+}
+
+std::vector<std::uint8_t> DataChunk(const std::string& name, std::uint16_t* tag = nullptr) {
+  std::vector<std::uint8_t> data;
+  EXPECT_TRUE(ReadDataChunk(name, data, tag)) << name;
+  return data;
+}
+
+TEST(TerminalBatch, DefaultsWriteAnMp3WaveFileBesideEachSource) {
+  TTempFolder work;
+  Tone(work, "music/one.wav", 1.5);
+  Tone(work, "music/Two.WAV", 0.7);
+  work.Write("music/notes.txt", "not matched by the mask");
+  const TRun run = RunOndrix(work.Path(), {work / "music/*.wav"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::uint16_t tag = 0;
+  ExpectTone(DataChunk(work / "music/one!.wav", &tag), 1.5, 44100, 2);
+  EXPECT_EQ(tag, 85);
+  ExpectTone(DataChunk(work / "music/Two!.wav"), 0.7, 44100, 2);
+  EXPECT_TRUE(fs::exists(work / "music/one.wav"));
+  EXPECT_TRUE(fs::exists(work / "music/Two.WAV"));
+  EXPECT_FALSE(fs::exists(work / "music/one!!s.mp3"));
+  EXPECT_TRUE(Contains(run.err, "[1/2]")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "[2/2]")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "2 of 2 files compressed")) << run.err;
+}
+
+TEST(TerminalBatch, OutputMp3AndDeleteLeaveOnlyTheRawMp3) {
+  TTempFolder work;
+  Tone(work, "song.wav", 1.0, {"", 22050, 1, 8, TSampleKind::Pcm});
+  const TRun run = RunOndrix(work.Path(), {"song.wav", "/OutputMP3", "/delete", "--freq=4", "--mono"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(work / "song.wav"));
+  EXPECT_FALSE(fs::exists(work / "song!.wav"));
+  ExpectTone(FileBytes(work / "song!!s.mp3"), 1.0, 22050, 1, 1);
+}
+
+TEST(TerminalBatch, OutputBothIntoADestinationFolder) {
+  TTempFolder work;
+  Tone(work, "in/a.wav", 1.0, {"", 48000, 2, 24, TSampleKind::Pcm});
+  Tone(work, "in/b.wav", 1.0, {"", 44100, 6, 16, TSampleKind::Extensible});
+  fs::create_directories(work / "out");
+  // A shell-expanded mask, and a destination relative to where ondrix started.
+  const TRun run = RunOndrix(work.Path(), {work / "in/a.wav", work / "in/b.wav", "/outputboth",
+                                           "/freq=2", "--dest", "out"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* name : {"a", "b"}) {
+    const std::string wav = work / ("out/" + std::string(name) + ".wav");
+    const std::vector<std::uint8_t> data = DataChunk(wav);
+    // The raw copy is exactly the data chunk.
+    EXPECT_EQ(FileBytes(work / ("out/" + std::string(name) + "!s.mp3")), data) << name;
+    ExpectTone(data, 1.0, 32000, 2, name[0] == 'b' ? 6 : 2);
+    EXPECT_TRUE(fs::exists(work / ("in/" + std::string(name) + ".wav")));
+  }
+}
+
+TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
+  TTempFolder work;
+  Tone(work, "good.wav", 0.5);
+  work.Write("bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
+  Tone(work, "made/old.wav", 0.5);
+  ASSERT_EQ(RunOndrix(work.Path(), {work / "made/old.wav"}).status, 0);
+  fs::rename(work / "made/old!.wav", work / "old.wav");
+
+  TRun run = RunOndrix(work.Path(), {"*.wav", "/delete"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, work / "bad.wav")) << run.err;
+  EXPECT_TRUE(fs::exists(work / "bad.wav"));
+  EXPECT_FALSE(fs::exists(work / "good.wav"));  // compressed, then deleted as asked
+  ExpectTone(DataChunk(work / "good!.wav"), 0.5, 44100, 2);
+  EXPECT_TRUE(fs::exists(work / "old.wav"));     // never compressed again, never deleted
+  EXPECT_FALSE(fs::exists(work / "old!.wav"));
+  EXPECT_FALSE(fs::exists(work / "old.mp3"));
+
+  // Already compressed files alone are nothing to compress, even with MP3 output on.
+  fs::remove(work / "bad.wav");
+  fs::rename(work / "good!.wav", work / "older.wav");
+  run = RunOndrix(work.Path(), {"*.wav", "/outputboth"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
+  EXPECT_FALSE(fs::exists(work / "old.mp3"));
+
+  // Beside a file to compress, they are copied into a raw .mp3 each.
+  Tone(work, "new.wav", 0.5);
+  run = RunOndrix(work.Path(), {"*.wav", "/outputboth"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FileBytes(work / "old.mp3"), DataChunk(work / "old.wav"));
+  EXPECT_EQ(FileBytes(work / "older.mp3"), DataChunk(work / "older.wav"));
+  EXPECT_FALSE(fs::exists(work / "old!.wav"));
+  EXPECT_EQ(FileBytes(work / "new!!s.mp3"), DataChunk(work / "new!.wav"));
+}
+
+TEST(TerminalBatch, NothingToCompress) {
+  TTempFolder work;
+  work.Write("bad.wav", "not a wave file");
+  TRun run = RunOndrix(work.Path(), {"*.wav"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
+  run = RunOndrix(work.Path(), {"none*.wav"});
+  EXPECT_EQ(run.status, 2);
+}
+
+TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
+  TTempFolder work;
+  Tone(work, "song.wav", 10.0);
+  const std::vector<std::uint8_t> source = FileBytes(work / "song.wav");
+  // Files may grow to 40 blocks only: writing the output fails half way.
+  const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
+                             "trap '' XFSZ; ulimit -f 40; ");
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(fs::exists(work / "song.wav"));
+  EXPECT_EQ(FileBytes(work / "song.wav"), source);
+  EXPECT_TRUE(Contains(run.err, work / "song.wav")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "failed")) << run.err;
+}
+
+class TerminalInterruption : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+
+TEST_P(TerminalInterruption, SecondOfThreeFiles) {
+  const auto [terminal, yes] = GetParam();
+  if (!terminal && yes) GTEST_SKIP() << "without a terminal the answer is always No";
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  Tone(work, "b.wav", 120.0);
+  Tone(work, "c.wav", 1.0);
+  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth"},
+                                              terminal ? "[2/3]" : "[1/3]", yes ? "y" : "n",
+                                              terminal);
+  EXPECT_EQ(run.status, 130) << run.output;
+  EXPECT_TRUE(Contains(run.output, "Compression Interupted.  Do you want to save anyway ?"));
+  // The first file was done (and its source deleted as asked).
+  ExpectTone(DataChunk(work / "a!.wav"), 0.5, 44100, 2);
+  EXPECT_FALSE(fs::exists(work / "a.wav"));
+  // The interrupted one keeps its source; its output stays only on Yes.
+  EXPECT_TRUE(fs::exists(work / "b.wav"));
+  EXPECT_EQ(fs::exists(work / "b!.wav"), yes);
+  EXPECT_EQ(fs::exists(work / "b!!s.mp3"), yes);
+  if (yes) {
+    const std::vector<std::uint8_t> data = DataChunk(work / "b!.wav");
+    EXPECT_EQ(FileBytes(work / "b!!s.mp3"), data);
+    const TDecoded decoded = DecodeMp3(data);
+    EXPECT_TRUE(decoded.ok);
+    EXPECT_GT(decoded.Frames(), 0);
+    EXPECT_LT(decoded.Frames(), 120 * 44100);
+  }
+  // The third was never touched.
+  EXPECT_TRUE(fs::exists(work / "c.wav"));
+  EXPECT_FALSE(fs::exists(work / "c!.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TerminalInterruption,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+}  // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// Runs ondrix and presses Ctrl-C once its output shows a given text, then
+// answers the question that follows. With a terminal the program runs on a
+// pseudo-terminal and reads the answer from it; without one its input is empty.
+
+#include <string>
+#include <vector>
+
+struct TInterruptedRun {
+  int status = -1;
+  std::string output;  // everything the program wrote
+};
+
+TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
+                                const std::string& trigger, const std::string& answer, bool terminal);

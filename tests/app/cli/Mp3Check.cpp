@@ -1,0 +1,92 @@
+#include "Mp3Check.h"
+
+#include <mpg123.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data,
+                   std::uint16_t* formatTag) {
+  std::ifstream in(fileName, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    return false;
+  }
+  std::size_t at = 12;
+  while (at + 8 <= bytes.size()) {
+    std::uint32_t size;
+    std::memcpy(&size, bytes.data() + at + 4, 4);
+    const std::size_t body = at + 8;
+    if (std::memcmp(bytes.data() + at, "fmt ", 4) == 0 && formatTag != nullptr && size >= 2) {
+      std::memcpy(formatTag, bytes.data() + body, 2);
+    }
+    if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
+      if (body + size > bytes.size()) return false;
+      data.assign(bytes.begin() + static_cast<long>(body), bytes.begin() + static_cast<long>(body + size));
+      return true;
+    }
+    at = body + size + (size & 1);
+  }
+  return false;
+}
+
+TDecoded DecodeMp3(const std::vector<std::uint8_t>& mp3) {
+  TDecoded decoded;
+  mpg123_init();
+  int error = 0;
+  mpg123_handle* handle = mpg123_new(nullptr, &error);
+  if (handle == nullptr) return decoded;
+  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+  mpg123_open_feed(handle);
+  std::vector<unsigned char> out(1 << 16);
+  std::size_t done = 0;
+  int result = mpg123_decode(handle, mp3.data(), mp3.size(), out.data(), out.size(), &done);
+  for (;;) {
+    if (result == MPG123_NEW_FORMAT) {
+      int encoding = 0;
+      mpg123_getformat(handle, &decoded.rate, &decoded.channels, &encoding);
+    }
+    const auto* samples = reinterpret_cast<const std::int16_t*>(out.data());
+    decoded.samples.insert(decoded.samples.end(), samples, samples + done / 2);
+    if (result == MPG123_ERR || result == MPG123_NEED_MORE) break;
+    result = mpg123_decode(handle, nullptr, 0, out.data(), out.size(), &done);
+  }
+  decoded.ok = result != MPG123_ERR && decoded.channels > 0;
+  mpg123_delete(handle);
+  return decoded;
+}
+
+double CrossingsPerSecond(const TDecoded& decoded, int channel) {
+  // A crossing counts once the signal has gone from below -t to above +t (or
+  // back), so that coding noise around zero does not count.
+  constexpr int kThreshold = 1600;  // about 5 % of full scale
+  // Measured between the first and the last crossing: the encoder's delay and
+  // padding are silence.
+  long long crossings = 0, first = -1, last = -1;
+  int side = 0;
+  const long long frames = decoded.Frames();
+  for (long long i = 0; i < frames; ++i) {
+    const int v = decoded.samples[static_cast<std::size_t>(i * decoded.channels + channel)];
+    const int now = v > kThreshold ? 1 : v < -kThreshold ? -1 : 0;
+    if (now != 0 && side != 0 && now != side) {
+      ++crossings;
+      if (first < 0) first = i;
+      last = i;
+    }
+    if (now != 0) side = now;
+  }
+  if (crossings < 2) return 0;
+  return static_cast<double>(crossings - 1) * decoded.rate / static_cast<double>(last - first);
+}
+
+double Rms(const TDecoded& decoded, int channel) {
+  double sum = 0;
+  const long long frames = decoded.Frames();
+  for (long long i = 0; i < frames; ++i) {
+    const double v = decoded.samples[static_cast<std::size_t>(i * decoded.channels + channel)] / 32768.0;
+    sum += v * v;
+  }
+  return frames > 0 ? std::sqrt(sum / static_cast<double>(frames)) : 0;
+}

@@ -1,0 +1,175 @@
+#include "app/core/MP3Thds.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "stream/TDSByteStream.h"
+#include "stream/TMemoryStream.h"
+
+namespace {
+
+std::vector<std::uint8_t> Ramp(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  return bytes;
+}
+
+// A write chain that fails as told after taking some bytes.
+class TFailingSink : public TDSStream {
+ public:
+  enum class TFault { None, Short, Throw };
+  TFailingSink(TFault fault, std::int64_t after) : fFault(fault), fAfter(after) {}
+  std::int64_t Write(const TDSMemBlock& block) override {
+    if (fFault != TFault::None && fTaken >= fAfter) {
+      if (fFault == TFault::Throw) throw std::runtime_error("the disk is full");
+      return block.Size() / 2;
+    }
+    fTaken += block.Size();
+    return block.Size();
+  }
+  std::int64_t fTaken = 0;
+
+ private:
+  TFault fFault;
+  std::int64_t fAfter;
+};
+
+// A read chain that fails after some blocks.
+class TFailingSource : public TDSStream {
+ public:
+  explicit TFailingSource(int goodBlocks) : fGood(goodBlocks) {}
+  std::int64_t Read(const TDSMemBlock& block) override {
+    return fGood-- > 0 ? block.Size() : -1;
+  }
+
+ private:
+  int fGood;
+};
+
+// Signals the end of a worker to the test's thread, as the UI thread would learn it.
+struct TDone {
+  std::mutex lock;
+  std::condition_variable changed;
+  int calls = 0;
+  void operator()() {
+    std::lock_guard<std::mutex> guard(lock);
+    ++calls;
+    changed.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return calls > 0; });
+  }
+};
+
+void WaitForPosition(const MP3Thds& worker, std::int64_t position) {
+  while (worker.Position() < position) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(MP3Thds, CopiesEveryByteOnceWithAShortLastBlock) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8000}, std::size_t{20001}}) {
+    TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(size)));
+    auto* sinkBytes = new TMemoryStream;
+    TDSByteStream dest{std::unique_ptr<TStream>(sinkBytes)};
+    TDone done;
+    MP3Thds worker(source, dest, std::ref(done));
+    worker.Start();
+    done.Wait();
+    worker.WaitFor();
+    EXPECT_EQ(worker.End(), TWorkerEnd::Completed) << size;
+    EXPECT_EQ(sinkBytes->Bytes(), Ramp(size)) << size;
+    EXPECT_EQ(worker.Position(), static_cast<std::int64_t>(size));
+    EXPECT_EQ(done.calls, 1);
+    EXPECT_FALSE(worker.Running());
+  }
+}
+
+TEST(MP3Thds, PausesBetweenBlocks) {
+  for (bool stop : {false, true}) {
+    TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(50000)));
+    auto* sinkBytes = new TMemoryStream;
+    TDSByteStream dest{std::unique_ptr<TStream>(sinkBytes)};
+    TDone done;
+    MP3Thds worker(source, dest, std::ref(done));
+    worker.Pause();
+    worker.Start();
+    WaitForPosition(worker, 8000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(worker.Position(), 8000);  // held at the gate after the first read
+    EXPECT_TRUE(sinkBytes->Bytes().empty());
+    EXPECT_FALSE(worker.Running());
+    if (stop) {
+      worker.RequestStop();  // opens the gate; the block read last is not written
+    } else {
+      worker.Resume();
+    }
+    done.Wait();
+    worker.WaitFor();
+    EXPECT_EQ(worker.End(), stop ? TWorkerEnd::Stopped : TWorkerEnd::Completed);
+    EXPECT_EQ(sinkBytes->Bytes(), stop ? std::vector<std::uint8_t>{} : Ramp(50000));
+  }
+}
+
+TEST(MP3Thds, FailuresEndTheFileAsFailed) {
+  struct Case {
+    const char* name;
+    TFailingSink::TFault fault;
+    int goodBlocks;
+    TWorkerEnd end;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"read fails", TFailingSink::TFault::None, 2, TWorkerEnd::ReadFailed, ""},
+      {"short write", TFailingSink::TFault::Short, 5, TWorkerEnd::WriteFailed, ""},
+      {"write raises", TFailingSink::TFault::Throw, 5, TWorkerEnd::WriteFailed, "the disk is full"},
+  };
+  for (const Case& c : cases) {
+    TFailingSource source(c.goodBlocks);
+    TFailingSink sink(c.fault, 16000);
+    TDone done;
+    MP3Thds worker(source, sink, std::ref(done));
+    worker.Start();
+    done.Wait();
+    worker.WaitFor();
+    EXPECT_EQ(worker.End(), c.end) << c.name;
+    EXPECT_EQ(worker.ErrorText(), c.text) << c.name;
+  }
+}
+
+TEST(MP3Thds, PriorityReadsBackWhatTheThreadHas) {
+  TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(80000)));
+  TDSByteStream dest(std::make_unique<TMemoryStream>());
+  TDone done;
+  MP3Thds worker(source, dest, std::ref(done));
+  worker.Pause();
+  worker.Start();
+  EXPECT_EQ(worker.Level(), TThreadLevel::Normal);
+  for (TThreadLevel level : {TThreadLevel::Lower, TThreadLevel::Lowest, TThreadLevel::Idle,
+                             TThreadLevel::Normal, TThreadLevel::Highest}) {
+    if (worker.SetLevel(level)) {
+      EXPECT_EQ(worker.Level(), level) << LevelName(level);
+    }
+  }
+  worker.Resume();
+  done.Wait();
+  EXPECT_EQ(worker.End(), TWorkerEnd::Completed);
+}
+
+TEST(ThreadPriority, PositionsAndNames) {
+  const std::vector<std::pair<int, std::string>> table = {
+      {2, "TimeCritical"}, {3, "highest"}, {4, "Higher"}, {5, "normal"},
+      {6, "lower"},        {7, "lowest"},  {8, "idle"},
+  };
+  for (const auto& [position, name] : table) {
+    EXPECT_EQ(LevelName(LevelOfPosition(position)), name) << position;
+  }
+}
+
+}  // namespace
