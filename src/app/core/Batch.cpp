@@ -275,14 +275,14 @@ TThreadLevel TBatch::WorkerLevel() const {
   return CompressThread ? CompressThread->Level() : TThreadLevel::Normal;
 }
 
-TProgressInput TBatch::Progress() const {
+TProgressInput TBatch::Progress(std::chrono::steady_clock::time_point now) const {
   TProgressInput input;
   input.Position = CompressThread ? CompressThread->Position() : 0;
   input.CurrentSize = fState.CurrentSize;
   input.DoneBytes = fState.DoneBytes;
   input.TotalBytes = fState.TotalBytes;
   input.ElapsedSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - fState.StartTime).count();
+      std::chrono::duration<double>(now - fState.StartTime).count();
   input.DoneAudioSeconds = fState.DoneAudioSeconds;
   input.CurrentBytesPerSecond = fState.CurrentBytesPerSecond;
   return input;

@@ -114,8 +114,9 @@ class TBatch {
   bool Busy() const { return fBusy; }
   const TBatchState& State() const { return fState; }
   const TBatchOutcome& Outcome() const { return fOutcome; }
-  // The figures of the progress refresh, now.
-  TProgressInput Progress() const;
+  // The inputs of the progress figures at the moment now (a progress window
+  // may keep a clock of its own).
+  TProgressInput Progress(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
 
  private:
   void NextFile();
