@@ -81,7 +81,8 @@ std::vector<TOption> Options(const TCommandLine& commandLine) {
 std::string WindowsSpelling(const std::vector<std::string>& arguments, std::size_t& i) {
   const std::string& argument = arguments[i];
   if (argument.rfind("--", 0) != 0) return argument;
-  const std::string option = "/" + argument.substr(2);
+  std::string option(1, '/');
+  option.append(argument, 2, std::string::npos);
   const std::string lower = LowerCase(option);
   if ((lower == "/freq" || lower == "/priority" || lower == "/dest") && i + 1 < arguments.size()) {
     return option + "=" + arguments[++i];

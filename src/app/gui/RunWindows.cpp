@@ -12,7 +12,8 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
   QApplication::setWindowIcon(QIcon(":/ondrix/ondrix.png"));
 
   TWindowsRun run(commandLine, DefaultIniFileName());
-  QObject::connect(&run, &TWindowsRun::Ended, &application, &QCoreApplication::quit);
+  // Queued: an unattended batch can end while the start-up still runs, before the loop.
+  QObject::connect(&run, &TWindowsRun::Ended, &application, &QCoreApplication::quit, Qt::QueuedConnection);
   run.Start();
   return QApplication::exec();
 }

@@ -2,18 +2,14 @@
 
 #include <QDir>
 
-#include <algorithm>
-#include <vector>
-
-#include "app/core/Paths.h"
+#include "app/core/FileList.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
-TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent), fDirectory(QDir::currentPath()) {
+TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setUniformItemSizes(true);
-  Update();
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {
@@ -21,21 +17,20 @@ void TFileListBox::SetDirectory(const QString& folder) {
   Update();
 }
 
-void TFileListBox::SetMasks(const QStringList& masks) {
-  fMasks = masks;
+void TFileListBox::SetMask(const QString& mask) {
+  fMask = mask;
+  Update();
+}
+
+void TFileListBox::SetExtraNames(const std::vector<std::string>& names) {
+  fExtraNames = names;
   Update();
 }
 
 void TFileListBox::Update() {
   clear();
-  std::vector<std::string> masks;
-  for (const QString& mask : fMasks) masks.push_back(ToStdString(mask));
-  const QStringList names = QDir(fDirectory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : names) {
-    const std::string bytes = ToStdString(name);
-    if (std::none_of(masks.begin(), masks.end(), [&](const std::string& mask) { return MatchesMask(bytes, mask); }))
-      continue;
-    auto* item = new QListWidgetItem(name, this);
+  for (const TFileItem& file : ListFolder(ToStdString(fDirectory), ToStdString(fMask), fExtraNames)) {
+    auto* item = new QListWidgetItem(ToQString(file.Name), this);
     item->setSizeHint(QSize(0, kRowHeight));
   }
   emit NamesRead();

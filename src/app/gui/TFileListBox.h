@@ -1,22 +1,28 @@
 #pragma once
 // The file list: the names (without folder) of the files in one folder that
-// match its mask, case-insensitively ("*.wav" lists SONG.WAV), sorted; several
-// rows can be selected at once. Every row is kRowHeight pixels tall so that a
+// match its mask, case-insensitively ("*.wav" lists SONG.WAV), and the extra
+// names that exist there, sorted (the core's ListFolder); several rows can be
+// selected at once. Every row is kRowHeight pixels tall so that a
 // list beside it with the same row height lines up row for row.
 // User-interface thread only.
 
 #include <QListWidget>
+
+#include <string>
+#include <vector>
 
 class TFileListBox : public QListWidget {
   Q_OBJECT
  public:
   explicit TFileListBox(QWidget* parent = nullptr);
 
+  // Empty until the first SetDirectory.
   QString Directory() const { return fDirectory; }
-  QStringList Masks() const { return fMasks; }
-  // Each re-reads the names. A name is listed when it matches any of the masks.
+  QString Mask() const { return fMask; }
+  // Each re-reads the names.
   void SetDirectory(const QString& folder);
-  void SetMasks(const QStringList& masks);
+  void SetMask(const QString& mask);
+  void SetExtraNames(const std::vector<std::string>& names);
 
   // Re-reads the names from the folder; emits NamesRead.
   void Update();
@@ -30,5 +36,6 @@ class TFileListBox : public QListWidget {
 
  private:
   QString fDirectory;
-  QStringList fMasks{"*.wav"};
+  QString fMask = "*.wav";
+  std::vector<std::string> fExtraNames;
 };

@@ -6,10 +6,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
+#include "acm/HDSWaveStreamFactory.h"
+#include "acm/TDSACMFormatDetails.h"
 #include "app/core/AppErrors.h"
+#include "app/core/Batch.h"
+#include "app/core/DestFormat.h"
+#include "app/core/FileList.h"
 #include "app/core/FormatText.h"
+#include "app/core/Paths.h"
 #include "app/core/SettingsFile.h"
+#include "wave/TDSWaveFormat.h"
+#include "wave/TDSWaveStreamFormat.h"
 #include "app/gui/Messages.h"
 #include "app/gui/TAboutBox.h"
 #include "app/gui/TAppState.h"
@@ -18,7 +27,10 @@
 #include "app/gui/TFileListBox.h"
 #include "app/gui/THelpForm.h"
 #include "app/gui/TMediaPlayer.h"
+#include "app/gui/PreviewChain.h"
 #include "app/gui/TPrefForm.h"
+#include "app/gui/TPreviewPlayer.h"
+#include "app/gui/TWindowsBatchView.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
@@ -37,7 +49,11 @@ Widget* Place(Widget* widget, const char* name, QRect place, const char* hint = 
 TForm1::TForm1(TAppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      fState(state) {
+      DestFormat(std::make_unique<TDSWaveFormat>()),
+      fState(state),
+      fPlayer(std::make_unique<TPreviewPlayer>(OpenPreviewChain, MakeSystemAudioOut)),
+      fBatchView(std::make_unique<TWindowsBatchView>(*this)),
+      fBatch(std::make_unique<TBatch>(state.Settings, *DestFormat, *fBatchView)) {
   setObjectName("Form1");
   setWindowTitle("Ondrix");
   SetFixedClientArea(this, 377, 335);
@@ -82,11 +98,11 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
   connect(DirectoryListBox1, &TDirectoryListBox::FolderActivated, this, &TForm1::UserMovesFolder);
   connect(DirectoryListBox1, &TDirectoryListBox::DirectoryChanged, this, [this](const QString& folder) {
     DriveComboBox1->ShowFolder(folder);
-    FileListBox1->SetDirectory(folder);
+    DirectoryListBox1Change();
   });
   fState.Settings.InDir = ToStdString(DirectoryListBox1->Directory());
   DriveComboBox1->ShowFolder(DirectoryListBox1->Directory());
-  FileListBox1->SetDirectory(DirectoryListBox1->Directory());
+  DirectoryListBox1Change();
 
   connect(FileListBox1->verticalScrollBar(), &QScrollBar::valueChanged, this, &TForm1::FileListBox1Down);
   connect(FileListBox1, &QListWidget::currentRowChanged, this, &TForm1::FileListBox1Down);
@@ -94,6 +110,9 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
   connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
   connect(Button1, &QPushButton::clicked, this, &TForm1::AboutClick);
   connect(PrefButton, &QPushButton::clicked, this, &TForm1::PrefButtonClick);
+  connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+  connect(MediaPlayer, &TMediaPlayer::Click, this, &TForm1::MediaPlayerClick);
+  connect(MediaPlayer, &TMediaPlayer::Action, this, &TForm1::MediaPlayerAction);
   connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::FileListBox1Change);
 
   InstallHelpKey(this, kHelpContext);
@@ -140,24 +159,136 @@ void TForm1::ReduceForUnattendedStart() {
   for (QWidget* control : std::initializer_list<QWidget*>{ListBox, Button1, PrefButton, Button2, Button4, GroupBox1,
                                                           MediaPlayer})
     control->hide();
-  FileListBox1->SetMasks({ToQString(fState.CommandLine.FileMask)});
+  FileListBox1->SetMask(ToQString(fState.CommandLine.FileMask));
 }
 
-void TForm1::AddNamesToFileList(const std::vector<std::string>& names) {
-  QStringList masks = FileListBox1->Masks();
-  for (const std::string& name : names) masks << ToQString(name);
-  FileListBox1->SetMasks(masks);
-}
+void TForm1::AddNamesToFileList(const std::vector<std::string>& names) { FileListBox1->SetExtraNames(names); }
 
 void TForm1::AfficheProp() {
+  BuiltDestFormat(fState.Settings, *DestFormat);
   if (fPrefForm != nullptr) fPrefForm->CalculeKb();
   Label2->setText(ToQString(SummaryLine(fState.Settings)));
 }
 
-void TForm1::FileListBox1Change() { FileListBox1Down(); }
+std::string TForm1::FileOfRow(int row) const {
+  return AddDir(ToStdString(FileListBox1->Directory()), ToStdString(FileListBox1->item(row)->text()));
+}
+
+void TForm1::DirectoryListBox1Change() {
+  const QSignalBlocker quiet(FileListBox1);
+  FileListBox1->SetDirectory(DirectoryListBox1->Directory());  // the names read again
+  ListBox->clear();
+  for (int row = 0; row < FileListBox1->count(); ++row) {
+    const char marker = MarkerOf(ReadFileInfo(FileOfRow(row)));
+    auto* item = new QListWidgetItem(QString(QChar(marker)), ListBox);
+    item->setSizeHint(QSize(0, kRowHeight));
+    if (marker != 'w') FileListBox1->SetSelected(row, false);
+  }
+  FileListBox1Down();
+}
+
+void TForm1::FileListBox1Change() {
+  FileListBox1Down();
+  const bool wasPlaying = fPlayer->Playing();
+  int first = -1;
+  for (int row = 0; row < FileListBox1->count() && first < 0; ++row)
+    if (FileListBox1->IsSelected(row)) first = row;
+  if (first >= 0) {
+    const std::string file = FileOfRow(first);
+    fPlayer->Close();
+    bool opened = false;
+    try {
+      const std::unique_ptr<TDSWaveStreamFormat> format = HDSWaveStreamFactory::FileFormat(file);
+      if (format && fPlayer->Open(file)) {
+        FormatLabel->setText(ToQString(TDSACMFormatDetails(format->Format()).Description));
+        opened = true;
+      }
+    } catch (const std::exception&) {
+      opened = false;
+    }
+    if (!opened) {
+      fPlayer->Close();
+      MediaPlayer->DisableAll();
+    } else if (!fPlayer->CanPlay()) {
+      MediaPlayer->DisableAll();  // no sound device: the format shows, the player stays off
+    } else if (wasPlaying) {
+      fPlayer->Play();
+    } else {
+      MediaPlayer->EnableOnly({btPlay});
+    }
+  }
+  ApplySelectionRules();
+}
+
+void TForm1::ApplySelectionRules() {
+  const QSignalBlocker quiet(FileListBox1);
+  for (int row = 0; row < FileListBox1->count(); ++row)
+    if (!MaySelect(ReadFileInfo(FileOfRow(row)), fState.Settings.OutputMp3)) FileListBox1->SetSelected(row, false);
+}
+
+void TForm1::MediaPlayerClick(TMPBtnType button) {
+  switch (button) {
+    case btPlay:
+      MediaPlayer->EnableOnly({btPause, btStop, btStep, btBack});
+      break;
+    case btStop:
+      MediaPlayer->EnableOnly({btPlay});
+      fPlayer->Stop();
+      fPlayer->SetPositionMs(0);
+      break;
+    case btStep:
+      fPlayer->SetPositionMs(fPlayer->PositionMs() + 5000);
+      fPlayer->Play();
+      break;
+    case btBack:
+      fPlayer->SetPositionMs(fPlayer->PositionMs() - 5000);
+      fPlayer->Play();
+      break;
+    case btPause:
+      break;
+  }
+}
+
+void TForm1::MediaPlayerAction(TMPBtnType button) {
+  switch (button) {
+    case btPlay:
+      fPlayer->Play();
+      break;
+    case btPause:
+      fPlayer->Pause();
+      break;
+    case btStop:
+      fPlayer->Stop();
+      break;
+    case btStep:
+    case btBack:
+      break;  // moved and playing already
+  }
+}
+
+void TForm1::Button2Click() {
+  fPlayer->Close();
+  MediaPlayer->DisableAll();
+  std::vector<TFileItem> items;
+  for (int row = 0; row < FileListBox1->count(); ++row)
+    items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
+  fBatch->Button2Click(std::move(items), ToStdString(FileListBox1->Directory()));
+}
+
+void TForm1::BatchEnded() {
+  setEnabled(true);
+  if (fState.Unattended()) {
+    close();
+    return;
+  }
+  DirectoryListBox1Change();
+}
 
 void TForm1::Button4Click() {
-  FileListBox1->selectAll();
+  {
+    const QSignalBlocker quiet(FileListBox1);
+    FileListBox1->selectAll();
+  }
   FileListBox1Change();
 }
 

@@ -7,10 +7,17 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/gui/TMediaPlayer.h"
+
 struct TAppState;
+class TBatch;
+class TDSWaveFormat;
+class TPreviewPlayer;
+class TWindowsBatchView;
 class QGroupBox;
 class QLabel;
 class QListWidget;
@@ -18,7 +25,6 @@ class QPushButton;
 class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
-class TMediaPlayer;
 class TPrefForm;
 
 class TForm1 : public QWidget {
@@ -45,8 +51,18 @@ class TForm1 : public QWidget {
   // The summary line and the dialog's bit rate from the settings as they stand.
   void AfficheProp();
 
-  // The file list's click event: lines up the markers and applies the selection rules.
+  // The folder was moved (or the batch ended): reads the file list again and
+  // marks each file, deselecting those that may not be compressed.
+  void DirectoryListBox1Change();
+  // The file list's click event: lines up the markers, opens the first
+  // selected file in the player and shows its format, applies the selection rules.
   void FileListBox1Change();
+  // A player button, before the player's own action.
+  void MediaPlayerClick(TMPBtnType button);
+  // "Compress": closes the player and starts the batch over the selected files.
+  void Button2Click();
+  // The batch is over: the folder is read again; an unattended start ends.
+  void BatchEnded();
   // "*.*": selects every file, then applies the selection rules.
   void Button4Click();
   // "Preferences...": shows the dialog without waiting.
@@ -70,6 +86,11 @@ class TForm1 : public QWidget {
   QLabel* Label2;
   QLabel* VersionLabel;
 
+  // The target format, as the last AfficheProp built it.
+  std::unique_ptr<TDSWaveFormat> DestFormat;
+  TPreviewPlayer& Player() { return *fPlayer; }
+  TBatch& Batch() { return *fBatch; }
+
  signals:
   void Closed();
 
@@ -82,7 +103,16 @@ class TForm1 : public QWidget {
   // A folder the user chose in the drive or folder list; a failure is shown.
   void UserMovesFolder(const QString& folder);
 
+  // The player's own action for a button, after MediaPlayerClick.
+  void MediaPlayerAction(TMPBtnType button);
+  // Deselects, without a click event, the files that may not be compressed.
+  void ApplySelectionRules();
+  std::string FileOfRow(int row) const;
+
   TAppState& fState;
   TPrefForm* fPrefForm = nullptr;
+  std::unique_ptr<TPreviewPlayer> fPlayer;
+  std::unique_ptr<TWindowsBatchView> fBatchView;
+  std::unique_ptr<TBatch> fBatch;
   bool fPlaced = false;
 };

@@ -153,6 +153,7 @@ bool TPrefForm::FormCreate() {
   if (fState.Unattended()) {
     fForm1.show();
     fForm1.Button4Click();
+    fForm1.Button2Click();
   }
   return true;
 }

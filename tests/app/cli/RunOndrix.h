@@ -32,7 +32,10 @@ inline TRun RunOndrix(const std::string& workFolder, const std::vector<std::stri
   std::string command = prefix + "cd " + ShellQuote(workFolder) +
                         " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
                         ShellQuote(workFolder + "/config") + " " + ShellQuote(ONDRIX_PROGRAM);
-  for (const std::string& arg : args) command += " " + ShellQuote(arg);
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += ShellQuote(arg);
+  }
   const std::string in = workFolder + "/stdin.txt";
   std::ofstream(in, std::ios::binary) << input;
   command += " <" + ShellQuote(in) + " >" + ShellQuote(workFolder + "/stdout.txt") + " 2>" +

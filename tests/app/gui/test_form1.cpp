@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "GuiTesting.h"
+#include "TestAudio.h"
 #include "app/core/AppErrors.h"
 #include "app/gui/TAboutBox.h"
 #include "app/gui/TDirectoryListBox.h"
@@ -111,7 +112,7 @@ class TestForm1 : public QObject {
     QCOMPARE(form.ListBox->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form.ListBox->selectionMode(), QAbstractItemView::NoSelection);
     QVERIFY(form.FileListBox1->selectionMode() == QAbstractItemView::ExtendedSelection);
-    QCOMPARE(form.FileListBox1->Masks(), QStringList{"*.wav"});
+    QCOMPARE(form.FileListBox1->Mask(), QString("*.wav"));
   }
 
   void DriveListShowsTheMountedVolumes() {
@@ -213,7 +214,7 @@ class TestForm1 : public QObject {
 
   void SelectAllButton() {
     QTemporaryDir top;
-    for (const char* name : {"one.wav", "two.wav", "three.wav"}) Touch(top.filePath(name));
+    for (const char* name : {"one.wav", "two.wav", "three.wav"}) MakePcmFile(ToStdString(top.filePath(name)), 0.1);
     QVERIFY(QDir::setCurrent(top.path()));
     TTestRun run;
     TForm1& form = *run.Form1;

@@ -4,11 +4,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "GuiTesting.h"
+#include "TestAudio.h"
+#include "app/core/FileList.h"
 #include "app/gui/TCLForm.h"
 #include "app/gui/TDirectoryListBox.h"
 #include "app/gui/TDriveComboBox.h"
@@ -95,21 +98,24 @@ class TestStartUp : public QObject {
   }
 
   void UnattendedStartShowsTheReducedWindow() {
+    // Files that are no WAVE files: nothing to compress, so the window stays.
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).canonicalPath();
     for (const char* name : {"a.wav", "B.WAV", "notes.txt"}) Touch(path + "/" + name);
     TTestRun run({ToStdString(path + "/*.wav"), "/mono", "/freq=2", "/nominimize"});
     run.WriteIni(kMarkerIni);
     QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+    MessageBoxAnswerer answerer;
     run.Windows->Start();
+    QTRY_COMPARE(answerer.Texts(), QStringList{"No File selected !"});
     QVERIFY(QTest::qWaitForWindowExposed(run.Form1));
     for (QWidget* control : InteractiveControls(*run.Form1)) QVERIFY(!control->isVisible());
     for (QWidget* control : QList<QWidget*>{run.Form1->DriveComboBox1, run.Form1->DirectoryListBox1,
                                             run.Form1->FileListBox1, run.Form1->Label2, run.Form1->VersionLabel})
       QVERIFY(control->isVisible());
     QCOMPARE(run.Form1->DirectoryListBox1->Directory(), path);
-    QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"a.wav", "B.WAV"}));
-    QCOMPARE(run.Form1->FileListBox1->selectedItems().size(), 2);
+    QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"B.WAV", "a.wav"}));  // in the core's order
+    QVERIFY(run.Form1->FileListBox1->selectedItems().isEmpty());
     QCOMPARE(run.Form1->Label2->text(), QString("Compression : 32000 Hz, Mono,  Quick 64Kb/s"));
     QVERIFY(run.State.Options.NoMinimize);
     QVERIFY(SaveScreenshot(run.Form1, "form1_unattended"));
@@ -125,6 +131,7 @@ class TestStartUp : public QObject {
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) Touch(path + "/" + name);
     // As a shell hands over an expanded mask.
     TTestRun run({ToStdString(path + "/a.wav"), ToStdString(path + "/c.wav"), "/mono"});
+    MessageBoxAnswerer answerer;
     run.Windows->Start();
     QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"a.wav", "c.wav"}));
     QVERIFY(!run.State.Settings.Stereo);
@@ -146,6 +153,29 @@ class TestStartUp : public QObject {
     QVERIFY(!run.State.Settings.Stereo);
     QVERIFY(!run.State.Settings.DeleteAfterCompress);
     QVERIFY(run.Form1->Label2->text().isEmpty());
+  }
+
+  // The program itself on a display: it compresses and closes by itself.
+  void ProgramRunsUnattendedOnADisplay() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    QVERIFY(QDir(path).mkdir("music"));
+    MakePcmFile(ToStdString(path + "/music/take.wav"), 0.5);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", path + "/config");
+    program.setProcessEnvironment(environment);
+    program.start(ONDRIX_PROGRAM, {path + "/music/*.wav", "/mono"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const TFileInfo output = ReadFileInfo(ToStdString(path + "/music/take!.wav"));
+    QVERIFY(output.Readable && output.FormatTag == 85 && output.FactValid);
+    // The missing settings file was made with the defaults, not with the options.
+    QFile ini(path + "/config/Ondrix/Ondrix.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("\r\nStereo=True\r\n"));
   }
 
   void UnattendedStartInAFolderThatCannotBeEntered() {

@@ -1,0 +1,9 @@
+#pragma once
+// The preview's read chain: the file's audio as 16-bit PCM (MPEG Layer-3 data
+// decoded, other PCM converted), mono or stereo, through a fresh factory.
+
+#include <string>
+
+#include "app/gui/TPreviewPlayer.h"
+
+TPreviewChain OpenPreviewChain(const std::string& fileName);

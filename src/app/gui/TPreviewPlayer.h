@@ -1,0 +1,71 @@
+#pragma once
+// The preview player's engine: plays one WAVE file through a read chain that
+// delivers 16-bit PCM, into an audio sink. Opening needs only the file; playing
+// needs a sink for the chain's format (CanPlay). Positions are milliseconds of
+// the file's audio. A position the chain cannot seek to is reached by opening
+// the chain again and reading up to it. User-interface thread only; the chain
+// is read on this thread as the sink asks for sound.
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/gui/TAudioOut.h"
+#include "stream/TDSStream.h"
+
+class TChainDevice;
+
+// A read chain of 16-bit PCM and its layout; no Stream when the file cannot be read.
+struct TPreviewChain {
+  std::unique_ptr<TDSStream> Stream;
+  int SampleRate = 0;
+  int Channels = 0;
+};
+using TPreviewOpener = std::function<TPreviewChain(const std::string& fileName)>;
+
+class TPreviewPlayer : public QObject {
+  Q_OBJECT
+ public:
+  TPreviewPlayer(TPreviewOpener opener, TAudioOutMaker outputMaker);
+  ~TPreviewPlayer() override;
+
+  // Closes, then opens fileName at its start, not playing. False when the file
+  // cannot be read (the player stays closed).
+  bool Open(const std::string& fileName);
+  // Where later Opens send their sound.
+  void SetOutputMaker(TAudioOutMaker outputMaker) { fOutputMaker = std::move(outputMaker); }
+  void Close();
+  bool IsOpen() const;
+  // Open, and a sink can play the file's sound.
+  bool CanPlay() const { return fOutput != nullptr; }
+
+  void Play();
+  // Pauses while playing, goes on while paused.
+  void Pause();
+  // Stops playing; the position stays.
+  void Stop();
+  bool Playing() const { return fPlaying; }
+
+  std::int64_t PositionMs() const;
+  // Held inside the file; false when the position cannot be reached.
+  bool SetPositionMs(std::int64_t ms);
+
+ private:
+  bool Reopen();
+  bool SkipTo(std::int64_t byte);
+  void Drained();
+  std::int64_t BytesPerSecond() const;
+
+  TPreviewOpener fOpener;
+  TAudioOutMaker fOutputMaker;
+  std::string fFileName;
+  TPreviewChain fChain;
+  std::unique_ptr<TChainDevice> fDevice;
+  std::unique_ptr<TAudioOut> fOutput;
+  std::int64_t fStartByte = 0;  // where the sink's count of played sound began
+  bool fPlaying = false;
+  bool fPaused = false;
+};

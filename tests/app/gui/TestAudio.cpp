@@ -1,0 +1,123 @@
+#include "TestAudio.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <QTest>
+
+#include <vector>
+
+#include "acm/HDSWaveStreamFactory.h"
+#include "acm/TDSWaveStreamFactory.h"
+#include "app/cli/DemoAudio.h"
+#include "app/core/DestFormat.h"
+#include "app/core/Settings.h"
+#include "stream/TDSRange.h"
+#include "stream/TDSStream.h"
+#include "wave/TDSWaveFormat.h"
+#include "wave/TDSWaveStreamFormat.h"
+
+void MakePcmFile(const std::string& fileName, double seconds) {
+  std::string why;
+  QVERIFY2(WriteToneFile(fileName, TToneLayout{fileName, 44100, 2, 16, TSampleKind::Pcm}, seconds, &why),
+           why.c_str());
+}
+
+namespace {
+
+// Drops the "fact" chunk from a RIFF WAVE file and mends the RIFF size.
+void DropFactChunk(const std::string& fileName) {
+  QFile file(QString::fromStdString(fileName));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  QByteArray bytes = file.readAll();
+  file.close();
+  qsizetype at = 12;
+  while (at + 8 <= bytes.size()) {
+    const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+    const qsizetype whole = 8 + size + (size & 1);
+    if (bytes.mid(at, 4) == "fact") {
+      bytes.remove(at, whole);
+      qToLittleEndian<quint32>(static_cast<quint32>(bytes.size() - 8), bytes.data() + 4);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(bytes);
+      return;
+    }
+    at += whole;
+  }
+  QFAIL("no fact chunk");
+}
+
+}  // namespace
+
+void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds) {
+  const std::string pcm = fileName + ".source.wav";
+  MakePcmFile(pcm, seconds);
+  TDSWaveStreamFactory factory;
+  std::unique_ptr<TDSStream> source = factory.OpenRead(pcm);
+  QVERIFY(source != nullptr);
+  factory.Reset();
+  TSettings settings;
+  SetDefaults(settings);
+  TDSWaveFormat target;
+  factory.TargetFormat().Assign(&BuiltDestFormat(settings, target));
+  factory.RealTime = true;
+  auto* format = dynamic_cast<TDSWaveStreamFormat*>(source->GetFormat());
+  QVERIFY(format != nullptr);
+  std::unique_ptr<TDSStream> dest = factory.CreateWrite(fileName, *format);
+  QVERIFY(dest != nullptr);
+  std::vector<std::uint8_t> block(8000);
+  for (;;) {
+    const std::int64_t count = source->Read(MakeBlock(block.data(), static_cast<std::int64_t>(block.size())));
+    if (count <= 0) break;
+    QCOMPARE(dest->Write(MakeBlock(block.data(), count)), count);
+  }
+  source.reset();
+  QVERIFY(HDSWaveStreamFactory::Finish(std::move(dest)));
+  QFile::remove(QString::fromStdString(pcm));
+  if (!withFact) DropFactChunk(fileName);
+}
+
+void MakeJunkFile(const std::string& fileName) {
+  QFile file(QString::fromStdString(fileName));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("This is not a WAVE file, only some text that ends in .wav\n");
+}
+
+qint64 TSilentAudioOut::BytesPulled = 0;
+
+TSilentAudioOut::TSilentAudioOut(int sampleRate, int channels)
+    : fBytesPerSecond(static_cast<qint64>(sampleRate) * channels * 2) {
+  fTimer.setInterval(20);
+  QObject::connect(&fTimer, &QTimer::timeout, [this] { Pull(); });
+}
+
+void TSilentAudioOut::Start(QIODevice* source) {
+  fSource = source;
+  fPlayed = 0;
+  fTimer.start();
+}
+
+void TSilentAudioOut::Stop() {
+  fTimer.stop();
+  fSource = nullptr;
+}
+
+qint64 TSilentAudioOut::ProcessedUSecs() const { return fPlayed * 1000000 / fBytesPerSecond; }
+
+void TSilentAudioOut::Pull() {
+  if (fSource == nullptr) return;
+  std::vector<char> buffer(static_cast<std::size_t>(fBytesPerSecond / 50));
+  const qint64 count = fSource->read(buffer.data(), static_cast<qint64>(buffer.size()));
+  if (count > 0) {
+    fPlayed += count;
+    BytesPulled += count;
+  } else if (OnDrained) {
+    fTimer.stop();
+    OnDrained();
+  }
+}
+
+TAudioOutMaker SilentAudioOut() {
+  return [](int sampleRate, int channels) -> std::unique_ptr<TAudioOut> {
+    return std::make_unique<TSilentAudioOut>(sampleRate, channels);
+  };
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Real WAVE files for the window tests, made by Ondrix's own writers, and a
+// sound sink that plays into nothing at the speed of sound, for machines
+// without an audio device.
+
+#include <QTimer>
+
+#include <string>
+
+#include "app/gui/TAudioOut.h"
+
+// seconds of 44100 Hz stereo 16-bit tone.
+void MakePcmFile(const std::string& fileName, double seconds = 1.0);
+// The tone compressed to MPEG Layer-3 in a WAVE file, with its "fact" chunk or without one.
+void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds = 1.0);
+// A file that is not a WAVE file.
+void MakeJunkFile(const std::string& fileName);
+
+// Pulls the sound from its source in 20 ms steps and counts what it "played".
+class TSilentAudioOut : public TAudioOut {
+ public:
+  TSilentAudioOut(int sampleRate, int channels);
+  void Start(QIODevice* source) override;
+  void Stop() override;
+  void Suspend() override { fTimer.stop(); }
+  void Resume() override { fTimer.start(); }
+  qint64 ProcessedUSecs() const override;
+  static qint64 BytesPulled;  // by every sink since the last reset, for the tests to watch
+
+ private:
+  void Pull();
+  QTimer fTimer;
+  QIODevice* fSource = nullptr;
+  qint64 fBytesPerSecond;
+  qint64 fPlayed = 0;
+};
+
+TAudioOutMaker SilentAudioOut();

@@ -1,0 +1,114 @@
+// "Compress" in the main window runs the core's batch over the selected files;
+// an unattended start runs it at once and ends the program after it.
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "GuiTesting.h"
+#include "TestAudio.h"
+#include "app/core/Batch.h"
+#include "app/core/FileList.h"
+#include "app/gui/TFileListBox.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/TextBridge.h"
+
+namespace {
+
+// A WAVE file holding MPEG Layer-3 data with a valid fact.
+bool IsMp3Wave(const QString& path) {
+  const TFileInfo info = ReadFileInfo(ToStdString(path));
+  return info.Readable && info.FormatTag == 85 && info.FactValid;
+}
+
+}  // namespace
+
+class TestCompress : public QObject {
+  Q_OBJECT
+ private:
+  QString fStartFolder = QDir::currentPath();
+
+ private slots:
+  void cleanup() { QDir::setCurrent(fStartFolder); }
+
+  void CompressTheSelectedFiles() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/a.wav"), 1.0);
+    MakePcmFile(ToStdString(path + "/b.wav"), 0.5);
+    MakeMp3WaveFile(ToStdString(path + "/old.wav"), true);
+    QDir::setCurrent(path);
+    TTestRun run;
+    run.Windows->Start();
+    TForm1& form = *run.Form1;
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QVERIFY(form.Batch().Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QVERIFY(form.isEnabled());
+    QCOMPARE(form.Batch().Outcome().Compressed, 2);
+    QVERIFY(IsMp3Wave(path + "/a!.wav"));
+    QVERIFY(IsMp3Wave(path + "/b!.wav"));
+    QVERIFY(QFile::exists(path + "/a.wav"));
+    // The folder was read again, with the new files marked.
+    QCOMPARE(form.FileListBox1->Names(), (QStringList{"a!.wav", "a.wav", "b!.wav", "b.wav", "old.wav"}));
+    QStringList markers;
+    for (int row = 0; row < form.ListBox->count(); ++row) markers << form.ListBox->item(row)->text();
+    QCOMPARE(markers, (QStringList{"!", "w", "!", "w", "!"}));
+  }
+
+  void NothingToCompress_data() {
+    QTest::addColumn<bool>("bothOutputsOff");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no file selected") << false << QString(NoFileSelectedText);
+    QTest::newRow("no output chosen") << true << QString(NoOutputText);
+  }
+  void NothingToCompress() {
+    QFETCH(bool, bothOutputsOff);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/a.wav"), 0.2);
+    QDir::setCurrent(path);
+    TTestRun run;
+    run.Windows->Start();
+    TForm1& form = *run.Form1;
+    if (bothOutputsOff) {
+      run.State.Settings.OutputWav = false;
+      QTest::mouseClick(form.Button4, Qt::LeftButton);
+    }
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTRY_COMPARE(answerer.Texts(), QStringList{message});
+    QVERIFY(!form.Batch().Busy());
+    QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"a.wav"});
+  }
+
+  void UnattendedStartCompressesAndEnds() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    QVERIFY(QDir(path).mkdir("out"));
+    MakePcmFile(ToStdString(path + "/one.wav"), 0.5);
+    MakePcmFile(ToStdString(path + "/TWO.WAV"), 0.5);
+    TTestRun run({ToStdString(path + "/*.wav"), "/mono", "/outputboth", ToStdString("/dest=" + path + "/out")});
+    const QString ini = IniLines({"Frequency=1"});
+    run.WriteIni(ini);
+    QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+    MessageBoxAnswerer answerer;
+    run.Windows->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QVERIFY(!run.Form1->isVisible());
+    QVERIFY(IsMp3Wave(path + "/out/one.wav"));
+    QVERIFY(IsMp3Wave(path + "/out/TWO.WAV"));
+    QVERIFY(QFile::exists(path + "/out/one!s.mp3"));
+    QVERIFY(QFile::exists(path + "/one.wav"));
+    QCOMPARE(run.IniText(), ini);
+  }
+};
+
+QTEST_MAIN(TestCompress)
+#include "test_compress.moc"

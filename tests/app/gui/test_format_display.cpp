@@ -1,0 +1,280 @@
+// The main window over a folder of real files: the marker column, the
+// selection rules, the selected file's format, and the preview player's buttons.
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QMediaDevices>
+#include <QAudioDevice>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "GuiTesting.h"
+#include "TestAudio.h"
+#include "app/core/Batch.h"
+#include "app/gui/TFileListBox.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/TMediaPlayer.h"
+#include "app/gui/TPreviewPlayer.h"
+#include "app/gui/TextBridge.h"
+
+namespace {
+
+// bad.wav is no WAVE file, nofact.wav holds MPEG Layer-3 data without a
+// "fact" chunk, old.wav with one, song.wav is PCM.
+struct MixedFolder {
+  MixedFolder() {
+    Path = QDir(Dir.path()).canonicalPath();
+    MakeJunkFile(ToStdString(Path + "/bad.wav"));
+    MakeMp3WaveFile(ToStdString(Path + "/nofact.wav"), false);
+    MakeMp3WaveFile(ToStdString(Path + "/old.wav"), true);
+    MakePcmFile(ToStdString(Path + "/song.wav"), 12.0);
+  }
+  QTemporaryDir Dir;
+  QString Path;
+};
+
+QStringList Markers(TForm1& form) {
+  QStringList markers;
+  for (int row = 0; row < form.ListBox->count(); ++row) markers << form.ListBox->item(row)->text();
+  return markers;
+}
+
+QStringList Selected(TForm1& form) {
+  QStringList names;
+  for (int row = 0; row < form.FileListBox1->count(); ++row)
+    if (form.FileListBox1->IsSelected(row)) names << form.FileListBox1->item(row)->text();
+  return names;
+}
+
+void ClickRow(TForm1& form, const QString& name, Qt::KeyboardModifiers keys = {}) {
+  const QList<QListWidgetItem*> found = form.FileListBox1->findItems(name, Qt::MatchExactly);
+  QVERIFY(found.size() == 1);
+  const QRect place = form.FileListBox1->visualItemRect(found[0]);
+  QTest::mouseClick(form.FileListBox1->viewport(), Qt::LeftButton, keys, place.center());
+}
+
+QList<TMPBtnType> EnabledButtons(TForm1& form) {
+  QList<TMPBtnType> enabled;
+  for (TMPBtnType button : {btPlay, btPause, btStop, btStep, btBack})
+    if (form.MediaPlayer->IsEnabled(button)) enabled << button;
+  return enabled;
+}
+
+}  // namespace
+
+class TestFormatDisplay : public QObject {
+  Q_OBJECT
+ private:
+  QString fStartFolder = QDir::currentPath();
+
+  // An interactive run started in folder.
+  std::unique_ptr<TTestRun> StartIn(const QString& folder) {
+    QDir::setCurrent(folder);
+    auto run = std::make_unique<TTestRun>();
+    run->Windows->Start();
+    return run;
+  }
+
+ private slots:
+  void cleanup() { QDir::setCurrent(fStartFolder); }
+
+  void MarkersBesideEachFile() {
+    MixedFolder folder;
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.FileListBox1->Names(), (QStringList{"bad.wav", "nofact.wav", "old.wav", "song.wav"}));
+    QCOMPARE(Markers(form), (QStringList{"?", "w", "!", "w"}));
+    for (int row = 0; row < 4; ++row) {
+      const QRect file = form.FileListBox1->visualItemRect(form.FileListBox1->item(row));
+      const QRect marker = form.ListBox->visualItemRect(form.ListBox->item(row));
+      QCOMPARE(file.height(), 13);
+      QCOMPARE(marker.top(), file.top());
+      QCOMPARE(marker.height(), file.height());
+    }
+  }
+
+  void SelectAllKeepsOnlyWhatMayBeCompressed_data() {
+    QTest::addColumn<bool>("outputMp3");
+    QTest::addColumn<QStringList>("selected");
+    QTest::newRow("MP3 output off") << false << QStringList{"nofact.wav", "song.wav"};
+    QTest::newRow("MP3 output on") << true << QStringList{"nofact.wav", "old.wav", "song.wav"};
+  }
+  void SelectAllKeepsOnlyWhatMayBeCompressed() {
+    QFETCH(bool, outputMp3);
+    QFETCH(QStringList, selected);
+    MixedFolder folder;
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    run->State.Settings.OutputMp3 = outputMp3;
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(Selected(form), selected);
+    // A click adds a file the rules then take out again, whatever the keys.
+    ClickRow(form, "bad.wav", Qt::ControlModifier);
+    QCOMPARE(Selected(form), selected);
+  }
+
+  void ClickShowsTheFormatOfTheFirstSelectedFile() {
+    MixedFolder folder;
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ClickRow(form, "song.wav");
+    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
+    QCOMPARE(Selected(form), QStringList{"song.wav"});
+    QVERIFY(SaveScreenshot(&form, "form1_formats"));
+
+    // An already compressed file shows its format, then leaves the selection.
+    ClickRow(form, "old.wav");
+    QVERIFY2(form.FormatLabel->text().contains("kBit/s"), qPrintable(form.FormatLabel->text()));
+    QVERIFY(Selected(form).isEmpty());
+
+    // A file that cannot be read keeps the text and turns the player off.
+    form.Player().SetOutputMaker(SilentAudioOut());
+    ClickRow(form, "song.wav");
+    QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
+    ClickRow(form, "bad.wav");
+    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
+    QVERIFY(EnabledButtons(form).isEmpty());
+    QVERIFY(!form.Player().IsOpen());
+  }
+
+  void WithoutAnAudioDeviceTheButtonsStayOff() {
+    if (!QMediaDevices::defaultAudioOutput().isNull()) QSKIP("this machine has an audio output");
+    MixedFolder folder;
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    QVERIFY(EnabledButtons(form).isEmpty());
+    ClickRow(form, "song.wav");
+    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
+    QVERIFY(EnabledButtons(form).isEmpty());
+    QVERIFY(form.Player().IsOpen());
+    QVERIFY(!form.Player().CanPlay());
+  }
+
+  void PlayerButtons() {
+    MixedFolder folder;
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    form.Player().SetOutputMaker(SilentAudioOut());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(EnabledButtons(form).isEmpty());
+    ClickRow(form, "song.wav");
+    QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
+
+    TSilentAudioOut::BytesPulled = 0;
+    QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+    QCOMPARE(EnabledButtons(form), (QList<TMPBtnType>{btPause, btStop, btStep, btBack}));
+    QVERIFY(form.Player().Playing());
+    QTRY_VERIFY(TSilentAudioOut::BytesPulled > 44100 * 4 / 10);
+    QVERIFY(SaveScreenshot(&form, "form1_playing"));
+
+    QTest::mouseClick(form.MediaPlayer->Button(btStep), Qt::LeftButton);
+    QVERIFY(form.Player().PositionMs() >= 5000);
+    QVERIFY(form.Player().Playing());
+    const qint64 afterStep = form.Player().PositionMs();
+    QTest::mouseClick(form.MediaPlayer->Button(btBack), Qt::LeftButton);
+    QVERIFY(form.Player().PositionMs() <= afterStep - 4900);
+    QVERIFY(form.Player().Playing());
+
+    QTest::mouseClick(form.MediaPlayer->Button(btPause), Qt::LeftButton);
+    const qint64 paused = TSilentAudioOut::BytesPulled;
+    QTest::qWait(100);
+    QCOMPARE(TSilentAudioOut::BytesPulled, paused);
+    QCOMPARE(EnabledButtons(form), (QList<TMPBtnType>{btPause, btStop, btStep, btBack}));
+    QTest::mouseClick(form.MediaPlayer->Button(btPause), Qt::LeftButton);
+    QTRY_VERIFY(TSilentAudioOut::BytesPulled > paused);
+
+    QTest::mouseClick(form.MediaPlayer->Button(btStop), Qt::LeftButton);
+    QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
+    QVERIFY(!form.Player().Playing());
+    QCOMPARE(form.Player().PositionMs(), 0);
+  }
+
+  void ClickingAnotherFileWhilePlayingPlaysIt() {
+    MixedFolder folder;
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    form.Player().SetOutputMaker(SilentAudioOut());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ClickRow(form, "song.wav");
+    QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+    // The MPEG Layer-3 file without a fact plays through the decoder.
+    ClickRow(form, "nofact.wav");
+    QVERIFY(form.Player().Playing());
+    QVERIFY(form.FormatLabel->text().contains("kBit/s"));
+    QCOMPARE(EnabledButtons(form), (QList<TMPBtnType>{btPause, btStop, btStep, btBack}));
+    TSilentAudioOut::BytesPulled = 0;
+    QTRY_VERIFY(TSilentAudioOut::BytesPulled > 0);
+    // It plays to its end and stops there.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 5000);
+
+    // Compress closes the player and turns every button off.
+    ClickRow(form, "song.wav");
+    QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+    form.Button2Click();
+    QVERIFY(!form.Player().IsOpen());
+    QVERIFY(EnabledButtons(form).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 30000);
+  }
+
+  // The picture of the main window in the README.
+  void MainWindowAtWork() {
+    QTemporaryDir dir(QDir::tempPath() + "/ondrix-XXXXXX");
+    const QString music = QDir(dir.path()).canonicalPath() + "/Music";
+    QVERIFY(QDir().mkpath(music + "/Live"));
+    MakePcmFile(ToStdString(music + "/Concert.wav"), 6.0);
+    MakePcmFile(ToStdString(music + "/Interview.wav"), 1.0);
+    MakeMp3WaveFile(ToStdString(music + "/Old session.wav"), true);
+    MakeJunkFile(ToStdString(music + "/notes.wav"));
+    auto run = StartIn(music);
+    TForm1& form = *run->Form1;
+    form.Player().SetOutputMaker(SilentAudioOut());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(Selected(form), (QStringList{"Concert.wav", "Interview.wav"}));
+    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
+    QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+    QVERIFY(SaveScreenshot(&form, "form1_at_work"));
+    QTest::mouseClick(form.MediaPlayer->Button(btStop), Qt::LeftButton);
+  }
+
+  void MarkerColumnScrollsWithTheFileList() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/tone.wav"), 0.1);
+    for (int i = 0; i < 40; ++i) {
+      QVERIFY(QFile::copy(path + "/tone.wav", path + QString("/copy%1.wav").arg(i, 2, 10, QChar('0'))));
+      if (i % 7 == 0) MakeJunkFile(ToStdString(path + QString("/copy%1b.wav").arg(i, 2, 10, QChar('0'))));
+    }
+    auto run = StartIn(path);
+    TForm1& form = *run->Form1;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.ListBox->count(), form.FileListBox1->count());
+    form.FileListBox1->setFocus();
+    QTest::keyClick(form.FileListBox1, Qt::Key_End);
+    QVERIFY(form.FileListBox1->verticalScrollBar()->value() > 0);
+    QCOMPARE(form.ListBox->verticalScrollBar()->value(), form.FileListBox1->verticalScrollBar()->value());
+    QTest::keyClick(form.FileListBox1, Qt::Key_PageUp);
+    QCOMPARE(form.ListBox->verticalScrollBar()->value(), form.FileListBox1->verticalScrollBar()->value());
+    // Row for row: each visible marker stands beside its file.
+    for (int row = 0; row < form.FileListBox1->count(); ++row) {
+      const QRect file = form.FileListBox1->visualItemRect(form.FileListBox1->item(row));
+      if (!form.FileListBox1->viewport()->rect().contains(file.center())) continue;
+      QCOMPARE(form.ListBox->visualItemRect(form.ListBox->item(row)).top(), file.top());
+      const bool junk = form.FileListBox1->item(row)->text().endsWith("b.wav");
+      QCOMPARE(form.ListBox->item(row)->text(), QString(junk ? "?" : "w"));
+    }
+    QVERIFY(SaveScreenshot(&form, "form1_scrolled"));
+  }
+};
+
+QTEST_MAIN(TestFormatDisplay)
+#include "test_format_display.moc"
