@@ -275,6 +275,8 @@ void TForm1::Button2Click() {
   fBatch->Button2Click(std::move(items), ToStdString(FileListBox1->Directory()));
 }
 
+void TForm1::SetProgressForm(TProgressForm* progressForm) { fBatchView->SetProgressForm(progressForm); }
+
 void TForm1::BatchEnded() {
   setEnabled(true);
   if (fState.Unattended()) {
