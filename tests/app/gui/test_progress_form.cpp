@@ -485,7 +485,7 @@ class TestProgressForm : public QObject {
     QVERIFY(!form.isEnabled());
     QVERIFY(!form.ProgressTimer->isActive());
     QVERIFY(!form.TrayIcon1->isVisible());
-    QVERIFY(SaveScreenshot(&form, "progress-time-critical"));
+    QVERIFY(SaveScreenshot(&form, "progress_time_critical"));
     // A later refresh changes no look.
     form.ProgressTimerTimer();
     QVERIFY(!form.ProgressGauge->isVisible());
@@ -599,9 +599,9 @@ class TestProgressForm : public QObject {
     f.Form->FileCounted(2, 3);
     f.Form->WorkerStarted();
     f.Form->ProgressTimerTimer();
-    QVERIFY(SaveScreenshot(f.Form.get(), "progress-normal"));
+    QVERIFY(SaveScreenshot(f.Form.get(), "progress_normal"));
     f.Form->PauseBoutonClick();
-    QVERIFY(SaveScreenshot(f.Form.get(), "progress-paused"));
+    QVERIFY(SaveScreenshot(f.Form.get(), "progress_paused"));
   }
 };
 
