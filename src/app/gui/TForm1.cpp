@@ -34,18 +34,6 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
-namespace {
-
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect place, const char* hint = nullptr) {
-  widget->setObjectName(name);
-  widget->setGeometry(place);
-  if (hint != nullptr) widget->setToolTip(hint);
-  return widget;
-}
-
-}  // namespace
-
 TForm1::TForm1(TAppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),

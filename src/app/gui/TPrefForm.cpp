@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "app/core/AppErrors.h"
+#include "app/core/Batch.h"
 #include "app/core/FormatText.h"
 #include "app/core/StartUp.h"
 #include "app/gui/Messages.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect place) {
-  widget->setObjectName(name);
-  widget->setGeometry(place);
-  return widget;
-}
-
 const char* const kStereoRefused = "Avaiable frequency value in stereo mode are 48000, 44100 or 32000 Hz";
-const char* const kNoOutput = "You must choose at least one Output Format (WAV or MP3)";
 
 }  // namespace
 
@@ -174,7 +167,7 @@ void TPrefForm::SampleCheckClick() {
 void TPrefForm::OKClick() {
   const TSettings& settings = fState.Settings;
   if (!settings.OutputWav && !settings.OutputMp3) {
-    ShowErrorBox(this, kNoOutput);
+    ShowErrorBox(this, NoOutputText);
   } else if (KbsLabel->text() == "Not Valid") {
     ShowErrorBox(this, kStereoRefused);
   } else {

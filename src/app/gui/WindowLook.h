@@ -3,6 +3,7 @@
 // them a font of a known size so that every text fits on any desktop.
 
 #include <QFont>
+#include <QRect>
 
 class QWidget;
 
@@ -17,3 +18,12 @@ void SetFixedClientArea(QWidget* window, int width, int height);
 
 // Places a top-level window in the centre of its screen.
 void CentreOnScreen(QWidget* window);
+
+// Names a control, puts it in its place and gives it its hint (none when null).
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, QRect place, const char* hint = nullptr) {
+  widget->setObjectName(name);
+  widget->setGeometry(place);
+  if (hint != nullptr) widget->setToolTip(hint);
+  return widget;
+}

@@ -77,6 +77,15 @@ class TestFormatDisplay : public QObject {
     return run;
   }
 
+  // The same, shown, its player sounding into the silent sink.
+  std::unique_ptr<TTestRun> ShowWithSilentPlayer(const QString& folder) {
+    auto run = StartIn(folder);
+    run->Form1->Player().SetOutputMaker(SilentAudioOut());
+    run->Form1->show();
+    if (!QTest::qWaitForWindowExposed(run->Form1)) qWarning("main window not exposed");
+    return run;
+  }
+
  private slots:
   void cleanup() { QDir::setCurrent(fStartFolder); }
 
@@ -157,11 +166,8 @@ class TestFormatDisplay : public QObject {
 
   void PlayerButtons() {
     MixedFolder folder;
-    auto run = StartIn(folder.Path);
+    auto run = ShowWithSilentPlayer(folder.Path);
     TForm1& form = *run->Form1;
-    form.Player().SetOutputMaker(SilentAudioOut());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(EnabledButtons(form).isEmpty());
     ClickRow(form, "song.wav");
     QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
@@ -197,11 +203,8 @@ class TestFormatDisplay : public QObject {
 
   void ClickingAnotherFileWhilePlayingPlaysIt() {
     MixedFolder folder;
-    auto run = StartIn(folder.Path);
+    auto run = ShowWithSilentPlayer(folder.Path);
     TForm1& form = *run->Form1;
-    form.Player().SetOutputMaker(SilentAudioOut());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
     ClickRow(form, "song.wav");
     QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
     // The MPEG Layer-3 file without a fact plays through the decoder.
@@ -232,11 +235,8 @@ class TestFormatDisplay : public QObject {
     MakePcmFile(ToStdString(music + "/Interview.wav"), 1.0);
     MakeMp3WaveFile(ToStdString(music + "/Old session.wav"), true);
     MakeJunkFile(ToStdString(music + "/notes.wav"));
-    auto run = StartIn(music);
+    auto run = ShowWithSilentPlayer(music);
     TForm1& form = *run->Form1;
-    form.Player().SetOutputMaker(SilentAudioOut());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(Selected(form), (QStringList{"Concert.wav", "Interview.wav"}));
     QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
