@@ -39,18 +39,12 @@ const char* const kRefused =
 constexpr int kTimeCriticalPosition = 2;
 constexpr int kHighestPosition = 3;
 
+// A caption that takes the size of its text.
 template <typename Widget>
 Widget* Place(Widget* widget, const char* name, QPoint place) {
   widget->setObjectName(name);
   widget->move(place);
   widget->adjustSize();
-  return widget;
-}
-
-template <typename Widget>
-Widget* Place(Widget* widget, const char* name, QRect place) {
-  widget->setObjectName(name);
-  widget->setGeometry(place);
   return widget;
 }
 
