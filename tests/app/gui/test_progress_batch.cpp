@@ -211,7 +211,8 @@ class TestProgressBatch : public QObject {
     TProgressForm& form = *b.Progress;
     b.Compress();
     form.PauseBoutonClick();
-    QVERIFY(b.SettledPosition() < kFileBytes);
+    const qint64 position = b.SettledPosition();
+    QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
     MessageBoxAnswerer answerer(keep ? QMessageBox::Yes : QMessageBox::No);
     // Closing a paused window resumes the worker, then stops it.
     QVERIFY(form.close());
@@ -352,7 +353,8 @@ class TestProgressBatch : public QObject {
     QVERIFY(!b.Run->Form1->Button2->isVisibleTo(b.Run->Form1));
     if (interrupt) {
       form.PauseBoutonClick();
-      QVERIFY(b.SettledPosition() < kFileBytes);
+      const qint64 position = b.SettledPosition();
+    QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
       form.close();
     }
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
