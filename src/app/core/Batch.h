@@ -102,7 +102,9 @@ class TBatch {
   void Button2Click(std::vector<TFileItem> items, const std::string& folder);
 
   // The progress display was closed: the worker stops after its current block
-  // and the file counts as interrupted unless its data was complete.
+  // and the file counts as interrupted unless its data was complete. The
+  // request is kept, so a close that comes between the worker's end and
+  // FinThread still ends the batch after the current file.
   void Interrupt();
   void Pause();
   void Resume();
@@ -147,5 +149,6 @@ class TBatch {
 
   TBatchState fState;
   bool fBusy = false;
+  bool fStopRequested = false;
   TBatchOutcome fOutcome;
 };

@@ -117,5 +117,6 @@ class TForm1 : public QWidget {
   std::unique_ptr<TPreviewPlayer> fPlayer;
   std::unique_ptr<TWindowsBatchView> fBatchView;
   std::unique_ptr<TBatch> fBatch;
+  TProgressForm* fProgressForm = nullptr;  // borrowed; none before the progress window exists
   bool fPlaced = false;
 };

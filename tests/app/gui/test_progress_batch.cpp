@@ -232,6 +232,23 @@ class TestProgressBatch : public QObject {
     if (mp3Only) QVERIFY(QFileInfo(b.File("a!!s.mp3")).size() > 0);
   }
 
+  // A close of the main window during a batch is the interruption: the window
+  // stays, the question comes, and the source is kept.
+  void ClosingTheMainWindowInterrupts() {
+    TBatchRun b({"a.wav", "b.wav"});
+    b.StartInteractive();
+    b.Run->State.Settings.DeleteAfterCompress = true;
+    b.Compress();
+    b.Progress->PauseBoutonClick();
+    QVERIFY(b.SettledPosition() > 0);
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    QVERIFY(!b.Run->Form1->close());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
+    QVERIFY(b.Run->Form1->isVisible());
+    QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), (QStringList{"a.wav", "b.wav"}));
+  }
+
   void RealPriorityReadBack() {
     TBatchRun b({"a.wav"});
     b.Run->Windows->Start();  // the default priority: idle
