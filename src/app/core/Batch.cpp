@@ -38,6 +38,7 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
   fFolder = folder;
   fOutcome = {};
   fState = {};
+  fStopRequested = false;
   if (!fSettings.OutputWav && !fSettings.OutputMp3) {
     fView.Error(NoOutputText);  // no output wanted: nothing may be deleted either
     return;
@@ -217,6 +218,13 @@ void TBatch::FinThread() {
     CompleteFile(sourceWarning);
   }
   ++fState.FileIndex;
+  if (fStopRequested) {
+    // Closed after the worker had read the whole file: that file is kept, the
+    // rest of the batch is not handled.
+    fOutcome.Interrupted = true;
+    EndBatch(true);
+    return;
+  }
   NextFile();
 }
 
@@ -256,6 +264,8 @@ void TBatch::EndBatch(bool interrupted) {
 }
 
 void TBatch::Interrupt() {
+  if (!fBusy) return;
+  fStopRequested = true;
   if (CompressThread) CompressThread->RequestStop();
 }
 
@@ -275,14 +285,14 @@ TThreadLevel TBatch::WorkerLevel() const {
   return CompressThread ? CompressThread->Level() : TThreadLevel::Normal;
 }
 
-TProgressInput TBatch::Progress() const {
+TProgressInput TBatch::Progress(std::chrono::steady_clock::time_point now) const {
   TProgressInput input;
   input.Position = CompressThread ? CompressThread->Position() : 0;
   input.CurrentSize = fState.CurrentSize;
   input.DoneBytes = fState.DoneBytes;
   input.TotalBytes = fState.TotalBytes;
   input.ElapsedSeconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - fState.StartTime).count();
+      std::chrono::duration<double>(now - fState.StartTime).count();
   input.DoneAudioSeconds = fState.DoneAudioSeconds;
   input.CurrentBytesPerSecond = fState.CurrentBytesPerSecond;
   return input;

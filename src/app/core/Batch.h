@@ -102,7 +102,9 @@ class TBatch {
   void Button2Click(std::vector<TFileItem> items, const std::string& folder);
 
   // The progress display was closed: the worker stops after its current block
-  // and the file counts as interrupted unless its data was complete.
+  // and the file counts as interrupted unless its data was complete. The
+  // request is kept, so a close that comes between the worker's end and
+  // FinThread still ends the batch after the current file.
   void Interrupt();
   void Pause();
   void Resume();
@@ -114,8 +116,9 @@ class TBatch {
   bool Busy() const { return fBusy; }
   const TBatchState& State() const { return fState; }
   const TBatchOutcome& Outcome() const { return fOutcome; }
-  // The figures of the progress refresh, now.
-  TProgressInput Progress() const;
+  // The inputs of the progress figures at the moment now (a progress window
+  // may keep a clock of its own).
+  TProgressInput Progress(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
 
  private:
   void NextFile();
@@ -146,5 +149,6 @@ class TBatch {
 
   TBatchState fState;
   bool fBusy = false;
+  bool fStopRequested = false;
   TBatchOutcome fOutcome;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <cctype>
 #include <filesystem>
 #include <set>
 
@@ -12,9 +13,26 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// File lists read as people expect them: letter case does not split the
+// order ("a.wav" before "B.WAV"); names equal but for case keep a fixed order.
+bool ListedBefore(const std::string& a, const std::string& b) {
+  const auto lower = [](unsigned char c) { return std::tolower(c); };
+  const bool less = std::lexicographical_compare(
+      a.begin(), a.end(), b.begin(), b.end(),
+      [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+  const bool greater = std::lexicographical_compare(
+      b.begin(), b.end(), a.begin(), a.end(),
+      [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+  return less || (!greater && a < b);
+}
+
+}  // namespace
+
 std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
                                   const std::vector<std::string>& extraNames) {
-  std::set<std::string> names;
+  std::set<std::string, decltype(&ListedBefore)> names(&ListedBefore);
   const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
   std::error_code error;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {

@@ -14,7 +14,8 @@ struct TFileItem {
 };
 
 // The regular files of the folder whose names match the mask (ignoring letter
-// case), together with extraNames that exist there, sorted, each once.
+// case), together with extraNames that exist there, each once, sorted without
+// regard to letter case.
 std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
                                   const std::vector<std::string>& extraNames = {});
 

@@ -23,6 +23,7 @@
 #include "app/gui/TAboutBox.h"
 #include "app/gui/TAppState.h"
 #include "app/gui/TDirectoryListBox.h"
+#include "app/gui/TProgressForm.h"
 #include "app/gui/TDriveComboBox.h"
 #include "app/gui/TFileListBox.h"
 #include "app/gui/THelpForm.h"
@@ -117,6 +118,17 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // While a batch runs its worker owns the chains: closing the main window then
+  // stands for closing the progress window, the interruption with its question.
+  if (fBatch && fBatch->Busy()) {
+    event->ignore();
+    if (fProgressForm != nullptr && fProgressForm->isVisible()) {
+      fProgressForm->close();
+    } else {
+      fBatch->Interrupt();
+    }
+    return;
+  }
   // Failing to keep the settings must not keep the user from leaving: say so and close.
   if (fState.Interactive()) {
     try {
@@ -261,6 +273,11 @@ void TForm1::Button2Click() {
   for (int row = 0; row < FileListBox1->count(); ++row)
     items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
   fBatch->Button2Click(std::move(items), ToStdString(FileListBox1->Directory()));
+}
+
+void TForm1::SetProgressForm(TProgressForm* progressForm) {
+  fProgressForm = progressForm;
+  fBatchView->SetProgressForm(progressForm);
 }
 
 void TForm1::BatchEnded() {

@@ -26,6 +26,7 @@ class TDirectoryListBox;
 class TDriveComboBox;
 class TFileListBox;
 class TPrefForm;
+class TProgressForm;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -37,6 +38,8 @@ class TForm1 : public QWidget {
 
   // The preferences dialog, created after this window; borrowed.
   void SetPrefForm(TPrefForm* prefForm) { fPrefForm = prefForm; }
+  // The progress window, created after this window; borrowed, none to let go of it.
+  void SetProgressForm(TProgressForm* progressForm);
 
   // Enters folder and shows it in the folder list (the core's folder mover).
   // Throws EInOutError naming the folder when it cannot be entered.
@@ -114,5 +117,6 @@ class TForm1 : public QWidget {
   std::unique_ptr<TPreviewPlayer> fPlayer;
   std::unique_ptr<TWindowsBatchView> fBatchView;
   std::unique_ptr<TBatch> fBatch;
+  TProgressForm* fProgressForm = nullptr;  // borrowed; none before the progress window exists
   bool fPlaced = false;
 };

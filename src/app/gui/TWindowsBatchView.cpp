@@ -5,6 +5,7 @@
 
 #include "app/gui/Messages.h"
 #include "app/gui/TForm1.h"
+#include "app/gui/TProgressForm.h"
 #include "app/gui/TextBridge.h"
 
 void TWindowsBatchView::PostToUiThread(std::function<void()> call) {
@@ -12,22 +13,50 @@ void TWindowsBatchView::PostToUiThread(std::function<void()> call) {
   QMetaObject::invokeMethod(&fForm1, std::move(call), Qt::QueuedConnection);
 }
 
-void TWindowsBatchView::WorkerStarted(MP3Thds&) { fForm1.setEnabled(false); }
+void TWindowsBatchView::BatchStarted() {
+  if (fProgressForm != nullptr) fProgressForm->BatchStarted();
+}
 
-void TWindowsBatchView::Error(const std::string& text) { ShowErrorBox(&fForm1, ToQString(text)); }
+void TWindowsBatchView::FileStarted(const std::string& source, const std::string& destCaption) {
+  if (fProgressForm != nullptr) fProgressForm->FileStarted(source, destCaption);
+}
+
+void TWindowsBatchView::FileCounted(int fileNumber, int fileCount) {
+  if (fProgressForm != nullptr) fProgressForm->FileCounted(fileNumber, fileCount);
+}
+
+void TWindowsBatchView::WorkerStarted(MP3Thds&) {
+  fForm1.setEnabled(false);
+  if (fProgressForm != nullptr) fProgressForm->WorkerStarted();
+}
+
+void TWindowsBatchView::WorkerEnded() {
+  if (fProgressForm != nullptr) fProgressForm->WorkerEnded();
+}
+
+QWidget* TWindowsBatchView::MessageParent() const {
+  if (fProgressForm != nullptr && fProgressForm->isVisible()) return fProgressForm;
+  return &fForm1;
+}
+
+void TWindowsBatchView::Error(const std::string& text) { ShowErrorBox(MessageParent(), ToQString(text)); }
 
 void TWindowsBatchView::Warning(const std::string& text) {
-  QMessageBox::warning(&fForm1, "Warning", ToQString(text));
+  QMessageBox::warning(MessageParent(), "Warning", ToQString(text));
 }
 
 void TWindowsBatchView::FileFailed(const std::string& fileName, const std::string& reason) {
-  ShowErrorBox(&fForm1, QString("%1 was not compressed: %2").arg(ToQString(fileName), ToQString(reason)));
+  ShowErrorBox(MessageParent(), QString("%1 was not compressed: %2").arg(ToQString(fileName), ToQString(reason)));
 }
 
 bool TWindowsBatchView::AskSaveAnyway() {
+  if (fProgressForm != nullptr) fProgressForm->EndShowing();
   fForm1.setEnabled(true);
   return QMessageBox::warning(&fForm1, "Warning", SaveAnywayText, QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
 
-void TWindowsBatchView::BatchEnded(bool) { fForm1.BatchEnded(); }
+void TWindowsBatchView::BatchEnded(bool) {
+  if (fProgressForm != nullptr) fProgressForm->EndShowing();
+  fForm1.BatchEnded();
+}

@@ -3,18 +3,29 @@
 // user-interface thread, its messages as message boxes, and the main window
 // disabled while a worker runs. At the batch's end the folder is read again;
 // an unattended start then closes the main window, which ends the program.
-// Borrows the main window. User-interface thread, except PostToUiThread.
+// While a file is compressed the progress window shows it, and the messages
+// stand in front of it. Borrows the main window and the progress window.
+// User-interface thread, except PostToUiThread.
 
 #include "app/core/Batch.h"
 
 class TForm1;
+class TProgressForm;
+class QWidget;
 
 class TWindowsBatchView : public TBatchView {
  public:
   explicit TWindowsBatchView(TForm1& form1) : fForm1(form1) {}
 
+  // The progress window, created after the main window; none leaves the main window alone.
+  void SetProgressForm(TProgressForm* progressForm) { fProgressForm = progressForm; }
+
   void PostToUiThread(std::function<void()> call) override;
+  void BatchStarted() override;
+  void FileStarted(const std::string& source, const std::string& destCaption) override;
+  void FileCounted(int fileNumber, int fileCount) override;
   void WorkerStarted(MP3Thds& worker) override;
+  void WorkerEnded() override;
   void Error(const std::string& text) override;
   void Warning(const std::string& text) override;
   void FileFailed(const std::string& fileName, const std::string& reason) override;
@@ -22,5 +33,9 @@ class TWindowsBatchView : public TBatchView {
   void BatchEnded(bool interrupted) override;
 
  private:
+  // The window a message stands in front of.
+  QWidget* MessageParent() const;
+
   TForm1& fForm1;
+  TProgressForm* fProgressForm = nullptr;
 };

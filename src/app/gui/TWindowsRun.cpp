@@ -3,6 +3,8 @@
 #include "app/gui/TCLForm.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/TPrefForm.h"
+#include "app/gui/TProgressBatch.h"
+#include "app/gui/TProgressForm.h"
 
 TWindowsRun::TWindowsRun(const TCommandLine& commandLine, const std::string& iniFileName) {
   State.CommandLine = commandLine;
@@ -12,12 +14,16 @@ TWindowsRun::TWindowsRun(const TCommandLine& commandLine, const std::string& ini
     connect(CLForm.get(), &QDialog::finished, this, &TWindowsRun::Ended);
   }
   Form1 = std::make_unique<TForm1>(State);
+  ProgressForm = std::make_unique<TProgressForm>(State, MakeBatchProgress(Form1->Batch()), Form1.get());
+  Form1->SetProgressForm(ProgressForm.get());
   PrefForm = new TPrefForm(State, *Form1);
   Form1->SetPrefForm(PrefForm);
   if (!CLForm) connect(Form1.get(), &TForm1::Closed, this, &TWindowsRun::Ended);
 }
 
-TWindowsRun::~TWindowsRun() = default;
+TWindowsRun::~TWindowsRun() {
+  if (Form1) Form1->SetProgressForm(nullptr);
+}
 
 void TWindowsRun::Start() {
   PrefForm->FormCreate();

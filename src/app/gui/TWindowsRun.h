@@ -1,7 +1,7 @@
 #pragma once
 // The windows of one run, created in the start-up order: the command-line help
-// window first in a help-only start, then the main window and the preferences
-// dialog, whose creation carries the rest of the start-up. Ended is emitted
+// window first in a help-only start, then the main window, the progress window
+// and the preferences dialog, whose creation carries the rest of the start-up. Ended is emitted
 // when the run's main window closes (the help window in a help-only start).
 // Needs a QApplication; user-interface thread only.
 
@@ -15,6 +15,7 @@
 class TCLForm;
 class TForm1;
 class TPrefForm;
+class TProgressForm;
 
 class TWindowsRun : public QObject {
   Q_OBJECT
@@ -28,6 +29,7 @@ class TWindowsRun : public QObject {
   TAppState State;
   std::unique_ptr<TCLForm> CLForm;  // only in a help-only start
   std::unique_ptr<TForm1> Form1;
+  std::unique_ptr<TProgressForm> ProgressForm;  // shows the batch of Form1
   TPrefForm* PrefForm = nullptr;  // owned by Form1
 
  signals:

@@ -114,7 +114,7 @@ class TestStartUp : public QObject {
                                             run.Form1->FileListBox1, run.Form1->Label2, run.Form1->VersionLabel})
       QVERIFY(control->isVisible());
     QCOMPARE(run.Form1->DirectoryListBox1->Directory(), path);
-    QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"B.WAV", "a.wav"}));  // in the core's order
+    QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"a.wav", "B.WAV"}));  // letter case does not split the order
     QVERIFY(run.Form1->FileListBox1->selectedItems().isEmpty());
     QCOMPARE(run.Form1->Label2->text(), QString("Compression : 32000 Hz, Mono,  Quick 64Kb/s"));
     QVERIFY(run.State.Options.NoMinimize);

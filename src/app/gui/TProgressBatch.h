@@ -1,0 +1,31 @@
+#pragma once
+// What the progress window reads from the running batch and asks of it. The
+// batch's own form is MakeBatchProgress; window tests give figures of their own.
+// User-interface thread only; no call waits for the worker.
+
+#include <chrono>
+#include <memory>
+
+#include "app/core/Estimates.h"
+#include "app/core/ThreadPriority.h"
+
+class TBatch;
+
+class TProgressBatch {
+ public:
+  virtual ~TProgressBatch() = default;
+  // The inputs of the figures at the moment now.
+  virtual TProgressInput Progress(std::chrono::steady_clock::time_point now) const = 0;
+  // The worker waits before its next block, or goes on.
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  // The worker stops after its current block; the batch then asks what to keep.
+  virtual void Interrupt() = 0;
+  // Track bar position 2 (time critical) to 8 (idle); false when the system refused.
+  virtual bool SetPriority(int position) = 0;
+  // What the worker's thread really has now; normal when no worker runs.
+  virtual TThreadLevel WorkerLevel() const = 0;
+};
+
+// The running batch as the progress window sees it; borrows batch.
+std::unique_ptr<TProgressBatch> MakeBatchProgress(TBatch& batch);

@@ -1,0 +1,156 @@
+#pragma once
+// The progress window of a batch: which file goes where, a gauge for the file
+// and one for the batch, the remaining time and a second estimate the user
+// picks (total time, end time, time ratio), the worker's priority as a track
+// bar and a menu, pause and resume, a notification-area icon, and the
+// interruption of the batch by closing the window.
+//
+// Owns its view of the batch (TProgressBatch); borrows the run's state (the
+// track bar's position is the Priority setting) and the main window, which it
+// disables while it is shown. The batch's front end calls the notifications
+// below; nothing here waits for the worker. Where the desktop has no
+// notification area, minimising leaves the window on the taskbar.
+// User-interface thread only.
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/gui/TProgressBatch.h"
+
+struct TAppState;
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QTimer;
+class TClickLabel;
+class TGauge;
+
+// The clocks of the estimates; a test sets them.
+struct TProgressClock {
+  std::function<std::chrono::steady_clock::time_point()> Now = [] { return std::chrono::steady_clock::now(); };
+  std::function<std::time_t()> WallNow = [] { return std::time(nullptr); };
+};
+
+class TProgressForm : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHelpContext = 6;
+
+  // trayAvailable: whether the desktop has a notification area.
+  TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> batch, QWidget* mainWindow,
+                bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable());
+  ~TProgressForm() override;
+
+  void SetClock(TProgressClock clock) { fClock = std::move(clock); }
+
+  // What the batch tells the window.
+  void BatchStarted();  // both gauges to 0
+  void FileStarted(const std::string& source, const std::string& destCaption);
+  void FileCounted(int fileNumber, int fileCount);  // the tray's tooltip
+  void WorkerStarted();  // shows the window and starts the refresh
+  void WorkerEnded();    // stops the refresh
+  // The batch is over or interrupted: hides the window (also out of the
+  // tray), enables the main window, and the next batch shows its progress.
+  void EndShowing();
+
+  // Handlers.
+  void FormCreate();
+  void FormShow();
+  void FormHide();
+  void FormResize();
+  // Whether the close goes ahead (always); a paused worker is resumed first.
+  bool FormCloseQuery();
+  void ProgressTimerTimer();
+  void Label3Click();
+  void TrackBar1Change();
+  void TimeCriticalPriority1Click();
+  void Highest1Click();
+  void HighPriority1Click();
+  void NormalPriority1Click();
+  void LowerPriority1Click();
+  void LowestPriority1Click();
+  void IdlePriority1Click();
+  void PauseBoutonClick();
+  void ViewClick();
+
+  // Moves the track bar without its change event (the setting follows).
+  void SetTrackBarPosition(int position);
+
+  // "RECORD" or "PAUSE".
+  QString TrayPicture() const { return fTrayPicture; }
+  // Only the tray icon remains (the windows are hidden, the batch goes on).
+  bool InTray() const { return fInTray; }
+  // Why the worker has less priority than the track bar asks; empty when it has it.
+  QString PriorityRefusal() const { return fPriorityRefusal; }
+
+  QLabel* Label1;
+  QLabel* SourceLabel;
+  QLabel* Label6;
+  QLabel* DestLabel;
+  QFrame* Bevel1;
+  TGauge* ProgressGauge;
+  QLabel* WarningLabel;
+  TGauge* TotGauge;
+  QLabel* Label2;
+  QLabel* RemainLabel;
+  QPushButton* PauseBouton;
+  TClickLabel* Label3;
+  TClickLabel* TotLabel;
+  QGroupBox* GroupBox1;
+  QSlider* TrackBar1;
+  QLabel* PriorityLabel;
+  QTimer* ProgressTimer;
+  QMenu* PopupMenu1;
+  QAction* TimeCriticalPriority1;
+  QAction* Highest1;
+  QAction* HighPriority1;
+  QAction* NormalPriority1;
+  QAction* LowerPriority1;
+  QAction* LowestPriority1;
+  QAction* IdlePriority1;
+  QAction* N1;
+  QAction* View;
+  QSystemTrayIcon* TrayIcon1;
+
+  // The batch's flags as the window keeps them: the progress is on show (not
+  // in the tray), and the worker copies (not paused).
+  bool ShowProgress = true;
+  bool Running = false;
+  // The time-critical warning was accepted during this showing.
+  bool TimeCriticalConfirmed = false;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QAction* PriorityItem(int index) const;
+  void MenuMovesTrackBar(int position);
+  void EnterTimeCriticalMode();
+  void SetTrayPicture(const QString& name);
+  // PriorityLabel from what the worker really has; explains a refused raise,
+  // at once beside the track bar when announce is true.
+  void ShowWorkerPriority(bool announce);
+
+  TAppState& fState;
+  std::unique_ptr<TProgressBatch> fBatch;
+  QWidget* fMainWindow;
+  bool fTrayAvailable;
+  TProgressClock fClock;
+  QString fTrayPicture;
+  QString fPriorityRefusal;
+  bool fInTray = false;
+};

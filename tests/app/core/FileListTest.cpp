@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/core/FileList.h"
+#include "TempFolder.h"
+
+namespace {
+
+std::vector<std::string> NamesOf(const std::vector<TFileItem>& items) {
+  std::vector<std::string> names;
+  for (const TFileItem& item : items) names.push_back(item.Name);
+  return names;
+}
+
+}  // namespace
+
+TEST(ListFolder, MatchesTheMaskIgnoringCaseAndSortsWithoutRegardToCase) {
+  TTempFolder folder;
+  for (const char* name : {"b.wav", "C.Wav", "A.WAV", "a2.wav", "notes.txt", "wav"}) {
+    folder.Write(name, "x");
+  }
+  std::filesystem::create_directory(folder.Path() / "sub.wav");  // folders are not listed
+
+  EXPECT_EQ(NamesOf(ListFolder(folder.Path().string(), "*.wav", {})),
+            (std::vector<std::string>{"A.WAV", "a2.wav", "b.wav", "C.Wav"}));
+}
+
+TEST(ListFolder, AddsExtraNamesThatExistOnceEach) {
+  TTempFolder folder;
+  folder.Write("Song.wav", "x");
+  folder.Write("take.aif", "x");
+
+  EXPECT_EQ(NamesOf(ListFolder(folder.Path().string(), "*.wav", {"take.aif", "Song.wav", "gone.wav"})),
+            (std::vector<std::string>{"Song.wav", "take.aif"}));
+}

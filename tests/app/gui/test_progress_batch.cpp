@@ -1,0 +1,394 @@
+// The progress window over real batches of generated WAVE files, started from
+// the main window or unattended: its figures from a controlled clock, pause and
+// resume, the interruption and its question, the worker's real priority with
+// and without the privilege to raise it, the batch's messages.
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "GuiTesting.h"
+#include "TestAudio.h"
+#include "app/cli/DemoAudio.h"
+#include "app/core/Batch.h"
+#include "app/core/Estimates.h"
+#include "app/core/FileList.h"
+#include "app/gui/PreviewChain.h"
+#include "app/gui/TClickLabel.h"
+#include "app/gui/TForm1.h"
+#include "app/gui/TGauge.h"
+#include "app/gui/TProgressForm.h"
+#include "app/gui/TextBridge.h"
+#include "stream/TDSRange.h"
+#include "stream/TDSStream.h"
+
+namespace {
+
+using std::chrono::seconds;
+
+constexpr double kSeconds = 5.0;
+constexpr qint64 kFileBytes = 5 * 44100 * 4;  // data bytes of one generated file
+
+// Takes capabilities out of this thread's effective set while alive, as for a
+// program that an ordinary user started: the batch sets priorities from here.
+class TWithoutCapabilities {
+ public:
+  explicit TWithoutCapabilities(std::initializer_list<int> capabilities) {
+    fHeader.version = _LINUX_CAPABILITY_VERSION_3;
+    fHeader.pid = 0;
+    fOk = syscall(SYS_capget, &fHeader, fSaved) == 0;
+    __user_cap_data_struct reduced[2];
+    std::memcpy(reduced, fSaved, sizeof reduced);
+    for (const int capability : capabilities) reduced[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
+    fOk = fOk && syscall(SYS_capset, &fHeader, reduced) == 0;
+  }
+  ~TWithoutCapabilities() { syscall(SYS_capset, &fHeader, fSaved); }
+  bool Ok() const { return fOk; }
+
+  static bool Have(int capability) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    return syscall(SYS_capget, &header, data) == 0 &&
+           (data[CAP_TO_INDEX(capability)].effective & CAP_TO_MASK(capability)) != 0;
+  }
+
+ private:
+  __user_cap_header_struct fHeader{};
+  __user_cap_data_struct fSaved[2]{};
+  bool fOk = false;
+};
+
+bool IsMp3Wave(const QString& path) {
+  const TFileInfo info = ReadFileInfo(ToStdString(path));
+  return info.Readable && info.FormatTag == 85 && info.FactValid;
+}
+
+// Bytes of 16-bit PCM that the file decodes to; -1 when it cannot be read.
+qint64 DecodedBytes(const QString& path) {
+  TPreviewChain chain = OpenPreviewChain(ToStdString(path));
+  if (!chain.Stream) return -1;
+  std::vector<std::uint8_t> block(65536);
+  qint64 total = 0;
+  for (;;) {
+    const std::int64_t count = chain.Stream->Read(MakeBlock(block.data(), static_cast<std::int64_t>(block.size())));
+    if (count < 0) return -1;
+    if (count == 0) return total;
+    total += count;
+  }
+}
+
+// A folder of generated files and the run's windows over it.
+struct TBatchRun {
+  explicit TBatchRun(const QStringList& names, const std::vector<std::string>& arguments = {}) {
+    Path = QDir(Dir.path()).canonicalPath();
+    for (const QString& name : names) MakePcmFile(ToStdString(Path + "/" + name), kSeconds);
+    QDir::setCurrent(Path);
+    std::vector<std::string> line;
+    for (const std::string& argument : arguments) line.push_back(argument == "$" ? ToStdString(Path + "/*.wav") : argument);
+    Run = std::make_unique<TTestRun>(line);
+    Progress = Run->Windows->ProgressForm.get();
+  }
+  // The interactive start, all files selected, the worker at normal priority.
+  void StartInteractive() {
+    Run->Windows->Start();
+    Run->State.Settings.Priority = 5;
+    QTest::mouseClick(Run->Form1->Button4, Qt::LeftButton);
+  }
+  void Compress() { QTest::mouseClick(Run->Form1->Button2, Qt::LeftButton); }
+  TBatch& Batch() { return Run->Form1->Batch(); }
+  // Waits until a paused worker stands at its gate; its position then holds.
+  qint64 SettledPosition() {
+    qint64 last = -1;
+    for (int look = 0; look < 200; ++look) {
+      QTest::qWait(20);
+      const qint64 now = Batch().Progress().Position;
+      if (now == last && now > 0) return now;
+      last = now;
+    }
+    return -1;
+  }
+  QString File(const QString& name) const { return Path + "/" + name; }
+
+  QTemporaryDir Dir;
+  QString Path;
+  std::unique_ptr<TTestRun> Run;
+  TProgressForm* Progress;
+};
+
+}  // namespace
+
+class TestProgressBatch : public QObject {
+  Q_OBJECT
+ private:
+  QString fStartFolder = QDir::currentPath();
+
+ private slots:
+  void cleanup() { QDir::setCurrent(fStartFolder); }
+
+  void FiguresPauseAndResume() {
+    TBatchRun b({"a.wav", "b.wav"});
+    b.StartInteractive();
+    TProgressForm& form = *b.Progress;
+    b.Compress();
+    QVERIFY(form.isVisible());
+    QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
+    QVERIFY(!b.Run->Form1->isEnabled());
+    QCOMPARE(form.SourceLabel->text(), b.File("a.wav"));
+    QCOMPARE(form.DestLabel->text(), b.File("a!.wav"));
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix 1 of 2"));
+    QVERIFY(form.TotGauge->isVisible());
+    QCOMPARE(form.TrayPicture(), QString("PAUSE"));
+
+    // The worker holds between two blocks; the figures follow its position and the clock.
+    const qint64 position = b.SettledPosition();
+    QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
+    QCOMPARE(position % 8000, 0);
+    QTest::qWait(200);
+    QCOMPARE(b.Batch().Progress().Position, position);
+    QVERIFY(!QFile::exists(b.File("b!.wav")));
+    const auto start = b.Batch().State().StartTime;
+    form.SetClock({[start] { return start + seconds(100); }, [] { return std::time_t{1'700'000'000}; }});
+    form.ProgressTimerTimer();
+    const qint64 done = position + 1;
+    QCOMPARE(form.ProgressGauge->Progress(), int(done * 100 / kFileBytes));
+    QCOMPARE(form.TotGauge->Progress(), int(done * 100 / (2 * kFileBytes)));
+    const double perByte = 100.0 / double(done);
+    QCOMPARE(form.RemainLabel->text(), ToQString(DurationText(perByte * double(2 * kFileBytes - done))));
+    QCOMPARE(form.TotLabel->text(), ToQString(DurationText(perByte * double(2 * kFileBytes))));
+    form.Label3Click();
+    QCOMPARE(form.TotLabel->text(),
+             ToQString(ClockTimeText(1'700'000'000 + std::llround(perByte * double(2 * kFileBytes - done)))));
+    form.Label3Click();
+    QCOMPARE(form.TotLabel->text(), ToQString(TimeRatioText(100.0 / (double(done) / (44100 * 4)))));
+
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
+    QCOMPARE(form.TrayPicture(), QString("RECORD"));
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix 2 of 2"));
+    QVERIFY(!form.isVisible());
+    QVERIFY(b.Run->Form1->isEnabled());
+    QCOMPARE(b.Batch().Outcome().Compressed, 2);
+    for (const char* name : {"a!.wav", "b!.wav"}) {
+      QVERIFY(IsMp3Wave(b.File(name)));
+      QVERIFY(DecodedBytes(b.File(name)) >= kFileBytes);  // every sample, with the encoder's delay and padding
+    }
+  }
+
+  void InterruptAndTheQuestion_data() {
+    QTest::addColumn<bool>("keep");
+    QTest::addColumn<bool>("mp3Only");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("No") << false << false << QStringList{"a.wav", "b.wav"};
+    QTest::newRow("Yes") << true << false << QStringList{"a!.wav", "a.wav", "b.wav"};
+    QTest::newRow("Yes, MP3 only") << true << true << QStringList{"a!!s.mp3", "a.wav", "b.wav"};
+  }
+  void InterruptAndTheQuestion() {
+    QFETCH(bool, keep);
+    QFETCH(bool, mp3Only);
+    QFETCH(QStringList, files);
+    TBatchRun b({"a.wav", "b.wav"});
+    b.StartInteractive();
+    b.Run->State.Settings.DeleteAfterCompress = true;  // never after an interruption
+    if (mp3Only) {
+      b.Run->State.Settings.OutputWav = false;
+      b.Run->State.Settings.OutputMp3 = true;
+    }
+    TProgressForm& form = *b.Progress;
+    b.Compress();
+    form.PauseBoutonClick();
+    const qint64 position = b.SettledPosition();
+    QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
+    MessageBoxAnswerer answerer(keep ? QMessageBox::Yes : QMessageBox::No);
+    // Closing a paused window resumes the worker, then stops it.
+    QVERIFY(form.close());
+    QCOMPARE(form.PauseBouton->text(), QString("Pause"));
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
+    QCOMPARE(answerer.Icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
+    QVERIFY(!form.isVisible());
+    QVERIFY(b.Run->Form1->isEnabled());
+    QVERIFY(b.Run->Form1->isVisible());
+    QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), files);
+    if (keep && !mp3Only) {
+      QVERIFY(IsMp3Wave(b.File("a!.wav")));
+      const qint64 decoded = DecodedBytes(b.File("a!.wav"));
+      QVERIFY2(decoded > 0 && decoded < kFileBytes, "the part compressed before the interruption");
+    }
+    if (mp3Only) QVERIFY(QFileInfo(b.File("a!!s.mp3")).size() > 0);
+  }
+
+  // A close of the main window during a batch is the interruption: the window
+  // stays, the question comes, and the source is kept.
+  void ClosingTheMainWindowInterrupts() {
+    TBatchRun b({"a.wav", "b.wav"});
+    b.StartInteractive();
+    b.Run->State.Settings.DeleteAfterCompress = true;
+    b.Compress();
+    b.Progress->PauseBoutonClick();
+    QVERIFY(b.SettledPosition() > 0);
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    QVERIFY(!b.Run->Form1->close());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
+    QVERIFY(b.Run->Form1->isVisible());
+    QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), (QStringList{"a.wav", "b.wav"}));
+  }
+
+  void RealPriorityReadBack() {
+    TBatchRun b({"a.wav"});
+    b.Run->Windows->Start();  // the default priority: idle
+    TProgressForm& form = *b.Progress;
+    QTest::mouseClick(b.Run->Form1->Button4, Qt::LeftButton);
+    b.Compress();
+    form.PauseBoutonClick();
+    QCOMPARE(form.TrackBar1->value(), 8);
+    QCOMPARE(form.PriorityLabel->text(), QString("idle"));
+    QCOMPARE(b.Batch().WorkerLevel(), TThreadLevel::Idle);
+    {
+      // An ordinary user may not leave idle again: the label says what the worker has, and why.
+      TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+      QVERIFY(unprivileged.Ok());
+      form.NormalPriority1Click();
+      QCOMPARE(form.TrackBar1->value(), 5);
+      QCOMPARE(form.PriorityLabel->text(), QString("idle"));
+      QVERIFY(form.PriorityRefusal().contains("CAP_SYS_NICE"));
+      QCOMPARE(form.PriorityLabel->toolTip(), form.PriorityRefusal());
+    }
+    if (!TWithoutCapabilities::Have(CAP_SYS_NICE)) QSKIP("raising needs the privilege this test lacks");
+    // With the privilege every level is reached, highest included.
+    const std::vector<std::pair<int, QString>> levels{
+        {3, "highest"}, {4, "Higher"}, {5, "normal"}, {6, "lower"}, {7, "lowest"}, {8, "idle"}, {3, "highest"}};
+    for (const auto& [position, name] : levels) {
+      form.TrackBar1->setValue(position);
+      QCOMPARE(form.PriorityLabel->text(), name);
+      QVERIFY(form.PriorityRefusal().isEmpty());
+    }
+    {
+      // Lowering stays allowed without it; raising again is refused.
+      TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+      form.LowestPriority1Click();
+      QCOMPARE(form.PriorityLabel->text(), QString("lowest"));
+      QVERIFY(form.PriorityRefusal().isEmpty());
+      form.HighPriority1Click();
+      QCOMPARE(form.PriorityLabel->text(), QString("lowest"));
+      QVERIFY(form.PriorityRefusal().endsWith("runs at lowest priority."));
+    }
+    form.PauseBoutonClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QCOMPARE(b.Batch().Outcome().Compressed, 1);
+  }
+
+  void TimeCriticalOverARealWorker() {
+    if (!TWithoutCapabilities::Have(CAP_SYS_NICE)) QSKIP("time-critical needs the privilege this test lacks");
+    TBatchRun b({"a.wav"});
+    b.StartInteractive();
+    TProgressForm& form = *b.Progress;
+    b.Compress();
+    form.PauseBoutonClick();
+    MessageBoxAnswerer answerer(QMessageBox::Ok);
+    form.TimeCriticalPriority1Click();
+    QCOMPARE(answerer.Texts().size(), 1);
+    QVERIFY(form.WarningLabel->isVisible());
+    QCOMPARE(b.Batch().WorkerLevel(), TThreadLevel::TimeCritical);
+    // The window takes no input now; the paused worker is resumed by the program to finish.
+    b.Progress->FormCloseQuery();
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(b.Batch().Outcome().Compressed, 1);
+    QVERIFY(IsMp3Wave(b.File("a!.wav")));
+  }
+
+  void MessagesOfTheBatch() {
+    // A file no codec converts, a file whose source cannot be deleted, and one that goes well.
+    TBatchRun b({"a.wav", "c.wav"});
+    std::string why;
+    QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), TToneLayout{"", 4000, 1, 16, TSampleKind::Pcm}, 1.0, &why),
+             why.c_str());
+    QVERIFY(QDir(b.Path).mkdir("out"));
+    b.Run->Form1->DirectoryListBox1Change();  // the file list reads the folder again
+    b.StartInteractive();
+    b.Run->State.Settings.DeleteAfterCompress = true;
+    b.Run->State.Settings.SameDestinationDir = false;
+    b.Run->State.Settings.OutDir = ToStdString(b.File("out"));
+    MessageBoxAnswerer answerer;
+    {
+      // The source folder is read-only for an ordinary user.
+      TWithoutCapabilities unprivileged({CAP_DAC_OVERRIDE, CAP_FOWNER});
+      QVERIFY(unprivileged.Ok());
+      QVERIFY(chmod(ToStdString(b.Path).c_str(), 0555) == 0);
+      b.Compress();
+      QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+      chmod(ToStdString(b.Path).c_str(), 0755);
+    }
+    const QStringList texts = answerer.Texts();
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0], "Can't Del " + b.File("a.wav"));
+    QVERIFY2(texts[1].startsWith(b.File("b.wav") + " was not compressed: "), qPrintable(texts[1]));
+    QCOMPARE(texts[2], "Can't Del " + b.File("c.wav"));
+    QCOMPARE(answerer.Icons(), (QList<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Critical,
+                                                         QMessageBox::Warning}));
+    QCOMPARE(QDir(b.File("out")).entryList(QDir::Files, QDir::Name), (QStringList{"a.wav", "c.wav"}));
+    QVERIFY(IsMp3Wave(b.File("out/a.wav")));
+    QVERIFY(IsMp3Wave(b.File("out/c.wav")));
+    for (const char* name : {"a.wav", "b.wav", "c.wav"}) QVERIFY(QFile::exists(b.File(name)));
+    QVERIFY(!b.Progress->isVisible());
+    QVERIFY(b.Run->Form1->isEnabled());
+  }
+
+  void UnattendedStartEndsTheProgram_data() {
+    QTest::addColumn<bool>("interrupt");
+    QTest::newRow("to the end") << false;
+    QTest::newRow("interrupted") << true;
+  }
+  void UnattendedStartEndsTheProgram() {
+    QFETCH(bool, interrupt);
+    TBatchRun b({"one.wav", "two.wav"}, {"$", "/nominimize", "/outputboth", "/priority=5"});
+    QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
+    TProgressForm& form = *b.Progress;
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    b.Run->Windows->Start();
+    // The batch runs at once, its progress in front of the reduced main window.
+    QVERIFY(form.isVisible());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(b.Run->Form1->isVisible());
+    QVERIFY(!b.Run->Form1->isEnabled());
+    QVERIFY(!b.Run->Form1->Button2->isVisibleTo(b.Run->Form1));
+    if (interrupt) {
+      form.PauseBoutonClick();
+      const qint64 position = b.SettledPosition();
+    QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
+      form.close();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(!b.Run->Form1->isVisible());
+    QVERIFY(!form.isVisible());
+    if (interrupt) {
+      QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
+      QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), (QStringList{"one.wav", "two.wav"}));
+    } else {
+      QVERIFY(answerer.Texts().isEmpty());
+      QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
+               (QStringList{"one!!s.mp3", "one!.wav", "one.wav", "two!!s.mp3", "two!.wav", "two.wav"}));
+      for (const char* name : {"one!.wav", "two!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
+      QVERIFY(QFileInfo(b.File("two!!s.mp3")).size() > 0);
+    }
+  }
+};
+
+QTEST_MAIN(TestProgressBatch)
+#include "test_progress_batch.moc"
