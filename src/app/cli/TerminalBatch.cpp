@@ -102,12 +102,16 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
 
   // The file list of the source folder, with what each file's format allows.
   std::vector<TFileItem> items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
-  int unreadable = 0;
+  int skipped = 0;
+  for (const std::string& file : options.OtherFolderFiles) {
+    ++skipped;
+    view.Say(file + ": not in the source folder " + settings.InDir + "; skipped");
+  }
   for (TFileItem& item : items) {
     const TFileInfo info = ReadFileInfo(AddDir(settings.InDir, item.Name));
     item.Selected = MaySelect(info, settings.OutputMp3);
     if (!info.Readable) {
-      ++unreadable;
+      ++skipped;
       view.Say(AddDir(settings.InDir, item.Name) + ": " + info.Why + "; skipped");
     } else if (!item.Selected) {
       view.Say(AddDir(settings.InDir, item.Name) + ": already compressed; skipped");
@@ -134,9 +138,10 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   queue.RunPending(std::chrono::milliseconds(0));
 
   const TBatchOutcome& outcome = batch.Outcome();
-  const int failed = static_cast<int>(outcome.Failed.size()) + unreadable;
+  const int failed = static_cast<int>(outcome.Failed.size()) + skipped;
+  // Every file that was to be compressed counts, the skipped ones too.
   std::string summary = std::to_string(outcome.Compressed) + " of " +
-                        std::to_string(batch.State().FileCount) + " files compressed";
+                        std::to_string(batch.State().FileCount + skipped) + " files compressed";
   if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
   if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
   if (outcome.Interrupted) summary += ", interrupted";

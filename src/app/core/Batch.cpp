@@ -1,11 +1,15 @@
 #include "app/core/Batch.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
 #include "app/core/DestFormat.h"
+#include "app/core/Paths.h"
 #include "app/core/WavToMp3.h"
 #include "stream/TDSStream.h"
 #include "wave/TDSMMIOWaveStream.h"
@@ -19,6 +23,13 @@ std::string ErrorText(const std::exception& e, const char* otherwise) {
 }
 
 bool DeleteFile(const std::string& fileName) { return std::remove(fileName.c_str()) == 0; }
+
+// The identity of an existing file, whatever name or link reaches it.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& fileName) {
+  struct stat info {};
+  if (stat(fileName.c_str(), &info) != 0) return std::nullopt;
+  return std::make_pair(info.st_dev, info.st_ino);
+}
 
 }  // namespace
 
@@ -42,6 +53,18 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
   if (!fSettings.OutputWav && !fSettings.OutputMp3) {
     fView.Error(NoOutputText);  // no output wanted: nothing may be deleted either
     return;
+  }
+  if (!fSettings.SameDestinationDir && fSettings.OutDir.empty()) {
+    fView.Error(NoDestinationText);  // an empty folder would put every output at the root
+    return;
+  }
+
+  // The selected files are this batch's sources: no output may overwrite one.
+  fSources.clear();
+  for (const TFileItem& item : fItems) {
+    if (!item.Selected) continue;
+    const std::string fileName = AddDir(fFolder, item.Name);
+    if (const auto identity = FileIdentity(fileName)) fSources[*identity] = fileName;
   }
 
   // Measure every selected file that is to be compressed.
@@ -105,7 +128,9 @@ bool TBatch::HandleItem() {
     // Already compressed: never compressed again, never deleted.
     if (fSettings.OutputMp3) {
       std::string why;
-      if (WavToMp3(fNames.SourceFileName, fNames.CopyMp3Name, &why)) {
+      if (const std::string source = SourceAt(fNames.CopyMp3Name); !source.empty()) {
+        FailFile(OverwriteText(source));
+      } else if (WavToMp3(fNames.SourceFileName, fNames.CopyMp3Name, &why)) {
         ++fOutcome.Copied;
       } else {
         FailFile(why);
@@ -119,10 +144,17 @@ bool TBatch::HandleItem() {
 }
 
 bool TBatch::StartWorker() {
+  std::string overwritten = SourceAt(fNames.DestFileName);
+  if (overwritten.empty() && fSettings.OutputMp3) overwritten = SourceAt(fNames.RawMp3Name);
+  if (!overwritten.empty()) {
+    SkipFile(OverwriteText(overwritten));
+    return false;
+  }
   std::string why;
   try {
     StreamFactory = std::make_unique<TDSWaveStreamFactory>();
     SourceStream = StreamFactory->OpenRead(fNames.SourceFileName, &why);
+    why = ReasonWithoutName(why, fNames.SourceFileName);
     auto* format = SourceStream ? dynamic_cast<TDSWaveStreamFormat*>(SourceStream->GetFormat()) : nullptr;
     if (format != nullptr) {
       fState.CurrentSize = SourceStream->GetSize();
@@ -245,6 +277,20 @@ void TBatch::CompleteFile(const std::string& sourceWarning) {
   } else if (fSettings.DeleteAfterCompress && !DeleteFile(fNames.SourceFileName)) {
     fView.Warning(CantDelText + fNames.SourceFileName);
   }
+}
+
+std::string TBatch::SourceAt(const std::string& output) const {
+  const auto identity = FileIdentity(output);
+  if (!identity) return {};
+  const auto found = fSources.find(*identity);
+  // The source may be gone (deleted after its compression) and its file
+  // number taken by another file since.
+  if (found == fSources.end() || FileIdentity(found->second) != identity) return {};
+  return found->second;
+}
+
+std::string TBatch::OverwriteText(const std::string& source) {
+  return "its output would overwrite " + source + ", a source of this batch";
 }
 
 void TBatch::FailFile(const std::string& reason) {

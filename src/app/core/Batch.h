@@ -11,12 +11,15 @@
 //
 // Sources are safe: a source is deleted only when DeleteAfterCompress is on, its
 // data was compressed to the end without a warning, and every wanted output is
-// complete and closed. A file that cannot be read, converted or written is
+// complete and closed; no output is written over a selected file. A file that cannot be read, converted or written is
 // reported to the view by name and the batch goes on with the next.
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +36,8 @@ class TDSWaveStreamFactory;
 
 inline constexpr const char* NoFileSelectedText = "No File selected !";
 inline constexpr const char* NoOutputText = "You must choose at least one Output Format (WAV or MP3)";
+inline constexpr const char* NoDestinationText =
+    "No destination folder: name one, or write the outputs beside the sources";
 inline constexpr const char* SaveAnywayText = "Compression Interupted.  Do you want to save anyway ?";
 inline constexpr const char* CantDelText = "Can't Del ";
 
@@ -132,6 +137,9 @@ class TBatch {
   void SkipFile(const std::string& reason);
   void EndBatch(bool interrupted);
   void CloseChains(bool& destComplete);
+  // The source of this batch that the file output names, or empty.
+  std::string SourceAt(const std::string& output) const;
+  static std::string OverwriteText(const std::string& source);
 
   const TSettings& fSettings;
   const TDSWaveFormat& fDestFormat;
@@ -139,6 +147,7 @@ class TBatch {
 
   std::vector<TFileItem> fItems;
   std::vector<std::int64_t> fSizes;  // measured data bytes per item, 0 when not counted
+  std::map<std::pair<dev_t, ino_t>, std::string> fSources;  // the selected files, by identity
   std::string fFolder;
   TOutputNames fNames;
 

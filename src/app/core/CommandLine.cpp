@@ -22,16 +22,21 @@ fs::path FromStartFolder(const TCommandLine& commandLine, const std::string& pat
 }
 
 // True when the argument is an existing file (never an option); its name goes
-// to names when its folder is the source folder.
+// to options.ExtraNames when its folder is the source folder, the argument to
+// options.OtherFolderFiles otherwise.
 bool TakeAsFile(const TCommandLine& commandLine, const std::string& argument,
-                std::vector<std::string>& names) {
+                TUnattendedOptions& options) {
   std::error_code error;
   const fs::path path = FromStartFolder(commandLine, argument);
   if (!fs::is_regular_file(path, error)) return false;
   const TFolderAndName split = SplitAfterLastSlash(argument);
   const fs::path folder = FromStartFolder(commandLine, split.Folder);
   const fs::path sourceFolder = FromStartFolder(commandLine, commandLine.SourceFolder);
-  if (fs::equivalent(folder, sourceFolder, error)) names.push_back(split.Name);
+  if (fs::equivalent(folder, sourceFolder, error)) {
+    options.ExtraNames.push_back(split.Name);
+  } else {
+    options.OtherFolderFiles.push_back(argument);
+  }
   return true;
 }
 
@@ -130,7 +135,7 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
   const std::vector<TOption> options = Options(commandLine);
   const std::vector<std::string>& args = commandLine.Arguments;
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (TakeAsFile(commandLine, args[i], result.ExtraNames)) continue;
+    if (TakeAsFile(commandLine, args[i], result)) continue;
     const std::string argument = WindowsSpelling(args, i);
     for (const TOption& option : options) {
       if (LowerCase(argument.substr(0, option.Length)) == option.Text) {

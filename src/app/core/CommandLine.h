@@ -32,6 +32,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv);
 struct TUnattendedOptions {
   bool NoMinimize = false;              // the progress window keeps no minimise button
   std::vector<std::string> ExtraNames;  // further files of the source folder (a shell-expanded mask)
+  std::vector<std::string> OtherFolderFiles;  // files named that lie outside it, as given
 };
 
 // Applies an unattended start's command line: the defaults (OutDir the folder
@@ -44,7 +45,8 @@ struct TUnattendedOptions {
 // "/DELETEALL" are /delete, but "/OutputMP3" and "/OutputBoth" only whole); the
 // GNU spellings --mono, --freq=2, --dest=DIR, --dest DIR, ... are the same options.
 // An argument that names an existing file is never taken as an option: it joins
-// the selection when it lies in the source folder and is ignored otherwise. A
+// the selection when it lies in the source folder; otherwise it is not compressed,
+// and OtherFolderFiles keeps it for the front end to report. A
 // relative /dest= is taken from the folder the program was started in.
 TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& commandLine,
                                     const TFolderMover& moveFolder);

@@ -53,6 +53,7 @@ TFileInfo ReadFileInfo(const std::string& fileName) {
     const std::unique_ptr<TDSWaveStreamFormat> format =
         HDSWaveStreamFactory::FileFormat(fileName, &info.Why);
     if (!format) {
+      info.Why = ReasonWithoutName(info.Why, fileName);
       if (info.Why.empty()) info.Why = "not a readable WAVE file";
       return info;
     }
@@ -64,6 +65,11 @@ TFileInfo ReadFileInfo(const std::string& fileName) {
     if (info.Why.empty()) info.Why = "its format cannot be read";
   }
   return info;
+}
+
+std::string ReasonWithoutName(const std::string& message, const std::string& fileName) {
+  const std::string prefix = fileName + ": ";
+  return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
 }
 
 char MarkerOf(const TFileInfo& info) {

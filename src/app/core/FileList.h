@@ -26,7 +26,12 @@ struct TFileInfo {
   std::string Why;         // what is wrong when it is not readable
 };
 
+// Why is the reason alone: whoever reports it names the file.
 TFileInfo ReadFileInfo(const std::string& fileName);
+
+// The library's messages name their file first ("name: reason"); the reason
+// alone, for a caller that names the file itself. Other texts stay whole.
+std::string ReasonWithoutName(const std::string& message, const std::string& fileName);
 
 // '!', 'w' or '?'.
 char MarkerOf(const TFileInfo& info);

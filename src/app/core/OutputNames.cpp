@@ -8,8 +8,10 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
                              const TSettings& settings) {
   TOutputNames names;
   names.SourceFileName = AddDir(folder, item);
-  const std::string besideSource = DropLast(names.SourceFileName, 4) + "!.wav";
+  // The extension is dropped from the name alone: a name of four characters
+  // or fewer leaves an empty base, never a shorter folder.
   const std::string base = DropLast(item, 4);
+  const std::string besideSource = AddDir(folder, base + "!.wav");
   if (settings.SameDestinationDir) {
     names.DestFileName = besideSource;
     names.CopyMp3Name = AddDir(folder, base + ".mp3");
@@ -21,7 +23,8 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
     }
     names.CopyMp3Name = AddDir(settings.OutDir, base + ".mp3");
   }
-  names.RawMp3Name = DropLast(names.DestFileName, 4) + "!s.mp3";
+  const TFolderAndName dest = SplitAfterLastSlash(names.DestFileName);
+  names.RawMp3Name = dest.Folder + DropLast(dest.Name, 4) + "!s.mp3";
   return names;
 }
 

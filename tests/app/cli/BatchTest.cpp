@@ -156,6 +156,41 @@ TEST(TerminalBatch, NothingToCompress) {
   EXPECT_EQ(run.status, 2);
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Outputs stay inside their folder and never land on another source of the
+// batch; a file the user named is compressed or reported, once by its name.
+TEST(TerminalBatch, OutputsNeverTakeTheirPlaceFromAnotherFile) {
+  TTempFolder work;
+  Tone(work, "music/take.wav", 0.5);
+  Tone(work, "music/take!.wav", 0.7);  // a source whose name is another's output name
+  Tone(work, "music/a.b", 0.5);
+  Tone(work, "elsewhere/x.wav", 0.5);
+  work.Write("music/bad.wav", "not a wave file");
+  const std::vector<std::uint8_t> second = FileBytes(work / "music/take!.wav");
+
+  const TRun run = RunOndrix(work.Path(), {"music/*.wav", "music/a.b", "elsewhere/x.wav"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(FileBytes(work / "music/take!.wav"), second);
+  EXPECT_TRUE(Contains(run.err, "would overwrite " + work / "music/take!.wav")) << run.err;
+  ExpectTone(DataChunk(work / "music/take!!.wav"), 0.7, 44100, 2);
+  ExpectTone(DataChunk(work / "music/!.wav"), 0.5, 44100, 2);  // a.b's output, in its folder
+  EXPECT_FALSE(fs::exists(work / "music!.wav"));
+  EXPECT_FALSE(fs::exists(work / "elsewhere/x!.wav"));
+  EXPECT_TRUE(Contains(run.err, "elsewhere/x.wav: not in the source folder")) << run.err;
+  EXPECT_EQ(Occurrences(run.err, "bad.wav"), 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, "2 of 5 files compressed, 3 failed")) << run.err;
+
+  // An empty destination folder would be the root: nothing starts.
+  const TRun empty = RunOndrix(work.Path(), {"music/take.wav", "--dest="});
+  EXPECT_EQ(empty.status, 2) << empty.err;
+  EXPECT_TRUE(Contains(empty.err, "No destination folder")) << empty.err;
+}
+
 TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   TTempFolder work;
   Tone(work, "song.wav", 10.0);

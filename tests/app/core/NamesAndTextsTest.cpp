@@ -49,6 +49,9 @@ TEST(OutputNames, Table) {
        m + "/song!.mp3", false},
       {true, "", "LOUD.WAV", m + "/LOUD!.wav", m + "/LOUD!!s.mp3", m + "/LOUD.mp3",
        m + "/LOUD!.wav"},
+      // A name without a four-character extension keeps its outputs in the folder.
+      {true, "", "a.b", m + "/!.wav", m + "/!!s.mp3", m + "/.mp3", m + "/!.wav"},
+      {false, "/out", "a.b", "/out/a.b", "/out/!s.mp3", "/out/.mp3", "/out/a.b"},
   };
   for (const Case& c : cases) {
     TSettings settings;
