@@ -16,6 +16,23 @@ std::uint32_t GetLE32(const unsigned char* In) {
 // Header and data, with the pad byte that follows odd data.
 std::int64_t ChunkSpan(std::uint32_t Size) { return 8 + static_cast<std::int64_t>(Size) + (Size & 1); }
 
+// Four printable characters, the first not a space, as chunk identifiers are.
+bool IdentifierAt(TDSMMIOFile& File, std::int64_t Pos) {
+  unsigned char Id[4];
+  if (File.Seek(Pos, TDSMMIOOrigin::Set) != Pos || File.Read(Id, 4) != 4) return false;
+  for (unsigned char C : Id)
+    if (C < 0x20 || C > 0x7E) return false;
+  return Id[0] != ' ';
+}
+
+// The pad byte of an odd chunk is zero. Some writers leave it out; then the
+// next chunk's identifier stands in its place.
+bool PadMissing(TDSMMIOFile& File, std::int64_t PadAt) {
+  unsigned char Pad = 0;
+  if (File.Seek(PadAt, TDSMMIOOrigin::Set) != PadAt || File.Read(&Pad, 1) != 1) return false;
+  return Pad != 0 && IdentifierAt(File, PadAt);
+}
+
 }  // namespace
 
 bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags) {
@@ -38,6 +55,7 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
   const bool FindChunk = (Flags & MMIO_FINDCHUNK) != 0;
   const std::int64_t End = Parent ? Parent->dwDataOffset + Parent->cksize : std::numeric_limits<std::int64_t>::max();
   std::int64_t Pos = File.Position();
+  std::int64_t UnpaddedAt = -1;
   // Every step moves at least 8 bytes forward, so the walk ends at the end of
   // the parent or at the end of the file, whatever the sizes say.
   while (Pos >= 0 && End - Pos >= 8) {
@@ -59,6 +77,7 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
       Info.cksize = Size;
       Info.dwDataOffset = Pos + 8;
       Info.dwFlags = 0;
+      Info.UnpaddedAt = UnpaddedAt;
       if (FindForm) {
         Info.fccType = GetLE32(Header + 8);
       } else if (File.Seek(Pos + 8, TDSMMIOOrigin::Set) != Pos + 8) {
@@ -66,7 +85,13 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
       }
       return true;
     }
-    Pos += ChunkSpan(Size);
+    const std::int64_t PadAt = Pos + 8 + static_cast<std::int64_t>(Size);
+    if ((Size & 1) != 0 && PadAt < End && PadMissing(File, PadAt)) {
+      UnpaddedAt = Pos;
+      Pos = PadAt;
+    } else {
+      Pos += ChunkSpan(Size);
+    }
   }
   return false;
 }

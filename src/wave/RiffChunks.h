@@ -16,6 +16,9 @@ struct TDSChunkInfo {
   TDSFourCC fccType = 0;          // form type of a RIFF chunk ("WAVE")
   std::int64_t dwDataOffset = 0;  // file offset of the first data byte (of the form type for a form)
   std::uint32_t dwFlags = 0;      // MMIO_DIRTY for a chunk created here
+  // A chunk found by a search: the offset of an odd chunk without its pad
+  // byte that the search stepped over, or -1.
+  std::int64_t UnpaddedAt = -1;
 };
 
 inline constexpr std::uint32_t MMIO_DIRTY = 0x10000000;
@@ -33,9 +36,11 @@ bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags)
 // chunk whose form type is Info.fccType, up to the end of the file; with
 // MMIO_FINDCHUNK a chunk whose identifier is Info.ckid, up to the end of
 // Parent's data (or of the file without a parent). Other chunks are stepped
-// over by their size made even. On success fills the record and leaves the
-// position at the first data byte (after the form type for a form); on
-// failure the position is unspecified.
+// over by their size made even, except where a writer left out the pad byte
+// of an odd chunk: a non-zero byte in its place that starts a chunk
+// identifier begins the next chunk (UnpaddedAt tells). On success fills the
+// record and leaves the position at the first data byte (after the form type
+// for a form); on failure the position is unspecified.
 bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Parent, std::uint32_t Flags);
 
 // Leaves a chunk. For a dirty chunk the current position is the end of its

@@ -104,6 +104,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   auto FmtChunk = MMIO.Descend(*Riff, ckidFmt);
   if (!FmtChunk) return Fail("no \"fmt \" chunk in the RIFF form");
   const std::string FmtAt = ChunkAt("fmt ", *FmtChunk);
+  const std::int64_t FmtUnpaddedAt = FmtChunk->Info().UnpaddedAt;
   std::string FormatWhy;
   auto Format = TDSWaveFormat::ReadFrom(Bytes, FmtChunk->Info().cksize, &FormatWhy);
   if (!Format) return Fail(FmtAt + ": " + FormatWhy);
@@ -111,7 +112,9 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
 
   auto FactChunk = MMIO.Descend(*Riff, ckidFact);
   std::unique_ptr<TDSWaveFact> Fact;
+  std::int64_t FactUnpaddedAt = -1;
   if (FactChunk) {
+    FactUnpaddedAt = FactChunk->Info().UnpaddedAt;
     const std::string FactAt = ChunkAt("fact", *FactChunk);
     Fact = TDSWaveFact::ReadFrom(FactChunk->Info().cksize, Bytes);
     if (!MMIO.Ascend(std::move(FactChunk))) return Fail(FactAt + " runs past the end of the file");
@@ -121,8 +124,13 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   if (!DataChunk)
     return Fail(std::string("no \"data\" chunk after the \"") + (Fact ? "fact" : "fmt ") + "\" chunk");
 
+  // The data chunk's search began after "fmt " or "fact", whose own searches
+  // went before: an unpadded odd chunk shows in one of the three.
+  std::int64_t UnpaddedAt = DataChunk->Info().UnpaddedAt;
+  if (UnpaddedAt < 0) UnpaddedAt = std::max(FmtUnpaddedAt, FactUnpaddedAt);
   auto Pair = TDSWaveStreamFormat::CreateFromFormatAndFact(Format.get(), Fact.get());
   auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  Stream->fUnpaddedAt = UnpaddedAt;
   if (!Fact) {
     // Counted from the bytes the file holds, for the formats whose blocks
     // are sample frames of a fixed size.
@@ -254,7 +262,13 @@ bool TDSMMIOWaveStream::Finish() {
 }
 
 std::string TDSMMIOWaveStream::Warning() const {
-  if (!fDataShort) return {};
-  return "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +
-         std::to_string(fFileDataSize) + " of them";
+  std::string Text;
+  if (fUnpaddedAt >= 0)
+    Text = "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";
+  if (fDataShort) {
+    if (!Text.empty()) Text += "; ";
+    Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +
+            std::to_string(fFileDataSize) + " of them";
+  }
+  return Text;
 }

@@ -8,7 +8,9 @@
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
 // format record, or no "data" chunk after it. A "data" chunk that declares
 // more bytes than the file holds gives the bytes that exist; IsDataShort and
-// Warning tell the owner, who should keep the source.
+// Warning tell the owner, who should keep the source. An odd chunk whose
+// writer left out the pad byte is stepped over as it stands, and Warning
+// says so too.
 //
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
 // chunk when the fact is valid, and the "data" header; the audio follows.
@@ -81,7 +83,8 @@ class TDSMMIOWaveStream : public TDSStream {
   bool IsDataShort() const { return fDataShort; }
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
-  // A sentence about a tolerated fault of the file, or empty.
+  // A sentence about the tolerated faults of the file (a short data chunk,
+  // an odd chunk without its pad byte before the data), or empty.
   std::string Warning() const;
 
  private:
@@ -95,6 +98,7 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fDeclaredDataSize = 0;
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
+  std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };

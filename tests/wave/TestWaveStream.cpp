@@ -211,6 +211,11 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
   const Bytes List = Chunk("LIST", Pattern(26));
   const Bytes Junk = Chunk("JUNK", Bytes(28, 0));
   const Bytes Odd = Chunk("odd ", Pattern(5));
+  const Bytes Unpadded = [] {
+    Bytes C = Chunk("odd ", {1, 2, 3, 4, 5});
+    C.pop_back();  // a writer that left out the pad byte
+    return C;
+  }();
   struct Case {
     const char* Name;
     Bytes File;
@@ -224,6 +229,8 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
       {"fmt data", Riff({Fmt, Data}), 44100, ""},
       {"fmt LIST data", Riff({Fmt, List, Data}), 44100, ""},
       {"JUNK fmt odd data LIST", Riff({Junk, Fmt, Odd, Data, List}), 44100, ""},
+      {"fmt, odd without its pad, data", Riff({Fmt, Unpadded, Data}), 44100, ""},
+      {"odd without its pad, fmt, data", Riff({Unpadded, Fmt, Data}), 44100, ""},
       {"fmt fact data", Riff({Fmt, Fact(1234), Data}), 1234, ""},
       {"fact fmt data: the fact is not seen", Riff({Fact(1234), Fmt, Data}), 44100, ""},
       {"a fact of 2 bytes counts as absent", Riff({Fmt, Chunk("fact", {1, 2}), Data}), 44100, ""},
@@ -292,6 +299,26 @@ TEST(WaveStreamRead, WithoutAFactUncompressedAudioIsCountedInSampleFrames) {
     ASSERT_TRUE(Stream) << C.Name << ": " << Why;
     EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), C.SampleLength) << C.Name;
   }
+}
+
+TEST(WaveStreamRead, AnOddChunkWithoutItsPadByteIsSteppedOverWithAWarning) {
+  Bytes Unpadded = Chunk("LIST", Pattern(27));
+  Unpadded.pop_back();
+  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
+  const Bytes Data = Chunk("data", Pattern(4000));
+  MemoryDSStream Store(Riff({Fmt, Unpadded, Data}));
+  auto Stream = TDSMMIOWaveStream::OpenReadStream(Store);
+  ASSERT_TRUE(Stream);
+  EXPECT_EQ(ReadAll(*Stream), Pattern(4000));
+  EXPECT_FALSE(Stream->IsDataShort());
+  EXPECT_NE(Stream->Warning().find("the chunk at byte 36 has an odd size and no pad byte"), std::string::npos)
+      << Stream->Warning();
+  // With its pad byte the same file says nothing.
+  MemoryDSStream Padded(Riff({Fmt, Chunk("LIST", Pattern(27)), Data}));
+  auto Plain = TDSMMIOWaveStream::OpenReadStream(Padded);
+  ASSERT_TRUE(Plain);
+  EXPECT_EQ(ReadAll(*Plain), Pattern(4000));
+  EXPECT_TRUE(Plain->Warning().empty()) << Plain->Warning();
 }
 
 TEST(WaveStreamRead, ADataChunkCutShortReadsWhatExistsAndSaysSo) {

@@ -214,10 +214,9 @@ void TBatch::FinThread() {
         static_cast<double>(fState.CurrentSize) / static_cast<double>(fState.CurrentBytesPerSecond);
   }
   std::string sourceWarning;
-  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*SourceStream);
-      file != nullptr && file->IsDataShort()) {
+  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*SourceStream); file != nullptr) {
     sourceWarning = file->Warning();
-    if (sourceWarning.empty()) sourceWarning = "its data chunk is shorter than it declares";
+    if (sourceWarning.empty() && file->IsDataShort()) sourceWarning = "its data chunk is shorter than it declares";
   }
   bool destComplete = false;
   CloseChains(destComplete);
