@@ -1,11 +1,14 @@
 #include "acm/TDSWaveStreamFactory.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "acm/HDSACMFormat.h"
 #include "acm/TDSACMConversionStream.h"
 #include "acm/TDSStreamFactory.h"
 #include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveFact.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveFormatList.h"
 #include "wave/TDSWaveStreamFormat.h"
@@ -20,6 +23,18 @@ void Tell(std::string* Why, const std::string& FileName, const char* Text)
 
 const char* const NoPath = "no codec converts this audio into the target format";
 const char* const NoLink = "a codec refused to open a step of the conversion";
+
+// The fact of a file counts samples per channel at the file's own rate: a
+// path that resamples changes that count by the ratio of the rates (rounded).
+// A fact stays a fact: a count that rounds to nothing becomes 1.
+std::uint32_t SampleLengthAtRate(std::uint32_t SampleLength, std::uint32_t FromRate, std::uint32_t ToRate)
+{
+    if (SampleLength == 0 || FromRate == ToRate || FromRate == 0)
+        return SampleLength;
+    const std::uint64_t scaled = (static_cast<std::uint64_t>(SampleLength) * ToRate + FromRate / 2) / FromRate;
+    return static_cast<std::uint32_t>(
+        std::clamp<std::uint64_t>(scaled, 1, std::numeric_limits<std::uint32_t>::max()));
+}
 
 }  // namespace
 
@@ -106,7 +121,9 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
 
     std::unique_ptr<TDSMMIOWaveStream> file;
     {
-        auto fileStreamFormat = TDSWaveStreamFormat::CreateFromFormatAndFact(fileFormat, &given->Fact());
+        const TDSWaveFact fact(
+            SampleLengthAtRate(given->Fact().SampleLength(), format.SamplesPerSec(), fileFormat->SamplesPerSec()));
+        auto fileStreamFormat = TDSWaveStreamFormat::CreateFromFormatAndFact(fileFormat, &fact);
         file = Factory.CreateFileStream(*fileStreamFormat, Why);
     }
     if (!file)

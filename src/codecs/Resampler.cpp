@@ -7,7 +7,10 @@
 std::unique_ptr<Resampler> Resampler::create(uint32_t inRate, uint32_t outRate, unsigned channels,
                                              bool highQuality) {
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  const soxr_quality_spec_t quality = soxr_quality_spec(highQuality ? SOXR_HQ : SOXR_QQ, 0);
+  // The quick recipe is soxr's low one: still band-limited, so a
+  // downsampled tone above the new Nyquist frequency goes instead of folding
+  // back as an alias, as it would through plain interpolation (SOXR_QQ).
+  const soxr_quality_spec_t quality = soxr_quality_spec(highQuality ? SOXR_HQ : SOXR_LQ, 0);
   const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   soxr_error_t error = nullptr;
   soxr_t handle = soxr_create(inRate, outRate, channels, &error, &io, &quality, &runtime);

@@ -1,7 +1,8 @@
 #pragma once
 // Sample-rate conversion of interleaved floats through libsoxr: high quality
-// for non-real-time work, soxr's quick recipe otherwise. Owned by one
-// conversion; single-threaded (soxr runs without helper threads).
+// for non-real-time work, soxr's low recipe (fast, still band-limited)
+// otherwise. Owned by one conversion; single-threaded (soxr runs without
+// helper threads).
 
 #include <cstddef>
 #include <cstdint>

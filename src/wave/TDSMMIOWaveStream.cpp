@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "codecs/FormatRecord.h"
 #include "stream/EDSError.h"
 #include "stream/TDSCombinedStream.h"
 
@@ -19,6 +20,20 @@ std::unique_ptr<TDSMMIOWaveStream> Refuse(std::string* Why, std::string Reason) 
 
 std::string ChunkAt(const char* Name, const TDSRiffChunk& Chunk) {
   return std::string("the \"") + Name + "\" chunk at byte " + std::to_string(Chunk.Info().dwDataOffset - 8);
+}
+
+// Bytes of one sample frame of uncompressed audio: PCM (channels x (bits div
+// 8); ReadFrom refused a PCM record where that is 0), IEEE float, and the
+// extensible form of either (the block alignment). 0 for every other format.
+std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
+  const std::uint16_t Tag = Format.FormatTag();
+  if (Tag == WAVE_FORMAT_PCM) return Format.Channels() * (Format.BitsPerSample() / 8);
+  if (Tag != WAVE_FORMAT_IEEE_FLOAT && Tag != WAVE_FORMAT_EXTENSIBLE) return 0;
+  FormatRecord Record;
+  if (readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
+      !Record.isPcmLayout())
+    return 0;
+  return Format.BlockAlign();
 }
 
 }  // namespace
@@ -108,11 +123,12 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
 
   auto Pair = TDSWaveStreamFormat::CreateFromFormatAndFact(Format.get(), Fact.get());
   auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
-  if (!Fact && Format->FormatTag() == WAVE_FORMAT_PCM) {
-    // Counted from the bytes the file holds; ReadFrom refused a PCM record
-    // with no whole bytes per sample frame.
-    const std::int64_t FrameBytes = Format->Channels() * (Format->BitsPerSample() / 8);
-    Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Stream->fFileDataSize / FrameBytes));
+  if (!Fact) {
+    // Counted from the bytes the file holds, for the formats whose blocks
+    // are sample frames of a fixed size.
+    const std::int64_t FrameBytes = SampleFrameBytes(*Format);
+    if (FrameBytes > 0)
+      Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Stream->fFileDataSize / FrameBytes));
   }
   return Stream;
 }

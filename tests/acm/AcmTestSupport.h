@@ -46,9 +46,12 @@ inline void Put32(Bytes& Out, std::uint32_t V)
         Out.push_back(static_cast<std::uint8_t>(V >> (8 * i)));
 }
 
+// Byte by byte: GCC 12 at -O3 takes a range insert into the empty vector
+// for an overflow (a false -Wstringop-overflow).
 inline void PutText(Bytes& Out, const char* Text)
 {
-    Out.insert(Out.end(), Text, Text + std::strlen(Text));
+    for (; *Text != '\0'; ++Text)
+        Out.push_back(static_cast<std::uint8_t>(*Text));
 }
 
 inline std::uint32_t Get32(const Bytes& In, std::size_t At)

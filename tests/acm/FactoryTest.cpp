@@ -65,14 +65,15 @@ TEST_P(CompressToMp3, DecodesToEverySourceSampleAtTheTargetRate)
 
     ASSERT_TRUE(Compress((dir / "source.wav").string(), (dir / "out.wav").string()));
 
+    // The fact counts the samples at the file's 44.1 kHz, rounded.
+    const std::int64_t expected = (c.Frames * 44100 + c.Layout.Rate / 2) / c.Layout.Rate;
     const Bytes file = ReadFileBytes(dir / "out.wav");
-    ExpectMp3Header(file, static_cast<std::uint32_t>(c.Frames));
+    ExpectMp3Header(file, static_cast<std::uint32_t>(expected));
     const DecodedMp3 decoded = DecodeMp3(AudioOf(file));
     EXPECT_EQ(decoded.Rate, 44100);
     EXPECT_EQ(decoded.Channels, 2);
     // The source's frames at 44.1 kHz, behind the encoder's 576 frames of
     // delay and the decoder's 529, then at most the padding of the last frames.
-    const std::int64_t expected = c.Frames * 44100 / c.Layout.Rate;
     const std::int64_t delay = 576 + 529;
     EXPECT_GE(decoded.Frames, expected + delay - 2);
     EXPECT_LT(decoded.Frames, expected + delay + 2 * 1152);
@@ -92,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceCase{"Pcm24Stereo96kOddLength", {1, 2, 96000, 24}, 77777, 5},
                     SourceCase{"Float32Stereo44k", {3, 2, 44100, 32}, 40000, 0},
                     SourceCase{"Float32Stereo48kOddLength", {3, 2, 48000, 32}, 48001, 0},
+                    SourceCase{"Pcm16Stereo48kFourSeconds", {1, 2, 48000, 16}, 192000, 0},
+                    SourceCase{"Pcm16Mono8kUpsampled", {1, 1, 8000, 16}, 8001, 0},
                     SourceCase{"Extensible6Channels", {0xFFFE, 6, 44100, 16}, 44100, 0},
                     SourceCase{"Extensible6ChannelsOddLength", {0xFFFE, 6, 44100, 16}, 30011, 7}),
     [](const testing::TestParamInfo<SourceCase>& Info) { return Info.param.Name; });

@@ -142,6 +142,51 @@ INSTANTIATE_TEST_SUITE_P(
              (r.best ? "Best" : "Quick");
     });
 
+struct AboveNyquist {
+  uint32_t from;
+  uint32_t to;
+  double hz;  // above to / 2: nothing of it may reach the output
+  bool best;
+};
+
+double rmsOf(const std::vector<int16_t>& samples, size_t from, size_t count) {
+  double sum = 0;
+  for (size_t i = from; i < from + count; ++i) sum += double(samples.at(i)) * samples.at(i);
+  return std::sqrt(sum / double(count));
+}
+
+void PrintTo(const AboveNyquist& c, std::ostream* os) {
+  *os << c.from << " Hz to " << c.to << " Hz, a tone of " << c.hz << " Hz";
+}
+
+class PcmDownsampling : public ::testing::TestWithParam<AboveNyquist> {};
+
+// A tone the new rate cannot hold must go, not fold back below the new
+// Nyquist frequency as an alias; the quick mode too.
+TEST_P(PcmDownsampling, LeavesNothingOfAToneAboveTheNewNyquistFrequency) {
+  const AboveNyquist c = GetParam();
+  const std::vector<int16_t> input = tone(c.from, 1, c.from / 2, c.hz);
+  const Converted result = convertAll(pcm(16, 1, c.from), pcm(16, 1, c.to), asBytes(input), c.best);
+  ASSERT_EQ(result.status, MMSYSERR_NOERROR);
+  const std::vector<int16_t> got = asSamples(result.output);
+  const size_t edge = c.to / 50;
+  ASSERT_GT(got.size(), 4 * edge);
+  const double ratio = rmsOf(got, edge, got.size() - 2 * edge) / rmsOf(input, 0, input.size());
+  const double level = 20 * std::log10(ratio + 1e-12);
+  EXPECT_LT(level, -60.0) << "the tone comes through at " << level << " dB";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rates, PcmDownsampling,
+    ::testing::Values(AboveNyquist{48000, 44100, 23000, false}, AboveNyquist{48000, 44100, 23000, true},
+                      AboveNyquist{44100, 22050, 13000, false}, AboveNyquist{44100, 8000, 5000, false},
+                      AboveNyquist{96000, 32000, 20000, false}, AboveNyquist{384000, 11025, 9000, false}),
+    [](const auto& info) {
+      const AboveNyquist& c = info.param;
+      return std::to_string(c.from) + "To" + std::to_string(c.to) + "Tone" + std::to_string(int(c.hz)) +
+             (c.best ? "Best" : "Quick");
+    });
+
 TEST(PcmChain, TwentyFourBitSixChannelsAtNinetySixKilohertzToCdStereo) {
   const size_t frames = 96000;
   std::vector<uint8_t> input(frames * 6 * 3);

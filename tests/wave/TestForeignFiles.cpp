@@ -41,7 +41,7 @@ std::vector<Foreign> Cases() {
       {"JUNK before fmt", "ffmpeg", Tone + "44100 -ac 2 -rf64 auto {out}", FfCopy + "-f s16le {raw}", 1, 2, 44100, 16,
        20, 22050, 22050},
       {"extensible 24-bit 6 channels", "ffmpeg", Tone + "48000 -ac 6 -c:a pcm_s24le {out}", FfCopy + "-f s24le {raw}",
-       0xFFFE, 6, 48000, 24, 42, 0, 0},
+       0xFFFE, 6, 48000, 24, 42, 24000, 24000},
       {"extensible float with a fact", "ffmpeg", Tone + "48000 -ac 2 -c:a pcm_f32le {out}", FfCopy + "-f f32le {raw}",
        0xFFFE, 2, 48000, 32, 42, 24000, 24000},
       {"MPEG Layer-3 inside WAVE", "ffmpeg", Tone + "44100 -ac 2 -c:a libmp3lame -b:a 128k -f wav {out}",

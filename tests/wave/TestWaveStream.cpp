@@ -257,6 +257,43 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
   }
 }
 
+// The extensible record's 22 extra bytes: valid bits, channel mask, and a
+// sub-format whose first two bytes are the real tag.
+Bytes ExtensibleExtra(std::uint16_t ValidBits, std::uint16_t SubTag, bool StandardTail = true) {
+  Bytes Extra;
+  Append16(Extra, ValidBits);
+  Append32(Extra, 0);
+  Append16(Extra, SubTag);
+  const Bytes Tail = StandardTail ? Bytes(std::begin(WAVE_SUBFORMAT_TAIL), std::end(WAVE_SUBFORMAT_TAIL)) : Pattern(14);
+  Extra.insert(Extra.end(), Tail.begin(), Tail.end());
+  return Extra;
+}
+
+TEST(WaveStreamRead, WithoutAFactUncompressedAudioIsCountedInSampleFrames) {
+  struct Case {
+    const char* Name;
+    Bytes Fmt;
+    std::uint32_t SampleLength;
+  };
+  const Case Cases[] = {
+      {"PCM 16-bit stereo", FmtData(1, 2, 44100, 16), 44100},
+      {"float 32-bit stereo, 18-byte record", FmtData(3, 2, 44100, 32, true), 22050},
+      {"float 64-bit mono", FmtData(3, 1, 48000, 64), 22050},
+      {"extensible PCM 24-bit, 6 channels", FmtData(0xFFFE, 6, 48000, 24, true, ExtensibleExtra(24, 1)), 9800},
+      {"extensible PCM, 24 bits in 32", FmtData(0xFFFE, 2, 96000, 32, true, ExtensibleExtra(24, 1)), 22050},
+      {"extensible float 32-bit stereo", FmtData(0xFFFE, 2, 48000, 32, true, ExtensibleExtra(32, 3)), 22050},
+      {"extensible of an unknown sub-format", FmtData(0xFFFE, 2, 48000, 32, true, ExtensibleExtra(32, 3, false)), 0},
+      {"float whose block is not its samples", FmtData(3, 2, 44100, 32, true, {}, 6), 0},
+  };
+  for (const auto& C : Cases) {
+    MemoryDSStream Store(Riff({Chunk("fmt ", C.Fmt), Chunk("data", Pattern(176400))}));
+    std::string Why;
+    auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+    ASSERT_TRUE(Stream) << C.Name << ": " << Why;
+    EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), C.SampleLength) << C.Name;
+  }
+}
+
 TEST(WaveStreamRead, ADataChunkCutShortReadsWhatExistsAndSaysSo) {
   Bytes File = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16)), Chunk("data", Pattern(4000), 1000000)});
   TempFolder Folder;
