@@ -50,6 +50,7 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
   fOutcome = {};
   fState = {};
   fStopRequested = false;
+  fPauseRequested = false;
   if (!fSettings.OutputWav && !fSettings.OutputMp3) {
     fView.Error(NoOutputText);  // no output wanted: nothing may be deleted either
     return;
@@ -183,6 +184,7 @@ bool TBatch::StartWorker() {
   CompressThread = std::make_unique<MP3Thds>(*SourceStream, *DestStream, [this] {
     fView.PostToUiThread([this] { FinThread(); });
   });
+  if (fPauseRequested) CompressThread->Pause();
   CompressThread->Start();
   fView.WorkerStarted(*CompressThread);
   if (fSettings.Priority >= 3) CompressThread->SetLevel(LevelOfPosition(fSettings.Priority));
@@ -315,10 +317,12 @@ void TBatch::Interrupt() {
 }
 
 void TBatch::Pause() {
+  fPauseRequested = true;
   if (CompressThread) CompressThread->Pause();
 }
 
 void TBatch::Resume() {
+  fPauseRequested = false;
   if (CompressThread) CompressThread->Resume();
 }
 

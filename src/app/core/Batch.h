@@ -111,6 +111,8 @@ class TBatch {
   // request is kept, so a close that comes between the worker's end and
   // FinThread still ends the batch after the current file.
   void Interrupt();
+  // A pause holds until Resume, also for the workers of the following files;
+  // a new worker then waits before its first write.
   void Pause();
   void Resume();
   // Track bar positions 3..8 set the worker's level; false when refused or idle.
@@ -159,5 +161,6 @@ class TBatch {
   TBatchState fState;
   bool fBusy = false;
   bool fStopRequested = false;
+  bool fPauseRequested = false;
   TBatchOutcome fOutcome;
 };

@@ -50,7 +50,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStays
   const QColor white(Qt::white);
   Label10 = PlaceLabel(new QLabel, this, "Label10", "Ondrix", QRect(20, 12, 140, 26), Qt::black, TitleFont());
   Label9 = PlaceLabel(new QLabel, this, "Label9", "Ondrix", QRect(16, 8, 140, 26), white, TitleFont());
-  Label3 = PlaceLabel(new QLabel, this, "Label3", QString("Version %1 - 2025").arg(ONDRIX_VERSION_TEXT),
+  Label3 = PlaceLabel(new QLabel, this, "Label3", QString("Version %1 - 2026").arg(ONDRIX_VERSION_TEXT),
                       QRect(140, 4, 138, 13), white);
   Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   Label1 = PlaceLabel(new QLabel, this, "Label1", "Written by the Ondrix developers", QRect(16, 44, 260, 13),

@@ -279,7 +279,10 @@ void TProgressForm::FormResize() {
 
 bool TProgressForm::FormCloseQuery() {
   if (PauseBouton->text() == kResume) {
+    // The stop comes before the resume, so a paused worker writes nothing more:
+    // the kept part ends where the user paused.
     PauseBouton->setText(kPause);
+    fBatch->Interrupt();
     fBatch->Resume();
   }
   return true;

@@ -28,9 +28,9 @@ class TQueuedView : public TBatchView {
     fPosted.notify_all();
   }
   // Waits for the next posted call (the worker's end) without running it.
-  bool WaitForPost() {
+  bool WaitForPost(std::chrono::milliseconds patience = std::chrono::minutes(2)) {
     std::unique_lock<std::mutex> lock(fMutex);
-    return fPosted.wait_for(lock, std::chrono::minutes(2), [&] { return !fQueue.empty(); });
+    return fPosted.wait_for(lock, patience, [&] { return !fQueue.empty(); });
   }
   void RunPosted() {
     std::function<void()> call;
@@ -67,38 +67,65 @@ class TQueuedView : public TBatchView {
   std::deque<std::function<void()>> fQueue;
 };
 
+// Two half-second files of CD audio beside the test's batch.
+struct TTwoFiles {
+  TTwoFiles() {
+    for (const char* name : {"one.wav", "two.wav"}) {
+      std::string why;
+      if (!WriteToneFile(Folder / name, TToneLayout{}, 0.5, &why)) ADD_FAILURE() << why;
+    }
+    SetDefaults(Settings);
+    BuiltDestFormat(Settings, DestFormat);
+  }
+  void Start() { Batch.Button2Click({{"one.wav", true}, {"two.wav", true}}, Folder.Path().string()); }
+
+  TTempFolder Folder;
+  TSettings Settings;
+  TDSWaveFormat DestFormat;
+  TQueuedView View;
+  TBatch Batch{Settings, DestFormat, View};
+};
+
 }  // namespace
 
 // The progress window may be closed after the worker has read the whole file
 // but before its end is handled: that file is kept whole, and the batch still
 // stops there instead of going on with the next file.
 TEST(Batch, AnInterruptionBetweenTheWorkersEndAndItsHandlingEndsTheBatch) {
-  TTempFolder folder;
-  for (const char* name : {"one.wav", "two.wav"}) {
-    std::string why;
-    ASSERT_TRUE(WriteToneFile(folder / name, TToneLayout{}, 0.5, &why)) << why;
-  }
-  TSettings settings;
-  SetDefaults(settings);
-  TDSWaveFormat destFormat;
-  BuiltDestFormat(settings, destFormat);
-  TQueuedView view;
-  TBatch batch(settings, destFormat, view);
+  TTwoFiles run;
+  run.Start();
+  ASSERT_TRUE(run.View.WaitForPost());  // the first worker has ended
+  run.Batch.Interrupt();
+  run.View.RunPosted();
 
-  batch.Button2Click({{"one.wav", true}, {"two.wav", true}}, folder.Path().string());
-  ASSERT_TRUE(view.WaitForPost());  // the first worker has ended
-  batch.Interrupt();
-  view.RunPosted();
+  EXPECT_FALSE(run.Batch.Busy());
+  EXPECT_TRUE(run.View.Ended);
+  EXPECT_TRUE(run.View.EndedInterrupted);
+  EXPECT_TRUE(run.Batch.Outcome().Interrupted);
+  EXPECT_EQ(run.Batch.Outcome().Compressed, 1);
+  EXPECT_EQ(run.View.Questions, 0);  // nothing partial to ask about
+  EXPECT_TRUE(std::filesystem::exists(run.Folder / "one!.wav"));
+  EXPECT_FALSE(std::filesystem::exists(run.Folder / "two!.wav"));
+  EXPECT_TRUE(std::filesystem::exists(run.Folder / "one.wav"));
+  EXPECT_TRUE(std::filesystem::exists(run.Folder / "two.wav"));
+  EXPECT_TRUE(run.View.Messages.empty());
+}
 
-  EXPECT_FALSE(batch.Busy());
-  EXPECT_TRUE(view.Ended);
-  EXPECT_TRUE(view.EndedInterrupted);
-  EXPECT_TRUE(batch.Outcome().Interrupted);
-  EXPECT_EQ(batch.Outcome().Compressed, 1);
-  EXPECT_EQ(view.Questions, 0);  // nothing partial to ask about
-  EXPECT_TRUE(std::filesystem::exists(folder / "one!.wav"));
-  EXPECT_FALSE(std::filesystem::exists(folder / "two!.wav"));
-  EXPECT_TRUE(std::filesystem::exists(folder / "one.wav"));
-  EXPECT_TRUE(std::filesystem::exists(folder / "two.wav"));
-  EXPECT_TRUE(view.Messages.empty());
+// A pause that comes as one file ends holds the next file's worker before it
+// writes anything, until the resume.
+TEST(Batch, APauseHoldsTheNextFilesWorkerUntilTheResume) {
+  TTwoFiles run;
+  run.Start();
+  ASSERT_TRUE(run.View.WaitForPost());
+  run.Batch.Pause();
+  run.View.RunPosted();  // the second file's worker starts, paused
+  ASSERT_TRUE(run.Batch.Busy());
+  EXPECT_FALSE(run.View.WaitForPost(std::chrono::milliseconds(300)));
+  EXPECT_LE(run.Batch.Progress().Position, 8000);  // at most the first block read, none written
+
+  run.Batch.Resume();
+  ASSERT_TRUE(run.View.WaitForPost());
+  run.View.RunPosted();
+  EXPECT_FALSE(run.Batch.Busy());
+  EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
 }

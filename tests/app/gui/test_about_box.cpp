@@ -42,7 +42,7 @@ class TestAboutBox : public QObject {
     QTest::newRow("title") << "Label9" << "Ondrix" << QColor(Qt::white);
     QTest::newRow("title shadow") << "Label10" << "Ondrix" << QColor(Qt::black);
     QTest::newRow("credit") << "Label1" << "Written by the Ondrix developers" << QColor(Qt::white);
-    QTest::newRow("version") << "Label3" << QString("Version %1 - 2025").arg(ONDRIX_VERSION_TEXT) << QColor(Qt::white);
+    QTest::newRow("version") << "Label3" << QString("Version %1 - 2026").arg(ONDRIX_VERSION_TEXT) << QColor(Qt::white);
     QTest::newRow("free") << "Label5" << "Ondrix is free: use it and give it away." << QColor(Qt::white);
     QTest::newRow("invitation") << "Label8" << "Comments and bug reports are welcome:" << QColor(Qt::white);
     QTest::newRow("mail 1") << "Label4" << "ondrix@example.org" << QColor(Qt::white);

@@ -350,12 +350,12 @@ class TestProgressForm : public QObject {
     QCOMPARE(f.Form->TrayPicture(), QString("RECORD"));
   }
 
-  void ClosingInterruptsAndResumesFirst_data() {
+  void ClosingStopsAPausedWorkerBeforeResumingIt_data() {
     QTest::addColumn<bool>("paused");
     QTest::newRow("running") << false;
     QTest::newRow("paused") << true;
   }
-  void ClosingInterruptsAndResumesFirst() {
+  void ClosingStopsAPausedWorkerBeforeResumingIt() {
     QFETCH(bool, paused);
     TFixture f;
     f.StartFile();
@@ -366,7 +366,7 @@ class TestProgressForm : public QObject {
     QVERIFY(!f.Form->TrayIcon1->isVisible());
     QCOMPARE(f.Form->PauseBouton->text(), QString("Pause"));
     const std::vector<std::string> expected =
-        paused ? std::vector<std::string>{"resume", "interrupt"} : std::vector<std::string>{"interrupt"};
+        paused ? std::vector<std::string>{"interrupt", "resume", "interrupt"} : std::vector<std::string>{"interrupt"};
     QCOMPARE(f.Batch->Calls, expected);
   }
 
