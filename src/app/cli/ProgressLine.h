@@ -6,6 +6,8 @@
 
 #include "app/core/Estimates.h"
 
-// name is shortened from the left to keep the line within width columns.
+// name (UTF-8) is shortened from the left, whole characters at a time, to
+// keep the line within width columns, down to 8; a terminal too narrow for
+// the figures gets the line cut at its width.
 std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
                          const TProgressFigures& figures, int width);

@@ -4,6 +4,25 @@
 
 namespace {
 
+// The characters of a UTF-8 text; empty when it is not well-formed.
+std::u32string Utf32(const std::string& text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return {};
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return {};
+      c = c << 6 | (next & 0x3F);
+    }
+    out.push_back(c);
+    i += length;
+  }
+  return out;
+}
+
 TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
   TProgressFigures f;
   f.FilePercent = 45;
@@ -18,6 +37,15 @@ TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
   EXPECT_EQ(narrow.size(), 100u);
   EXPECT_EQ(narrow.rfind("[12/30] ...", 0), 0u) << narrow;
   EXPECT_NE(narrow.find("long-evening.wav [##########] 100%"), std::string::npos) << narrow;
+  // A name is cut between characters, never inside one, and counted in characters.
+  const std::string name = "Lied \u00fcber \u00e9t\u00e9 \u65e5\u672c\u65e5\u672c\u65e5\u672c.wav";
+  for (int width = 60; width <= 100; ++width) {
+    const std::string line = ProgressLine(2, 3, name, f, width);
+    const std::u32string characters = Utf32(line);
+    ASSERT_FALSE(characters.empty()) << width;  // well-formed UTF-8
+    EXPECT_LE(characters.size(), static_cast<std::size_t>(width)) << line;
+  }
+  EXPECT_EQ(ProgressLine(2, 3, name, f, 100).find(name), 6u);
 }
 
 }  // namespace
