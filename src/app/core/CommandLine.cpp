@@ -82,15 +82,15 @@ std::vector<TOption> Options(const TCommandLine& commandLine) {
 }
 
 // "--name..." is "/name..."; a valued GNU option may take its value from the
-// next argument ("--dest DIR").
+// next argument ("--dest DIR"), and has an empty one when nothing follows.
 std::string WindowsSpelling(const std::vector<std::string>& arguments, std::size_t& i) {
   const std::string& argument = arguments[i];
   if (argument.rfind("--", 0) != 0) return argument;
   std::string option(1, '/');
   option.append(argument, 2, std::string::npos);
   const std::string lower = LowerCase(option);
-  if ((lower == "/freq" || lower == "/priority" || lower == "/dest") && i + 1 < arguments.size()) {
-    return option + "=" + arguments[++i];
+  if (lower == "/freq" || lower == "/priority" || lower == "/dest") {
+    return option + "=" + (i + 1 < arguments.size() ? arguments[++i] : std::string());
   }
   return option;
 }

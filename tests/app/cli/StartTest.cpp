@@ -46,6 +46,9 @@ TEST(TerminalStart, BadCommandLinesExitWithTwo) {
   const std::vector<Case> cases = {
       {{"*.wav", "/freq=1x"}, "'1x' is not a valid integer value"},
       {{"*.wav", "--priority="}, "'' is not a valid integer value"},
+      // A GNU option whose value is missing at the end of the line.
+      {{"*.wav", "--freq"}, "'' is not a valid integer value"},
+      {{"song.wav", "--dest"}, "No destination folder"},
       {{"missing/*.wav"}, "missing/"},
   };
   for (const Case& c : cases) {
