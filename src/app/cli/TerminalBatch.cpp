@@ -13,6 +13,7 @@
 #include "app/core/DestFormat.h"
 #include "app/core/FileList.h"
 #include "app/core/Paths.h"
+#include "app/core/ThreadPriority.h"
 #include "wave/TDSWaveFormat.h"
 
 namespace {
@@ -43,6 +44,13 @@ class TTerminalView : public TBatchView {
     ShowLine(Line());
     std::fputc('\n', stderr);
     fLineShown = false;
+  }
+
+  void PriorityRefused(TThreadLevel wanted, TThreadLevel has) override {
+    if (fPriorityReported) return;  // the same for every file: said once
+    fPriorityReported = true;
+    Say(std::string("warning: the system refused the priority \"") + LevelName(wanted) +
+        "\" (raising a priority needs the CAP_SYS_NICE privilege); compressing at \"" + LevelName(has) + "\"");
   }
 
   void Error(const std::string& text) override { Say(text); }
@@ -90,6 +98,7 @@ class TTerminalView : public TBatchView {
   bool fLive;
   int fWidth;
   bool fLineShown = false;
+  bool fPriorityReported = false;
   std::string fName;
 };
 

@@ -187,7 +187,10 @@ bool TBatch::StartWorker() {
   if (fPauseRequested) CompressThread->Pause();
   CompressThread->Start();
   fView.WorkerStarted(*CompressThread);
-  if (fSettings.Priority >= 3) CompressThread->SetLevel(LevelOfPosition(fSettings.Priority));
+  if (fSettings.Priority >= 3) {
+    const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
+    if (!CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, CompressThread->Level());
+  }
   return true;
 }
 

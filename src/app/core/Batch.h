@@ -58,6 +58,10 @@ class TBatchView {
   virtual void WorkerStarted(MP3Thds& /*worker*/) {}
   // The worker of the file has ended: stop the refresh.
   virtual void WorkerEnded() {}
+  // The system refused the worker the level of the Priority setting (Linux
+  // lets a process lower a priority but not raise it without CAP_SYS_NICE);
+  // it runs at has.
+  virtual void PriorityRefused(TThreadLevel /*wanted*/, TThreadLevel /*has*/) {}
 
   // An error box ("No File selected !").
   virtual void Error(const std::string& text) = 0;

@@ -9,11 +9,13 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/cli/DemoAudio.h"
 #include "app/core/DestFormat.h"
 #include "TempFolder.h"
+#include "WithoutCapabilities.h"
 #include "wave/TDSWaveFormat.h"
 
 namespace {
@@ -51,12 +53,16 @@ class TQueuedView : public TBatchView {
     ++Questions;
     return false;
   }
+  void PriorityRefused(TThreadLevel wanted, TThreadLevel has) override {
+    Refused.push_back({wanted, has});
+  }
   void BatchEnded(bool interrupted) override {
     Ended = true;
     EndedInterrupted = interrupted;
   }
 
   std::vector<std::string> Messages;
+  std::vector<std::pair<TThreadLevel, TThreadLevel>> Refused;
   int Questions = 0;
   bool Ended = false;
   bool EndedInterrupted = false;
@@ -128,4 +134,28 @@ TEST(Batch, APauseHoldsTheNextFilesWorkerUntilTheResume) {
   run.View.RunPosted();
   EXPECT_FALSE(run.Batch.Busy());
   EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
+}
+
+// Without the right to raise a priority, a worker asked for "highest" is told
+// to the front end with the level it really has; a lowered one is granted.
+TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
+  for (const int position : {3, 7}) {
+    TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+    ASSERT_TRUE(unprivileged.Ok());
+    TTwoFiles run;
+    run.Settings.Priority = position;
+    run.Start();
+    for (int file = 0; file < 2; ++file) {
+      ASSERT_TRUE(run.View.WaitForPost());
+      run.View.RunPosted();
+    }
+    EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
+    if (position == 3) {
+      ASSERT_EQ(run.View.Refused.size(), 2u);  // once for each file's worker
+      EXPECT_EQ(run.View.Refused[0].first, TThreadLevel::Highest);
+      EXPECT_EQ(run.View.Refused[0].second, TThreadLevel::Normal);
+    } else {
+      EXPECT_TRUE(run.View.Refused.empty());
+    }
+  }
 }

@@ -2,9 +2,7 @@
 // the main window or unattended: its figures from a controlled clock, pause and
 // resume, the interruption and its question, the worker's real priority with
 // and without the privilege to raise it, the batch's messages.
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -22,6 +20,7 @@
 
 #include "GuiTesting.h"
 #include "TestAudio.h"
+#include "WithoutCapabilities.h"
 #include "app/cli/DemoAudio.h"
 #include "app/core/Batch.h"
 #include "app/core/Estimates.h"
@@ -41,35 +40,6 @@ using std::chrono::seconds;
 
 constexpr double kSeconds = 5.0;
 constexpr qint64 kFileBytes = 5 * 44100 * 4;  // data bytes of one generated file
-
-// Takes capabilities out of this thread's effective set while alive, as for a
-// program that an ordinary user started: the batch sets priorities from here.
-class TWithoutCapabilities {
- public:
-  explicit TWithoutCapabilities(std::initializer_list<int> capabilities) {
-    fHeader.version = _LINUX_CAPABILITY_VERSION_3;
-    fHeader.pid = 0;
-    fOk = syscall(SYS_capget, &fHeader, fSaved) == 0;
-    __user_cap_data_struct reduced[2];
-    std::memcpy(reduced, fSaved, sizeof reduced);
-    for (const int capability : capabilities) reduced[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
-    fOk = fOk && syscall(SYS_capset, &fHeader, reduced) == 0;
-  }
-  ~TWithoutCapabilities() { syscall(SYS_capset, &fHeader, fSaved); }
-  bool Ok() const { return fOk; }
-
-  static bool Have(int capability) {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[2]{};
-    return syscall(SYS_capget, &header, data) == 0 &&
-           (data[CAP_TO_INDEX(capability)].effective & CAP_TO_MASK(capability)) != 0;
-  }
-
- private:
-  __user_cap_header_struct fHeader{};
-  __user_cap_data_struct fSaved[2]{};
-  bool fOk = false;
-};
 
 bool IsMp3Wave(const QString& path) {
   const TFileInfo info = ReadFileInfo(ToStdString(path));
