@@ -9,7 +9,9 @@ packages=(
   libmp3lame-dev libmpg123-dev libsoxr-dev
   libgtest-dev
   clang libclang-rt-14-dev
-  lame mpg123 ffmpeg sox
+  libtag1-dev nlohmann-json3-dev
+  libavcodec-dev libavformat-dev libavutil-dev
+  lame mpg123 ffmpeg sox mp3val parallel jq
 )
 
 missing=()
