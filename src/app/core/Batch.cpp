@@ -33,6 +33,17 @@ std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& fileName)
 
 }  // namespace
 
+const char* FileStatusName(TFileStatus status) {
+  switch (status) {
+    case TFileStatus::Compressed: return "compressed";
+    case TFileStatus::Copied: return "copied";
+    case TFileStatus::Skipped: return "skipped";
+    case TFileStatus::Failed: return "failed";
+    case TFileStatus::Interrupted: return "interrupted";
+  }
+  return "failed";
+}
+
 TBatch::TBatch(const TSettings& settings, const TDSWaveFormat& destFormat, TBatchView& view)
     : fSettings(settings), fDestFormat(destFormat), fView(view) {}
 
@@ -133,6 +144,7 @@ bool TBatch::HandleItem() {
         FailFile(OverwriteText(source));
       } else if (WavToMp3(fNames.SourceFileName, fNames.CopyMp3Name, &why)) {
         ++fOutcome.Copied;
+        Record(TFileStatus::Copied, "", {fNames.CopyMp3Name});
       } else {
         FailFile(why);
       }
@@ -228,6 +240,7 @@ void TBatch::FinThread() {
 
   if (end == TWorkerEnd::Stopped) {
     fOutcome.Interrupted = true;
+    std::vector<std::string> kept;
     if (!fView.AskSaveAnyway()) {
       DeleteFile(fNames.DestFileName);
     } else {
@@ -236,9 +249,12 @@ void TBatch::FinThread() {
         std::string why;
         copied = WavToMp3(fNames.DestFileName, fNames.RawMp3Name, &why);
         if (!copied) fView.FileFailed(fNames.SourceFileName, why);
+        if (copied) kept.push_back(fNames.RawMp3Name);
       }
       if (copied && !fSettings.OutputWav) DeleteFile(fNames.DestFileName);
+      if (!copied || fSettings.OutputWav) kept.insert(kept.begin(), fNames.DestFileName);
     }
+    Record(TFileStatus::Interrupted, "interrupted", std::move(kept));
     EndBatch(true);
     return;
   }
@@ -276,6 +292,10 @@ void TBatch::CompleteFile(const std::string& sourceWarning) {
   }
   if (!fSettings.OutputWav) DeleteFile(fNames.DestFileName);  // a failure only leaves a file more
   ++fOutcome.Compressed;
+  std::vector<std::string> outputs;
+  if (fSettings.OutputWav) outputs.push_back(fNames.DestFileName);
+  if (fSettings.OutputMp3) outputs.push_back(fNames.RawMp3Name);
+  Record(TFileStatus::Compressed, sourceWarning, std::move(outputs));
   if (!sourceWarning.empty()) {
     fView.Warning(fNames.SourceFileName + ": " + sourceWarning + "; the source is kept");
   } else if (fSettings.DeleteAfterCompress && !DeleteFile(fNames.SourceFileName)) {
@@ -297,8 +317,13 @@ std::string TBatch::OverwriteText(const std::string& source) {
   return "its output would overwrite " + source + ", a source of this batch";
 }
 
+void TBatch::Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs) {
+  fOutcome.Files.push_back({fNames.SourceFileName, status, reason, std::move(outputs)});
+}
+
 void TBatch::FailFile(const std::string& reason) {
   fOutcome.Failed.push_back(fNames.SourceFileName);
+  Record(TFileStatus::Failed, reason);
   fView.FileFailed(fNames.SourceFileName, reason);
 }
 

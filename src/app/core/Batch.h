@@ -91,12 +91,25 @@ struct TBatchState {
   double DoneAudioSeconds = 0;   // audio duration of the files already finished
 };
 
+// How one file of a batch ended.
+enum class TFileStatus { Compressed, Copied, Skipped, Failed, Interrupted };
+// "compressed", "copied", "skipped", "failed", "interrupted".
+const char* FileStatusName(TFileStatus status);
+
+struct TFileRecord {
+  std::string Source;                // the source's path
+  TFileStatus Status = TFileStatus::Failed;
+  std::string Reason;                // why it was skipped or failed; the warning that kept a source
+  std::vector<std::string> Outputs;  // the outputs it left behind
+};
+
 struct TBatchOutcome {
   bool Started = false;  // false: refused, nothing was compressed
   int Compressed = 0;    // files compressed to the end with every wanted output
   int Copied = 0;        // raw copies of already compressed sources
   std::vector<std::string> Failed;  // sources that were not compressed or copied
   bool Interrupted = false;
+  std::vector<TFileRecord> Files;   // every file the batch handled, in the order each ended
 };
 
 class TBatch {
@@ -142,6 +155,7 @@ class TBatch {
   void FailFile(const std::string& reason);
   void SkipFile(const std::string& reason);
   void EndBatch(bool interrupted);
+  void Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs = {});
   void CloseChains(bool& destComplete);
   // The source of this batch that the file output names, or empty.
   std::string SourceAt(const std::string& output) const;

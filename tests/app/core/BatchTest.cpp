@@ -159,3 +159,27 @@ TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
     }
   }
 }
+
+// Every file's end is recorded with its status, its reason and the outputs it
+// left, so that a summary or a report can tell what the batch did.
+TEST(Batch, RecordsHowEachFileEnded) {
+  TTwoFiles run;
+  std::filesystem::resize_file(run.Folder / "two.wav", 10);  // no longer a WAVE file
+  run.Settings.OutputMp3 = true;
+  run.Start();
+  ASSERT_TRUE(run.View.WaitForPost());
+  run.View.RunPosted();
+  ASSERT_FALSE(run.Batch.Busy());
+
+  const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].Source, (run.Folder / "one.wav"));
+  EXPECT_EQ(files[0].Status, TFileStatus::Compressed);
+  EXPECT_EQ(files[0].Outputs, (std::vector<std::string>{(run.Folder / "one!.wav"),
+                                                        (run.Folder / "one!!s.mp3")}));
+  EXPECT_EQ(files[1].Source, (run.Folder / "two.wav"));
+  EXPECT_EQ(files[1].Status, TFileStatus::Failed);
+  EXPECT_FALSE(files[1].Reason.empty());
+  EXPECT_TRUE(files[1].Outputs.empty());
+  EXPECT_STREQ(FileStatusName(files[1].Status), "failed");
+}
