@@ -6,6 +6,7 @@
 #include "stream/TDSCombinedStream.h"
 #include "stream/TDSThreadStream.h"
 #include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
 
 namespace {
@@ -25,6 +26,21 @@ bool FinishLink(TDSStream& Link)
     } catch (...) {
         return false;
     }
+}
+
+// The file at the bottom of a write chain learns from the link above it how
+// many sample frames were encoded into it: its fact says that, never the
+// source's own claim, and after a failure not more than was written.
+void CountEncodedSamples(TDSStream& Above, TDSStream& Bottom)
+{
+    auto* conversion = dynamic_cast<TDSACMConversionStream*>(&Above);
+    auto* file = dynamic_cast<TDSMMIOWaveStream*>(&Bottom);
+    if (conversion == nullptr || file == nullptr || !conversion->IsWriting())
+        return;
+    auto* format = dynamic_cast<TDSWaveStreamFormat*>(conversion->GetFormat());
+    if (format == nullptr || format->Format().FormatTag() != WAVE_FORMAT_PCM || format->Format().BlockAlign() == 0)
+        return;
+    file->SetWrittenSampleLength(conversion->DeliveredSourceBytes() / format->Format().BlockAlign());
 }
 
 }  // namespace
@@ -48,8 +64,11 @@ bool HDSWaveStreamFactory::Finish(std::unique_ptr<TDSStream> Chain)
     // Every link is finished, even after a failure above it, so that the file
     // at least gets its sizes.
     bool clean = true;
-    for (TDSStream* link : links)
-        clean = FinishLink(*link) && clean;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (i > 0 && i + 1 == links.size())
+            CountEncodedSamples(*links[i - 1], *links[i]);
+        clean = FinishLink(*links[i]) && clean;
+    }
     Chain.reset();
     return clean;
 }

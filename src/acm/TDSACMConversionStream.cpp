@@ -155,6 +155,7 @@ void TDSACMConversionStream::TakeResult()
     if (used > 0)
         fParts.fSourceBuffer->Drain(used);
     fParts.fDestinationBuffer->Fill(produced);
+    fUsedNotPushed += used;
 }
 
 bool TDSACMConversionStream::ConvertPass()
@@ -239,11 +240,13 @@ std::int64_t TDSACMConversionStream::Read(const TDSMemBlock& Block)
 bool TDSACMConversionStream::PushDestination()
 {
     const TDSMemBlock valid = fParts.fDestinationBuffer->Data();
-    if (!RangeNotEmpty(valid))
-        return true;
-    if (fParts.fInner->Write(valid) != valid.Length)
-        return false;
-    fParts.fDestinationBuffer->Drain(valid.Length);
+    if (RangeNotEmpty(valid)) {
+        if (fParts.fInner->Write(valid) != valid.Length)
+            return false;
+        fParts.fDestinationBuffer->Drain(valid.Length);
+    }
+    fDeliveredSourceBytes += fUsedNotPushed;
+    fUsedNotPushed = 0;
     return true;
 }
 

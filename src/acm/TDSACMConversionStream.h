@@ -86,6 +86,9 @@ public:
     bool Finish();
 
     bool IsWriting() const { return fParts.fWriting; }
+    // Writing: the bytes written to this stream that the codec converted and
+    // whose output, as far as the codec gave it, reached the inner stream.
+    std::int64_t DeliveredSourceBytes() const { return fDeliveredSourceBytes; }
 
 private:
     // One conversion of the valid source bytes into the empty destination
@@ -109,4 +112,6 @@ private:
     bool fCodecDrained = false;
     bool fFailed = false;
     bool fFinished = false;
+    std::int64_t fUsedNotPushed = 0;  // converted source bytes whose output waits in the destination buffer
+    std::int64_t fDeliveredSourceBytes = 0;
 };

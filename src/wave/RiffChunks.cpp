@@ -119,3 +119,16 @@ bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
   const std::int64_t After = Info.dwDataOffset + Info.cksize + (Info.cksize & 1);
   return File.Seek(After, TDSMMIOOrigin::Set) == After;
 }
+
+bool RiffChunksFill(TDSMMIOFile& File, std::int64_t From, std::int64_t End, int MaxChunks) {
+  std::int64_t Pos = From;
+  for (int Count = 0; End - Pos >= 8; ++Count) {
+    if (Count == MaxChunks || !IdentifierAt(File, Pos)) return false;
+    unsigned char Size[4];
+    if (File.Read(Size, 4) != 4) return false;
+    const std::uint32_t DataSize = GetLE32(Size);
+    if (Pos + 8 + static_cast<std::int64_t>(DataSize) > End) return false;
+    Pos += ChunkSpan(DataSize);
+  }
+  return true;
+}

@@ -49,3 +49,10 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
 // 32 bits or the file refuses. For any chunk the position ends just after
 // it, pad byte included.
 bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info);
+
+// Whether the bytes from From to End are whole chunks, as metadata after the
+// audio is: each with an identifier of printable characters and a size that
+// keeps it within End (the last one's pad byte may be missing; fewer than 8
+// bytes left over count as slack). More than MaxChunks chunks count as not
+// chunks. The position is unspecified afterwards.
+bool RiffChunksFill(TDSMMIOFile& File, std::int64_t From, std::int64_t End, int MaxChunks);

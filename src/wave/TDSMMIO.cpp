@@ -98,6 +98,14 @@ std::unique_ptr<TDSRiffChunk> TDSMMIO::Descend(const TDSRiffChunk& Parent, TDSFo
   return nullptr;
 }
 
+bool TDSMMIO::ChunksFill(std::int64_t From, std::int64_t End) {
+  DSCheck(fHandle != nullptr);
+  const std::int64_t Here = fHandle->Position();
+  const bool Fill = RiffChunksFill(*fHandle, From, End, 1024);
+  DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
+  return Fill;
+}
+
 bool TDSMMIO::Ascend(std::unique_ptr<TDSRiffChunk> Chunk) {
   DSCheck(fHandle && Chunk);
   return RiffAscend(*fHandle, Chunk->Info());

@@ -36,6 +36,15 @@ std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
   return Format.BlockAlign();
 }
 
+// A count of samples as a fact holds it, at most 0xFFFFFFFF.
+std::uint32_t FactCount(std::int64_t Samples) {
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(Samples, 0, RiffLimit));
+}
+
+void PutLE32(std::uint8_t* Out, std::uint32_t Value) {
+  for (int i = 0; i < 4; ++i) Out[i] = static_cast<std::uint8_t>(Value >> (8 * i));
+}
+
 }  // namespace
 
 TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, std::unique_ptr<TDSRiffChunk> RiffChunk,
@@ -48,17 +57,14 @@ TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, 
   fFormat->Assign(&Format);
   TDSRange Window = fDataChunk->DataRange();
   fDeclaredDataSize = Window.Length;
+  fDataAt = fDataChunk->Info().dwDataOffset - 8;
   if (!Writing()) {
-    // A data chunk cut short (a copy that stopped, a writer that died) is read
-    // as far as the bytes go, and the owner is told.
-    const std::int64_t FileSize = fMMIOStream->MMIO().FileSize();
-    if (FileSize >= 0) {
-      const std::int64_t Held = std::max<std::int64_t>(FileSize - static_cast<std::int64_t>(Window.Start), 0);
-      if (Held < Window.Length) {
-        Window.Length = Held;
-        fDataShort = true;
-      }
-    }
+    // A data chunk cut short is read as far as the bytes go, one whose size
+    // its writer could not state to the end of the file; the owner is told.
+    const TDSDataExtent Extent = FindDataExtent(fMMIOStream->MMIO(), fDataChunk->Info());
+    Window.Length = Extent.Length;
+    fDataEnd = Extent.End;
+    fDataShort = Extent.End == TDSDataEnd::CutShort;
     fFileDataSize = Window.Length;
   }
   fData = std::make_unique<TDSChildStream>(*fMMIOStream, Window);
@@ -96,6 +102,10 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   TStream& Bytes = MMIOStream->AsStream();
   auto Riff = MMIO.DescendRiff(ckidWAVE);
   if (!Riff) return Refuse(Why, "not a RIFF WAVE file");
+  // A form past 4 GiB cannot state its size (what it says wrapped, or is
+  // 0xFFFFFFFF): its chunks are searched up to the 4 GiB limit.
+  if (const std::int64_t FileSize = MMIO.FileSize(); FileSize > Riff->Info().dwDataOffset + RiffLimit)
+    Riff->Info().cksize = static_cast<std::uint32_t>(RiffLimit);
   auto Fail = [&](std::string Reason) {
     MMIO.Ascend(std::move(Riff));
     return Refuse(Why, std::move(Reason));
@@ -131,13 +141,17 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   auto Pair = TDSWaveStreamFormat::CreateFromFormatAndFact(Format.get(), Fact.get());
   auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
   Stream->fUnpaddedAt = UnpaddedAt;
-  if (!Fact) {
-    // Counted from the bytes the file holds, for the formats whose blocks
-    // are sample frames of a fixed size.
-    const std::int64_t FrameBytes = SampleFrameBytes(*Format);
-    if (FrameBytes > 0)
-      Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Stream->fFileDataSize / FrameBytes));
+  // For the formats whose blocks are sample frames of a fixed size the data
+  // tells the length: without a fact, or against a fact that claims more
+  // than the data holds (0 is no fact either).
+  if (const std::int64_t FrameBytes = SampleFrameBytes(*Format); FrameBytes > 0) {
+    const std::uint32_t Held = FactCount(Stream->fFileDataSize / FrameBytes);
+    TDSWaveFact& StreamFact = Stream->fFormat->Fact();
+    if (StreamFact.SampleLength() > Held) Stream->fIgnoredFact = StreamFact.SampleLength();
+    if (!StreamFact.IsValid() || StreamFact.SampleLength() > Held) StreamFact.SetSampleLength(Held);
   }
+  Stream->fOtherDataAt = FindOtherDataChunk(Stream->fMMIOStream->MMIO(), *Stream->fRiffChunk,
+                                            Stream->fDataChunk->Info(), {Stream->fFileDataSize, Stream->fDataEnd});
   return Stream;
 }
 
@@ -171,13 +185,18 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_
 
   auto FmtChunk = MMIO.CreateChunk(*Riff, ckidFmt);
   if (!FmtChunk || !Pair->Format().WriteTo(Bytes) || !MMIO.Ascend(std::move(FmtChunk))) return Fail();
+  std::int64_t FactAt = -1;
   if (Pair->Fact().IsValid()) {
     auto FactChunk = MMIO.CreateChunk(*Riff, ckidFact);
+    if (FactChunk) FactAt = FactChunk->Info().dwDataOffset;
     if (!FactChunk || !Pair->Fact().WriteTo(Bytes) || !MMIO.Ascend(std::move(FactChunk))) return Fail();
   }
   auto DataChunk = MMIO.CreateChunk(*Riff, ckidData);
   if (!DataChunk) return Fail();
-  return std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  auto Stream =
+      std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  Stream->fFactAt = FactAt;
+  return Stream;
 }
 
 std::unique_ptr<TDSWaveStreamFormat> TDSMMIOWaveStream::ReadFormat(const std::string& FileName, std::string* Why) {
@@ -243,6 +262,7 @@ bool TDSMMIOWaveStream::Finish() {
     TDSMMIO& MMIO = fMMIOStream->MMIO();
     const bool Written = Writing();
     if (Written) {
+      Clean = WriteSampleLength();
       // The data ends where the audio written ends, whatever was written last.
       const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
       MMIO.Seek(SeekFromBeginning(DataEnd));
@@ -250,7 +270,7 @@ bool TDSMMIOWaveStream::Finish() {
     fData.reset();
     const bool DataSized = MMIO.Ascend(std::move(fDataChunk));
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));
-    if (Written) Clean = DataSized && RiffSized;
+    if (Written) Clean = Clean && DataSized && RiffSized;
     fMMIOStream->Close();
   } catch (const EDSError&) {
     Clean = false;
@@ -261,14 +281,48 @@ bool TDSMMIOWaveStream::Finish() {
   return fFinishedCleanly;
 }
 
+void TDSMMIOWaveStream::SetWrittenSampleLength(std::int64_t Samples) { fWrittenSampleLength = Samples; }
+
+bool TDSMMIOWaveStream::WriteSampleLength() {
+  if (fFactAt < 0) return true;
+  std::int64_t Samples = fWrittenSampleLength;
+  if (Samples < 0) {
+    // Without a count from the chain, audio of fixed sample frames counts itself.
+    const std::int64_t FrameBytes = SampleFrameBytes(fFormat->Format());
+    if (FrameBytes <= 0) return true;  // the fact given at the start stands
+    Samples = fData->Cursor().Length / FrameBytes;
+  }
+  if (Samples > RiffLimit) return false;  // no fact can say how long this is
+  std::uint8_t Field[4];
+  PutLE32(Field, static_cast<std::uint32_t>(Samples));
+  TDSMMIO& MMIO = fMMIOStream->MMIO();
+  MMIO.Seek(SeekFromBeginning(fFactAt));
+  if (MMIO.Write(MakeBlock(Field, 4)) != 4) return false;
+  fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Samples));
+  return true;
+}
+
 std::string TDSMMIOWaveStream::Warning() const {
   std::string Text;
+  const auto Add = [&Text](const std::string& Part) { Text += (Text.empty() ? "" : "; ") + Part; };
   if (fUnpaddedAt >= 0)
-    Text = "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";
-  if (fDataShort) {
-    if (!Text.empty()) Text += "; ";
-    Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +
-            std::to_string(fFileDataSize) + " of them";
-  }
+    Add("the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it");
+  const std::string Size = std::to_string(fFileDataSize);
+  if (fDataShort)
+    Add("the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " + Size +
+        " of them");
+  else if (fDataEnd == TDSDataEnd::SizeUnknown)
+    Add("the \"data\" chunk declares 0xFFFFFFFF bytes, as recorders write past the 4 GiB limit of a WAVE file: "
+        "read to the end of the file, " + Size + " bytes");
+  else if (fDataEnd == TDSDataEnd::SizeWrapped)
+    Add("the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) +
+        " bytes, but more than 4 GiB follow that are no chunks (a size past 4 GiB that wrapped): "
+        "read to the end of the file, " + Size + " bytes");
+  if (fIgnoredFact > 0)
+    Add("the \"fact\" chunk claims " + std::to_string(fIgnoredFact) + " samples, but the data holds only " +
+        std::to_string(fFormat->Fact().SampleLength()) + ": the fact is ignored");
+  if (fOtherDataAt >= 0)
+    Add("the \"data\" chunk at byte " + std::to_string(fOtherDataAt) + " is not read (only the one at byte " +
+        std::to_string(fDataAt) + " is)");
   return Text;
 }

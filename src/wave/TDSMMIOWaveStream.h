@@ -7,16 +7,21 @@
 // the form's declared end; other chunks are stepped over. They refuse (none,
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
 // format record, or no "data" chunk after it. A "data" chunk that declares
-// more bytes than the file holds gives the bytes that exist; IsDataShort and
-// Warning tell the owner, who should keep the source. An odd chunk whose
-// writer left out the pad byte is stepped over as it stands, and Warning
-// says so too.
+// more bytes than the file holds gives the bytes that exist, one whose size
+// its writer could not state (0xFFFFFFFF, or a size past 4 GiB that wrapped)
+// runs to the end of the file (see WaveDataChunk.h); IsDataShort and
+// Warning tell the owner, who should keep the source. Warning also names an
+// odd chunk whose writer left out the pad byte (stepped over as it stands),
+// a second "data" chunk (not read), and a fact that claims more sample
+// frames than the data holds (replaced by the count of the data).
 //
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
 // chunk when the fact is valid, and the "data" header; the audio follows.
 // Finish (or, as a last resort, the destructor) writes the data and RIFF
-// sizes and closes the file. A write that would take the file past the
-// 4 GiB RIFF limit is refused (-1).
+// sizes and the fact's sample length (what SetWrittenSampleLength said; for
+// audio of fixed sample frames, the frames written; otherwise the fact given
+// at the start), and closes the file. A write that would take the file past
+// the 4 GiB RIFF limit is refused (-1).
 //
 // Failures of the file on the way raise EDSError. One thread at a time.
 #pragma once
@@ -30,6 +35,7 @@
 #include "wave/TDSMMIOStream.h"
 #include "wave/TDSRiffChunk.h"
 #include "wave/TDSWaveStreamFormat.h"
+#include "wave/WaveDataChunk.h"
 
 class TDSMMIOWaveStream : public TDSStream {
  public:
@@ -78,17 +84,22 @@ class TDSMMIOWaveStream : public TDSStream {
   // seeks false; the format stays.
   bool Finish();
 
+  // Writing: the samples per channel of the audio written, for the fact
+  // that Finish writes. More than a fact holds makes Finish fail.
+  void SetWrittenSampleLength(std::int64_t Samples);
+
   // The data chunk declares more bytes than the file holds (found at opening,
   // or when a read came up short).
   bool IsDataShort() const { return fDataShort; }
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
-  // A sentence about the tolerated faults of the file (a short data chunk,
-  // an odd chunk without its pad byte before the data), or empty.
+  // A sentence about the tolerated faults of the file (see above), or empty.
   std::string Warning() const;
 
  private:
   bool Writing() const;
+  // Finish's rewrite of the fact chunk; false when it failed.
+  bool WriteSampleLength();
 
   std::unique_ptr<TDSMMIOStream> fMMIOStream;
   std::unique_ptr<TDSRiffChunk> fRiffChunk;
@@ -99,6 +110,12 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
+  std::int64_t fDataAt = 0;       // file offset of the "data" chunk
+  TDSDataEnd fDataEnd = TDSDataEnd::AsDeclared;
+  std::int64_t fOtherDataAt = -1;  // a "data" chunk that is not read, or -1
+  std::uint32_t fIgnoredFact = 0;  // a fact that claimed more than the data holds, or 0
+  std::int64_t fFactAt = -1;       // writing: file offset of the fact's sample length, or -1
+  std::int64_t fWrittenSampleLength = -1;  // writing: from SetWrittenSampleLength, or -1
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };
