@@ -83,6 +83,7 @@ uint64_t Mp3Encoder::sourceBytesFor(uint64_t destinationBytes) const {
 }
 
 bool Mp3Encoder::process(const uint8_t* source, size_t blocks, ByteQueue& out) {
+  fEncodedAny = fEncodedAny || blocks > 0;
   for (size_t done = 0; done < blocks;) {
     const size_t samples = std::min(kSliceSamples, blocks - done);
     fPcm.resize(samples * fChannels);
@@ -100,6 +101,8 @@ bool Mp3Encoder::process(const uint8_t* source, size_t blocks, ByteQueue& out) {
 }
 
 bool Mp3Encoder::finish(ByteQueue& out) {
+  // No audio gives no frames: LAME would flush a frame of silence.
+  if (!fEncodedAny) return true;
   const size_t room = outputRoom(2 * 1152) * 2;
   const int made = lame_encode_flush(fLame, out.reserve(room), int(room));
   if (made < 0) return false;
@@ -107,4 +110,7 @@ bool Mp3Encoder::finish(ByteQueue& out) {
   return true;
 }
 
-bool Mp3Encoder::restart() { return start(); }
+bool Mp3Encoder::restart() {
+  fEncodedAny = false;
+  return start();
+}

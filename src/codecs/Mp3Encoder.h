@@ -35,4 +35,5 @@ class Mp3Encoder final : public DriverStream {
   const int fQuality;
   lame_global_struct* fLame = nullptr;
   std::vector<int16_t> fPcm;  // the source, aligned for LAME
+  bool fEncodedAny = false;   // a sample was given since the start
 };

@@ -106,7 +106,8 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
   fState.DoneBytes = 0;
   fView.BatchStarted();
   fState.StartTime = std::chrono::steady_clock::now();
-  if (fItems.empty() || fState.TotalBytes == 0) {
+  // A file without audio starts the batch too: it gets an empty output.
+  if (fItems.empty() || fState.FileCount == 0) {
     fView.Error(NoFileSelectedText);
     return;
   }
@@ -197,7 +198,11 @@ bool TBatch::StartWorker() {
     fView.PostToUiThread([this] { FinThread(); });
   });
   if (fPauseRequested) CompressThread->Pause();
-  CompressThread->Start();
+  if (!CompressThread->Start()) {
+    // The file ends where every file ends, which reports the reason.
+    fView.PostToUiThread([this] { FinThread(); });
+    return true;
+  }
   fView.WorkerStarted(*CompressThread);
   if (fSettings.Priority >= 3) {
     const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
@@ -234,6 +239,8 @@ void TBatch::FinThread() {
   if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*SourceStream); file != nullptr) {
     sourceWarning = file->Warning();
     if (sourceWarning.empty() && file->IsDataShort()) sourceWarning = "its data chunk is shorter than it declares";
+    if (sourceWarning.empty() && fState.CurrentSize < file->GetFormat()->Format().BlockAlign())
+      sourceWarning = "it holds no audio, so its output is empty";
   }
   bool destComplete = false;
   CloseChains(destComplete);
@@ -259,7 +266,9 @@ void TBatch::FinThread() {
     return;
   }
 
-  if (end == TWorkerEnd::ReadFailed) {
+  if (end == TWorkerEnd::NotStarted) {
+    FailFile("its worker thread could not be started: " + errorText);
+  } else if (end == TWorkerEnd::ReadFailed) {
     FailFile("reading it failed" + (errorText.empty() ? "" : ": " + errorText));
   } else if (end == TWorkerEnd::WriteFailed) {
     FailFile("writing " + fNames.DestFileName + " failed" +

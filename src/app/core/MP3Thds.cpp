@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <future>
+#include <system_error>
 
 #include "stream/TDSMemChunk.h"
 #include "stream/TDSStream.h"
@@ -16,19 +17,28 @@ MP3Thds::~MP3Thds() {
   WaitFor();
 }
 
-void MP3Thds::Start() {
+bool MP3Thds::Start() {
   std::promise<void> started;
   std::future<void> running = started.get_future();
   {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
   }
-  fThread = std::thread([this, &started] {
-    fThreadId = gettid();
-    started.set_value();
-    Execute();
-  });
+  try {
+    fThread = std::thread([this, &started] {
+      fThreadId = gettid();
+      started.set_value();
+      Execute();
+    });
+  } catch (const std::system_error& e) {
+    // No thread (a limit on threads or memory): the file fails with the reason.
+    fRunning = false;
+    fEnd = TWorkerEnd::NotStarted;
+    fErrorText = e.what();
+    return false;
+  }
   running.wait();
+  return true;
 }
 
 void MP3Thds::WaitFor() {
@@ -55,9 +65,16 @@ void MP3Thds::Resume() {
   fGateChanged.notify_all();
 }
 
-bool MP3Thds::SetLevel(TThreadLevel level) { return SetThreadLevel(fThreadId.load(), level); }
+// Thread id 0 would name the calling thread: without a worker thread nothing is set.
+bool MP3Thds::SetLevel(TThreadLevel level) {
+  const pid_t id = fThreadId.load();
+  return id != 0 && SetThreadLevel(id, level);
+}
 
-TThreadLevel MP3Thds::Level() const { return GetThreadLevel(fThreadId.load()); }
+TThreadLevel MP3Thds::Level() const {
+  const pid_t id = fThreadId.load();
+  return id != 0 ? GetThreadLevel(id) : TThreadLevel::Normal;
+}
 
 bool MP3Thds::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);

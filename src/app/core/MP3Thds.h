@@ -24,7 +24,7 @@
 
 class TDSStream;
 
-enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed };
+enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed, NotStarted };
 
 class MP3Thds {
  public:
@@ -36,7 +36,9 @@ class MP3Thds {
   MP3Thds& operator=(const MP3Thds&) = delete;
 
   // Starts the thread and returns once it runs, so its priority can be set.
-  void Start();
+  // False when the system gives no thread: End() is then NotStarted,
+  // ErrorText() says why, and onDone is never called.
+  bool Start();
   void WaitFor();
 
   void RequestStop();
