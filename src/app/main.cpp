@@ -5,6 +5,7 @@
 
 #include "app/cli/FrontEnd.h"
 #include "app/cli/TerminalFrontEnd.h"
+#include "app/cli/TerminalSignals.h"
 #include "version.h"
 
 #ifdef ONDRIX_HAVE_GUI
@@ -12,6 +13,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  IgnoreWriteSignals();
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);

@@ -1,6 +1,7 @@
 #include "wave/TDSMMIODiskProc.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,11 +13,26 @@ std::unique_ptr<TDSMMIODiskProc> TDSMMIODiskProc::Open(const std::string& FileNa
   else if (Flags & MMIO_WRITE)
     OpenFlags = O_CLOEXEC | O_WRONLY;
   if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC;
+  // A file is read only when it is a regular file: opening a FIFO would wait
+  // for a writer, and reading a device may never end. The open does not wait;
+  // the reads that follow do, as for any file.
+  const bool ReadOnly = (OpenFlags & O_ACCMODE) == O_RDONLY;
+  if (ReadOnly) OpenFlags |= O_NONBLOCK;
   int Descriptor;
   do {
     Descriptor = ::open(FileName.c_str(), OpenFlags, 0666);
   } while (Descriptor < 0 && errno == EINTR);
   if (Descriptor < 0) return nullptr;
+  if (ReadOnly) {
+    struct stat Info {};
+    if (::fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode) ||
+        ::fcntl(Descriptor, F_SETFL, O_RDONLY) != 0) {
+      const int Error = S_ISREG(Info.st_mode) ? errno : EINVAL;
+      ::close(Descriptor);
+      errno = Error;
+      return nullptr;
+    }
+  }
   return std::unique_ptr<TDSMMIODiskProc>(new TDSMMIODiskProc(Descriptor));
 }
 

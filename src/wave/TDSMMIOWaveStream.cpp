@@ -1,5 +1,7 @@
 #include "wave/TDSMMIOWaveStream.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -34,6 +36,17 @@ std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
       !Record.isPcmLayout())
     return 0;
   return Format.BlockAlign();
+}
+
+// What a name that exists is when it is no regular file ("a FIFO"), or empty.
+std::string NotRegularKind(const std::string& FileName) {
+  struct stat Info {};
+  if (stat(FileName.c_str(), &Info) != 0 || S_ISREG(Info.st_mode)) return {};
+  if (S_ISFIFO(Info.st_mode)) return "a FIFO";
+  if (S_ISDIR(Info.st_mode)) return "a folder";
+  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) return "a device";
+  if (S_ISSOCK(Info.st_mode)) return "a socket";
+  return "of another kind";
 }
 
 // A count of samples as a fact holds it, at most 0xFFFFFFFF.
@@ -82,7 +95,12 @@ bool TDSMMIOWaveStream::Writing() const { return (fDataChunk->Info().dwFlags & M
 
 std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenRead(const std::string& FileName, std::string* Why) {
   auto MMIOStream = TDSMMIOStream::Open(FileName, omRead);
-  if (!MMIOStream) return Refuse(Why, FileName + ": cannot be opened: " + std::strerror(errno));
+  if (!MMIOStream) {
+    const std::string Reason = std::strerror(errno);
+    if (const std::string Kind = NotRegularKind(FileName); !Kind.empty())
+      return Refuse(Why, FileName + ": not a regular file but " + Kind + ": nothing is read from it");
+    return Refuse(Why, FileName + ": cannot be opened: " + Reason);
+  }
   std::string Reason;
   auto Stream = OpenReadMMIO(MMIOStream, &Reason);
   if (!Stream) return Refuse(Why, FileName + ": " + Reason);

@@ -1,36 +1,13 @@
 #include "app/cli/Interruption.h"
 
-#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
-namespace {
+#include "app/cli/TerminalSignals.h"
 
-std::atomic<bool> gRequested{false};
-struct sigaction gPrevious {};
-
-extern "C" void OnInterrupt(int) { gRequested.store(true); }
-
-}  // namespace
-
-TInterruptGuard::TInterruptGuard() {
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
-  sigaction(SIGINT, &action, &gPrevious);
-}
-
-TInterruptGuard::~TInterruptGuard() { sigaction(SIGINT, &gPrevious, nullptr); }
-
-bool TInterruptGuard::TakeRequest() { return gRequested.exchange(false); }
-
-bool AskYesNo(const char* question) {
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+bool AskYesNo(const char* question, bool mayAsk) {
+  const bool terminal = mayAsk && isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
   std::fprintf(stderr, "%s [y/N] ", question);
   if (!terminal) {
     std::fprintf(stderr, "N\n");
@@ -41,10 +18,9 @@ bool AskYesNo(const char* question) {
   std::size_t length = 0;
   for (;;) {
     char c;
-    const ssize_t count = read(STDIN_FILENO, &c, 1);
-    if (count <= 0) {  // end of input, or a Ctrl-C broke the read off
+    const ssize_t count = TStopSignals::Pending() ? 0 : read(STDIN_FILENO, &c, 1);
+    if (count <= 0) {  // end of input, or a signal broke the read off
       std::fprintf(stderr, "\n");
-      TInterruptGuard::TakeRequest();
       return false;
     }
     if (c == '\n') break;

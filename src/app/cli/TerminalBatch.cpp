@@ -1,5 +1,6 @@
 #include "app/cli/TerminalBatch.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include "app/cli/ExitStatus.h"
 #include "app/cli/Interruption.h"
 #include "app/cli/ProgressLine.h"
+#include "app/cli/TerminalSignals.h"
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
 #include "app/core/DestFormat.h"
@@ -60,8 +62,12 @@ class TTerminalView : public TBatchView {
   }
   bool AskSaveAnyway() override {
     ClearLine();
-    return AskYesNo(SaveAnywayText);
+    return AskYesNo(SaveAnywayText, !fAnswerNo);
   }
+
+  // The run was stopped by other than a Ctrl-C on the terminal (SIGTERM,
+  // SIGHUP, standard error lost): the question is answered No at once.
+  void AnswerNo() { fAnswerNo = true; }
 
   // The live progress bar, on a terminal only.
   void Refresh() {
@@ -99,6 +105,7 @@ class TTerminalView : public TBatchView {
   int fWidth;
   bool fLineShown = false;
   bool fPriorityReported = false;
+  bool fAnswerNo = false;
   std::string fName;
 };
 
@@ -129,17 +136,22 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
 
   TDSWaveFormat destFormat;
   BuiltDestFormat(settings, destFormat);
-  TInterruptGuard interruptGuard;
+  TStopSignals stopSignals;
   TBatch batch(settings, destFormat, view);
   view.Attach(batch);
   batch.Button2Click(std::move(items), settings.InDir);
   if (!batch.Outcome().Started) return ExitBadStart;
 
+  int stopSignal = 0;  // the signal that interrupted the batch
   bool stopAsked = false;
   while (batch.Busy()) {
     queue.RunPending(std::chrono::milliseconds(200));
-    if (TInterruptGuard::TakeRequest() && !stopAsked) {
+    const int signal = TStopSignals::TakeRequest();
+    const bool errorLost = StandardErrorLost();
+    if ((signal != 0 || errorLost) && !stopAsked) {
       stopAsked = true;
+      stopSignal = signal;
+      if (signal != SIGINT) view.AnswerNo();
       batch.Interrupt();
     }
     view.Refresh();
@@ -154,7 +166,11 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
   if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
   if (outcome.Interrupted) summary += ", interrupted";
+  if (outcome.Interrupted && stopSignal != 0 && stopSignal != SIGINT)
+    summary += std::string(" by ") + (stopSignal == SIGTERM ? "SIGTERM" : "SIGHUP");
+  if (outcome.Interrupted && stopSignal == 0) summary += ": standard error was closed";
   view.Say(summary);
-  if (outcome.Interrupted) return ExitInterrupted;
+  // Interrupted because standard error was lost: no signal to tell, a failure.
+  if (outcome.Interrupted) return stopSignal != 0 ? ExitStatusOfSignal(stopSignal) : ExitFileFailed;
   return failed > 0 ? ExitFileFailed : ExitCompressed;
 }

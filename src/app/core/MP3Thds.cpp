@@ -1,5 +1,7 @@
 #include "app/core/MP3Thds.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <exception>
@@ -24,6 +26,12 @@ bool MP3Thds::Start() {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
   }
+  // The thread inherits the signal mask: it blocks the signals that stop a
+  // run, so that they reach the UI thread, which handles them.
+  sigset_t stopSignals, callerMask;
+  sigemptyset(&stopSignals);
+  for (int stopSignal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, stopSignal);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, &callerMask);
   try {
     fThread = std::thread([this, &started] {
       fThreadId = gettid();
@@ -32,11 +40,13 @@ bool MP3Thds::Start() {
     });
   } catch (const std::system_error& e) {
     // No thread (a limit on threads or memory): the file fails with the reason.
+    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
     fRunning = false;
     fEnd = TWorkerEnd::NotStarted;
     fErrorText = e.what();
     return false;
   }
+  pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
   running.wait();
   return true;
 }
