@@ -120,10 +120,6 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   TStream& Bytes = MMIOStream->AsStream();
   auto Riff = MMIO.DescendRiff(ckidWAVE);
   if (!Riff) return Refuse(Why, "not a RIFF WAVE file");
-  // A form past 4 GiB cannot state its size (what it says wrapped, or is
-  // 0xFFFFFFFF): its chunks are searched up to the 4 GiB limit.
-  if (const std::int64_t FileSize = MMIO.FileSize(); FileSize > Riff->Info().dwDataOffset + RiffLimit)
-    Riff->Info().cksize = static_cast<std::uint32_t>(RiffLimit);
   auto Fail = [&](std::string Reason) {
     MMIO.Ascend(std::move(Riff));
     return Refuse(Why, std::move(Reason));
@@ -280,9 +276,24 @@ bool TDSMMIOWaveStream::Finish() {
     TDSMMIO& MMIO = fMMIOStream->MMIO();
     const bool Written = Writing();
     if (Written) {
-      Clean = WriteSampleLength();
-      // The data ends where the audio written ends, whatever was written last.
-      const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
+      // The data ends where the audio written ends, whatever was written
+      // last; after a refused write (a full disk, a file-size limit) where
+      // the store's bytes end, so that the sizes and the fact claim only what
+      // the file holds.
+      const std::int64_t Start = static_cast<std::int64_t>(fData->Cursor().Start);
+      const std::int64_t Taken = fData->Cursor().Length;
+      std::int64_t DataEnd = Start + Taken;
+      try {
+        MMIO.Flush();
+      } catch (const EDSError&) {
+        fWriteFailed = true;
+      }
+      if (const std::int64_t Stored = MMIO.FileSize(); fWriteFailed && Stored >= Start && Stored < DataEnd)
+        DataEnd = Stored;
+      // The pad byte of an odd end may find no room either: the end loses a
+      // byte instead.
+      if (fWriteFailed && ((DataEnd - Start) & 1) != 0) --DataEnd;
+      Clean = WriteSampleLength(DataEnd - Start, Taken);
       MMIO.Seek(SeekFromBeginning(DataEnd));
     }
     fData.reset();
@@ -301,15 +312,18 @@ bool TDSMMIOWaveStream::Finish() {
 
 void TDSMMIOWaveStream::SetWrittenSampleLength(std::int64_t Samples) { fWrittenSampleLength = Samples; }
 
-bool TDSMMIOWaveStream::WriteSampleLength() {
+bool TDSMMIOWaveStream::WriteSampleLength(std::int64_t Held, std::int64_t Taken) {
   if (fFactAt < 0) return true;
   std::int64_t Samples = fWrittenSampleLength;
-  if (Samples < 0) {
-    // Without a count from the chain, audio of fixed sample frames counts itself.
-    const std::int64_t FrameBytes = SampleFrameBytes(fFormat->Format());
-    if (FrameBytes <= 0) return true;  // the fact given at the start stands
-    Samples = fData->Cursor().Length / FrameBytes;
+  if (const std::int64_t FrameBytes = SampleFrameBytes(fFormat->Format()); FrameBytes > 0) {
+    Samples = Held / FrameBytes;  // audio of fixed sample frames counts itself
+  } else if (Samples < 0) {
+    if (Held == Taken) return true;  // without a count from the chain, the fact given at the start stands
+    Samples = fFormat->Fact().SampleLength();
   }
+  // Of compressed audio that lost its end, the part that stayed (a constant
+  // bit rate makes that the samples it decodes to, give or take a frame).
+  if (Held < Taken && Taken > 0) Samples = static_cast<std::int64_t>(static_cast<double>(Samples) * Held / Taken);
   if (Samples > RiffLimit) return false;  // no fact can say how long this is
   std::uint8_t Field[4];
   PutLE32(Field, static_cast<std::uint32_t>(Samples));

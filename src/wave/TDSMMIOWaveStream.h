@@ -98,8 +98,9 @@ class TDSMMIOWaveStream : public TDSStream {
 
  private:
   bool Writing() const;
-  // Finish's rewrite of the fact chunk; false when it failed.
-  bool WriteSampleLength();
+  // Finish's rewrite of the fact chunk, for Held bytes of audio in the file
+  // of the Taken that were written; false when it failed.
+  bool WriteSampleLength(std::int64_t Held, std::int64_t Taken);
 
   std::unique_ptr<TDSMMIOStream> fMMIOStream;
   std::unique_ptr<TDSRiffChunk> fRiffChunk;

@@ -1,0 +1,186 @@
+// Sources that a careless writer left odd, through the real ondrix program
+// with /delete: each is compressed whole with a warning that names it, its
+// output's fact counts what was encoded, and the source stays.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "../core/TempFolder.h"
+#include "Interrupted.h"
+#include "Mp3Check.h"
+#include "RunOndrix.h"
+#include "app/cli/DemoAudio.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TBytes = std::vector<std::uint8_t>;
+
+void Put32(TBytes& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+TBytes Chunk(const char* id, const TBytes& data, std::int64_t declared = -1) {
+  TBytes out(id, id + 4);
+  Put32(out, static_cast<std::uint32_t>(declared >= 0 ? declared : static_cast<std::int64_t>(data.size())));
+  out.insert(out.end(), data.begin(), data.end());
+  if (data.size() & 1) out.push_back(0);
+  return out;
+}
+
+TBytes Riff(const std::vector<TBytes>& chunks) {
+  TBytes body = {'W', 'A', 'V', 'E'};
+  for (const TBytes& c : chunks) body.insert(body.end(), c.begin(), c.end());
+  TBytes out = {'R', 'I', 'F', 'F'};
+  Put32(out, static_cast<std::uint32_t>(body.size()));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+TBytes Fact(std::uint32_t samples) {
+  TBytes data;
+  Put32(data, samples);
+  return Chunk("fact", data);
+}
+
+std::uint32_t Get32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+struct OddSource {
+  const char* Name;
+  // Makes the file from the "fmt " chunk and the data of one second of CD audio.
+  TBytes (*Make)(const TBytes& format, const TBytes& audio);
+  const char* Says;
+  std::uint32_t Frames;  // in the output
+};
+
+void PrintTo(const OddSource& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class OddSources : public testing::TestWithParam<OddSource> {};
+
+TEST_P(OddSources, AreCompressedWholeAndKept) {
+  const OddSource& c = GetParam();
+  TTempFolder work;
+  std::string why;
+  ASSERT_TRUE(WriteToneFile(work / "tone.wav", TToneLayout{}, 1.0, &why)) << why;
+  const std::string tone = work.Read("tone.wav");
+  TBytes audio;
+  ASSERT_TRUE(ReadDataChunk(work / "tone.wav", audio));
+  ASSERT_EQ(tone.substr(12, 4), "fmt ");
+  const TBytes format(tone.begin() + 12, tone.begin() + 20 + Get32(tone, 16));  // the "fmt " chunk
+  const TBytes file = c.Make(format, audio);
+  fs::create_directories(work / "in");
+  std::ofstream(work / "in/odd.wav", std::ios::binary)
+      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+
+  const TRun run = RunOndrix(work.Path(), {"in/odd.wav", "/delete", "/outputboth"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: " + work / "in/odd.wav" + ": " + c.Says), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("the source is kept"), std::string::npos) << run.err;
+  EXPECT_EQ(work.Read("in/odd.wav").size(), file.size());
+
+  // The output is complete: its fact counts the frames encoded, its data decodes to them.
+  const std::string output = work.Read("in/odd!.wav");
+  ASSERT_GE(output.size(), 72u);
+  EXPECT_EQ(output.substr(52, 4), "fact");
+  EXPECT_EQ(Get32(output, 60), c.Frames);
+  TBytes data;
+  ASSERT_TRUE(ReadDataChunk(work / "in/odd!.wav", data));
+  EXPECT_EQ(Get32(output, 68), data.size());
+  EXPECT_EQ(work.Read("in/odd!!s.mp3").size(), data.size());
+  if (c.Frames == 0) {
+    EXPECT_TRUE(data.empty());
+    return;
+  }
+  const TDecoded decoded = DecodeMp3(data);
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_GE(decoded.Frames(), c.Frames);
+  EXPECT_LE(decoded.Frames(), c.Frames + 3 * 1152);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddSources,
+    testing::Values(
+        OddSource{"SizeUnknown",
+                  [](const TBytes& format, const TBytes& audio) {
+                    return Riff({format, Chunk("data", audio, 0xFFFFFFFF)});
+                  },
+                  "the \"data\" chunk declares 0xFFFFFFFF bytes", 44100},
+        OddSource{"SecondDataChunk",
+                  [](const TBytes& format, const TBytes& audio) {
+                    return Riff({format, Chunk("data", audio), Chunk("data", TBytes(4000, 0))});
+                  },
+                  "the \"data\" chunk at byte 176448 is not read (only the one at byte 40 is)", 44100},
+        OddSource{"DataBeforeTheFormat",
+                  [](const TBytes& format, const TBytes& audio) {
+                    return Riff({Chunk("data", TBytes(4000, 0)), format, Chunk("data", audio)});
+                  },
+                  "the \"data\" chunk at byte 12 is not read", 44100},
+        OddSource{"FactClaimsMore",
+                  [](const TBytes& format, const TBytes& audio) {
+                    return Riff({format, Fact(0xFFFFFFFF), Chunk("data", audio)});
+                  },
+                  "the \"fact\" chunk claims 4294967295 samples, but the data holds only 44100", 44100},
+        OddSource{"NoAudio",
+                  [](const TBytes& format, const TBytes&) { return Riff({format, Chunk("data", {})}); },
+                  "it holds no audio, so its output is empty", 0}),
+    [](const testing::TestParamInfo<OddSource>& Info) { return Info.param.Name; });
+
+// A file without audio is handled the same alone and in a batch.
+TEST(OddSources, AFileWithoutAudioInABatch) {
+  TTempFolder work;
+  std::string why;
+  ASSERT_TRUE(WriteToneFile(work / "a.wav", TToneLayout{}, 0.5, &why)) << why;
+  ASSERT_TRUE(WriteToneFile(work / "b.wav", TToneLayout{}, 0.0, &why)) << why;
+  const TRun run = RunOndrix(work.Path(), {"*.wav", "/delete"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find(work / "b.wav" + ": it holds no audio"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 of 2 files compressed"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(work / "a.wav"));
+  EXPECT_TRUE(fs::exists(work / "b.wav"));
+  TBytes data;
+  ASSERT_TRUE(ReadDataChunk(work / "b!.wav", data));
+  EXPECT_TRUE(data.empty());
+}
+
+// A FIFO or a device named on the command line is never opened to wait on it.
+TEST(OddSources, NoRegularFileIsWaitedFor) {
+  TTempFolder work;
+  ASSERT_EQ(mkfifo((work / "pipe.wav").c_str(), 0600), 0);
+  for (const std::string& source : {work / "pipe.wav", std::string("/dev/zero")}) {
+    const TDisturbedRun run = RunAndDisturb(work.Path(), {source, "/delete"}, "", TDisturbance::Signal, 0);
+    EXPECT_EQ(run.deathSignal, 0) << source;
+    EXPECT_EQ(run.status, 2) << source << ": " << run.output;
+  }
+  EXPECT_EQ(fs::status(work / "pipe.wav").type(), fs::file_type::fifo);
+}
+
+// "Save anyway" finishes the partial output with a fact of what was written.
+TEST(OddSources, SavedAnywayTheOutputSaysHowLongItIs) {
+  TTempFolder work;
+  std::string why;
+  ASSERT_TRUE(WriteToneFile(work / "long.wav", TToneLayout{}, 120.0, &why)) << why;
+  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"long.wav"}, "[1/1]", "y", true);
+  EXPECT_EQ(run.status, 130) << run.output;
+  const std::string output = work.Read("long!.wav");
+  ASSERT_GE(output.size(), 72u) << run.output;
+  TBytes data;
+  ASSERT_TRUE(ReadDataChunk(work / "long!.wav", data));
+  const TDecoded decoded = DecodeMp3(data);
+  ASSERT_TRUE(decoded.ok);
+  const std::uint32_t fact = Get32(output, 60);
+  EXPECT_LT(fact, 120u * 44100);
+  EXPECT_GE(decoded.Frames(), fact);
+  EXPECT_LE(decoded.Frames(), fact + 3 * 1152);
+}
+
+}  // namespace
