@@ -21,6 +21,7 @@ const std::vector<std::string>& Explanations() {
       "                     6 lower, 7 lowest, 8 idle (default)",
       "write the outputs into this folder (default: beside each source)",
       "windows only: the progress window cannot be sent to the tray",
+      "compress N files at once (default: one per processor); also -j N",
   };
   return lines;
 }
@@ -43,8 +44,8 @@ std::string HelpText() {
   text +=
       "\n"
       "The options also take the GNU spellings (--freq=2, --mono, --dest=DIR or\n"
-      "--dest DIR, ...) and any letter case. Files that a shell expanded from an\n"
-      "unquoted mask join the selection: ondrix ~/Music/*.wav --mono\n"
+      "--dest DIR, --jobs=4, ...) and any letter case. Files that a shell expanded\n"
+      "from an unquoted mask join the selection: ondrix ~/Music/*.wav --mono\n"
       "  -h, --help         this list\n"
       "  --version          the version\n"
       "  --headless         use the terminal even when there is a display\n"

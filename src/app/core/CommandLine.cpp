@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/core/AppErrors.h"
 #include "app/core/Conversions.h"
 #include "app/core/Paths.h"
 
@@ -38,6 +39,16 @@ bool TakeAsFile(const TCommandLine& commandLine, const std::string& argument,
     options.OtherFolderFiles.push_back(argument);
   }
   return true;
+}
+
+// The value of /jobs=, read whole: a count from 1 to MaxFilesAtOnce.
+int FilesAtOnceValue(const std::string& value) {
+  const int count = StrToInt(value);
+  if (count < 1 || count > MaxFilesAtOnce) {
+    throw EConvertError("'" + value + "' is not a valid number of files at once (1 to " +
+                        std::to_string(MaxFilesAtOnce) + ")");
+  }
+  return count;
 }
 
 struct TOption {
@@ -78,19 +89,32 @@ std::vector<TOption> Options(const TCommandLine& commandLine) {
        }},
       {"/nominimize", 11,
        [](TSettings&, TUnattendedOptions& o, const std::string&) { o.NoMinimize = true; }},
+      {"/jobs=", 6,
+       [](TSettings& s, TUnattendedOptions&, const std::string& a) {
+         s.FilesAtOnce = FilesAtOnceValue(a.substr(6));
+       }},
   };
+}
+
+// The value of a valued option given apart ("--dest DIR", "-j 4"); empty when
+// nothing follows.
+std::string NextValue(const std::vector<std::string>& arguments, std::size_t& i) {
+  return i + 1 < arguments.size() ? arguments[++i] : std::string();
 }
 
 // "--name..." is "/name..."; a valued GNU option may take its value from the
 // next argument ("--dest DIR"), and has an empty one when nothing follows.
+// "-j N" and "-jN" are "/jobs=N".
 std::string WindowsSpelling(const std::vector<std::string>& arguments, std::size_t& i) {
   const std::string& argument = arguments[i];
+  if (argument == "-j") return "/jobs=" + NextValue(arguments, i);
+  if (argument.rfind("-j", 0) == 0) return "/jobs=" + argument.substr(2);
   if (argument.rfind("--", 0) != 0) return argument;
   std::string option(1, '/');
   option.append(argument, 2, std::string::npos);
   const std::string lower = LowerCase(option);
-  if (lower == "/freq" || lower == "/priority" || lower == "/dest") {
-    return option + "=" + (i + 1 < arguments.size() ? arguments[++i] : std::string());
+  if (lower == "/freq" || lower == "/priority" || lower == "/dest" || lower == "/jobs") {
+    return option + "=" + NextValue(arguments, i);
   }
   return option;
 }
@@ -150,6 +174,7 @@ const std::vector<std::string>& OptionList() {
   static const std::vector<std::string> list = {
       "/Freq=0...8", "/mono",           "/NoQuick",        "/OutputMP3",  "/OutputBoth",
       "/Delete",     "/Priority=2...8", "/Dest=dest_path", "/noMinimize",
+      "/Jobs=N",
   };
   return list;
 }

@@ -44,6 +44,8 @@ struct TUnattendedOptions {
 // Options match on their first N characters in lower case ("/Delete" and
 // "/DELETEALL" are /delete, but "/OutputMP3" and "/OutputBoth" only whole); the
 // GNU spellings --mono, --freq=2, --dest=DIR, --dest DIR, ... are the same options.
+// /jobs=N (--jobs=N, -j N) sets FilesAtOnce; its value is read whole, and one
+// that is not a count from 1 to MaxFilesAtOnce throws EConvertError.
 // An argument that names an existing file is never taken as an option: it joins
 // the selection when it lies in the source folder; otherwise it is not compressed,
 // and OtherFolderFiles keeps it for the front end to report. A

@@ -89,6 +89,7 @@ TEST(CommandLine, Options) {
     std::string outDir = "/shown";
     int priority = 8;
     bool noMinimize = false;
+    int jobs = AutomaticFilesAtOnce;
   };
   const std::vector<Case> cases = {
       {.args = {"/freq=8"}, .frequency = 8},
@@ -126,6 +127,14 @@ TEST(CommandLine, Options) {
        .outDir = "/out", .noMinimize = true},
       {.args = {"--dest", "/out", "--freq", "0", "--priority", "6"}, .frequency = 0, .same = false,
        .outDir = "/out", .priority = 6},
+      // files at once, read whole in every spelling
+      {.args = {"/jobs=4"}, .jobs = 4},
+      {.args = {"/JOBS=12"}, .jobs = 12},
+      {.args = {"--jobs=1"}, .jobs = 1},
+      {.args = {"--jobs", "16", "--mono"}, .stereo = false, .jobs = 16},
+      {.args = {"-j", "3"}, .jobs = 3},
+      {.args = {"-j2"}, .jobs = 2},
+      {.args = {"/jobs=2", "-j", "1024"}, .jobs = 1024},
   };
   for (const Case& c : cases) {
     const TApplied a = Apply(c.args);
@@ -141,6 +150,7 @@ TEST(CommandLine, Options) {
     EXPECT_EQ(a.settings.OutDir, c.outDir) << name;
     EXPECT_EQ(a.settings.Priority, c.priority) << name;
     EXPECT_EQ(a.options.NoMinimize, c.noMinimize) << name;
+    EXPECT_EQ(a.settings.FilesAtOnce, c.jobs) << name;
   }
 }
 
@@ -155,6 +165,12 @@ TEST(CommandLine, BadNumbersStopAtTheirOption) {
       {{"/mono", "/freq=", "/delete"}, "'' is not a valid integer value"},
       {{"/mono", "/priority=x", "/delete"}, "'x' is not a valid integer value"},
       {{"/mono", "--freq=a", "/delete"}, "'a' is not a valid integer value"},
+      {{"/mono", "/jobs=0", "/delete"}, "'0' is not a valid number of files at once (1 to 1024)"},
+      {{"/mono", "--jobs=-3", "/delete"}, "'-3' is not a valid number of files at once (1 to 1024)"},
+      {{"/mono", "-j", "1025", "/delete"}, "'1025' is not a valid number of files at once (1 to 1024)"},
+      {{"/mono", "/jobs=4x", "/delete"}, "'4x' is not a valid integer value"},
+      {{"/mono", "--jobs=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "-jfour", "/delete"}, "'four' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     const TApplied a = Apply(c.args);
