@@ -44,6 +44,16 @@ std::string FitLine(const std::string& head, const std::string& name, const std:
   return Columns(line) > width ? FirstColumns(line, width) : line;
 }
 
+// "[2/5] ", built by appending (GCC's -Wrestrict misreads a chain of + here).
+std::string CountText(int number, int count) {
+  std::string text(1, '[');
+  text += std::to_string(number);
+  text += '/';
+  text += std::to_string(count);
+  text += "] ";
+  return text;
+}
+
 std::string TimesText(const TProgressFigures& figures) {
   return "batch " + std::string(figures.BatchPercent < 10 ? "  " : figures.BatchPercent < 100 ? " " : "") +
          std::to_string(figures.BatchPercent) + "%  remaining " + DurationText(figures.RemainingSeconds) +
@@ -62,8 +72,7 @@ std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
   bar.replace(1, static_cast<std::size_t>(filled), static_cast<std::size_t>(filled), '#');
   char gauge[48];
   std::snprintf(gauge, sizeof gauge, " %s %3d%%  ", bar.c_str(), figures.FilePercent);
-  const std::string head = "[" + std::to_string(fileNumber) + "/" + std::to_string(fileCount) + "] ";
-  return FitLine(head, name, gauge + TimesText(figures), width);
+  return FitLine(CountText(fileNumber, fileCount), name, gauge + TimesText(figures), width);
 }
 
 std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
@@ -75,6 +84,5 @@ std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
 
 std::string FileEndLine(int filesDone, int fileCount, const std::string& name, const std::string& how,
                         int width) {
-  const std::string head = "[" + std::to_string(filesDone) + "/" + std::to_string(fileCount) + "] ";
-  return FitLine(head, name, " " + how, width);
+  return FitLine(CountText(filesDone, fileCount), name, " " + how, width);
 }
