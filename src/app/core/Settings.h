@@ -29,7 +29,9 @@ struct TSettings {
   bool SameDestinationDir = true;
   std::string OutDir;
   int Priority = 3;  // track bar position 2..8 (8 idle)
-  // Keys after the thirteen lines; a file without one reads as its default.
+
+  // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
+  bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
   int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
 };
 

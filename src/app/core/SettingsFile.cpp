@@ -137,6 +137,8 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
   settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  // Keys after the thirteen lines: a file without one keeps the setting's default.
+  settings.MoveToTrash = StrToBool(value("MoveToTrash"));
   settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
   return true;
 }
@@ -162,7 +164,7 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
   line("OutDir", settings.OutDir);
   line("Priority", std::to_string(settings.Priority));
-  // Keys added after the thirteen lines.
+  line("MoveToTrash", BoolToStr(settings.MoveToTrash));
   line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
   return text;
 }

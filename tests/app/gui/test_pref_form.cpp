@@ -27,7 +27,7 @@ QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
                    "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8",
-                   "FilesAtOnce=Automatic"});
+                   "MoveToTrash=False", "FilesAtOnce=Automatic"});
 }
 
 // A started interactive run with its dialog shown.
@@ -188,7 +188,7 @@ class TestPrefForm : public QObject {
     form->FilesBox->setCurrentIndex(1);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, 1);
     form->OK->click();
-    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nFilesAtOnce=1\r\n"));
+    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\n"));
     form->FilesBox->setCurrentIndex(0);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, AutomaticFilesAtOnce);
     form->Defaut->click();
