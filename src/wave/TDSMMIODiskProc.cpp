@@ -12,7 +12,8 @@ std::unique_ptr<TDSMMIODiskProc> TDSMMIODiskProc::Open(const std::string& FileNa
     OpenFlags = O_CLOEXEC | O_RDWR;
   else if (Flags & MMIO_WRITE)
     OpenFlags = O_CLOEXEC | O_WRONLY;
-  if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC;
+  // A file is created, or emptied, only under its own name: never through a link.
+  if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC | O_NOFOLLOW;
   // A file is read only when it is a regular file: opening a FIFO would wait
   // for a writer, and reading a device may never end. The open does not wait;
   // the reads that follow do, as for any file.
