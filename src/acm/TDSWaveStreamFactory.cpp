@@ -7,6 +7,7 @@
 #include "acm/HDSACMFormat.h"
 #include "acm/TDSACMConversionStream.h"
 #include "acm/TDSStreamFactory.h"
+#include "codecs/FormatRecord.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFact.h"
 #include "wave/TDSWaveFormat.h"
@@ -15,13 +16,32 @@
 
 namespace {
 
-void Tell(std::string* Why, const std::string& FileName, const char* Text)
+void Tell(std::string* Why, const std::string& FileName, const std::string& Text)
 {
     if (Why)
         *Why = FileName + ": " + Text;
 }
 
 const char* const NoPath = "no codec converts this audio into the target format";
+
+// Why no path leads from Source to the target: the converter's limits when
+// the audio passes them, else the general refusal.
+std::string NoPathReason(TDSWaveFormat& Source)
+{
+    FormatRecord record;
+    if (readFormat(Source.Data(), static_cast<std::uint32_t>(Source.Capacity()), record) == MMSYSERR_NOERROR &&
+        record.isPcmLayout()) {
+        const std::uint32_t rate = record.wfx.nSamplesPerSec;
+        if (rate < kLowestPcmRate || rate > kHighestPcmRate)
+            return "its sample rate of " + std::to_string(rate) + " Hz is outside the " +
+                   std::to_string(kLowestPcmRate) + " to " + std::to_string(kHighestPcmRate) +
+                   " Hz that can be converted";
+        if (record.wfx.nChannels > kMostPcmChannels)
+            return "its " + std::to_string(record.wfx.nChannels) + " channels are more than the " +
+                   std::to_string(kMostPcmChannels) + " that can be converted";
+    }
+    return NoPath;
+}
 const char* const NoLink = "a codec refused to open a step of the conversion";
 
 // The fact of a file counts samples per channel at the file's own rate: a
@@ -84,8 +104,9 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Fac
     if (fTargetFormat->HasFields()) {
         std::unique_ptr<TDSWaveFormatList> path = HDSACMFormat::ConversionPath(Factory.LastFormat(), *fTargetFormat);
         if (!path) {
+            const std::string reason = NoPathReason(Factory.LastFormat());
             Factory.Clear();
-            Tell(Why, FileName, NoPath);
+            Tell(Why, FileName, reason);
             return nullptr;
         }
         for (std::size_t i = 0; i < path->Count(); ++i) {
@@ -112,7 +133,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
     if (fTargetFormat->HasFields()) {
         path = HDSACMFormat::ConversionPath(format, *fTargetFormat);
         if (!path) {
-            Tell(Why, FileName, NoPath);
+            Tell(Why, FileName, NoPathReason(format));
             return nullptr;
         }
         if (!path->Empty())

@@ -7,7 +7,7 @@
 // owns. A source record is read as 18 bytes for WAVE_FORMAT_PCM and as
 // 18 + cbSize bytes for any other tag; malformed records (no channels, no
 // rate, no bits where the layout needs them, a block alignment that does not
-// fit, an extra size beyond the largest known format) are refused.
+// fit, an extra part longer than kMaxReadExtraBytes) are refused.
 //
 // Threads: every call may be made from any thread. A stream handle belongs to
 // one thread at a time; different streams share no state.

@@ -79,7 +79,7 @@ std::vector<Suggestion> suggestionCases() {
       {"MonoToStereo", pcm(16, 1, 22050), {WAVE_FORMAT_PCM, 2, 0, 0, kTag | kChannels}, pcmFields(16, 2, 22050)},
       {"SixToFourChannels", pcm(16, 6, 48000), {WAVE_FORMAT_PCM, 4, 0, 0, kChannels}, std::nullopt},
       {"RateAboveRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 384001, 0, kTag | kRate}, std::nullopt},
-      {"RateBelowRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 7999, 0, kTag | kRate}, std::nullopt},
+      {"RateBelowRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 999, 0, kTag | kRate}, std::nullopt},
       {"TwentyFourBitOutput", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 0, 24, kTag | kBits}, std::nullopt},
       {"Mp3ToPcm", mp3At(2, 44100, 128), {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
        pcmFields(16, 2, 44100)},
