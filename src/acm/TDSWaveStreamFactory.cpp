@@ -7,6 +7,7 @@
 #include "acm/HDSACMFormat.h"
 #include "acm/TDSACMConversionStream.h"
 #include "acm/TDSStreamFactory.h"
+#include "codecs/DriverFailure.h"
 #include "codecs/FormatRecord.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFact.h"
@@ -40,9 +41,17 @@ std::string NoPathReason(TDSWaveFormat& Source)
             return "its " + std::to_string(record.wfx.nChannels) + " channels are more than the " +
                    std::to_string(kMostPcmChannels) + " that can be converted";
     }
-    return NoPath;
+    const std::string reason = takeDriverFailure();
+    return reason.empty() ? std::string(NoPath) : std::string(NoPath) + ": " + reason;
 }
 const char* const NoLink = "a codec refused to open a step of the conversion";
+
+// The general text with the codec's own reason, when it gave one.
+std::string WithDriverReason(const std::string& Text)
+{
+    const std::string reason = takeDriverFailure();
+    return reason.empty() ? Text : Text + ": " + reason;
+}
 
 // The fact of a file counts samples per channel at the file's own rate: a
 // path that resamples changes that count by the ratio of the rates (rounded).
@@ -97,6 +106,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::CreateWrite(const std::string& 
 std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Factory, const std::string& FileName,
                                                            std::string* Why)
 {
+    takeDriverFailure();  // only what this chain's codecs say counts
     std::unique_ptr<TDSMMIOWaveStream> file = Factory.OpenFileStream(Why);
     if (!file)
         return nullptr;
@@ -122,6 +132,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
                                                             const TDSWaveStreamFormat& StreamFormat, bool& FileMade,
                                                             std::string* Why)
 {
+    takeDriverFailure();  // only what this chain's codecs say counts
     auto given = std::make_unique<TDSWaveStreamFormat>();
     given->Assign(&StreamFormat);
     TDSWaveFormat& format = given->Format();
@@ -174,7 +185,7 @@ bool TDSWaveStreamFactory::AddConversion(TDSStreamFactory& Factory, std::unique_
 {
     if (!Link) {
         Factory.Clear();
-        Tell(Why, FileName, NoLink);
+        Tell(Why, FileName, WithDriverReason(NoLink));
         return false;
     }
     Factory.AddLink(std::move(Link));

@@ -142,8 +142,9 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t 
 // in the destination waits in the driver for the next call; no byte is ever
 // dropped. With END the driver also gives out what it holds back (encoder
 // delay lines, resampler tails); call again with END until cbDstLengthUsed is
-// 0. An incomplete block left at the END holds no whole sample and is
-// discarded. A call that has source bytes always uses some of them unless
+// 0. An incomplete block left at the END is decoded by a driver whose blocks
+// may end short (the decoding driver); others discard it, as it holds no
+// whole sample. A call that has source bytes always uses some of them unless
 // BLOCKALIGN is set and they do not make a whole block.
 MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwConvert);
 

@@ -49,10 +49,17 @@ void SwapRecordToLittleEndian(std::uint8_t* Record, std::int64_t Size) {
   if (Load16(Record + oTag) != WAVE_FORMAT_EXTENSIBLE || Size < ExtensibleSize) return;
   Swap(Record + oValidBits, 2);
   Swap(Record + oChannelMask, 4);
-  // The sub-format GUID: its first three fields are numbers, the rest bytes.
-  Swap(Record + oSubFormat, 4);
-  Swap(Record + oSubFormat + 4, 2);
-  Swap(Record + oSubFormat + 6, 2);
+  // The sub-format: writers store its tag as one big-endian word followed by
+  // the GUID's fixed bytes; a GUID whose three leading fields were all turned
+  // big-endian is read too.
+  std::uint8_t* SubFormat = Record + oSubFormat;
+  Swap(SubFormat, 2);
+  if (std::memcmp(SubFormat + 2, WAVE_SUBFORMAT_TAIL, sizeof WAVE_SUBFORMAT_TAIL) != 0) {
+    Swap(SubFormat, 2);
+    Swap(SubFormat, 4);
+    Swap(SubFormat + 4, 2);
+    Swap(SubFormat + 6, 2);
+  }
 }
 
 void MarkBigEndianSamples(TDSWaveFormat& Format) {

@@ -203,8 +203,8 @@ INSTANTIATE_TEST_SUITE_P(
         Description{"Mp3Stereo", mp3At(2, 44100, 128), 32, "128 kBit/s, 44.100 kHz, Stereo", kCodec},
         Description{"Mp3Mono", mp3At(1, 8000, 16), 32, "16 kBit/s, 8.000 kHz, Mono", kCodec},
         Description{"Mp3Lowest", mp3At(1, 11025, 24), 32, "24 kBit/s, 11.025 kHz, Mono", kCodec},
-        Description{"UnknownTag", tagged(2), 20, "", 0},
-        Description{"UnknownSubFormat", extensible(0x55, 16, 2, 44100), 42, "", 0},
+        Description{"UnknownTag", tagged(0x1234), 20, "", 0},
+        Description{"UnknownSubFormat", extensible(0x1234, 16, 2, 44100), 42, "", 0},
         Description{"SizeShorterThanTheExtraPart", mp3At(2, 44100, 128), 29, "", 0}),
     [](const auto& info) { return info.param.name; });
 

@@ -282,7 +282,7 @@ TEST(Refusal, ConversionsNoDriverMakes) {
       {"NineChannels", pcm(16, 9, 44100), pcm(16, 2, 44100)},
       {"RateBelowRange", pcm(16, 2, 999), pcm(16, 2, 44100)},
       {"TwentyFourBitOutput", pcm(16, 2, 44100), pcm(24, 2, 44100)},
-      {"UnknownTag", [] { FormatBuffer f = pcm(16, 2, 44100); f.record()->wFormatTag = 2; return f; }(),
+      {"UnknownTag", [] { FormatBuffer f = pcm(16, 2, 44100); f.record()->wFormatTag = 0x1234; return f; }(),
        pcm(16, 2, 44100)},
   };
   for (const auto& c : cases) {
