@@ -23,6 +23,9 @@ struct TSettings {
   bool SameDestinationDir = true;
   std::string OutDir;
   int Priority = 3;  // track bar position 2..8 (8 idle)
+
+  // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
+  bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
 };
 
 inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,

@@ -121,6 +121,8 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
   settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  // Keys after the thirteen lines: a file without one keeps the setting's default.
+  settings.MoveToTrash = StrToBool(value("MoveToTrash"));
   return true;
 }
 
@@ -145,6 +147,7 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
   line("OutDir", settings.OutDir);
   line("Priority", std::to_string(settings.Priority));
+  line("MoveToTrash", BoolToStr(settings.MoveToTrash));
   return text;
 }
 
