@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/gui/WindowLook.h"
+
 THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window), fBrowser(new QTextBrowser(this)) {
   setObjectName("HelpForm");
   setWindowTitle("Ondrix Help");
@@ -13,6 +15,9 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window), fBrowser(new 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(fBrowser);
   fBrowser->setOpenExternalLinks(true);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 }
 
 QUrl THelpForm::TopicUrl(int helpContext) {
@@ -23,6 +28,7 @@ QUrl THelpForm::TopicUrl(int helpContext) {
 
 void THelpForm::ShowTopic(int helpContext) {
   fBrowser->setSource(TopicUrl(helpContext));
+  if (!isVisible()) PlaceOn(this, parentWidget());
   show();
   raise();
   activateWindow();
