@@ -132,7 +132,7 @@ void TPrefForm::ShowSettings() {
 void TPrefForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!fPlaced) {
-    PlaceOn(this, &fForm1);
+    CentreOnScreenOf(this, &fForm1);
     fPlaced = true;
   }
 }

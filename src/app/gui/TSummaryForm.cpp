@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -78,10 +79,9 @@ void TSummaryForm::ShowSummary(const TBatchSummary& summary) {
   FileList->setVisible(FileList->topLevelItemCount() > 0);
   FileList->resizeColumnToContents(0);
   FileList->setColumnWidth(1, 220);
-  if (FileList->isVisible())
-    resize(560, 300);
-  else
-    resize(420, 110);
+  layout()->activate();  // the size hints below follow what is shown now
+  const QSize wanted = FileList->isVisibleTo(this) ? QSize(560, 300) : QSize(420, 110);
+  resize(wanted.expandedTo(minimumSizeHint()));
   ShowDestination();
   PlaceOn(this, fOwner);
   show();

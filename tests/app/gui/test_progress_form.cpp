@@ -24,6 +24,7 @@
 #include "app/gui/TClickLabel.h"
 #include "app/gui/TGauge.h"
 #include "app/gui/TProgressForm.h"
+#include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
 
 namespace {
@@ -138,7 +139,7 @@ class TestProgressForm : public QObject {
       QCOMPARE(label->text(), text);
       QVERIFY2(label->width() >= label->sizeHint().width(), "the text fits");
     }
-    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(ShownText(button->text()), text);
     if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
   }
 
@@ -186,7 +187,8 @@ class TestProgressForm : public QObject {
     QVERIFY(form.isEnabled());
     QCOMPARE(form.SourceLabel->text(), QString("/music/song.wav"));
     QCOMPARE(form.DestLabel->text(), QString("/music/song!.wav"));
-    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix 1 of 3"));
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("0% - 1 of 3 - Ondrix"));
+    QCOMPARE(form.windowTitle(), QString("0% - 1 of 3 - Ondrix"));
     QVERIFY(form.TrayIcon1->isVisible());
     QVERIFY(form.ProgressTimer->isActive());
     QVERIFY(form.TotGauge->isVisible());  // three files' worth of bytes
@@ -318,12 +320,12 @@ class TestProgressForm : public QObject {
         QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
     };
     click();
-    QCOMPARE(form.PauseBouton->text(), QString("Resume"));
+    QCOMPARE(ShownText(form.PauseBouton->text()), QString("Resume"));
     QCOMPARE(form.TrayPicture(), QString("PAUSE"));
     QVERIFY(!form.ProgressTimer->isActive());
     QVERIFY(!form.Running);
     click();
-    QCOMPARE(form.PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(form.PauseBouton->text()), QString("Pause"));
     QCOMPARE(form.TrayPicture(), QString("RECORD"));
     QVERIFY(form.ProgressTimer->isActive());
     QVERIFY(form.Running);
@@ -331,7 +333,7 @@ class TestProgressForm : public QObject {
     // Other clicks on the tray icon do not pause.
     emit form.TrayIcon1->activated(QSystemTrayIcon::Context);
     emit form.TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
-    QCOMPARE(form.PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(form.PauseBouton->text()), QString("Pause"));
   }
 
   void APauseHoldsForTheNextFile() {
@@ -346,7 +348,7 @@ class TestProgressForm : public QObject {
     QVERIFY(!f.Form->Running);
     // Once the batch is over nothing stays paused.
     f.Form->EndShowing();
-    QCOMPARE(f.Form->PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(f.Form->PauseBouton->text()), QString("Pause"));
     QCOMPARE(f.Form->TrayPicture(), QString("RECORD"));
   }
 
@@ -364,7 +366,7 @@ class TestProgressForm : public QObject {
     QVERIFY(f.Form->close());
     QVERIFY(!f.Form->isVisible());
     QVERIFY(!f.Form->TrayIcon1->isVisible());
-    QCOMPARE(f.Form->PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(f.Form->PauseBouton->text()), QString("Pause"));
     const std::vector<std::string> expected =
         paused ? std::vector<std::string>{"interrupt", "resume", "interrupt"} : std::vector<std::string>{"interrupt"};
     QCOMPARE(f.Batch->Calls, expected);
