@@ -1,5 +1,6 @@
 #include "app/gui/THelpForm.h"
 
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -15,9 +16,14 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window), fBrowser(new 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(fBrowser);
   fBrowser->setOpenExternalLinks(true);
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  escape->setContext(Qt::WindowShortcut);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+void THelpForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 QUrl THelpForm::TopicUrl(int helpContext) {

@@ -25,6 +25,9 @@ class THelpForm : public QWidget {
   // The address of a topic inside the manual, e.g. qrc:/ondrix/manual.html#context-4.
   static QUrl TopicUrl(int helpContext);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QTextBrowser* fBrowser;
 };

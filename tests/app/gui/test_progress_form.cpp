@@ -553,6 +553,36 @@ class TestProgressForm : public QObject {
     QVERIFY(std::count(f.Batch->Calls.begin(), f.Batch->Calls.end(), "interrupt") == 0);
   }
 
+  // Back from the tray the figures are right at once, paused too, and the
+  // time spent paused does not count as work in the estimates.
+  void BackFromTheTrayTheFiguresAreRight() {
+    TFixture f(true);
+    f.StartFile();
+    TProgressForm& form = *f.Form;
+    f.Batch->Input.Position = 149'999;  // 15 % of the file after 10 s
+    f.Elapsed = seconds(10);
+    form.ProgressTimerTimer();
+    QCOMPARE(form.ProgressGauge->Progress(), 15);
+    QCOMPARE(form.windowTitle(), QString("5% - 1 of 3 - Ondrix"));
+    form.showMinimized();
+    QVERIFY(form.InTray());
+    // In the tray the worker goes on to 23 % by 15 s, then the user pauses for 26 s.
+    f.Batch->Input.Position = 229'999;
+    f.Elapsed = seconds(15);
+    form.PauseBoutonClick();
+    f.Elapsed = seconds(41);
+    form.View->trigger();
+    QCOMPARE(form.ProgressGauge->Progress(), 23);
+    QCOMPARE(form.TotGauge->Progress(), 7);
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("7% - 1 of 3 - Ondrix"));
+    // 15 s of work for 230,000 of 3,000,000 bytes: the rest takes 15 / 230000 * 2770000 s.
+    QCOMPARE(form.RemainLabel->text(), ToQString(DurationText(15.0 / 230'000 * 2'770'000)));
+    form.PauseBoutonClick();
+    f.Elapsed = seconds(51);
+    form.ProgressTimerTimer();
+    QCOMPARE(form.RemainLabel->text(), ToQString(DurationText(25.0 / 230'000 * 2'770'000)));
+  }
+
   void BatchEndsInTheTray() {
     TFixture f(true);
     f.StartFile();
