@@ -23,4 +23,6 @@ void SetDefaults(TSettings& settings) {
   settings.SameDestinationDir = true;
   settings.OutDir = settings.InDir;
   settings.Priority = DefaultPriority;
+  settings.MoveToTrash = false;
+  settings.FilesAtOnce = AutomaticFilesAtOnce;
 }
