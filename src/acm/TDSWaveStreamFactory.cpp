@@ -34,12 +34,11 @@ std::string NoPathReason(TDSWaveFormat& Source)
         record.isPcmLayout()) {
         const std::uint32_t rate = record.wfx.nSamplesPerSec;
         if (rate < kLowestPcmRate || rate > kHighestPcmRate)
-            return "its sample rate of " + std::to_string(rate) + " Hz is outside the " +
-                   std::to_string(kLowestPcmRate) + " to " + std::to_string(kHighestPcmRate) +
-                   " Hz that can be converted";
+            return "no codec converts its sample rate of " + std::to_string(rate) + " Hz (only " +
+                   std::to_string(kLowestPcmRate) + " to " + std::to_string(kHighestPcmRate) + " Hz)";
         if (record.wfx.nChannels > kMostPcmChannels)
-            return "its " + std::to_string(record.wfx.nChannels) + " channels are more than the " +
-                   std::to_string(kMostPcmChannels) + " that can be converted";
+            return "no codec converts its " + std::to_string(record.wfx.nChannels) + " channels (only " +
+                   std::to_string(kMostPcmChannels) + " at most)";
     }
     const std::string reason = takeDriverFailure();
     return reason.empty() ? std::string(NoPath) : std::string(NoPath) + ": " + reason;

@@ -154,7 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
         Foreign{"Twenty4In32", "ffmpeg -v error -i TONE48 -c:a pcm_s32le -bits_per_raw_sample 24 IN", ""},
         Foreign{"Twelve", "sox TONE -b 16 IN && " + WithBits("014", "34"), "8.000 kHz, 12 Bit, Mono"},
         Foreign{"Twenty", "sox TONE48 -b 24 -e signed IN && " + WithBits("024", "38"), "48.000 kHz, 20 Bit, Stereo"},
-        Foreign{"SixtyFour", "ffmpeg -v error -i TONE48 -c:a pcm_s64le IN", "48.000 kHz, 64 Bit, Stereo"}),
+        Foreign{"SixtyFour", "ffmpeg -v error -i TONE48 -c:a pcm_s64le IN", "48.000 kHz, 64 Bit, Stereo"},
+        Foreign{"Rate4000", "sox TONE -r 4000 IN", "4.000 kHz, 16 Bit, Mono"},
+        Foreign{"Rate5512", "sox TONE -r 5512 IN", "5.512 kHz, 16 Bit, Mono"}),
     [](const auto& Info) { return Info.param.Name; });
+
+TEST(ForeignRates, ARefusedRateIsNamed)
+{
+    TempDir dir;
+    const std::filesystem::path in = dir / "slow.wav";
+    ASSERT_TRUE(Shell("sox -n -r 999 -c 1 -b 16 '" + in.string() + "' synth 1 sine 100"));
+    TDSWaveStreamFactory factory;
+    std::string why;
+    std::unique_ptr<TDSStream> reader = factory.OpenRead(in.string(), &why);
+    ASSERT_TRUE(reader) << why;
+    factory.TargetFormat().Assign(Mp3Target().get());
+    EXPECT_FALSE(factory.CreateWrite((dir / "slow!.wav").string(), *dynamic_cast<TDSWaveStreamFormat*>(reader->GetFormat()), &why));
+    EXPECT_NE(why.find("999 Hz"), std::string::npos) << why;
+}
 
 }  // namespace
