@@ -98,10 +98,10 @@ std::unique_ptr<TDSRiffChunk> TDSMMIO::Descend(const TDSRiffChunk& Parent, TDSFo
   return nullptr;
 }
 
-bool TDSMMIO::ChunksFill(std::int64_t From, std::int64_t End) {
+bool TDSMMIO::ChunksFill(std::int64_t From, std::int64_t End, bool BigEndian) {
   DSCheck(fHandle != nullptr);
   const std::int64_t Here = fHandle->Position();
-  const bool Fill = RiffChunksFill(*fHandle, From, End, 1024);
+  const bool Fill = RiffChunksFill(*fHandle, From, End, 1024, BigEndian);
   DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
   return Fill;
 }

@@ -56,8 +56,8 @@ class TDSMMIO : public TDSObject {
   // where it was, so the next search looks at the same chunks.
   std::unique_ptr<TDSRiffChunk> Descend(const TDSRiffChunk& Parent, TDSFourCC ChunkId);
   // Whether the bytes from From to End are whole chunks (RiffChunksFill, at
-  // most 1024 of them); the position is kept.
-  bool ChunksFill(std::int64_t From, std::int64_t End);
+  // most 1024 of them) of a form whose sizes are BigEndian; the position is kept.
+  bool ChunksFill(std::int64_t From, std::int64_t End, bool BigEndian);
   // Leaves Chunk: a chunk created here gets its true size, and a pad byte
   // when that is odd; the position ends after the chunk. False when the file
   // refused; the chunk is consumed either way.

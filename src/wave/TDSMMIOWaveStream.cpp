@@ -10,6 +10,7 @@
 #include "codecs/FormatRecord.h"
 #include "stream/EDSError.h"
 #include "stream/TDSCombinedStream.h"
+#include "wave/WaveRecordFixes.h"
 
 namespace {
 
@@ -24,13 +25,9 @@ std::string ChunkAt(const char* Name, const TDSRiffChunk& Chunk) {
   return std::string("the \"") + Name + "\" chunk at byte " + std::to_string(Chunk.Info().dwDataOffset - 8);
 }
 
-// Bytes of one sample frame of uncompressed audio: PCM (channels x (bits div
-// 8); ReadFrom refused a PCM record where that is 0), IEEE float, and the
-// extensible form of either (the block alignment). 0 for every other format.
+// Bytes of one sample frame of uncompressed audio (PCM or IEEE float, plain
+// or extensible: the block alignment); 0 for every other format.
 std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
-  const std::uint16_t Tag = Format.FormatTag();
-  if (Tag == WAVE_FORMAT_PCM) return Format.Channels() * (Format.BitsPerSample() / 8);
-  if (Tag != WAVE_FORMAT_IEEE_FLOAT && Tag != WAVE_FORMAT_EXTENSIBLE) return 0;
   FormatRecord Record;
   if (readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
       !Record.isPcmLayout())
@@ -130,8 +127,11 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   const std::string FmtAt = ChunkAt("fmt ", *FmtChunk);
   const std::int64_t FmtUnpaddedAt = FmtChunk->Info().UnpaddedAt;
   std::string FormatWhy;
-  auto Format = TDSWaveFormat::ReadFrom(Bytes, FmtChunk->Info().cksize, &FormatWhy);
+  const bool BigEndian = Riff->Info().BigEndian;
+  auto Format = TDSWaveFormat::ReadFrom(Bytes, FmtChunk->Info().cksize, &FormatWhy, BigEndian);
   if (!Format) return Fail(FmtAt + ": " + FormatWhy);
+  if (BigEndian) MarkBigEndianSamples(*Format);
+  const std::string FormatMended = MendPcmSizes(*Format);
   if (!MMIO.Ascend(std::move(FmtChunk))) return Fail(FmtAt + " runs past the end of the file");
 
   auto FactChunk = MMIO.Descend(*Riff, ckidFact);
@@ -140,7 +140,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   if (FactChunk) {
     FactUnpaddedAt = FactChunk->Info().UnpaddedAt;
     const std::string FactAt = ChunkAt("fact", *FactChunk);
-    Fact = TDSWaveFact::ReadFrom(FactChunk->Info().cksize, Bytes);
+    Fact = TDSWaveFact::ReadFrom(FactChunk->Info().cksize, Bytes, BigEndian);
     if (!MMIO.Ascend(std::move(FactChunk))) return Fail(FactAt + " runs past the end of the file");
   }
 
@@ -155,6 +155,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   auto Pair = TDSWaveStreamFormat::CreateFromFormatAndFact(Format.get(), Fact.get());
   auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
   Stream->fUnpaddedAt = UnpaddedAt;
+  Stream->fFormatMended = FormatMended;
   // For the formats whose blocks are sample frames of a fixed size the data
   // tells the length: without a fact, or against a fact that claims more
   // than the data holds (0 is no fact either).
@@ -335,7 +336,7 @@ bool TDSMMIOWaveStream::WriteSampleLength(std::int64_t Held, std::int64_t Taken)
 }
 
 std::string TDSMMIOWaveStream::Warning() const {
-  std::string Text;
+  std::string Text = fFormatMended;
   const auto Add = [&Text](const std::string& Part) { Text += (Text.empty() ? "" : "; ") + Part; };
   if (fUnpaddedAt >= 0)
     Add("the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it");

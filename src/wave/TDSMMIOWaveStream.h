@@ -2,7 +2,8 @@
 // sizes, reads and writes count from the first byte of the "data" chunk; the
 // format is a TDSWaveStreamFormat owned by the stream.
 //
-// Reading: the makers find "RIFF"/"WAVE", then "fmt ", an optional "fact" and
+// Reading: the makers find "RIFF"/"WAVE" (or the big-endian "RIFX"/"WAVE",
+// whose PCM and float samples the format then marks big-endian), then "fmt ", an optional "fact" and
 // "data", in that order, each searched after the one before and never past
 // the form's declared end; other chunks are stepped over. They refuse (none,
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
@@ -93,7 +94,8 @@ class TDSMMIOWaveStream : public TDSStream {
   bool IsDataShort() const { return fDataShort; }
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
-  // A sentence about the tolerated faults of the file (see above), or empty.
+  // A sentence about the tolerated faults of the file (see above, and sizes
+  // of the format record replaced), or empty.
   std::string Warning() const;
 
  private:
@@ -117,6 +119,7 @@ class TDSMMIOWaveStream : public TDSStream {
   std::uint32_t fIgnoredFact = 0;  // a fact that claimed more than the data holds, or 0
   std::int64_t fFactAt = -1;       // writing: file offset of the fact's sample length, or -1
   std::int64_t fWrittenSampleLength = -1;  // writing: from SetWrittenSampleLength, or -1
+  std::string fFormatMended;      // what the reader replaced in the format record, or empty
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };

@@ -19,7 +19,7 @@ TDSDataExtent FindDataExtent(TDSMMIO& MMIO, const TDSChunkInfo& Data) {
   if (Data.cksize == SizeNotKnown) return {Held, TDSDataEnd::SizeUnknown};
   if (Held < Declared) return {Held, TDSDataEnd::CutShort};
   const std::int64_t DeclaredEnd = Data.dwDataOffset + Declared + (Declared & 1);
-  if (Held - Declared >= WrappedAway && !MMIO.ChunksFill(DeclaredEnd, FileSize))
+  if (Held - Declared >= WrappedAway && !MMIO.ChunksFill(DeclaredEnd, FileSize, Data.BigEndian))
     return {Held, TDSDataEnd::SizeWrapped};
   return {Declared, TDSDataEnd::AsDeclared};
 }
