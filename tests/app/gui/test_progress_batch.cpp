@@ -311,7 +311,7 @@ class TestProgressBatch : public QObject {
     // A file no codec converts, a file whose source cannot be deleted, and one that goes well.
     TBatchRun b({"a.wav", "c.wav"});
     std::string why;
-    QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), TToneLayout{"", 4000, 1, 16, TSampleKind::Pcm}, 1.0, &why),
+    QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), TToneLayout{"", 500, 1, 16, TSampleKind::Pcm}, 1.0, &why),
              why.c_str());
     QVERIFY(QDir(b.Path).mkdir("out"));
     b.Run->Form1->DirectoryListBox1Change();  // the file list reads the folder again
