@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -163,6 +164,86 @@ TEST(OddSources, NoRegularFileIsWaitedFor) {
   }
   EXPECT_EQ(fs::status(work / "pipe.wav").type(), fs::file_type::fifo);
 }
+
+// Sources past 4 GiB whose writer could not state the sizes, through the
+// real program: sparse files of 4 GiB of silence and a last second of a
+// tone. Eight channels of 32 bits at 384 kHz make 4 GiB under six minutes
+// of audio, which mono at 8000 Hz encodes in seconds.
+struct LongSource {
+  const char* Name;
+  bool Wrapped;  // the true sizes modulo 2^32, else 0xFFFFFFFF
+  const char* Says;
+};
+
+void PrintTo(const LongSource& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class LongSources : public testing::TestWithParam<LongSource> {};
+
+TEST_P(LongSources, AreReadToTheEndAndKept) {
+  const LongSource& c = GetParam();
+  constexpr int kChannels = 8, kRate = 384000, kFrameBytes = kChannels * 4;
+  constexpr std::int64_t kFrames = ((std::int64_t{1} << 32) + 3 * kRate * kFrameBytes) / kFrameBytes;
+  constexpr std::int64_t kData = kFrames * kFrameBytes;
+  TBytes format;
+  Put32(format, 1 | kChannels << 16);
+  Put32(format, kRate);
+  Put32(format, kRate * kFrameBytes);
+  Put32(format, kFrameBytes | 32 << 16);
+  const std::uint32_t riffSize = c.Wrapped ? static_cast<std::uint32_t>(kData + 36) : 0xFFFFFFFF;
+  const std::uint32_t dataSize = c.Wrapped ? static_cast<std::uint32_t>(kData) : 0xFFFFFFFF;
+  TBytes header = Riff({Chunk("fmt ", format)});
+  for (int i = 0; i < 4; ++i) header[4 + i] = static_cast<std::uint8_t>(riffSize >> (8 * i));
+  const TBytes dataHeader = Chunk("data", {}, dataSize);
+  header.insert(header.end(), dataHeader.begin(), dataHeader.end());
+  // The last second: a 440 Hz tone at half scale in every channel.
+  TBytes tail;
+  for (int frame = 0; frame < kRate; ++frame) {
+    const auto value = static_cast<std::int32_t>(0.5 * 2147483647.0 * std::sin(2 * M_PI * 440.0 * frame / kRate));
+    for (int channel = 0; channel < kChannels; ++channel) Put32(tail, static_cast<std::uint32_t>(value));
+  }
+  TTempFolder work;
+  const std::string source = work / "long.wav";
+  {
+    std::ofstream out(source, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    out.seekp(static_cast<std::streamoff>(header.size() + kData - tail.size()));
+    out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  }
+  ASSERT_EQ(fs::file_size(source), header.size() + kData);
+
+  const TRun run = RunOndrix(work.Path(), {source, "/delete", "/outputmp3", "/mono", "/freq=8", "/priority=5"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: " + source + ": the \"data\" chunk declares " + c.Says), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("read to the end of the file, " + std::to_string(kData) + " bytes; the source is kept"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(fs::file_size(source), header.size() + kData);
+
+  const std::string mp3 = work.Read("long!!s.mp3");
+  TDecoded decoded = DecodeMp3(TBytes(mp3.begin(), mp3.end()));
+  ASSERT_TRUE(decoded.ok);
+  const long long expected = kFrames * 8000 / kRate;
+  EXPECT_GE(decoded.Frames(), expected);
+  EXPECT_LE(decoded.Frames(), expected + 3 * 1152);
+  // The tone is at the end, where it was: silence before its second, the tone in it.
+  const auto part = [&](double from, double to) {
+    TDecoded piece = decoded;
+    piece.samples.assign(decoded.samples.begin() + static_cast<long long>(from * 8000),
+                         decoded.samples.begin() + static_cast<long long>(to * 8000));
+    return piece;
+  };
+  const double seconds = static_cast<double>(expected) / 8000;
+  EXPECT_LT(Rms(part(seconds - 2.5, seconds - 1.5), 0), 0.001);
+  const TDecoded tone = part(seconds - 0.8, seconds - 0.2);
+  EXPECT_GT(Rms(tone, 0), 0.2);
+  EXPECT_NEAR(CrossingsPerSecond(tone, 0), 880, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LongSources,
+                         testing::Values(LongSource{"SizeUnknown", false, "0xFFFFFFFF bytes"},
+                                         LongSource{"SizeWrapped", true, "36864000 bytes, but more than 4 GiB follow"}),
+                         [](const testing::TestParamInfo<LongSource>& Info) { return Info.param.Name; });
 
 // "Save anyway" finishes the partial output with a fact of what was written.
 TEST(OddSources, SavedAnywayTheOutputSaysHowLongItIs) {
