@@ -1,5 +1,6 @@
 #include "app/cli/Interruption.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +18,11 @@ bool AskYesNo(const char* question, bool mayAsk) {
   char answer[64];
   std::size_t length = 0;
   for (;;) {
+    // The wait for input looks at the stop signals every 200 ms too: one that
+    // came just before the wait began breaks nothing off.
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    while (!TStopSignals::Pending() && poll(&input, 1, 200) == 0) {
+    }
     char c;
     const ssize_t count = TStopSignals::Pending() ? 0 : read(STDIN_FILENO, &c, 1);
     if (count <= 0) {  // end of input, or a signal broke the read off
