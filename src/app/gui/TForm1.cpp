@@ -125,7 +125,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (fProgressForm != nullptr && fProgressForm->isVisible()) {
       fProgressForm->close();
     } else {
-      fBatch->Interrupt();
+      fBatch->InterruptBatch();
     }
     return;
   }
@@ -272,7 +272,7 @@ void TForm1::Button2Click() {
   std::vector<TFileItem> items;
   for (int row = 0; row < FileListBox1->count(); ++row)
     items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
-  fBatch->Button2Click(std::move(items), ToStdString(FileListBox1->Directory()));
+  fBatch->StartBatch(std::move(items), ToStdString(FileListBox1->Directory()));
 }
 
 void TForm1::SetProgressForm(TProgressForm* progressForm) {

@@ -188,6 +188,10 @@ void TProgressForm::FileCounted(int fileNumber, int fileCount) {
   TrayIcon1->setToolTip(QString("Ondrix %1 of %2").arg(fileNumber).arg(fileCount));
 }
 
+void TProgressForm::FilesDoneCounted(int filesDone, int fileCount) {
+  TrayIcon1->setToolTip(QString("Ondrix %1 of %2 done").arg(filesDone).arg(fileCount));
+}
+
 void TProgressForm::WorkerStarted() {
   Running = true;
   if (PauseBouton->text() == kResume) {

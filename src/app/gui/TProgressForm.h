@@ -57,6 +57,7 @@ class TProgressForm : public QWidget {
   void BatchStarted();  // both gauges to 0
   void FileStarted(const std::string& source, const std::string& destCaption);
   void FileCounted(int fileNumber, int fileCount);  // the tray's tooltip
+  void FilesDoneCounted(int filesDone, int fileCount);  // the same, with several files at once
   void WorkerStarted();  // shows the window and starts the refresh
   void WorkerEnded();    // stops the refresh
   // The batch is over or interrupted: hides the window (also out of the

@@ -25,6 +25,10 @@ void TWindowsBatchView::FileCounted(int fileNumber, int fileCount) {
   if (fProgressForm != nullptr) fProgressForm->FileCounted(fileNumber, fileCount);
 }
 
+void TWindowsBatchView::FilesDoneCounted(int filesDone, int fileCount) {
+  if (fProgressForm != nullptr) fProgressForm->FilesDoneCounted(filesDone, fileCount);
+}
+
 void TWindowsBatchView::WorkerStarted(MP3Thds&) {
   fForm1.setEnabled(false);
   if (fProgressForm != nullptr) fProgressForm->WorkerStarted();
@@ -49,11 +53,16 @@ void TWindowsBatchView::FileFailed(const std::string& fileName, const std::strin
   ShowErrorBox(MessageParent(), QString("%1 was not compressed: %2").arg(ToQString(fileName), ToQString(reason)));
 }
 
-bool TWindowsBatchView::AskSaveAnyway() {
+bool TWindowsBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
   if (fProgressForm != nullptr) fProgressForm->EndShowing();
   fForm1.setEnabled(true);
-  return QMessageBox::warning(&fForm1, "Warning", SaveAnywayText, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  QMessageBox question(QMessageBox::Warning, "Warning", SaveAnywayText, QMessageBox::Yes | QMessageBox::No,
+                       &fForm1);
+  // The answer holds for every file cut short: each is named.
+  QStringList names;
+  for (const std::string& source : sources) names << ToQString(source);
+  question.setInformativeText(names.join('\n'));
+  return question.exec() == QMessageBox::Yes;
 }
 
 void TWindowsBatchView::BatchEnded(bool) {

@@ -26,6 +26,7 @@ class MessageBoxAnswerer : public QObject {
   QStringList Texts() const { return fTexts; }
   QStringList Titles() const { return fTitles; }
   QList<QMessageBox::Icon> Icons() const { return fIcons; }
+  QStringList InformativeTexts() const { return fInformativeTexts; }
   void Clear();
 
  private:
@@ -34,6 +35,7 @@ class MessageBoxAnswerer : public QObject {
   QStringList fTexts;
   QStringList fTitles;
   QList<QMessageBox::Icon> fIcons;
+  QStringList fInformativeTexts;
   QTimer fTimer;
 };
 

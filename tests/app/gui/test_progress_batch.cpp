@@ -71,10 +71,12 @@ struct TBatchRun {
     Run = std::make_unique<TTestRun>(line);
     Progress = Run->Windows->ProgressForm.get();
   }
-  // The interactive start, all files selected, the worker at normal priority.
-  void StartInteractive() {
+  // The interactive start, all files selected, the worker at normal priority,
+  // one file at a time unless filesAtOnce says otherwise.
+  void StartInteractive(int filesAtOnce = 1) {
     Run->Windows->Start();
     Run->State.Settings.Priority = 5;
+    Run->State.Settings.FilesAtOnce = filesAtOnce;
     QTest::mouseClick(Run->Form1->Button4, Qt::LeftButton);
   }
   void Compress() { QTest::mouseClick(Run->Form1->Button2, Qt::LeftButton); }
@@ -205,6 +207,55 @@ class TestProgressBatch : public QObject {
     if (mp3Only) QVERIFY(QFileInfo(b.File("a!!s.mp3")).size() > 0);
   }
 
+  // Two of three files at once: the file gauge and the captions follow the
+  // one that started first, the batch's figures count both, the tray counts
+  // files done; the pause holds both, and the close asks once for both, each
+  // named, while the third file is never started.
+  void SeveralFilesAtOnce() {
+    TBatchRun b({"a.wav", "b.wav", "c.wav"});
+    b.StartInteractive(2);
+    b.Run->State.Settings.DeleteAfterCompress = true;  // never after an interruption
+    TProgressForm& form = *b.Progress;
+    b.Compress();
+    form.PauseBoutonClick();
+    QVERIFY(b.SettledPosition() > 0);
+    // The other worker holds too.
+    TBatchSnapshot before;
+    for (int look = 0; look < 100; ++look) {
+      before = b.Batch().Snapshot();
+      QTest::qWait(100);
+      if (before.Progress.OtherFilesBytes > 0 &&
+          b.Batch().Snapshot().Progress.OtherFilesBytes == before.Progress.OtherFilesBytes)
+        break;
+    }
+    QCOMPARE(before.FilesInFlight, 2);
+    QVERIFY(before.Progress.OtherFilesBytes > 0);
+    QVERIFY(before.Progress.Position < kFileBytes && before.Progress.OtherFilesBytes < kFileBytes);
+    QTest::qWait(200);
+    const TBatchSnapshot held = b.Batch().Snapshot();
+    QCOMPARE(held.Progress.Position, before.Progress.Position);
+    QCOMPARE(held.Progress.OtherFilesBytes, before.Progress.OtherFilesBytes);
+    QCOMPARE(form.SourceLabel->text(), b.File("a.wav"));
+    QCOMPARE(form.DestLabel->text(), b.File("a!.wav"));
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix 0 of 3 done"));
+    form.ProgressTimerTimer();
+    const qint64 first = held.Progress.Position + 1;
+    QCOMPARE(form.ProgressGauge->Progress(), int(first * 100 / kFileBytes));
+    QCOMPARE(form.TotGauge->Progress(), int((first + held.Progress.OtherFilesBytes) * 100 / (3 * kFileBytes)));
+
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    QVERIFY(form.close());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
+    QCOMPARE(answerer.InformativeTexts(), QStringList{b.File("a.wav") + "\n" + b.File("b.wav")});
+    QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
+             (QStringList{"a!.wav", "a.wav", "b!.wav", "b.wav", "c.wav"}));
+    for (const char* name : {"a!.wav", "b!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
+    const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
+    QCOMPARE(files.size(), std::size_t{2});
+    for (const TFileRecord& file : files) QCOMPARE(file.Status, TFileStatus::Interrupted);
+  }
+
   // A close of the main window during a batch is the interruption: the window
   // stays, the question comes, and the source is kept.
   void ClosingTheMainWindowInterrupts() {
@@ -231,7 +282,7 @@ class TestProgressBatch : public QObject {
     form.PauseBoutonClick();
     QCOMPARE(form.TrackBar1->value(), 8);
     QCOMPARE(form.PriorityLabel->text(), QString("idle"));
-    QCOMPARE(b.Batch().WorkerLevel(), TThreadLevel::Idle);
+    QCOMPARE(b.Batch().WorkersLevel(), TThreadLevel::Idle);
     {
       // An ordinary user may not leave idle again: the label says what the worker has, and why.
       TWithoutCapabilities unprivileged({CAP_SYS_NICE});
@@ -277,9 +328,9 @@ class TestProgressBatch : public QObject {
     form.TimeCriticalPriority1Click();
     QCOMPARE(answerer.Texts().size(), 1);
     QVERIFY(form.WarningLabel->isVisible());
-    QCOMPARE(b.Batch().WorkerLevel(), TThreadLevel::TimeCritical);
+    QCOMPARE(b.Batch().WorkersLevel(), TThreadLevel::TimeCritical);
     // The window takes no input now; the paused worker is resumed by the program to finish.
-    b.Batch().Resume();
+    b.Batch().ResumeBatch();
     QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
     QVERIFY(!form.isVisible());
     QCOMPARE(b.Batch().Outcome().Compressed, 1);
