@@ -193,7 +193,7 @@ void TBatch::HandleItem(std::size_t item) {
     }
     return;
   }
-  ++fState.FileNumber;
+  job->Number = ++fState.FileNumber;
   if (!SeveralAtOnce()) fView.FileCounted(fState.FileNumber, fState.FileCount);
   if (!StartWorker(*job, why)) {
     SkipFile(item, names.SourceFileName, why);
@@ -332,6 +332,8 @@ void TBatch::FinThread(TFileJob& handled) {
 
 void TBatch::AnswerInterruption() {
   if (fCutShort.empty()) return;
+  // Named in the order they started.
+  std::sort(fCutShort.begin(), fCutShort.end(), [](const auto& a, const auto& b) { return a->Number < b->Number; });
   std::vector<std::string> sources;
   for (const auto& job : fCutShort) sources.push_back(job->Names.SourceFileName);
   const bool keep = fView.AskSaveAnyway(sources);

@@ -172,6 +172,7 @@ class TBatch {
   // (or, when it was interrupted, until the question is answered).
   struct TFileJob {
     std::size_t Item = 0;
+    int Number = 0;  // the order its worker started in, from 1
     TOutputNames Names;
     std::unique_ptr<TSourceLock> SourceLock;
     std::unique_ptr<TFileOutputs> Outputs;

@@ -337,24 +337,18 @@ TEST(BatchAtOnce, APauseHoldsEveryWorkerAndTheResumeReleasesThemAll) {
   TManyFiles run({10, 10, 10, 10}, 3);
   run.Start();
   run.Batch.PauseBatch();
+  const TBatchSnapshot atPause = run.Batch.Snapshot();
   ASSERT_TRUE(run.Batch.Busy());
   EXPECT_EQ(run.Batch.State().FilesAtOnce, 3);
-  // Each worker stops at its gate: what they have read holds still.
-  TBatchSnapshot held;
-  for (int look = 0; look < 50; ++look) {
-    held = run.Batch.Snapshot();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const TBatchSnapshot later = run.Batch.Snapshot();
-    if (later.Progress.Position == held.Progress.Position &&
-        later.Progress.OtherFilesBytes == held.Progress.OtherFilesBytes)
-      break;
-  }
+  EXPECT_EQ(atPause.FilesInFlight, 3);
+  // A worker busy with a block when the pause came reads one more and then
+  // waits at its gate: none goes further, and none ends.
+  EXPECT_FALSE(run.View.WaitForPost(std::chrono::milliseconds(500)));
+  const TBatchSnapshot held = run.Batch.Snapshot();
   EXPECT_EQ(held.FilesInFlight, 3);
   EXPECT_EQ(held.FilesDone, 0);
-  EXPECT_FALSE(run.View.WaitForPost(std::chrono::milliseconds(300)));
-  const TBatchSnapshot later = run.Batch.Snapshot();
-  EXPECT_EQ(later.Progress.Position, held.Progress.Position);
-  EXPECT_EQ(later.Progress.OtherFilesBytes, held.Progress.OtherFilesBytes);
+  EXPECT_LE(held.Progress.Position - atPause.Progress.Position, MP3Thds::BlockSize);
+  EXPECT_LE(held.Progress.OtherFilesBytes - atPause.Progress.OtherFilesBytes, 2 * MP3Thds::BlockSize);
   EXPECT_LT(held.Progress.Position + held.Progress.OtherFilesBytes, 3 * held.Progress.CurrentSize);
 
   run.Batch.ResumeBatch();
