@@ -288,7 +288,7 @@ void TBatch::FinThread(TFileJob& handled) {
   MP3Thds& worker = *job->CompressThread;
   worker.WaitFor();
   const TWorkerEnd end = worker.End();
-  const std::string errorText = worker.ErrorText();
+  std::string errorText = worker.ErrorText();
   fCounters.FileEnded(static_cast<int>(job->Item));
   job->CompressThread.reset();
   if (wasFirst && !fInFlight.empty()) ShowFirstInFlight();
@@ -301,6 +301,9 @@ void TBatch::FinThread(TFileJob& handled) {
     if (sourceWarning.empty() && job->Size < file->GetFormat()->Format().BlockAlign())
       sourceWarning = "it holds no audio, so its output is empty";
   }
+  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*job->DestStream);
+      file != nullptr && end == TWorkerEnd::WriteFailed && errorText.empty())
+    errorText = file->WriteError();  // the file's own refusal: a full disk, a size limit
   CloseChains(*job);
 
   if (end == TWorkerEnd::Stopped) {
