@@ -48,6 +48,8 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   MP3Check = Place(new QCheckBox("MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
 
   DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 118, 165, 17));
+  // Ondrix's own: the deleted sources go to the desktop's trash instead.
+  TrashCheck = Place(new QCheckBox("to the Trash", this), "TrashCheck", QRect(190, 118, 105, 17));
   SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 144, 117, 17));
   SampleCheck->setEnabled(false);
   SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 146, 28, 14));
@@ -82,7 +84,11 @@ void TPrefForm::BindControls() {
   connect(QuickCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.Quick = on; });
   connect(WAVCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputWav = on; });
   connect(MP3Check, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputMp3 = on; });
-  connect(DelCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.DeleteAfterCompress = on; });
+  connect(DelCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
+    settings.DeleteAfterCompress = on;
+    TrashCheck->setEnabled(on);
+  });
+  connect(TrashCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.MoveToTrash = on; });
   connect(SampleCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
     settings.Sample = on;
     SampleCheckClick();
@@ -111,6 +117,8 @@ void TPrefForm::ShowSettings() {
   WAVCheck->setChecked(shown.OutputWav);
   MP3Check->setChecked(shown.OutputMp3);
   DelCheck->setChecked(shown.DeleteAfterCompress);
+  TrashCheck->setChecked(shown.MoveToTrash);
+  TrashCheck->setEnabled(shown.DeleteAfterCompress);
   SampleCheck->setChecked(shown.Sample);
   StartEdit->setText(ToQString(shown.StartSample));
   EndEdit->setText(ToQString(shown.EndSapmple));

@@ -49,6 +49,7 @@ class TPrefForm : public QDialog {
   QCheckBox* WAVCheck;
   QCheckBox* MP3Check;
   QCheckBox* DelCheck;
+  QCheckBox* TrashCheck;  // enabled only while DelCheck is checked
   QCheckBox* SampleCheck;
   QLabel* SampleLabel1;
   QLineEdit* StartEdit;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "BatchFiles.h"
 #include "Interrupted.h"
@@ -227,5 +228,56 @@ TEST_P(TerminalLoss, NothingIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalLoss, ::testing::Range<std::size_t>(0, LossCases().size()));
+
+}  // namespace
+
+namespace {
+
+// Compressing again and answering No to the interruption's question drops the
+// new, partial output; the earlier one of that name stays whole.
+TEST(TerminalLoss, AnInterruptedSecondCompressionKeepsTheEarlierOutputs) {
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  ASSERT_EQ(RunOndrix(work.Path(), {"a.wav", "/outputboth"}).status, 0);
+  const std::vector<std::uint8_t> earlierWave = FileBytes(work / "a!.wav");
+  const std::vector<std::uint8_t> earlierRaw = FileBytes(work / "a!!s.mp3");
+  Tone(work, "a.wav", 120.0);
+  // Without a terminal a file's line comes at its end: the interruption comes during a.wav.
+  Tone(work, "0.wav", 0.5);
+  const TInterruptedRun run =
+      RunAndInterrupt(work.Path(), {"0.wav", "a.wav", "/delete", "/outputboth"}, "[1/2]", "n", false);
+  EXPECT_EQ(run.status, 130) << run.output;
+  EXPECT_EQ(FileBytes(work / "a!.wav"), earlierWave);
+  EXPECT_EQ(FileBytes(work / "a!!s.mp3"), earlierRaw);
+  EXPECT_TRUE(fs::exists(work / "a.wav"));
+  EXPECT_TRUE(Temporaries(work).empty());
+}
+
+// Before a source is deleted, each output's data is on the disk (fsync of the
+// file), under its name (rename), with the name itself on the disk (fsync of
+// the folder): the system calls come in that order, the deletion last.
+TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  const std::string trace = work / "trace.txt";
+  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete", "/outputboth"}, "", "",
+                             "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat -o " +
+                                 ShellQuote(trace));
+  if (run.status != 0 && Contains(run.err, "ptrace")) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(work / "a.wav"));
+  std::vector<std::string> calls;
+  std::istringstream lines(ReadText(trace));
+  for (std::string line; std::getline(lines, line);) {
+    if (Contains(line, "fsync(")) calls.push_back("fsync");
+    if (Contains(line, "rename") && Contains(line, "a!.wav\"") && Contains(line, "= 0")) calls.push_back("rename wav");
+    if (Contains(line, "rename") && Contains(line, "a!!s.mp3\"") && Contains(line, "= 0")) calls.push_back("rename mp3");
+    if (Contains(line, "unlink") && Contains(line, "/a.wav\"")) calls.push_back("unlink source");
+  }
+  const std::vector<std::string> expected = {"fsync", "rename wav", "fsync", "fsync", "rename mp3", "fsync",
+                                             "unlink source"};
+  EXPECT_EQ(calls, expected) << ReadText(trace);
+}
 
 }  // namespace

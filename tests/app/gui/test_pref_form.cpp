@@ -89,6 +89,7 @@ class TestPrefForm : public QObject {
     QTest::newRow("wav") << "WAVCheck" << "WAV Mpeg Layer3 Format" << "on" << true;
     QTest::newRow("mp3") << "MP3Check" << "MP3 Format" << "off" << true;
     QTest::newRow("delete") << "DelCheck" << "Delete after Compress" << "off" << true;
+    QTest::newRow("trash") << "TrashCheck" << "to the Trash" << "off" << false;
     QTest::newRow("sample") << "SampleCheck" << "Make Sample too" << "off" << false;
     QTest::newRow("start label") << "SampleLabel1" << "Start" << "" << false;
     QTest::newRow("start") << "StartEdit" << "00:10" << "" << false;
@@ -149,7 +150,8 @@ class TestPrefForm : public QObject {
     TTestRun run;
     run.WriteIni(IniLines({"Frequency=4", "Stereo=False", "Quick=False", "OutputWav=True", "OutputMP3=True",
                            "DeleteAfterCompress=True", "Sample=True", "StartSample=00:20", "EndSapmple=02:00",
-                           "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5"}));
+                           "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5",
+                           "MoveToTrash=True"}));
     QVERIFY(run.PrefForm->FormCreate());
     TPrefForm* form = run.PrefForm;
     QCOMPARE(form->FreqBox->currentText(), QString("22050 Hz"));
@@ -157,6 +159,8 @@ class TestPrefForm : public QObject {
     QVERIFY(!form->QuickCheck->isChecked());
     QVERIFY(form->MP3Check->isChecked());
     QVERIFY(form->DelCheck->isChecked());
+    QVERIFY(form->TrashCheck->isChecked());
+    QVERIFY(form->TrashCheck->isEnabled());
     QCOMPARE(form->KbsLabel->text(), QString("32Kb/s"));
     // Sample=True enables the excerpt fields; their check box stays disabled.
     QVERIFY(form->SampleCheck->isChecked());
@@ -193,6 +197,9 @@ class TestPrefForm : public QObject {
     QVERIFY(settings.OutputMp3);
     QTest::mouseClick(form->DelCheck, Qt::LeftButton);
     QVERIFY(settings.DeleteAfterCompress);
+    QVERIFY(form->TrashCheck->isEnabled());
+    QTest::mouseClick(form->TrashCheck, Qt::LeftButton);
+    QVERIFY(settings.MoveToTrash);
     ChooseRow(form->FreqBox, 0);
     QCOMPARE(settings.Frequency, 0);
     QCOMPARE(form->KbsLabel->text(), QString("128Kb/s"));
