@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "app/core/FileList.h"
 #include "app/core/OutputNameCheck.h"
 #include "app/core/OutputVerifier.h"
 #include "app/core/WavToMp3.h"
@@ -57,8 +58,12 @@ bool TFileOutputs::Begin(std::string* why) {
 }
 
 bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
+  // The reasons of the readers name the temporaries; the user knows the outputs.
   const auto fail = [&](const std::string& name, const std::string& reason) {
-    if (why != nullptr) *why = name + ": " + reason;
+    if (why != nullptr) {
+      const TOutputFile& output = name == fNames.DestFileName ? *fWave : *fRaw;
+      *why = name + ": " + WithFinalNames(ReasonWithoutName(reason, output.TempName()), *fWave, fRaw.get());
+    }
     return false;
   };
   TMp3Audio audio;
