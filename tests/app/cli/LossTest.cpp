@@ -2,16 +2,21 @@
 // program: what is at every output's name afterwards, and which sources stay.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
+#include <thread>
 
 #include "BatchFiles.h"
 #include "Interrupted.h"
@@ -278,6 +283,87 @@ TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
   const std::vector<std::string> expected = {"fsync", "rename wav", "fsync", "fsync", "rename mp3", "fsync",
                                              "unlink source"};
   EXPECT_EQ(calls, expected) << ReadText(trace);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts ondrix in the folder without a terminal, its output thrown away.
+pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>& args) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  setenv("XDG_CONFIG_HOME", (workFolder + "/config").c_str(), 1);
+  const int nothing = open("/dev/null", O_RDWR);
+  if (nothing < 0 || chdir(workFolder.c_str()) != 0) _exit(127);
+  dup2(nothing, STDIN_FILENO);
+  dup2(nothing, STDOUT_FILENO);
+  dup2(nothing, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(ONDRIX_PROGRAM)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(ONDRIX_PROGRAM, argv.data());
+  _exit(127);
+}
+
+// A run with /delete killed at any moment leaves, under each output's name,
+// nothing or a complete output, and keeps every source whose outputs are not
+// both complete; a second run then completes the batch. The moments are
+// random, within the length of a whole run; every moment must pass.
+TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
+  const std::vector<std::pair<std::string, double>> sources = {{"a", 1.0}, {"b", 1.5}, {"c", 2.0}, {"d", 2.5}};
+  const std::vector<std::string> args = {"in/*.wav", "/delete", "/outputboth", "/dest=out"};
+  const auto prepare = [&](const TTempFolder& work) {
+    for (const auto& [name, seconds] : sources) Tone(work, "in/" + name + ".wav", seconds);
+    fs::create_directories(work / "out");
+  };
+  // Outputs of a source are both complete, or neither is there; with its source gone, both are.
+  const auto expectNothingLost = [&](const TTempFolder& work) {
+    for (const auto& [name, seconds] : sources) {
+      const bool wave = fs::exists(work / ("out/" + name + ".wav"));
+      const bool raw = fs::exists(work / ("out/" + name + "!s.mp3"));
+      if (wave) ExpectTone(DataChunk(work / ("out/" + name + ".wav")), seconds, 44100, 2);
+      if (raw) ExpectTone(FileBytes(work / ("out/" + name + "!s.mp3")), seconds, 44100, 2);
+      if (!fs::exists(work / ("in/" + name + ".wav"))) {
+        EXPECT_TRUE(wave && raw) << name << ": its source is gone without both outputs";
+      }
+    }
+  };
+
+  std::chrono::steady_clock::duration whole{};
+  {
+    TTempFolder work;
+    prepare(work);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunOndrix(work.Path(), args).status, 0);
+    whole = std::chrono::steady_clock::now() - start;
+  }
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(whole * 1.2).count();
+  std::uniform_int_distribution<long long> moment(0, longest);
+  for (int round = 0; round < 8; ++round) {
+    const long long at = moment(random);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " us of a run of " + std::to_string(longest) + " us");
+    TTempFolder work;
+    prepare(work);
+    const pid_t child = StartOndrix(work.Path().string(), args);
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(at));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    expectNothingLost(work);
+
+    const TRun rerun = RunOndrix(work.Path(), args);
+    EXPECT_TRUE(rerun.status == 0 || rerun.status == 2) << rerun.err;  // 2: nothing was left to do
+    expectNothingLost(work);
+    for (const auto& [name, seconds] : sources) EXPECT_FALSE(fs::exists(work / ("in/" + name + ".wav"))) << name;
+    EXPECT_TRUE(Temporaries(work).empty()) << Temporaries(work).front();
+  }
 }
 
 }  // namespace
