@@ -132,3 +132,25 @@ TEST(TerminalTrash, SourcesGoToTheTrashOnceTheirOutputsAreWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The checks before a source goes pass for a whole output at every rate of
+// the table, mono and stereo, MPEG-1 and MPEG-2 alike.
+TEST(TerminalDelete, WholeOutputsAtEveryRatePassTheChecks) {
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"/freq=0"}, {"/freq=2"}, {"/freq=3", "/mono"}, {"/freq=4", "/mono"}, {"/freq=5", "/mono"},
+      {"/freq=6", "/mono"}, {"/freq=8", "/mono"}};
+  for (const std::vector<std::string>& options : optionSets) {
+    SCOPED_TRACE(options.front());
+    TTempFolder work;
+    Tone(work, "a.wav", 1.0);
+    std::vector<std::string> args = {"a.wav", "/delete", "/outputboth"};
+    args.insert(args.end(), options.begin(), options.end());
+    const TRun run = RunOndrix(work.Path(), args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(work / "a.wav"));
+  }
+}
+
+}  // namespace
