@@ -220,7 +220,9 @@ bool TBatch::StartWorker() {
   if (fPauseRequested) CompressThread->Pause();
   CompressThread->Start();
   fView.WorkerStarted(*CompressThread);
-  if (fSettings.Priority >= 3) {
+  // Every position is applied, 2 (time critical) too; the progress window
+  // has moved a 2 to 3 by now unless its warning was accepted.
+  if (fSettings.Priority >= 2) {
     const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
     if (!CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, CompressThread->Level());
   }

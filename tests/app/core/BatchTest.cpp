@@ -142,10 +142,11 @@ TEST(Batch, APauseHoldsTheNextFilesWorkerUntilTheResume) {
   EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
 }
 
-// Without the right to raise a priority, a worker asked for "highest" is told
-// to the front end with the level it really has; a lowered one is granted.
+// Without the right to raise a priority, a worker asked for "highest" or
+// "time critical" is told to the front end with the level it really has; a
+// lowered one is granted.
 TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
-  for (const int position : {3, 7}) {
+  for (const int position : {2, 3, 7}) {
     TWithoutCapabilities unprivileged({CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
     TTwoFiles run;
@@ -156,9 +157,9 @@ TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
       run.View.RunPosted();
     }
     EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
-    if (position == 3) {
-      ASSERT_EQ(run.View.Refused.size(), 2u);  // once for each file's worker
-      EXPECT_EQ(run.View.Refused[0].first, TThreadLevel::Highest);
+    if (position <= 3) {
+      ASSERT_EQ(run.View.Refused.size(), 2u) << position;  // once for each file's worker
+      EXPECT_EQ(run.View.Refused[0].first, LevelOfPosition(position));
       EXPECT_EQ(run.View.Refused[0].second, TThreadLevel::Normal);
     } else {
       EXPECT_TRUE(run.View.Refused.empty());
