@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "TempFolder.h"
 
@@ -31,9 +31,14 @@ TEST(Trash, MovesFilesIntoTheHomeTrashWithTheirInformation) {
   EXPECT_EQ(folder.Read("data/Trash/files/my song%.wav.2"), "second");
   const std::string info = folder.Read("data/Trash/info/my song%.wav.trashinfo");
   const std::string path = (folder.Path() / "music").string() + "/my%20song%25.wav";
-  EXPECT_TRUE(std::regex_match(info, std::regex("\\[Trash Info\\]\nPath=" + path +
-                                                "\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n")))
-      << info;
+  const std::string head = "[Trash Info]\nPath=" + path + "\nDeletionDate=";
+  const std::string date = "dddd-dd-ddTdd:dd:dd\n";  // d: a digit
+  ASSERT_EQ(info.size(), head.size() + date.size()) << info;
+  EXPECT_EQ(info.substr(0, head.size()), head);
+  for (std::size_t i = 0; i < date.size(); ++i) {
+    const char c = info[head.size() + i];
+    EXPECT_TRUE(date[i] == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0 : c == date[i]) << info;
+  }
   EXPECT_TRUE(fs::exists(folder / "data/Trash/info/my song%.wav.2.trashinfo"));
   EXPECT_EQ(fs::status(folder / "data/Trash").permissions() & fs::perms::all, fs::perms::owner_all);
 }
