@@ -38,7 +38,7 @@ class TQuietView : public TBatchView {
   void FileFailed(const std::string& name, const std::string& reason) override {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
   }
-  bool AskSaveAnyway() override { return false; }
+  bool AskSaveAnyway(const std::vector<std::string>&) override { return false; }
 
  private:
   TUiQueue& fQueue;
@@ -56,7 +56,7 @@ double RunBatch(const fs::path& folder, const std::string& name, const TSettings
   TQuietView view(queue);
   TBatch batch(settings, destFormat, view);
   const auto start = std::chrono::steady_clock::now();
-  batch.Button2Click({{name, true}}, folder.string());
+  batch.StartBatch({{name, true}}, folder.string());
   while (batch.Busy()) queue.RunPending(std::chrono::milliseconds(50));
   const double seconds = Seconds(start);
   return batch.Outcome().Compressed == 1 ? seconds : -1;
