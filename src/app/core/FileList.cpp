@@ -12,6 +12,7 @@
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "app/core/DestFormat.h"
+#include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
 #include "wave/TDSWaveStreamFormat.h"
 
@@ -41,10 +42,12 @@ std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& 
   std::error_code error;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
+    // An output still being written is nobody's source.
+    if (IsTemporaryOutputName(name)) continue;
     if (MatchesMask(name, mask) && it->is_regular_file(error)) names.insert(name);
   }
   for (const std::string& name : extraNames) {
-    if (fs::is_regular_file(where / name, error)) names.insert(name);
+    if (!IsTemporaryOutputName(name) && fs::is_regular_file(where / name, error)) names.insert(name);
   }
   std::vector<TFileItem> items;
   for (const std::string& name : names) items.push_back({name, false});

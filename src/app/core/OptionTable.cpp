@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/core/AppErrors.h"
 #include "app/core/CommandLine.h"
 #include "app/core/Conversions.h"
 #include "app/core/Settings.h"
@@ -49,6 +50,17 @@ std::vector<TOptionSpec> MakeTable() {
       {"/nominimize", 11, "nominimize", 0, V::None, 0, 0, 0, "/noMinimize",
        "windows only: the progress window cannot be sent to the tray",
        [](const TOptionTarget& t, const TOptionArgument&) { t.Options.NoMinimize = true; }},
+      {"/jobs=", 6, "jobs", 'j', V::Number, 1, MaxFilesAtOnce, 0, "/Jobs=N",
+       "compress N files at once (default: one per processor); also -j N",
+       [](const TOptionTarget& t, const TOptionArgument& a) {
+         // The slash spelling too refuses a count out of range rather than
+         // holding it at the nearer end: 0 files at once is no batch.
+         if (StrToInt(a.Text) != a.Number) {
+           throw ECommandLineError("'" + a.Text + "' is out of range for /jobs= (1 to " +
+                                   std::to_string(MaxFilesAtOnce) + ")");
+         }
+         t.Settings.FilesAtOnce = a.Number;
+       }},
   };
 }
 

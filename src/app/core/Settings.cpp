@@ -23,4 +23,6 @@ void SetDefaults(TSettings& settings) {
   settings.SameDestinationDir = true;
   settings.OutDir = settings.InDir;
   settings.Priority = 8;
+  settings.MoveToTrash = false;
+  settings.FilesAtOnce = AutomaticFilesAtOnce;
 }

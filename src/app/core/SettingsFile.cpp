@@ -75,6 +75,22 @@ std::string ReadWholeFile(const std::string& fileName) {
   return text;
 }
 
+// FilesAtOnce: "Automatic" or a count; anything else, a missing key included,
+// is Automatic, so that an older or hand-edited file never stops the reading.
+int FilesAtOnceOf(const std::string& value) {
+  if (value.empty() || value.size() > 4) return AutomaticFilesAtOnce;
+  int count = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return AutomaticFilesAtOnce;
+    count = count * 10 + (c - '0');
+  }
+  return count <= MaxFilesAtOnce ? count : AutomaticFilesAtOnce;
+}
+
+std::string FilesAtOnceText(int filesAtOnce) {
+  return filesAtOnce > 0 ? std::to_string(filesAtOnce) : std::string("Automatic");
+}
+
 }  // namespace
 
 std::string DefaultIniFileName() {
@@ -121,6 +137,9 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
   settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  // Keys after the thirteen lines: a file without one keeps the setting's default.
+  settings.MoveToTrash = StrToBool(value("MoveToTrash"));
+  settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
   return true;
 }
 
@@ -145,6 +164,8 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
   line("OutDir", settings.OutDir);
   line("Priority", std::to_string(settings.Priority));
+  line("MoveToTrash", BoolToStr(settings.MoveToTrash));
+  line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
   return text;
 }
 

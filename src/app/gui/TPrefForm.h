@@ -49,6 +49,8 @@ class TPrefForm : public QDialog {
   QCheckBox* WAVCheck;
   QCheckBox* MP3Check;
   QCheckBox* DelCheck;
+  QLabel* FilesLabel;  // "Files at once": Automatic (one per processor), 1, 2, ...
+  QComboBox* FilesBox;
   QCheckBox* SampleCheck;
   QLabel* SampleLabel1;
   QLineEdit* StartEdit;
