@@ -218,14 +218,14 @@ bool TBatch::StartWorker() {
     fView.PostToUiThread([this] { FinThread(); });
   });
   if (fPauseRequested) CompressThread->Pause();
-  CompressThread->Start();
-  fView.WorkerStarted(*CompressThread);
   // Every position is applied, 2 (time critical) too; the progress window
-  // has moved a 2 to 3 by now unless its warning was accepted.
-  if (fSettings.Priority >= 2) {
-    const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
-    if (!CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, CompressThread->Level());
-  }
+  // has moved a 2 to 3 by now unless its warning was accepted. The worker
+  // takes it before its first block, so a worker that is already done is
+  // never reported as refused.
+  const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
+  CompressThread->Start(wanted);
+  fView.WorkerStarted(*CompressThread);
+  if (CompressThread->StartLevelRefused()) fView.PriorityRefused(wanted, CompressThread->StartLevel());
   return true;
 }
 

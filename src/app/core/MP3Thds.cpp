@@ -16,15 +16,19 @@ MP3Thds::~MP3Thds() {
   WaitFor();
 }
 
-void MP3Thds::Start() {
+void MP3Thds::Start(std::optional<TThreadLevel> level) {
   std::promise<void> started;
   std::future<void> running = started.get_future();
   {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
   }
-  fThread = std::thread([this, &started] {
+  fThread = std::thread([this, &started, level] {
     fThreadId = gettid();
+    if (level) {
+      fStartLevelRefused = !SetThreadLevel(fThreadId, *level);
+      fStartLevel = GetThreadLevel(fThreadId);
+    }
     started.set_value();
     Execute();
   });
