@@ -1,6 +1,8 @@
 #include "app/core/Batch.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "acm/HDSWaveStreamFactory.h"
@@ -20,7 +22,10 @@ std::string ErrorText(const std::exception& e, const char* otherwise) {
   return *e.what() != '\0' ? e.what() : otherwise;
 }
 
-bool DeleteFile(const std::string& fileName) { return std::remove(fileName.c_str()) == 0; }
+// "" once the file is gone; otherwise the system's reason.
+std::string DeleteFileReason(const std::string& fileName) {
+  return std::remove(fileName.c_str()) == 0 ? std::string() : std::strerror(errno);
+}
 
 }  // namespace
 
@@ -316,7 +321,8 @@ void TBatch::CompleteFile(const std::string& sourceWarning) {
 void TBatch::DisposeOfSource() {
   std::string why;
   if (!fSettings.MoveToTrash) {
-    if (!DeleteFile(fNames.SourceFileName)) fView.Warning(CantDelText + fNames.SourceFileName);
+    why = DeleteFileReason(fNames.SourceFileName);
+    if (!why.empty()) fView.Warning(CantDelText + fNames.SourceFileName + ": " + why);
   } else if (!MoveToTrash(fNames.SourceFileName, &why)) {
     fView.Warning(CantDelText + fNames.SourceFileName + ": " + why);
   }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <future>
 
@@ -69,15 +71,25 @@ bool MP3Thds::PassGate() {
   return !fStopRequested;
 }
 
+namespace {
+
+// The system's reason for the call that just failed (the file layers pass
+// their -1 up untouched), or "" when the failure was no system call's.
+std::string SystemReason() { return errno != 0 ? std::strerror(errno) : std::string(); }
+
+}  // namespace
+
 void MP3Thds::Execute() {
   bool reading = true;
   try {
     const TDSMemChunk chunk(AllocBlock(BlockSize));
     const TDSMemBlock block = chunk.fBlock;
+    errno = 0;
     std::int64_t count = fSource.Read(block);
     for (;;) {
       if (count < 0) {
         fEnd = TWorkerEnd::ReadFailed;
+        fErrorText = SystemReason();
         break;
       }
       if (count == 0) {
@@ -90,16 +102,20 @@ void MP3Thds::Execute() {
         break;
       }
       reading = false;
+      errno = 0;
       if (fDest.Write(MakeBlock(block.Data(), count)) != count) {
         fEnd = TWorkerEnd::WriteFailed;
+        fErrorText = SystemReason();
         break;
       }
       reading = true;
+      errno = 0;
       count = fSource.Read(block);
     }
   } catch (const std::exception& e) {
     fEnd = reading ? TWorkerEnd::ReadFailed : TWorkerEnd::WriteFailed;
-    fErrorText = e.what();
+    // The library's general error has no text: the system's reason then.
+    fErrorText = *e.what() != '\0' ? e.what() : SystemReason();
   }
   fRunning = false;
   if (fOnDone) fOnDone();

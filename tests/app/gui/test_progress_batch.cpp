@@ -310,9 +310,9 @@ class TestProgressBatch : public QObject {
     }
     const QStringList texts = answerer.Texts();
     QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts[0], "Can't Del " + b.File("a.wav"));
+    QCOMPARE(texts[0], "Can't Del " + b.File("a.wav") + ": Permission denied");
     QVERIFY2(texts[1].startsWith(b.File("b.wav") + " was not compressed: "), qPrintable(texts[1]));
-    QCOMPARE(texts[2], "Can't Del " + b.File("c.wav"));
+    QCOMPARE(texts[2], "Can't Del " + b.File("c.wav") + ": Permission denied");
     QCOMPARE(answerer.Icons(), (QList<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Critical,
                                                          QMessageBox::Warning}));
     QCOMPARE(QDir(b.File("out")).entryList(QDir::Files, QDir::Name), (QStringList{"a.wav", "c.wav"}));
