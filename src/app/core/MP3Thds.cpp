@@ -1,3 +1,4 @@
+#include "codecs/DriverFailure.h"
 #include "app/core/MP3Thds.h"
 
 #include <unistd.h>
@@ -117,6 +118,9 @@ void MP3Thds::Execute() {
     // The library's general error has no text: the system's reason then.
     fErrorText = *e.what() != '\0' ? e.what() : SystemReason();
   }
+  // A codec that failed says why on this thread.
+  if (fErrorText.empty() && (fEnd == TWorkerEnd::ReadFailed || fEnd == TWorkerEnd::WriteFailed))
+    fErrorText = takeDriverFailure();
   fRunning = false;
   if (fOnDone) fOnDone();
 }

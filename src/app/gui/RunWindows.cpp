@@ -13,7 +13,9 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
 
   TWindowsRun run(commandLine, DefaultIniFileName());
   // Queued: an unattended batch can end while the start-up still runs, before the loop.
-  QObject::connect(&run, &TWindowsRun::Ended, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+  QObject::connect(
+      &run, &TWindowsRun::Ended, &application, [&run] { QCoreApplication::exit(run.State.ExitStatus); },
+      Qt::QueuedConnection);
   run.Start();
   return QApplication::exec();
 }

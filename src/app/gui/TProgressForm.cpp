@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWindow>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSlider>
@@ -19,6 +20,7 @@
 #include "app/gui/TAppState.h"
 #include "app/gui/TClickLabel.h"
 #include "app/gui/TGauge.h"
+#include "app/gui/Messages.h"
 #include "app/gui/THelpForm.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
@@ -27,6 +29,8 @@ namespace {
 
 const char* const kPause = "Pause";
 const char* const kResume = "Resume";
+const char* const kPauseButton = "&Pause";
+const char* const kResumeButton = "&Resume";
 const char* const kTotal = "Total :";
 const char* const kEndTime = "End Time :";
 const char* const kTimeRatio = "Time Ratio :";
@@ -48,8 +52,9 @@ Widget* Place(Widget* widget, const char* name, QPoint place) {
   return widget;
 }
 
+// A dialog of the main window, so the desktop shows one taskbar entry for the program.
 Qt::WindowFlags WindowFlags(bool minimiseButton) {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint;
   if (minimiseButton) flags |= Qt::WindowMinimizeButtonHint;
   return flags;
@@ -99,7 +104,7 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
 
   Label2 = Place(new QLabel("Remaining : ", this), "Label2", QPoint(8, 112));
   RemainLabel = Place(new QLabel(this), "RemainLabel", QRect(72, 112, 78, 14));
-  PauseBouton = Place(new QPushButton(kPause, this), "PauseBouton", QRect(152, 112, 57, 25));
+  PauseBouton = Place(new QPushButton(kPauseButton, this), "PauseBouton", QRect(152, 112, 57, 25));
   PauseBouton->setCursor(Qt::ArrowCursor);
   PauseBouton->setAutoDefault(false);
   Label3 = Place(new TClickLabel(kTotal, this), "Label3", QRect(8, 128, 62, 14));
@@ -175,22 +180,64 @@ TProgressForm::~TProgressForm() = default;
 void TProgressForm::BatchStarted() {
   ProgressGauge->SetProgress(0);
   TotGauge->SetProgress(0);
+  fBatchPercent = 0;
+  fPausedSeconds = 0;
+  fPausedAt.reset();
 }
 
 void TProgressForm::FileStarted(const std::string& source, const std::string& destCaption) {
-  SourceLabel->setText(ToQString(source));
-  SourceLabel->setToolTip(SourceLabel->text());
-  DestLabel->setText(ToQString(destCaption));
-  DestLabel->setToolTip(DestLabel->text());
+  fSourcePath = ToQString(source);
+  fDestPath = ToQString(destCaption);
+  ShowPaths();
+}
+
+void TProgressForm::ShowPaths() {
+  // Each path ends before the "Priority" box, its folder shortened and its name kept whole.
+  const auto show = [](QLabel* label, const QString& path) {
+    label->setText(ElidedPath(path, label->fontMetrics(), label->width()));
+    label->setToolTip(path);
+  };
+  show(SourceLabel, fSourcePath);
+  show(DestLabel, fDestPath);
 }
 
 void TProgressForm::FileCounted(int fileNumber, int fileCount) {
-  TrayIcon1->setToolTip(QString("Ondrix %1 of %2").arg(fileNumber).arg(fileCount));
+  fFileNumber = fileNumber;
+  fFileCount = fileCount;
+  ShowTitles();
+}
+
+QString TProgressForm::ProgressTitle() const {
+  if (fFileCount <= 0) return "Ondrix";
+  return QString("%1% - %2 of %3 - Ondrix").arg(fBatchPercent).arg(fFileNumber).arg(fFileCount);
+}
+
+void TProgressForm::ShowTitles() {
+  // The main window's title too: its taskbar entry stands for the program during the batch.
+  const QString title = ProgressTitle();
+  setWindowTitle(title);
+  TrayIcon1->setToolTip(title);
+  if (fMainWindow != nullptr) fMainWindow->setWindowTitle(title);
+}
+
+double TProgressForm::PausedSeconds(std::chrono::steady_clock::time_point now) const {
+  double paused = fPausedSeconds;
+  if (fPausedAt) paused += std::chrono::duration<double>(now - *fPausedAt).count();
+  return paused;
+}
+
+void TProgressForm::PauseClockStarts() {
+  if (!fPausedAt) fPausedAt = fClock.Now();
+}
+
+void TProgressForm::PauseClockStops() {
+  fPausedSeconds = PausedSeconds(fClock.Now());
+  fPausedAt.reset();
 }
 
 void TProgressForm::WorkerStarted() {
   Running = true;
-  if (PauseBouton->text() == kResume) {
+  if (ShownText(PauseBouton->text()) == kResume) {
     // A pause that came as the previous file ended holds for this one.
     fBatch->Pause();
     Running = false;
@@ -201,6 +248,13 @@ void TProgressForm::WorkerStarted() {
     // The command line that may take the minimise button away is read after the window was made.
     const Qt::WindowFlags flags = WindowFlags(!fState.Options.NoMinimize);
     if (windowFlags() != flags) setWindowFlags(flags);
+    if (fMainWindow != nullptr) {
+      // A dialog of the main window for the window manager: no taskbar entry of its own.
+      create();
+      fMainWindow->winId();
+      windowHandle()->setTransientParent(fMainWindow->windowHandle());
+    }
+    PlaceOn(this, fMainWindow);
     show();
     raise();
     activateWindow();
@@ -220,8 +274,12 @@ void TProgressForm::EndShowing() {
   if (fMainWindow != nullptr) fMainWindow->setEnabled(true);
   ShowProgress = true;
   // Nothing is paused once the batch is over.
-  PauseBouton->setText(kPause);
+  PauseBouton->setText(kPauseButton);
+  PauseClockStops();
   SetTrayPicture("RECORD");
+  fFileCount = 0;
+  fFileNumber = 0;
+  ShowTitles();
 }
 
 void TProgressForm::FormCreate() { SetTrayPicture("RECORD"); }
@@ -259,7 +317,11 @@ void TProgressForm::FormHide() {
 
 void TProgressForm::FormResize() {
   if (fInTray || !(windowState() & Qt::WindowMinimized)) return;
-  if (!fTrayAvailable) return;  // no notification area: the window stays on the taskbar
+  if (!fTrayAvailable) {
+    // No notification area: the main window's taskbar entry keeps the program, minimised with it.
+    if (fMainWindow != nullptr && !fMainWindow->isMinimized()) fMainWindow->showMinimized();
+    return;
+  }
   ShowProgress = false;
   ProgressTimer->stop();
   View->setEnabled(true);
@@ -278,10 +340,11 @@ void TProgressForm::FormResize() {
 }
 
 bool TProgressForm::FormCloseQuery() {
-  if (PauseBouton->text() == kResume) {
+  if (ShownText(PauseBouton->text()) == kResume) {
     // The stop comes before the resume, so a paused worker writes nothing more:
     // the kept part ends where the user paused.
-    PauseBouton->setText(kPause);
+    PauseBouton->setText(kPauseButton);
+    PauseClockStops();
     fBatch->Interrupt();
     fBatch->Resume();
   }
@@ -289,9 +352,15 @@ bool TProgressForm::FormCloseQuery() {
 }
 
 void TProgressForm::ProgressTimerTimer() {
-  const TProgressFigures figures = ComputeProgress(fBatch->Progress(fClock.Now()));
+  const std::chrono::steady_clock::time_point now = fClock.Now();
+  TProgressInput input = fBatch->Progress(now);
+  // Time spent paused is no work: the estimates count only the time the worker could run.
+  input.ElapsedSeconds = std::max(0.0, input.ElapsedSeconds - PausedSeconds(now));
+  const TProgressFigures figures = ComputeProgress(input);
   ProgressGauge->SetProgress(figures.FilePercent);
   TotGauge->SetProgress(figures.BatchPercent);
+  fBatchPercent = figures.BatchPercent;
+  ShowTitles();
   RemainLabel->setText(ToQString(DurationText(figures.RemainingSeconds)));
   const QString caption = Label3->text();
   if (caption == kTotal) {
@@ -332,8 +401,7 @@ void TProgressForm::TrackBar1Change() {
   if (position == kTimeCriticalPosition) {
     SetTrackBarPosition(kHighestPosition);
     if (!TimeCriticalConfirmed &&
-        QMessageBox::warning(this, "Warning", kTimeCriticalQuestion, QMessageBox::Ok | QMessageBox::Cancel) ==
-            QMessageBox::Ok)
+        AskWarning(this, kTimeCriticalQuestion, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
       TimeCriticalConfirmed = true;
     if (!TimeCriticalConfirmed) return;
     if (fInTray) ViewClick();  // the mode shows itself in the window, and the tray icon goes
@@ -396,14 +464,16 @@ void TProgressForm::LowestPriority1Click() { MenuMovesTrackBar(7); }
 void TProgressForm::IdlePriority1Click() { MenuMovesTrackBar(8); }
 
 void TProgressForm::PauseBoutonClick() {
-  if (PauseBouton->text() == kPause) {
-    PauseBouton->setText(kResume);
+  if (ShownText(PauseBouton->text()) == kPause) {
+    PauseBouton->setText(kResumeButton);
+    PauseClockStarts();
     fBatch->Pause();
     ProgressTimer->stop();
     SetTrayPicture("PAUSE");
     Running = false;
   } else {
-    PauseBouton->setText(kPause);
+    PauseBouton->setText(kPauseButton);
+    PauseClockStops();
     fBatch->Resume();
     if (ShowProgress) ProgressTimer->start();
     SetTrayPicture("RECORD");
@@ -420,10 +490,8 @@ void TProgressForm::ViewClick() {
     raise();
     activateWindow();
   }
-  if (Running) {
-    ProgressTimer->start();
-    ProgressTimerTimer();
-  }
+  if (Running) ProgressTimer->start();
+  ProgressTimerTimer();  // right at once, paused too
   View->setEnabled(false);
 }
 
