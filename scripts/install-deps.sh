@@ -14,7 +14,7 @@ terminal=(
   libtag1-dev nlohmann-json3-dev
   libavcodec-dev libavformat-dev libavutil-dev
 )
-windows=(qt6-base-dev qt6-multimedia-dev)
+windows=(qt6-base-dev qt6-multimedia-dev libxcb1-dev)
 tests=(
   libgtest-dev
   clang libclang-rt-14-dev

@@ -11,6 +11,9 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
   QApplication::setDesktopFileName("ondrix");
   QApplication::setWindowIcon(QIcon(":/ondrix/ondrix.png"));
 
+  // The run's end (Ended) ends the program, with its status; the last window
+  // closing must not end it first with status 0.
+  QApplication::setQuitOnLastWindowClosed(false);
   TWindowsRun run(commandLine, DefaultIniFileName());
   // Queued: an unattended batch can end while the start-up still runs, before the loop.
   QObject::connect(

@@ -337,7 +337,7 @@ void TForm1::ShowFirstSelected() {
   } else {
     MediaPlayer->EnableOnly({btPlay});
   }
-  ShowSoundNotice(opened && !fPlayer->CanPlay());
+  ShowSoundNotice(opened ? !fPlayer->CanPlay() : !fPlayer->HasSoundDevice());
   if (opened)
     fPlayerClock->start();
   else

@@ -22,6 +22,7 @@
 #include "app/gui/TGauge.h"
 #include "app/gui/Messages.h"
 #include "app/gui/THelpForm.h"
+#include "app/gui/TaskbarEntry.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
@@ -84,9 +85,9 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   setCursor(Qt::WaitCursor);
 
   Label1 = Place(new QLabel("Perform :", this), "Label1", QPoint(8, 0));
-  SourceLabel = Place(new QLabel(this), "SourceLabel", QRect(56, 0, 280, 14));
+  SourceLabel = Place(new QLabel(this), "SourceLabel", QRect(56, 0, 274, 14));
   Label6 = Place(new QLabel("To :", this), "Label6", QPoint(32, 16));
-  DestLabel = Place(new QLabel(this), "DestLabel", QRect(56, 16, 280, 14));
+  DestLabel = Place(new QLabel(this), "DestLabel", QRect(56, 16, 274, 14));
   Bevel1 = Place(new QFrame(this), "Bevel1", QRect(0, 32, 337, 1));
   Bevel1->setFrameShape(QFrame::HLine);
   Bevel1->setFrameShadow(QFrame::Sunken);
@@ -163,6 +164,13 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   });
 
   connect(ProgressTimer, &QTimer::timeout, this, &TProgressForm::ProgressTimerTimer);
+  // In the tray the window is not refreshed, but the tray's tooltip keeps the percent current.
+  fTrayTimer = new QTimer(this);
+  fTrayTimer->setInterval(1000);
+  connect(fTrayTimer, &QTimer::timeout, this, [this] {
+    fBatchPercent = ComputeProgress(fBatch->Progress(fClock.Now())).BatchPercent;
+    ShowTitles();
+  });
   connect(Label3, &TClickLabel::clicked, this, &TProgressForm::Label3Click);
   connect(TotLabel, &TClickLabel::clicked, this, &TProgressForm::Label3Click);
   connect(PauseBouton, &QPushButton::clicked, this, &TProgressForm::PauseBoutonClick);
@@ -256,6 +264,7 @@ void TProgressForm::WorkerStarted() {
     }
     PlaceOn(this, fMainWindow);
     show();
+    KeepOffTheTaskbar(this);
     raise();
     activateWindow();
   }
@@ -305,6 +314,7 @@ void TProgressForm::FormShow() {
 }
 
 void TProgressForm::FormHide() {
+  fTrayTimer->stop();
   if (fInTray) {
     fInTray = false;
     if (fMainWindow != nullptr) fMainWindow->show();
@@ -324,6 +334,7 @@ void TProgressForm::FormResize() {
   }
   ShowProgress = false;
   ProgressTimer->stop();
+  fTrayTimer->start();
   View->setEnabled(true);
   // Hidden without FormHide: the worker goes on, only the tray icon remains.
   // The windows go once the minimising itself is over.
@@ -483,9 +494,11 @@ void TProgressForm::PauseBoutonClick() {
 
 void TProgressForm::ViewClick() {
   ShowProgress = true;
+  fTrayTimer->stop();
   if (fInTray) {
     if (fMainWindow != nullptr) fMainWindow->show();
     show();  // still in the tray here, so the showing handler does not run
+    KeepOffTheTaskbar(this);
     fInTray = false;
     raise();
     activateWindow();

@@ -163,6 +163,7 @@ class TProgressForm : public QWidget {
   QString fTrayPicture;
   QString fPriorityRefusal;
   bool fInTray = false;
+  QTimer* fTrayTimer;  // the tray's tooltip while the window is in the tray
   QString fSourcePath;
   QString fDestPath;
   int fFileNumber = 0;

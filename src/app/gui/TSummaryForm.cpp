@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/gui/Messages.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
@@ -69,8 +71,13 @@ void TSummaryForm::ShowSummary(const TBatchSummary& summary) {
   OpenButton->setEnabled(!fDestination.isEmpty());
   FileList->clear();
   for (const TFileRecord& file : summary.NotDone) {
-    auto* row = new QTreeWidgetItem(FileList, {FileStatusName(file.Status), ToQString(file.Source), ToQString(file.Reason)});
-    for (int column = 0; column < 3; ++column) row->setToolTip(column, row->text(column));
+    // The name reads best in the list; the tooltips hold the whole path and reason.
+    const QString source = ToQString(file.Source);
+    auto* row = new QTreeWidgetItem(FileList, {FileStatusName(file.Status), source.mid(source.lastIndexOf('/') + 1),
+                                               ToQString(file.Reason)});
+    row->setToolTip(0, row->text(0));
+    row->setToolTip(1, source);
+    row->setToolTip(2, row->text(2));
   }
   for (const std::string& note : summary.Notes) {
     auto* row = new QTreeWidgetItem(FileList, {"warning", QString(), ToQString(note)});
@@ -78,9 +85,13 @@ void TSummaryForm::ShowSummary(const TBatchSummary& summary) {
   }
   FileList->setVisible(FileList->topLevelItemCount() > 0);
   FileList->resizeColumnToContents(0);
-  FileList->setColumnWidth(1, 220);
+  FileList->resizeColumnToContents(1);
+  FileList->setColumnWidth(1, std::min(FileList->columnWidth(1), 240));
   layout()->activate();  // the size hints below follow what is shown now
-  const QSize wanted = FileList->isVisibleTo(this) ? QSize(560, 300) : QSize(420, 110);
+  // As tall as the rows need, up to a dozen; the list scrolls past that.
+  const int rows = std::min(FileList->topLevelItemCount(), 12);
+  const int rowHeight = std::max(FileList->fontMetrics().height() + 4, 16);
+  const QSize wanted = FileList->isVisibleTo(this) ? QSize(600, 130 + rows * rowHeight) : QSize(420, 110);
   resize(wanted.expandedTo(minimumSizeHint()));
   ShowDestination();
   PlaceOn(this, fOwner);

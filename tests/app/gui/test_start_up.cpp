@@ -154,6 +154,29 @@ class TestStartUp : public QObject {
     QVERIFY(run.Form1->Label2->text().isEmpty());
   }
 
+  // The program itself on a display, with a file it cannot read: the others are
+  // compressed, the summary goes to standard error, the status is the terminal's.
+  void ProgramEndsWithTheTerminalsExitStatus() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/take.wav"), 0.3);
+    MakeJunkFile(ToStdString(path + "/broken.wav"));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", path + "/config");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");  // no desktop to notify
+    program.setProcessEnvironment(environment);
+    program.start(ONDRIX_PROGRAM, {path + "/*.wav"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(said.contains("1 compressed, 0 copied, 0 skipped, 1 failed"), qPrintable(said));
+    QVERIFY2(said.contains(path + "/broken.wav: "), qPrintable(said));
+    QVERIFY(QFile::exists(path + "/take!.wav"));
+  }
+
   // The program itself on a display: it compresses and closes by itself.
   void ProgramRunsUnattendedOnADisplay() {
     QTemporaryDir dir;
