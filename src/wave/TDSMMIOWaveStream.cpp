@@ -255,17 +255,16 @@ std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
     const std::int64_t FileEnd = static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1);
     if (FileEnd - fRiffChunk->Info().dwDataOffset > RiffLimit) {
       fWriteFailed = true;
-      fWriteError = "it would pass the 4 GiB limit of a WAVE file";
+      fLimitReached = true;
       return -1;
     }
   }
-  errno = 0;
   try {
     const std::int64_t Taken = fData->Write(Block);
     if (Taken != Block.Length) fWriteFailed = true;
     return Taken;
   } catch (...) {
-    NoteWriteFailure();
+    fWriteFailed = true;
     throw;
   }
 }
@@ -286,11 +285,10 @@ bool TDSMMIOWaveStream::Finish() {
       const std::int64_t Start = static_cast<std::int64_t>(fData->Cursor().Start);
       const std::int64_t Taken = fData->Cursor().Length;
       std::int64_t DataEnd = Start + Taken;
-      errno = 0;
       try {
         MMIO.Flush();
       } catch (const EDSError&) {
-        NoteWriteFailure();
+        fWriteFailed = true;
       }
       if (const std::int64_t Stored = MMIO.FileSize(); fWriteFailed && Stored >= Start && Stored < DataEnd)
         DataEnd = Stored;
@@ -312,13 +310,6 @@ bool TDSMMIOWaveStream::Finish() {
   fMMIOStream.reset();
   fFinishedCleanly = Clean && !fWriteFailed;
   return fFinishedCleanly;
-}
-
-void TDSMMIOWaveStream::NoteWriteFailure() {
-  // Called where the file's refusal surfaces, before anything else can touch errno.
-  const int Error = errno;
-  fWriteFailed = true;
-  if (Error != 0 && fWriteError.empty()) fWriteError = std::strerror(Error);
 }
 
 void TDSMMIOWaveStream::SetWrittenSampleLength(std::int64_t Samples) { fWrittenSampleLength = Samples; }

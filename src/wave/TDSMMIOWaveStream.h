@@ -94,9 +94,9 @@ class TDSMMIOWaveStream : public TDSStream {
   bool IsDataShort() const { return fDataShort; }
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
-  // Writing: why the first refused write failed (the system's reason, such
-  // as "File too large", or the 4 GiB limit), or empty when none is known.
-  const std::string& WriteError() const { return fWriteError; }
+  // Writing: a write was refused because the file would pass the 4 GiB
+  // limit of a WAVE file.
+  bool LimitReached() const { return fLimitReached; }
   // A sentence about the tolerated faults of the file (see above, and sizes
   // of the format record replaced), or empty.
   std::string Warning() const;
@@ -106,8 +106,6 @@ class TDSMMIOWaveStream : public TDSStream {
   // Finish's rewrite of the fact chunk, for Held bytes of audio in the file
   // of the Taken that were written; false when it failed.
   bool WriteSampleLength(std::int64_t Held, std::int64_t Taken);
-  // A write or flush of the file raised: marks the failure and keeps errno's reason.
-  void NoteWriteFailure();
 
   std::unique_ptr<TDSMMIOStream> fMMIOStream;
   std::unique_ptr<TDSRiffChunk> fRiffChunk;
@@ -126,6 +124,6 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fWrittenSampleLength = -1;  // writing: from SetWrittenSampleLength, or -1
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
   bool fWriteFailed = false;
-  std::string fWriteError;  // the reason of the first refused write, or empty
+  bool fLimitReached = false;
   bool fFinishedCleanly = false;
 };

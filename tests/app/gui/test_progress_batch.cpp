@@ -268,7 +268,13 @@ class TestProgressBatch : public QObject {
     QCOMPARE(answerer.InformativeTexts(), QStringList{b.File("a.wav") + "\n" + b.File("b.wav")});
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
              (QStringList{"a!.wav", "a.wav", "b!.wav", "b.wav", "c.wav"}));
-    for (const char* name : {"a!.wav", "b!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
+    // Each saved output is an MP3 WAVE file whose fact counts what it holds:
+    // a worker paused before its first block encoded nothing, and says 0.
+    for (const char* name : {"a!.wav", "b!.wav"}) {
+      const TFileInfo info = ReadFileInfo(ToStdString(b.File(name)));
+      QVERIFY(info.Readable && info.FormatTag == 85);
+      QCOMPARE(info.FactValid, DecodedBytes(b.File(name)) > 0);
+    }
     const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
     QCOMPARE(files.size(), std::size_t{2});
     for (const TFileRecord& file : files) QCOMPARE(file.Status, TFileStatus::Interrupted);
@@ -396,8 +402,8 @@ class TestProgressBatch : public QObject {
     QCOMPARE(failed->text(1), QString("b.wav"));
     QCOMPARE(failed->toolTip(1), b.File("b.wav"));
     QVERIFY2(failed->text(2).contains("codec"), qPrintable(failed->text(2)));
-    QCOMPARE(summary.FileList->topLevelItem(1)->text(2), "Can't Del " + b.File("a.wav"));
-    QCOMPARE(summary.FileList->topLevelItem(2)->text(2), "Can't Del " + b.File("c.wav"));
+    QCOMPARE(summary.FileList->topLevelItem(1)->text(2), "Can't Del " + b.File("a.wav") + ": Permission denied");
+    QCOMPARE(summary.FileList->topLevelItem(2)->text(2), "Can't Del " + b.File("c.wav") + ": Permission denied");
     QCOMPARE(summary.Destination(), b.File("out"));
     QCOMPARE(summary.DestinationLabel->toolTip(), b.File("out"));
     QString opened;
