@@ -21,6 +21,10 @@ const std::vector<std::string>& Explanations() {
       "                     6 lower, 7 lowest, 8 idle (default)",
       "write the outputs into this folder (default: beside each source)",
       "windows only: the progress window cannot be sent to the tray",
+      "leave a file whose every output already exists complete\n"
+      "                     (--skip-existing): a run again after a stop does the rest",
+      "the subfolders too (-r, --recursive), made again under /Dest",
+      "write a JSON report of the batch to FILE (- standard output)",
   };
   return lines;
 }

@@ -9,6 +9,8 @@
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
 #include "app/core/DestFormat.h"
+#include "app/core/DestinationFolder.h"
+#include "app/core/ExistingOutputs.h"
 #include "app/core/Paths.h"
 #include "app/core/WavToMp3.h"
 #include "stream/TDSStream.h"
@@ -130,10 +132,19 @@ bool TBatch::HandleItem() {
   fState.SourceFileName = fNames.SourceFileName;
   fState.DestFileName = fNames.DestFileName;
   fView.FileStarted(fNames.SourceFileName, DestCaption(fNames, fSettings));
+  fFileStart = std::chrono::steady_clock::now();
+  fFacts = ReadSourceFacts(fNames.SourceFileName);
 
   const TFileInfo info = ReadFileInfo(fNames.SourceFileName);
   if (!info.Readable) {
     SkipFile(info.Why);
+    return false;
+  }
+  if (SkipComplete()) return false;
+  // A recursive batch makes the source's subfolder again under the destination.
+  const bool makesOutput = info.FormatTag != WAVE_FORMAT_MPEGLAYER3 || fSettings.OutputMp3;
+  if (std::string why; makesOutput && !fSettings.SameDestinationDir && !CreateFolderOf(fNames.DestFileName, &why)) {
+    SkipFile(why);
     return false;
   }
   if (info.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
@@ -317,8 +328,33 @@ std::string TBatch::OverwriteText(const std::string& source) {
   return "its output would overwrite " + source + ", a source of this batch";
 }
 
+bool TBatch::SkipComplete() {
+  if (!fSettings.SkipExisting) return false;
+  const bool alreadyCompressed = fFacts.FormatTag == WAVE_FORMAT_MPEGLAYER3;
+  if (alreadyCompressed && !fSettings.OutputMp3) return false;
+  if (!OutputsExistComplete(fNames, fSettings, fFacts, nullptr)) return false;
+  fState.DoneBytes += fSizes[fState.FileIndex];
+  ++fOutcome.Complete;
+  std::vector<std::string> outputs;
+  if (alreadyCompressed) {
+    outputs.push_back(fNames.CopyMp3Name);
+  } else {
+    if (fSettings.OutputWav) outputs.push_back(fNames.DestFileName);
+    if (fSettings.OutputMp3) outputs.push_back(fNames.RawMp3Name);
+  }
+  Record(TFileStatus::Skipped, "its outputs already exist complete", std::move(outputs));
+  return true;
+}
+
 void TBatch::Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs) {
-  fOutcome.Files.push_back({fNames.SourceFileName, status, reason, std::move(outputs)});
+  TFileRecord record{fNames.SourceFileName, status, reason, std::move(outputs)};
+  record.Input = fFacts;
+  for (const std::string& output : record.Outputs) {
+    struct stat info {};
+    if (stat(output.c_str(), &info) == 0) record.OutputBytes += info.st_size;
+  }
+  record.WorkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fFileStart).count();
+  fOutcome.Files.push_back(std::move(record));
 }
 
 void TBatch::FailFile(const std::string& reason) {

@@ -29,6 +29,7 @@
 #include "app/core/MP3Thds.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
+#include "app/core/SourceFacts.h"
 
 class TDSStream;
 class TDSWaveFormat;
@@ -101,12 +102,16 @@ struct TFileRecord {
   TFileStatus Status = TFileStatus::Failed;
   std::string Reason;                // why it was skipped or failed; the warning that kept a source
   std::vector<std::string> Outputs;  // the outputs it left behind
+  TSourceFacts Input{};              // the source's format and length, read when its turn came
+  std::int64_t OutputBytes = 0;      // the sizes of its outputs when it ended
+  double WorkSeconds = 0;            // from its turn to its end
 };
 
 struct TBatchOutcome {
   bool Started = false;  // false: refused, nothing was compressed
   int Compressed = 0;    // files compressed to the end with every wanted output
   int Copied = 0;        // raw copies of already compressed sources
+  int Complete = 0;      // not made again: every output already existed complete (SkipExisting)
   std::vector<std::string> Failed;  // sources that were not compressed or copied
   bool Interrupted = false;
   std::vector<TFileRecord> Files;   // every file the batch handled, in the order each ended
@@ -154,6 +159,9 @@ class TBatch {
   // Reports the current file as not compressed; SkipFile for one whose worker never ran.
   void FailFile(const std::string& reason);
   void SkipFile(const std::string& reason);
+  // With SkipExisting: true when the current file's outputs are all there and
+  // complete, and it was recorded as skipped.
+  bool SkipComplete();
   void EndBatch(bool interrupted);
   void Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs = {});
   void CloseChains(bool& destComplete);
@@ -175,6 +183,8 @@ class TBatch {
   std::unique_ptr<TDSStream> SourceStream;
   std::unique_ptr<TDSStream> DestStream;
   std::unique_ptr<MP3Thds> CompressThread;
+  TSourceFacts fFacts;  // of the current file
+  std::chrono::steady_clock::time_point fFileStart;
 
   TBatchState fState;
   bool fBusy = false;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/core/AppErrors.h"
 #include "app/core/Conversions.h"
 #include "app/core/Paths.h"
 
@@ -78,6 +79,16 @@ std::vector<TOption> Options(const TCommandLine& commandLine) {
        }},
       {"/nominimize", 11,
        [](TSettings&, TUnattendedOptions& o, const std::string&) { o.NoMinimize = true; }},
+      {"/skipexisting", 13,
+       [](TSettings& s, TUnattendedOptions&, const std::string&) { s.SkipExisting = true; }},
+      {"/recursive", 10,
+       [](TSettings&, TUnattendedOptions& o, const std::string&) { o.Recursive = true; }},
+      {"/report=", 8,
+       [&commandLine](TSettings&, TUnattendedOptions& o, const std::string& a) {
+         const std::string file = a.substr(8);
+         if (file.empty()) throw EInOutError("/report= needs a file name, or - for standard output");
+         o.ReportFile = file == "-" ? file : FromStartFolder(commandLine, file).string();
+       }},
   };
 }
 
@@ -85,11 +96,13 @@ std::vector<TOption> Options(const TCommandLine& commandLine) {
 // next argument ("--dest DIR"), and has an empty one when nothing follows.
 std::string WindowsSpelling(const std::vector<std::string>& arguments, std::size_t& i) {
   const std::string& argument = arguments[i];
+  if (argument == "-r") return "/recursive";
   if (argument.rfind("--", 0) != 0) return argument;
+  if (LowerCase(argument) == "--skip-existing") return "/skipexisting";
   std::string option(1, '/');
   option.append(argument, 2, std::string::npos);
   const std::string lower = LowerCase(option);
-  if (lower == "/freq" || lower == "/priority" || lower == "/dest") {
+  if (lower == "/freq" || lower == "/priority" || lower == "/dest" || lower == "/report") {
     return option + "=" + (i + 1 < arguments.size() ? arguments[++i] : std::string());
   }
   return option;
@@ -150,6 +163,7 @@ const std::vector<std::string>& OptionList() {
   static const std::vector<std::string> list = {
       "/Freq=0...8", "/mono",           "/NoQuick",        "/OutputMP3",  "/OutputBoth",
       "/Delete",     "/Priority=2...8", "/Dest=dest_path", "/noMinimize",
+      "/SkipExisting", "/Recursive",    "/Report=FILE",
   };
   return list;
 }

@@ -33,6 +33,8 @@ struct TUnattendedOptions {
   bool NoMinimize = false;              // the progress window keeps no minimise button
   std::vector<std::string> ExtraNames;  // further files of the source folder (a shell-expanded mask)
   std::vector<std::string> OtherFolderFiles;  // files named that lie outside it, as given
+  bool Recursive = false;  // the subfolders' files too (/recursive, -r)
+  std::string ReportFile;  // where the JSON report goes: a path from the start folder, "-" standard output, "" none
 };
 
 // Applies an unattended start's command line: the defaults (OutDir the folder

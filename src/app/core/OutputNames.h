@@ -7,6 +7,8 @@
 // into base + ".mp3" in the destination folder.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/Settings.h"
 
@@ -24,3 +26,17 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
 // What the progress shows as the destination: DestFileName, or with MP3 output
 // only the same name ending in "mp3".
 std::string DestCaption(const TOutputNames& names, const TSettings& settings);
+
+struct TFileItem;
+
+// The items of a listing that are outputs of other items of it, as these
+// settings name outputs: for each such item's index, the source it would be
+// an output of. A batch takes none of them as a source when it holds MPEG
+// Layer-3 data or cannot be read (a leftover of a stopped run).
+std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<TFileItem>& items,
+                                                              const std::string& folder,
+                                                              const TSettings& settings);
+
+// Whether a name has the form of an MPEG Layer-3 WAVE output written beside
+// its source ("song!.wav", any letter case).
+bool HasBesideSourceOutputName(const std::string& name);

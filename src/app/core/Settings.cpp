@@ -23,4 +23,5 @@ void SetDefaults(TSettings& settings) {
   settings.SameDestinationDir = true;
   settings.OutDir = settings.InDir;
   settings.Priority = 8;
+  settings.SkipExisting = false;
 }

@@ -23,6 +23,8 @@ struct TSettings {
   bool SameDestinationDir = true;
   std::string OutDir;
   int Priority = 3;  // track bar position 2..8 (8 idle)
+  // A key after the thirteen lines; a file without it reads as false.
+  bool SkipExisting = false;  // a file whose every output exists complete is not compressed again
 };
 
 inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,

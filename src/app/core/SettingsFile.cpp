@@ -121,6 +121,7 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
   settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  settings.SkipExisting = StrToBool(value("SkipExisting"));
   return true;
 }
 
@@ -145,6 +146,7 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
   line("OutDir", settings.OutDir);
   line("Priority", std::to_string(settings.Priority));
+  line("SkipExisting", BoolToStr(settings.SkipExisting));
   return text;
 }
 

@@ -5,10 +5,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+
+#include <filesystem>
 
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
+#include "app/core/DestinationFolder.h"
 #include "app/core/FormatText.h"
 #include "app/core/StartUp.h"
 #include "app/gui/Messages.h"
@@ -48,6 +52,8 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   MP3Check = Place(new QCheckBox("MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
 
   DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 118, 165, 17));
+  SkipCheck = Place(new QCheckBox("Skip existing", this), "SkipCheck", QRect(184, 118, 119, 17));
+  SkipCheck->setToolTip("Leave a file whose every output already exists complete");
   SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 144, 117, 17));
   SampleCheck->setEnabled(false);
   SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 146, 28, 14));
@@ -83,6 +89,7 @@ void TPrefForm::BindControls() {
   connect(WAVCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputWav = on; });
   connect(MP3Check, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputMp3 = on; });
   connect(DelCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.DeleteAfterCompress = on; });
+  connect(SkipCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.SkipExisting = on; });
   connect(SampleCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
     settings.Sample = on;
     SampleCheckClick();
@@ -111,6 +118,7 @@ void TPrefForm::ShowSettings() {
   WAVCheck->setChecked(shown.OutputWav);
   MP3Check->setChecked(shown.OutputMp3);
   DelCheck->setChecked(shown.DeleteAfterCompress);
+  SkipCheck->setChecked(shown.SkipExisting);
   SampleCheck->setChecked(shown.Sample);
   StartEdit->setText(ToQString(shown.StartSample));
   EndEdit->setText(ToQString(shown.EndSapmple));
@@ -170,6 +178,8 @@ void TPrefForm::OKClick() {
     ShowErrorBox(this, NoOutputText);
   } else if (KbsLabel->text() == "Not Valid") {
     ShowErrorBox(this, kStereoRefused);
+  } else if (!OfferDestinationFolder()) {
+    // The dialog stays open with the settings as edited.
   } else {
     try {
       SaveFichierIni(settings, fState.IniFileName);
@@ -181,6 +191,25 @@ void TPrefForm::OKClick() {
     fForm1.FileListBox1Change();
   }
   fForm1.AfficheProp();
+}
+
+bool TPrefForm::OfferDestinationFolder() {
+  const TSettings& settings = fState.Settings;
+  if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
+  std::error_code error;
+  if (std::filesystem::is_directory(settings.OutDir, error)) return true;
+  const QString folder = ToQString(settings.OutDir);
+  if (QMessageBox::question(this, "Preferences",
+                            "The destination folder " + folder + " does not exist. Create it ?",
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return false;
+  }
+  std::string why;
+  if (!CreateFolderWithParents(settings.OutDir, nullptr, &why)) {
+    ShowRunTimeError(this, why.c_str());
+    return false;
+  }
+  return true;
 }
 
 void TPrefForm::CancelClick() {

@@ -49,6 +49,7 @@ class TPrefForm : public QDialog {
   QCheckBox* WAVCheck;
   QCheckBox* MP3Check;
   QCheckBox* DelCheck;
+  QCheckBox* SkipCheck;  // SkipExisting: files whose outputs exist complete are left
   QCheckBox* SampleCheck;
   QLabel* SampleLabel1;
   QLineEdit* StartEdit;
@@ -67,6 +68,9 @@ class TPrefForm : public QDialog {
 
  private:
   void BindControls();
+  // With a destination folder that does not exist: asks whether to create
+  // it, and does. False when it is still missing (declined or refused).
+  bool OfferDestinationFolder();
 
   TAppState& fState;
   TForm1& fForm1;

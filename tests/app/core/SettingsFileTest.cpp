@@ -13,14 +13,14 @@ namespace {
 const char* const kDefaultsText =
     "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
     "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
-    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\n";
+    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nSkipExisting=False\r\n";
 
 // Every field at a value other than its default and its initial state.
 std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
   std::string text =
       "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
       "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
-      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\n";
+      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nSkipExisting=True\r\n";
   if (!replaceLine.empty()) {
     const std::size_t at = text.find(replaceLine);
     text.replace(at, replaceLine.size(), with);
@@ -83,6 +83,20 @@ TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
   TSettings settings;
   ASSERT_TRUE(ReadSettingsFile(settings, folder / "Ondrix.ini", false, {}));
   EXPECT_EQ(SettingsFileText(settings), FullFile());
+}
+
+TEST(SettingsFile, AKeyAfterTheThirteenLinesIsOptional) {
+  // A file of the thirteen lines alone, as older versions wrote it.
+  const std::string thirteen = FullFile("SkipExisting=True\r\n", "");
+  EXPECT_FALSE(ReadText(thirteen).SkipExisting);
+  EXPECT_EQ(ReadText(thirteen).Priority, 5);
+  EXPECT_TRUE(ReadText(FullFile()).SkipExisting);
+  EXPECT_FALSE(ReadText(FullFile("SkipExisting=True", "SkipExisting=true")).SkipExisting);
+  // Written back, the thirteen lines keep their order and form, the key follows them.
+  TSettings settings = ReadText(thirteen);
+  const std::string text = SettingsFileText(settings);
+  EXPECT_EQ(text.substr(0, thirteen.size()), thirteen);
+  EXPECT_EQ(text.substr(thirteen.size()), "SkipExisting=False\r\n");
 }
 
 TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
@@ -148,7 +162,7 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
 TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
   const TSettings expected = ReadText(FullFile());
   std::string shuffled =
-      "; a comment line\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
+      "; a comment line\nSkipExisting=True\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
       "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
       "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
       "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True";

@@ -25,7 +25,8 @@ const QString kNoOutput = "You must choose at least one Output Format (WAV or MP
 QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
-                   "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8"});
+                   "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8",
+                   "SkipExisting=False"});
 }
 
 // A started interactive run with its dialog shown.

@@ -70,7 +70,7 @@ class TestStartUp : public QObject {
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
-    QVERIFY(ini.endsWith("\r\nPriority=5\r\n"));
+    QVERIFY2(ini.contains("\r\nPriority=5\r\n"), qPrintable(ini));
     QVERIFY(SaveScreenshot(run.Form1, "form1_interactive"));
   }
 
