@@ -10,6 +10,7 @@
 
 #include "app/cli/ExitStatus.h"
 #include "app/cli/Interruption.h"
+#include "app/cli/PrintableText.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
@@ -44,7 +45,7 @@ class TTerminalView : public TBatchView {
   void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
 
   void FileStarted(const std::string& source, const std::string&) override {
-    fName = PathBelow(source, fSourceFolder);
+    fName = PrintableText(PathBelow(source, fSourceFolder));
   }
 
   void WorkerStarted(MP3Thds&) override { Refresh(); }
@@ -82,7 +83,7 @@ class TTerminalView : public TBatchView {
 
   void Say(const std::string& text) {
     ClearLine();
-    std::fprintf(stderr, "ondrix: %s\n", text.c_str());
+    std::fprintf(stderr, "ondrix: %s\n", PrintableText(text).c_str());
   }
 
  private:
@@ -143,6 +144,13 @@ TSelection SelectFiles(const TSettings& settings, const TCommandLine& commandLin
     view.Say(source + ": " + why + "; skipped");
     selection.Left.push_back(LeftRecord(source, TFileStatus::Skipped, why));
   };
+  for (const std::string& warning : options.Warnings) view.Warning(warning);
+  // A source without wildcards names one file: say why it is not one.
+  if (!options.Recursive && commandLine.FileMask.find_first_of("*?") == std::string::npos) {
+    const std::string why = WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
+    if (!why.empty()) fail(commandLine.Arguments[commandLine.SourceIndex], why);
+  }
+  for (const TUnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
   for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.InDir);
 
   if (options.Recursive) {

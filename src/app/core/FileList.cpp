@@ -1,6 +1,10 @@
 #include "app/core/FileList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <cctype>
 #include <filesystem>
@@ -132,4 +136,17 @@ char MarkerOf(const TFileInfo& info) {
 bool MaySelect(const TFileInfo& info, bool outputMp3) {
   if (!info.Readable) return false;
   return !(info.FactValid && !outputMp3 && info.FormatTag == WAVE_FORMAT_MPEGLAYER3);
+}
+
+std::string NoSuchFileText() { return std::strerror(ENOENT); }
+
+std::string WhyNotARegularFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISREG(status.st_mode)) return {};
+  if (S_ISDIR(status.st_mode)) return "is a folder";
+  if (S_ISFIFO(status.st_mode)) return "is a FIFO";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "is a device";
+  if (S_ISSOCK(status.st_mode)) return "is a socket";
+  return "is not a regular file";
 }

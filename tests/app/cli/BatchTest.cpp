@@ -2,6 +2,7 @@
 // folders: what it writes, what it deletes, and what it keeps.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -154,6 +155,47 @@ TEST(TerminalBatch, NothingToCompress) {
   EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
   run = RunOndrix(work.Path(), {"none*.wav"});
   EXPECT_EQ(run.status, 2);
+}
+
+// Whatever is named on the command line and cannot be compressed is named
+// with the reason; names are printed with their control characters escaped.
+TEST(TerminalBatch, NamedFilesThatCannotBeCompressed) {
+  TTempFolder work;
+  Tone(work, "song.wav", 0.5);
+  fs::create_directories(work / "sub");
+  ASSERT_EQ(mkfifo((work / "pipe.wav").c_str(), 0600), 0);
+  work.Write("bad\x1b[2J.wav", "not a wave file");
+
+  TRun run = RunOndrix(work.Path(), {"song.wav", "gone.wav", "sub", "pipe.wav", "/bogus", "bad\x1b[2J.wav"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  for (const char* line : {"gone.wav: No such file or directory; skipped", "sub: is a folder; skipped",
+                           "pipe.wav: is a FIFO; skipped", "warning: unknown option /bogus ignored",
+                           "bad\\x1b[2J.wav: "}) {
+    EXPECT_TRUE(Contains(run.err, line)) << line << "\n" << run.err;
+  }
+  EXPECT_FALSE(Contains(run.err, "\x1b")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 of 5 files compressed, 4 failed")) << run.err;
+  ExpectTone(DataChunk(work / "song!.wav"), 0.5, 44100, 2);
+
+  // A source that names no regular file: said, and nothing to compress.
+  for (const std::string& source : {std::string("gone.wav"), std::string("pipe.wav"), work / "sub/"}) {
+    run = RunOndrix(work.Path(), {source});
+    EXPECT_EQ(run.status, 2) << source;
+    EXPECT_TRUE(Contains(run.err, source + ": ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "; skipped")) << run.err;
+  }
+}
+
+// A terminal run neither reads nor writes the settings file, and an
+// unwritable one does not stop it.
+TEST(TerminalBatch, TheSettingsFileIsNeverWritten) {
+  TTempFolder work;
+  Tone(work, "song.wav", 0.5);
+  work.Write("config", "a file where the settings folder would be");
+  const TRun run = RunOndrix(work.Path(), {"song.wav"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(work.Read("config"), "a file where the settings folder would be");
+  ExpectTone(DataChunk(work / "song!.wav"), 0.5, 44100, 2);
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

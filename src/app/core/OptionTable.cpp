@@ -1,0 +1,90 @@
+#include "app/core/OptionTable.h"
+
+#include <filesystem>
+
+#include "app/core/AppErrors.h"
+#include "app/core/CommandLine.h"
+#include "app/core/Conversions.h"
+#include "app/core/Settings.h"
+
+namespace {
+
+std::string FromStartFolder(const TCommandLine& commandLine, const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  return (std::filesystem::path(commandLine.StartFolder) / path).string();
+}
+
+std::vector<TOptionSpec> MakeTable() {
+  using V = TOptionValue;
+  return {
+      {"/freq=", 6, "freq", 0, V::Number, 0, 8, 2, "/Freq=0...8",
+       "sample rate: 0 48000, 1 44100 (default), 2 32000, 3 24000, 4 22050,\n"
+       "                     5 16000, 6 12000, 7 11025, 8 8000 Hz",
+       [](const TOptionTarget& t, const TOptionArgument& a) { t.Settings.Frequency = a.Number; }},
+      {"/mono", 5, "mono", 0, V::None, 0, 0, 0, "/mono", "one channel (default: stereo)",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.Stereo = false; }},
+      {"/noquick", 8, "noquick", 0, V::None, 0, 0, 0, "/NoQuick",
+       "slow, high-quality encoding (default: quick)",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.Quick = false; }},
+      {"/outputmp3", 11, "outputmp3", 0, V::None, 0, 0, 0, "/OutputMP3", "write only the raw .mp3 file",
+       [](const TOptionTarget& t, const TOptionArgument&) {
+         t.Settings.OutputWav = false;
+         t.Settings.OutputMp3 = true;
+       }},
+      {"/outputboth", 12, "outputboth", 0, V::None, 0, 0, 0, "/OutputBoth",
+       "write both the MP3 WAVE file and the raw .mp3 file",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.OutputMp3 = true; }},
+      {"/delete", 7, "delete", 0, V::None, 0, 0, 0, "/Delete",
+       "delete each source once every output of it is complete",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.DeleteAfterCompress = true; }},
+      {"/priority=", 10, "priority", 0, V::Number, 2, 8, 1, "/Priority=2...8",
+       "worker priority: 2 time critical, 3 highest, 4 higher, 5 normal,\n"
+       "                     6 lower, 7 lowest, 8 idle (default)",
+       [](const TOptionTarget& t, const TOptionArgument& a) { t.Settings.Priority = a.Number; }},
+      {"/dest=", 6, "dest", 0, V::Text, 0, 0, 0, "/Dest=dest_path",
+       "write the outputs into this folder (default: beside each source)",
+       [](const TOptionTarget& t, const TOptionArgument& a) {
+         t.Settings.SameDestinationDir = false;
+         t.Settings.OutDir = FromStartFolder(t.CommandLine, a.Text);
+       }},
+      {"/nominimize", 11, "nominimize", 0, V::None, 0, 0, 0, "/noMinimize",
+       "windows only: the progress window cannot be sent to the tray",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Options.NoMinimize = true; }},
+      {"/skipexisting", 13, "skip-existing", 0, V::None, 0, 0, 0, "/SkipExisting",
+       "(--skip-existing) leave each file whose every output already exists\n"
+       "                     complete: the same command run again after a stop does the rest",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.SkipExisting = true; }},
+      {"/recursive", 10, "recursive", 'r', V::None, 0, 0, 0, "/Recursive",
+       "(-r) the matching files of every subfolder too, not hidden ones nor\n"
+       "                     links to folders; /Dest gets the same subfolders",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Options.Recursive = true; }},
+      {"/report=", 8, "report", 0, V::Text, 0, 0, 0, "/Report=FILE",
+       "write a JSON report of the batch into FILE (- standard output)",
+       [](const TOptionTarget& t, const TOptionArgument& a) {
+         if (a.Text.empty()) throw ECommandLineError("the report needs a file name (--report=FILE), or - for standard output");
+         t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.CommandLine, a.Text);
+       }},
+  };
+}
+
+}  // namespace
+
+const std::vector<TOptionSpec>& OptionTable() {
+  static const std::vector<TOptionSpec> table = MakeTable();
+  return table;
+}
+
+const TOptionSpec* FindLongOption(const std::string& name) {
+  for (const TOptionSpec& option : OptionTable()) {
+    if (SameTextIgnoringCase(option.Long, name)) return &option;
+  }
+  return nullptr;
+}
+
+const TOptionSpec* FindShortOption(char letter) {
+  if (letter == 0) return nullptr;
+  for (const TOptionSpec& option : OptionTable()) {
+    if (option.Short == letter) return &option;
+  }
+  return nullptr;
+}
