@@ -303,6 +303,57 @@ class TestPrefForm : public QObject {
     QCOMPARE(form->DestEdit->text(), QString("/out"));
   }
 
+  void SkipExistingIsKeptAfterTheThirteenLines() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QVERIFY(!form->SkipCheck->isChecked());
+    QTest::mouseClick(form->SkipCheck, Qt::LeftButton);
+    QVERIFY(s.run->State.Settings.SkipExisting);
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QString expected = Defaults(s.Path());
+    expected.replace("SkipExisting=False", "SkipExisting=True");
+    QCOMPARE(s.run->IniText(), expected);
+    QTest::mouseClick(form->Defaut, Qt::LeftButton);
+    QVERIFY(!form->SkipCheck->isChecked());
+    QTest::mouseClick(form->Cancel, Qt::LeftButton);  // back to the saved choice
+    QVERIFY(form->SkipCheck->isChecked());
+  }
+
+  void OKOffersToCreateAMissingDestination() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QTest::mouseClick(form->DestCheck, Qt::LeftButton);
+    form->DestEdit->setText(s.Path() + "/mp3/new");
+    {
+      MessageBoxAnswerer answerer(QMessageBox::No);
+      QTest::mouseClick(form->OK, Qt::LeftButton);
+      QCOMPARE(answerer.Texts().size(), 1);
+      QVERIFY2(answerer.Texts()[0].contains(s.Path() + "/mp3/new"), qPrintable(answerer.Texts()[0]));
+      QVERIFY(form->isVisible());  // declined: the dialog stays, nothing is written
+      QVERIFY(!QDir(s.Path() + "/mp3").exists());
+      QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+    }
+    {
+      MessageBoxAnswerer answerer(QMessageBox::Yes);
+      QTest::mouseClick(form->OK, Qt::LeftButton);
+      QCOMPARE(answerer.Texts().size(), 1);
+      QVERIFY(QDir(s.Path() + "/mp3/new").exists());
+      QVERIFY(!form->isVisible());
+      QVERIFY(s.run->IniText().contains("\r\nOutDir=" + s.Path() + "/mp3/new\r\n"));
+    }
+    // A folder that cannot be made is named, and the dialog stays.
+    QFile file(s.Path() + "/plain");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    s.run->Form1->PrefButtonClick();
+    form->DestEdit->setText(s.Path() + "/plain/out");
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QCOMPARE(answerer.Texts().size(), 2);
+    QVERIFY2(answerer.Texts()[1].contains(s.Path() + "/plain/out"), qPrintable(answerer.Texts()[1]));
+    QVERIFY(form->isVisible());
+  }
+
   void TitleBarCloseKeepsTheEdits() {
     Started s;
     TPrefForm* form = s.run->PrefForm;
