@@ -2,7 +2,8 @@
 // sizes, reads and writes count from the first byte of the "data" chunk; the
 // format is a TDSWaveStreamFormat owned by the stream.
 //
-// Reading: the makers find "RIFF"/"WAVE", then "fmt ", an optional "fact" and
+// Reading: the makers find "RIFF"/"WAVE" (or the big-endian "RIFX"/"WAVE",
+// whose PCM and float samples the format then marks big-endian), then "fmt ", an optional "fact" and
 // "data", in that order, each searched after the one before and never past
 // the form's declared end; other chunks are stepped over. They refuse (none,
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
@@ -83,8 +84,9 @@ class TDSMMIOWaveStream : public TDSStream {
   bool IsDataShort() const { return fDataShort; }
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
-  // A sentence about the tolerated faults of the file (a short data chunk,
-  // an odd chunk without its pad byte before the data), or empty.
+  // A sentence about the tolerated faults of the file (sizes of the format
+  // record replaced, a short data chunk, an odd chunk without its pad byte
+  // before the data), or empty.
   std::string Warning() const;
 
  private:
@@ -99,6 +101,7 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
+  std::string fFormatMended;      // what the reader replaced in the format record, or empty
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <cctype>
@@ -11,7 +12,10 @@
 #include <set>
 
 #include "acm/HDSWaveStreamFactory.h"
+#include "acm/TDSACMFormatDetails.h"
+#include "codecs/DriverFailure.h"
 #include "app/core/DestFormat.h"
+#include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
 #include "wave/TDSWaveStreamFormat.h"
 
@@ -30,6 +34,18 @@ bool ListedBefore(const std::string& a, const std::string& b) {
       b.begin(), b.end(), a.begin(), a.end(),
       [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
   return less || (!greater && a < b);
+}
+
+// Uncompressed audio, or a format that a codec decodes; otherwise *Why
+// names the tag and, when the decoder module could not be loaded, why.
+bool IsDecodable(TDSWaveFormat& format, std::string& why) {
+  takeDriverFailure();
+  if (!TDSACMFormatDetails(format).Description.empty()) return true;
+  char tag[8];
+  std::snprintf(tag, sizeof tag, "0x%04X", format.FormatTag());
+  why = std::string("no codec decodes its format (tag ") + tag + ")";
+  if (const std::string failure = takeDriverFailure(); !failure.empty()) why += ": " + failure;
+  return false;
 }
 
 // Deeper trees than this are refused: only a loop of bind mounts makes one.
@@ -93,10 +109,12 @@ std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& 
   std::error_code error;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
+    // An output still being written is nobody's source.
+    if (IsTemporaryOutputName(name)) continue;
     if (MatchesMask(name, mask) && it->is_regular_file(error)) names.insert(name);
   }
   for (const std::string& name : extraNames) {
-    if (fs::is_regular_file(where / name, error)) names.insert(name);
+    if (!IsTemporaryOutputName(name) && fs::is_regular_file(where / name, error)) names.insert(name);
   }
   std::vector<TFileItem> items;
   for (const std::string& name : names) items.push_back({name, false});
@@ -115,6 +133,7 @@ TFileInfo ReadFileInfo(const std::string& fileName) {
     }
     info.FormatTag = format->Format().FormatTag();
     info.FactValid = format->Fact().IsValid();
+    if (info.FormatTag != WAVE_FORMAT_MPEGLAYER3 && !IsDecodable(format->Format(), info.Why)) return info;
     info.Readable = true;
   } catch (const std::exception& e) {
     info.Why = e.what();

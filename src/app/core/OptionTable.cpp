@@ -50,6 +50,17 @@ std::vector<TOptionSpec> MakeTable() {
       {"/nominimize", 11, "nominimize", 0, V::None, 0, 0, 0, "/noMinimize",
        "windows only: the progress window cannot be sent to the tray",
        [](const TOptionTarget& t, const TOptionArgument&) { t.Options.NoMinimize = true; }},
+      {"/jobs=", 6, "jobs", 'j', V::Number, 1, MaxFilesAtOnce, 0, "/Jobs=N",
+       "compress N files at once (default: one per processor); also -j N",
+       [](const TOptionTarget& t, const TOptionArgument& a) {
+         // The slash spelling too refuses a count out of range rather than
+         // holding it at the nearer end: 0 files at once is no batch.
+         if (StrToInt(a.Text) != a.Number) {
+           throw ECommandLineError("'" + a.Text + "' is out of range for /jobs= (1 to " +
+                                   std::to_string(MaxFilesAtOnce) + ")");
+         }
+         t.Settings.FilesAtOnce = a.Number;
+       }},
       {"/skipexisting", 13, "skip-existing", 0, V::None, 0, 0, 0, "/SkipExisting",
        "(--skip-existing) leave each file whose every output already exists\n"
        "                     complete: the same command run again after a stop does the rest",

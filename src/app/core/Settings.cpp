@@ -11,7 +11,7 @@ int RateOf(int frequency) { return RateTable[ClampFrequency(frequency)]; }
 int ClampPriority(int priority) { return std::clamp(priority, 2, 8); }
 
 void SetDefaults(TSettings& settings) {
-  settings.Frequency = 1;
+  settings.Frequency = DefaultFrequency;
   settings.Stereo = true;
   settings.Quick = true;
   settings.OutputWav = true;
@@ -22,6 +22,8 @@ void SetDefaults(TSettings& settings) {
   settings.EndSapmple = "01:00";
   settings.SameDestinationDir = true;
   settings.OutDir = settings.InDir;
-  settings.Priority = 8;
+  settings.Priority = DefaultPriority;
+  settings.MoveToTrash = false;
+  settings.FilesAtOnce = AutomaticFilesAtOnce;
   settings.SkipExisting = false;
 }

@@ -1,13 +1,20 @@
 #pragma once
-// The thirteen settings of Ondrix and the rate table they index.
+// The settings of Ondrix (the thirteen of the settings file's fixed lines,
+// then the keys added after them) and the rate table they index.
 //
 // One TSettings lives for the whole run; the windows edit its fields in place,
 // so a change takes effect at once. The fields start in the preferences
 // dialog's initial states (no rate chosen, DeleteAfterCompress true, Priority 3);
-// SetDefaults gives the built-in defaults. UI thread only: the worker reads none.
+// SetDefaults gives the built-in defaults (the main window's place is no
+// preference and stays). UI thread only: the worker reads none.
 
 #include <array>
 #include <string>
+
+// FilesAtOnce: one file per processor the process may use.
+inline constexpr int AutomaticFilesAtOnce = 0;
+// The most files at once that the settings file and the command line take.
+inline constexpr int MaxFilesAtOnce = 1024;
 
 struct TSettings {
   int Frequency = -1;  // index into RateTable; -1 while no rate is chosen
@@ -23,12 +30,28 @@ struct TSettings {
   bool SameDestinationDir = true;
   std::string OutDir;
   int Priority = 3;  // track bar position 2..8 (8 idle)
-  // A key after the thirteen lines; a file without it reads as false.
+
+  // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
+  bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
+  int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
   bool SkipExisting = false;  // a file whose every output exists complete is not compressed again
+
+  // Kept after the thirteen lines: where the main window was last, its frame's
+  // top left corner and its client size; a width of 0 when unknown (it is then centred).
+  struct TWindowPlace {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Known() const { return Width > 0 && Height > 0; }
+  } MainWindow;
 };
 
 inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,
                                                  16000, 12000, 11025, 8000};
+
+inline constexpr int DefaultFrequency = 1;  // 44100 Hz
+inline constexpr int DefaultPriority = 8;   // idle
 
 // Frequency held inside the table: below 0 gives 0, above 8 gives 8.
 int ClampFrequency(int frequency);

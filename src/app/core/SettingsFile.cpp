@@ -75,6 +75,43 @@ std::string ReadWholeFile(const std::string& fileName) {
   return text;
 }
 
+int InRangeOr(int value, int lowest, int highest, int otherwise) {
+  return value >= lowest && value <= highest ? value : otherwise;
+}
+
+// The keys after the thirteen lines: a missing or unreadable one leaves the default.
+const char* const kWindowKeys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+
+void ReadWindowPlace(const std::vector<std::string>& lines, TSettings::TWindowPlace& place) {
+  int values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    try {
+      values[i] = StrToInt(ValueOf(lines, kWindowKeys[i]));
+    } catch (const std::exception&) {
+      place = {};
+      return;
+    }
+  }
+  place = {values[0], values[1], values[2], values[3]};
+  if (!place.Known()) place = {};
+}
+
+// FilesAtOnce: "Automatic" or a count; anything else, a missing key included,
+// is Automatic, so that an older or hand-edited file never stops the reading.
+int FilesAtOnceOf(const std::string& value) {
+  if (value.empty() || value.size() > 4) return AutomaticFilesAtOnce;
+  int count = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return AutomaticFilesAtOnce;
+    count = count * 10 + (c - '0');
+  }
+  return count <= MaxFilesAtOnce ? count : AutomaticFilesAtOnce;
+}
+
+std::string FilesAtOnceText(int filesAtOnce) {
+  return filesAtOnce > 0 ? std::to_string(filesAtOnce) : std::string("Automatic");
+}
+
 }  // namespace
 
 std::string DefaultIniFileName() {
@@ -105,7 +142,11 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   const std::vector<std::string> lines = SplitLines(ReadWholeFile(iniFileName));
   const auto value = [&](const char* key) { return ValueOf(lines, key); };
 
-  settings.Frequency = ClampFrequency(StrToInt(value("Frequency")));
+  // A rate that is no row of the table loads as the default; so does an
+  // unreadable one before its error is shown, so the settings never lack a rate.
+  settings.Frequency = DefaultFrequency;
+  settings.Frequency = InRangeOr(StrToInt(value("Frequency")), 0, static_cast<int>(RateTable.size()) - 1,
+                                 DefaultFrequency);
   settings.Stereo = StrToBool(value("Stereo"));
   settings.Quick = StrToBool(value("Quick"));
   settings.OutputWav = StrToBool(value("OutputWav"));
@@ -120,8 +161,12 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   }
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
-  settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  settings.Priority = InRangeOr(StrToInt(value("Priority")), 2, 8, DefaultPriority);
+  // Keys after the thirteen lines: a file without one keeps the setting's default.
+  settings.MoveToTrash = StrToBool(value("MoveToTrash"));
+  settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
   settings.SkipExisting = StrToBool(value("SkipExisting"));
+  ReadWindowPlace(lines, settings.MainWindow);
   return true;
 }
 
@@ -146,7 +191,14 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
   line("OutDir", settings.OutDir);
   line("Priority", std::to_string(settings.Priority));
+  line("MoveToTrash", BoolToStr(settings.MoveToTrash));
+  line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
   line("SkipExisting", BoolToStr(settings.SkipExisting));
+  if (settings.MainWindow.Known()) {
+    const TSettings::TWindowPlace& place = settings.MainWindow;
+    const int values[4] = {place.Left, place.Top, place.Width, place.Height};
+    for (int i = 0; i < 4; ++i) line(kWindowKeys[i], std::to_string(values[i]));
+  }
   return text;
 }
 

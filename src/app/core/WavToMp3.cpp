@@ -46,7 +46,7 @@ bool WavToMp3(const std::string& sourceName, const std::string& targetName, std:
   }
   if (!source) return fail(sourceName + ": " + (openWhy.empty() ? "cannot be read" : openWhy));
 
-  const int fd = open(targetName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = open(targetName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail(targetName + ": " + std::strerror(errno));
   std::vector<std::uint8_t> buffer(kCopyBlock);
   std::string problem;

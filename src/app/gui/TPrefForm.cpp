@@ -2,21 +2,26 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/DestinationFolder.h"
 #include "app/core/FormatText.h"
+#include "app/core/Processors.h"
 #include "app/core/StartUp.h"
+#include "app/cli/ExitStatus.h"
 #include "app/gui/Messages.h"
 #include "app/gui/TAppState.h"
+#include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/THelpForm.h"
 #include "app/gui/TextBridge.h"
@@ -45,28 +50,36 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
                      "11025 Hz", " 8000 Hz"});
   FreqBox->setMaxVisibleItems(9);
   FreqBox->setEditable(false);
-  StereoCheck = Place(new QCheckBox("Stereo", GroupBox1), "StereoCheck", QRect(120, 26, 73, 17));
-  QuickCheck = Place(new QCheckBox("Quick", GroupBox1), "QuickCheck", QRect(204, 26, 73, 17));
+  StereoCheck = Place(new QCheckBox("&Stereo", GroupBox1), "StereoCheck", QRect(120, 26, 73, 17));
+  QuickCheck = Place(new QCheckBox("&Quick", GroupBox1), "QuickCheck", QRect(204, 26, 73, 17));
   Label1 = Place(new QLabel("Output Format :", GroupBox1), "Label1", QRect(12, 56, 120, 14));
-  WAVCheck = Place(new QCheckBox("WAV Mpeg Layer3 Format", GroupBox1), "WAVCheck", QRect(12, 74, 165, 17));
-  MP3Check = Place(new QCheckBox("MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
+  WAVCheck = Place(new QCheckBox("&WAV Mpeg Layer3 Format", GroupBox1), "WAVCheck", QRect(12, 74, 165, 17));
+  MP3Check = Place(new QCheckBox("&MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
 
-  DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 118, 165, 17));
-  SkipCheck = Place(new QCheckBox("Skip existing", this), "SkipCheck", QRect(184, 118, 119, 17));
-  SkipCheck->setToolTip("Leave a file whose every output already exists complete");
-  SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 144, 117, 17));
+  DelCheck = Place(new QCheckBox("&Delete after Compress", this), "DelCheck", QRect(16, 114, 165, 17));
+  SkipCheck = Place(new QCheckBox("S&kip existing", this), "SkipCheck", QRect(184, 114, 119, 17),
+                    "Leave a file whose every output already exists complete");
+  FilesLabel = Place(new QLabel("Files at once", this), "FilesLabel", QRect(16, 140, 80, 14));
+  FilesBox = Place(new QComboBox(this), "FilesBox", QRect(100, 136, 89, 22));
+  FilesBox->setEditable(false);
+  FilesBox->addItem("Automatic");
+  for (int count = 1; count <= ProcessorCount(); ++count) FilesBox->addItem(QString::number(count));
+  SampleCheck = Place(new QCheckBox("Make Sample &too", this), "SampleCheck", QRect(16, 166, 117, 17));
   SampleCheck->setEnabled(false);
-  SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 146, 28, 14));
-  StartEdit = Place(new QLineEdit(this), "StartEdit", QRect(166, 142, 45, 21));
-  SampleLabel2 = Place(new QLabel("End", this), "SampleLabel2", QRect(222, 146, 22, 14));
-  EndEdit = Place(new QLineEdit(this), "EndEdit", QRect(246, 142, 45, 21));
-  DestCheck = Place(new QCheckBox("Same Destination Dir", this), "DestCheck", QRect(16, 172, 165, 17));
-  DestEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 194, 287, 21));
+  SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 168, 28, 14));
+  StartEdit = Place(new QLineEdit(this), "StartEdit", QRect(166, 164, 45, 21));
+  SampleLabel2 = Place(new QLabel("End", this), "SampleLabel2", QRect(222, 168, 22, 14));
+  EndEdit = Place(new QLineEdit(this), "EndEdit", QRect(246, 164, 45, 21));
+  DestCheck = Place(new QCheckBox("Same Destination D&ir", this), "DestCheck", QRect(16, 190, 165, 17));
+  DestEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 210, 206, 21));
+  BrowseButton = Place(new QPushButton("&Browse...", this), "BrowseButton", QRect(228, 209, 75, 23),
+                       "Choose the destination folder");
+  BrowseButton->setAutoDefault(false);
 
-  OK = Place(new QPushButton("OK", this), "OK", QRect(16, 234, 75, 25));
-  Cancel = Place(new QPushButton("Cancel", this), "Cancel", QRect(100, 234, 75, 25));
-  Defaut = Place(new QPushButton("Restore Default", this), "Defaut", QRect(206, 240, 97, 21));
-  OK->setAutoDefault(false);
+  OK = Place(new QPushButton("&OK", this), "OK", QRect(16, 238, 75, 25));
+  Cancel = Place(new QPushButton("&Cancel", this), "Cancel", QRect(100, 238, 75, 25));
+  Defaut = Place(new QPushButton("&Restore Default", this), "Defaut", QRect(206, 242, 97, 21));
+  OK->setDefault(true);  // Enter presses OK, from the text fields too
   Cancel->setAutoDefault(false);
   Defaut->setAutoDefault(false);
 
@@ -89,6 +102,10 @@ void TPrefForm::BindControls() {
   connect(WAVCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputWav = on; });
   connect(MP3Check, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputMp3 = on; });
   connect(DelCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.DeleteAfterCompress = on; });
+  // Row 0 is Automatic, row n n files at once.
+  connect(FilesBox, &QComboBox::currentIndexChanged, this, [&settings](int index) {
+    if (index >= 0) settings.FilesAtOnce = index;
+  });
   connect(SkipCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.SkipExisting = on; });
   connect(SampleCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
     settings.Sample = on;
@@ -107,6 +124,7 @@ void TPrefForm::BindControls() {
   connect(OK, &QPushButton::clicked, this, &TPrefForm::OKClick);
   connect(Cancel, &QPushButton::clicked, this, &TPrefForm::CancelClick);
   connect(Defaut, &QPushButton::clicked, this, &TPrefForm::DefautClick);
+  connect(BrowseButton, &QPushButton::clicked, this, &TPrefForm::BrowseClick);
 }
 
 void TPrefForm::ShowSettings() {
@@ -118,6 +136,9 @@ void TPrefForm::ShowSettings() {
   WAVCheck->setChecked(shown.OutputWav);
   MP3Check->setChecked(shown.OutputMp3);
   DelCheck->setChecked(shown.DeleteAfterCompress);
+  // A count above this machine's processors, from a file written elsewhere, gets a row of its own.
+  for (int count = FilesBox->count(); count <= shown.FilesAtOnce; ++count) FilesBox->addItem(QString::number(count));
+  FilesBox->setCurrentIndex(std::max(shown.FilesAtOnce, 0));
   SkipCheck->setChecked(shown.SkipExisting);
   SampleCheck->setChecked(shown.Sample);
   StartEdit->setText(ToQString(shown.StartSample));
@@ -133,7 +154,7 @@ void TPrefForm::ShowSettings() {
 void TPrefForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!fPlaced) {
-    CentreOnScreen(this);
+    CentreOnScreenOf(this, &fForm1);
     fPlaced = true;
   }
 }
@@ -148,12 +169,23 @@ bool TPrefForm::FormCreate() {
     fForm1.AfficheProp();
   } catch (const std::exception& error) {
     ShowSettings();
-    ShowRunTimeError(&fForm1, error.what());
+    // An unattended start that cannot read its command line (a folder that
+    // cannot be entered, a bad number) has nothing to show: it ends.
+    if (fState.Unattended())
+      fForm1.EndUnattendedStart(QString::fromUtf8(error.what()), ExitBadStart);
+    else
+      ShowRunTimeError(&fForm1, error.what());
     return false;
   }
   if (fState.Unattended()) {
     fForm1.show();
     fForm1.Button4Click();
+    if (fForm1.FileListBox1->count() == 0) {
+      fForm1.EndUnattendedStart(QString("No file matches %1 in %2")
+                                    .arg(ToQString(fState.CommandLine.FileMask), ToQString(fState.Settings.InDir)),
+                                ExitBadStart);
+      return false;
+    }
     fForm1.Button2Click();
   }
   return true;
@@ -163,7 +195,23 @@ void TPrefForm::CalculeKb() {
   KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings.Frequency, fState.Settings.Stereo)));
 }
 
-void TPrefForm::DestCheckClick() { DestEdit->setEnabled(!fState.Settings.SameDestinationDir); }
+void TPrefForm::DestCheckClick() {
+  DestEdit->setEnabled(!fState.Settings.SameDestinationDir);
+  BrowseButton->setEnabled(!fState.Settings.SameDestinationDir);
+}
+
+void TPrefForm::BrowseClick() {
+  QFileDialog chooser(this, "Destination folder", DestEdit->text());
+  chooser.setObjectName("DestinationChooser");
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  DestEdit->setText(chooser.selectedFiles().constFirst());
+}
+
+void TPrefForm::reject() {
+  if (isVisible()) CancelClick();
+}
 
 void TPrefForm::SampleCheckClick() {
   const bool on = fState.Settings.Sample;

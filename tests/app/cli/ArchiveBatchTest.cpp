@@ -12,7 +12,7 @@
 
 #include "Interrupted.h"
 #include "RunOndrix.h"
-#include "ToneFiles.h"
+#include "BatchFiles.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;

@@ -4,16 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 
-#include "../core/TempFolder.h"
+#include "BatchFiles.h"
 #include "Interrupted.h"
-#include "Mp3Check.h"
 #include "RunOndrix.h"
-#include "ToneFiles.h"
-#include "app/cli/DemoAudio.h"
 
 namespace fs = std::filesystem;
 
@@ -85,13 +80,20 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_FALSE(fs::exists(work / "old!.wav"));
   EXPECT_FALSE(fs::exists(work / "old.mp3"));
 
-  // Already compressed files alone are nothing to compress, even with MP3 output on.
+  // Already compressed files alone are nothing to compress; with MP3 output
+  // on, their raw copies are made.
   fs::remove(work / "bad.wav");
   fs::rename(work / "good!.wav", work / "older.wav");
-  run = RunOndrix(work.Path(), {"*.wav", "/outputboth"});
+  run = RunOndrix(work.Path(), {"*.wav"});
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
-  EXPECT_FALSE(fs::exists(work / "old.mp3"));
+  run = RunOndrix(work.Path(), {"old*.wav", "/outputmp3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FileBytes(work / "old.mp3"), DataChunk(work / "old.wav"));
+  EXPECT_EQ(FileBytes(work / "older.mp3"), DataChunk(work / "older.wav"));
+  EXPECT_TRUE(Contains(run.err, "2 copied")) << run.err;
+  fs::remove(work / "old.mp3");
+  fs::remove(work / "older.mp3");
 
   // Beside a file to compress, they are copied into a raw .mp3 each.
   Tone(work, "new.wav", 0.5);

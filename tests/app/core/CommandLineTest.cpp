@@ -97,6 +97,7 @@ TEST(CommandLine, Options) {
     std::string outDir = "/shown";
     int priority = 8;
     bool noMinimize = false;
+    int jobs = AutomaticFilesAtOnce;
   };
   const std::vector<Case> cases = {
       {.args = {"/freq=8"}, .frequency = 8},
@@ -135,6 +136,14 @@ TEST(CommandLine, Options) {
        .outDir = "/out", .noMinimize = true},
       {.args = {"--dest", "/out", "--freq", "0", "--priority", "6"}, .frequency = 0, .same = false,
        .outDir = "/out", .priority = 6},
+      // files at once, read whole in every spelling
+      {.args = {"/jobs=4"}, .jobs = 4},
+      {.args = {"/JOBS=12"}, .jobs = 12},
+      {.args = {"--jobs=1"}, .jobs = 1},
+      {.args = {"--jobs", "16", "--mono"}, .stereo = false, .jobs = 16},
+      {.args = {"-j", "3"}, .jobs = 3},
+      {.args = {"-j2"}, .jobs = 2},
+      {.args = {"/jobs=2", "-j", "1024"}, .jobs = 1024},
   };
   for (const Case& c : cases) {
     const TApplied a = Apply(c.args);
@@ -150,6 +159,7 @@ TEST(CommandLine, Options) {
     EXPECT_EQ(a.settings.OutDir, c.outDir) << name;
     EXPECT_EQ(a.settings.Priority, c.priority) << name;
     EXPECT_EQ(a.options.NoMinimize, c.noMinimize) << name;
+    EXPECT_EQ(a.settings.FilesAtOnce, c.jobs) << name;
   }
 }
 
@@ -177,6 +187,16 @@ TEST(CommandLine, BadNumbersStopAtTheirOption) {
       {{"/mono", "--monophonic", "/delete"}, "unknown option --monophonic"},
       {{"/mono", "--mono=yes", "/delete"}, "--mono takes no value"},
       {{"/mono", "-x", "/delete"}, "unknown option -x"},
+      // Files at once: 0, a value out of range or none at all is refused in every spelling.
+      {{"/mono", "/jobs=0", "/delete"}, "'0' is out of range for /jobs= (1 to 1024)"},
+      {{"/mono", "/jobs=2000", "/delete"}, "'2000' is out of range for /jobs= (1 to 1024)"},
+      {{"/mono", "--jobs=-3", "/delete"}, "'-3' is out of range for --jobs (1 to 1024)"},
+      {{"/mono", "-j", "1025", "/delete"}, "'1025' is out of range for -j (1 to 1024)"},
+      {{"/mono", "-j0", "/delete"}, "'0' is out of range for -j (1 to 1024)"},
+      {{"/mono", "/jobs=4x", "/delete"}, "'4x' is not a valid integer value"},
+      {{"/mono", "/jobs=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "--jobs=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "-jfour", "/delete"}, "'four' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     const TApplied a = Apply(c.args);

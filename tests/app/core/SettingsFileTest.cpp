@@ -13,14 +13,16 @@ namespace {
 const char* const kDefaultsText =
     "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
     "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
-    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nSkipExisting=False\r\n";
+    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nMoveToTrash=False\r\n"
+    "FilesAtOnce=Automatic\r\nSkipExisting=False\r\n";
 
 // Every field at a value other than its default and its initial state.
 std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
   std::string text =
       "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
       "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
-      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nSkipExisting=True\r\n";
+      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nMoveToTrash=True\r\n"
+      "FilesAtOnce=3\r\nSkipExisting=True\r\n";
   if (!replaceLine.empty()) {
     const std::size_t at = text.find(replaceLine);
     text.replace(at, replaceLine.size(), with);
@@ -85,18 +87,16 @@ TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
   EXPECT_EQ(SettingsFileText(settings), FullFile());
 }
 
-TEST(SettingsFile, AKeyAfterTheThirteenLinesIsOptional) {
-  // A file of the thirteen lines alone, as older versions wrote it.
-  const std::string thirteen = FullFile("SkipExisting=True\r\n", "");
-  EXPECT_FALSE(ReadText(thirteen).SkipExisting);
-  EXPECT_EQ(ReadText(thirteen).Priority, 5);
+// A file of the thirteen lines alone, as earlier versions wrote it, reads
+// every key after them as its default.
+TEST(SettingsFile, KeysAfterTheThirteenLinesDefaultWhenMissing) {
+  const TSettings settings = ReadText(FullFile("MoveToTrash=True\r\n", ""));
+  EXPECT_EQ(settings.Priority, 5);
+  EXPECT_FALSE(settings.MoveToTrash);
+  EXPECT_TRUE(ReadText(FullFile()).MoveToTrash);
+  EXPECT_FALSE(ReadText(FullFile("SkipExisting=True\r\n", "")).SkipExisting);
   EXPECT_TRUE(ReadText(FullFile()).SkipExisting);
   EXPECT_FALSE(ReadText(FullFile("SkipExisting=True", "SkipExisting=true")).SkipExisting);
-  // Written back, the thirteen lines keep their order and form, the key follows them.
-  TSettings settings = ReadText(thirteen);
-  const std::string text = SettingsFileText(settings);
-  EXPECT_EQ(text.substr(0, thirteen.size()), thirteen);
-  EXPECT_EQ(text.substr(thirteen.size()), "SkipExisting=False\r\n");
 }
 
 TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
@@ -115,14 +115,15 @@ TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
   }
 }
 
-TEST(SettingsFile, NumbersAreClampedIntoTheirRanges) {
+// A number outside its range loads as the setting's default (44100 Hz, idle).
+TEST(SettingsFile, NumbersOutOfRangeLoadAsTheDefault) {
   struct Case {
     std::string line;
     int frequency, priority;
   };
   const std::vector<Case> cases = {
-      {"Priority=0", 4, 2},   {"Priority=12", 4, 8}, {"Priority=-7", 4, 2},
-      {"Frequency=12", 8, 5}, {"Frequency=-1", 0, 5}, {"Frequency=+2", 2, 5},
+      {"Priority=0", 4, 8},   {"Priority=12", 4, 8}, {"Priority=-7", 4, 8}, {"Priority=2", 4, 2},
+      {"Frequency=12", 1, 5}, {"Frequency=-1", 1, 5}, {"Frequency=+2", 2, 5}, {"Frequency=8", 8, 5},
   };
   for (const Case& c : cases) {
     const std::string key = c.line.substr(0, c.line.find('='));
@@ -130,6 +131,27 @@ TEST(SettingsFile, NumbersAreClampedIntoTheirRanges) {
     const TSettings s = ReadText(FullFile(original, c.line));
     EXPECT_EQ(s.Frequency, c.frequency) << c.line;
     EXPECT_EQ(s.Priority, c.priority) << c.line;
+  }
+}
+
+// The main window's place is kept in four keys after the thirteen lines; a
+// file without them, or with one unreadable, reads as "not known".
+TEST(SettingsFile, MainWindowPlaceFollowsTheThirteenLines) {
+  TSettings placed = ReadText(FullFile());
+  EXPECT_FALSE(placed.MainWindow.Known());
+  EXPECT_EQ(SettingsFileText(placed), FullFile());
+  placed.MainWindow = {40, 30, 600, 420};
+  const std::string text = SettingsFileText(placed);
+  EXPECT_EQ(text, FullFile() + "MainLeft=40\r\nMainTop=30\r\nMainWidth=600\r\nMainHeight=420\r\n");
+  const TSettings read = ReadText(text);
+  EXPECT_EQ(read.MainWindow.Left, 40);
+  EXPECT_EQ(read.MainWindow.Top, 30);
+  EXPECT_EQ(read.MainWindow.Width, 600);
+  EXPECT_EQ(read.MainWindow.Height, 420);
+  for (const char* bad : {"MainWidth=wide", "MainWidth=0", "MainWidth="}) {
+    std::string damaged = text;
+    damaged.replace(damaged.find("MainWidth=600"), 13, bad);
+    EXPECT_FALSE(ReadText(damaged).MainWindow.Known()) << bad;
   }
 }
 
@@ -154,6 +176,7 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(s.Stereo, !c.stereoLoaded) << c.name;
     EXPECT_EQ(s.Priority, 3) << c.name;               // initial state kept
+    EXPECT_EQ(s.Frequency, c.stereoLoaded ? 4 : 1) << c.name;  // never left without a rate
     EXPECT_EQ(s.SameDestinationDir, !c.stereoLoaded) << c.name;
     EXPECT_EQ(s.OutDir, c.stereoLoaded ? "/out" : "") << c.name;
   }
@@ -162,12 +185,37 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
 TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
   const TSettings expected = ReadText(FullFile());
   std::string shuffled =
-      "; a comment line\nSkipExisting=True\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
+      "; a comment line\nmovetotrash=True\nFilesAtOnce=3\nSkipExisting=True\nPriority=5\nOutDir=/out\n"
+      "SameDestinationDir=False\rInDir=\n"
       "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
       "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
       "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True";
   const TSettings s = ReadText(shuffled);
   EXPECT_EQ(SettingsFileText(s), SettingsFileText(expected));
+}
+
+// A file of the thirteen lines alone, as older versions wrote it, loads
+// unchanged with Automatic; a value that is no count reads as Automatic too,
+// and never stops the reading.
+TEST(SettingsFile, FilesAtOnceIsAKeyAfterTheThirteenLines) {
+  const std::string thirteenLines = FullFile("MoveToTrash=True\r\nFilesAtOnce=3\r\n", "");
+  TSettings older = ReadText(thirteenLines);
+  EXPECT_EQ(older.FilesAtOnce, AutomaticFilesAtOnce);
+  EXPECT_EQ(older.Priority, 5);
+  older.MoveToTrash = true;
+  older.FilesAtOnce = 3;
+  EXPECT_EQ(SettingsFileText(older), FullFile());  // the thirteen lines first, as they were
+
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"FilesAtOnce=Automatic", AutomaticFilesAtOnce}, {"FilesAtOnce=1", 1},
+      {"FilesAtOnce=16", 16},  {"FilesAtOnce=1024", 1024},
+      {"FilesAtOnce=1025", AutomaticFilesAtOnce}, {"FilesAtOnce=0", AutomaticFilesAtOnce},
+      {"FilesAtOnce=-2", AutomaticFilesAtOnce},   {"FilesAtOnce=two", AutomaticFilesAtOnce},
+      {"FilesAtOnce=", AutomaticFilesAtOnce},     {"FilesAtOnce= 4", AutomaticFilesAtOnce},
+  };
+  for (const auto& [line, expected] : cases) {
+    EXPECT_EQ(ReadText(FullFile("FilesAtOnce=3", line)).FilesAtOnce, expected) << line;
+  }
 }
 
 TEST(SettingsFile, TextValuesKeepTheirSpacesAndEquals) {

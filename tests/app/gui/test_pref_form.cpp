@@ -2,6 +2,7 @@
 // controls, OK with its two refusals, Cancel, "Restore Default", the title
 // bar's close, and the start-up that its creation carries.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -11,11 +12,14 @@
 #include <QTest>
 
 #include "GuiTesting.h"
+#include "app/core/Processors.h"
 #include "app/gui/TDirectoryListBox.h"
 #include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/TPrefForm.h"
+#include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
+#include "wave/TDSWaveFormat.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
                    "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8",
-                   "SkipExisting=False"});
+                   "MoveToTrash=False", "FilesAtOnce=Automatic", "SkipExisting=False"});
 }
 
 // A started interactive run with its dialog shown.
@@ -89,6 +93,8 @@ class TestPrefForm : public QObject {
     QTest::newRow("wav") << "WAVCheck" << "WAV Mpeg Layer3 Format" << "on" << true;
     QTest::newRow("mp3") << "MP3Check" << "MP3 Format" << "off" << true;
     QTest::newRow("delete") << "DelCheck" << "Delete after Compress" << "off" << true;
+    QTest::newRow("files label") << "FilesLabel" << "Files at once" << "" << true;
+    QTest::newRow("files") << "FilesBox" << "Automatic" << "" << true;
     QTest::newRow("sample") << "SampleCheck" << "Make Sample too" << "off" << false;
     QTest::newRow("start label") << "SampleLabel1" << "Start" << "" << false;
     QTest::newRow("start") << "StartEdit" << "00:10" << "" << false;
@@ -114,11 +120,12 @@ class TestPrefForm : public QObject {
     QString shown;
     int textWidth = 0;
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
-      shown = box->text();
+      shown = ShownText(box->text());
       QCOMPARE(box->isChecked(), value == "on");
       textWidth = box->fontMetrics().horizontalAdvance(shown) + 20;
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-      shown = button->text();
+      QVERIFY2(button->text().contains('&'), "every button has a mnemonic");
+      shown = ShownText(button->text());
       textWidth = button->fontMetrics().horizontalAdvance(shown) + 6;
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
       shown = label->text();
@@ -149,9 +156,11 @@ class TestPrefForm : public QObject {
     TTestRun run;
     run.WriteIni(IniLines({"Frequency=4", "Stereo=False", "Quick=False", "OutputWav=True", "OutputMP3=True",
                            "DeleteAfterCompress=True", "Sample=True", "StartSample=00:20", "EndSapmple=02:00",
-                           "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5"}));
+                           "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5",
+                           "FilesAtOnce=1"}));
     QVERIFY(run.PrefForm->FormCreate());
     TPrefForm* form = run.PrefForm;
+    QCOMPARE(form->FilesBox->currentText(), QString("1"));
     QCOMPARE(form->FreqBox->currentText(), QString("22050 Hz"));
     QVERIFY(!form->StereoCheck->isChecked());
     QVERIFY(!form->QuickCheck->isChecked());
@@ -171,6 +180,29 @@ class TestPrefForm : public QObject {
     QCOMPARE(QDir::currentPath(), in);
     QCOMPARE(run.Form1->Label2->text(), QString("Compression : 22050 Hz, Mono, Slow 32Kb/s"));
     QVERIFY(SaveScreenshot(form, "pref_form_loaded"));
+  }
+
+  // "Files at once" offers Automatic and every count up to the processors the
+  // program may use; OK stores the choice after the thirteen lines.
+  void FilesAtOnceIsStoredAfterTheThirteenLines() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QCOMPARE(form->FilesBox->count(), ProcessorCount() + 1);
+    QCOMPARE(form->FilesBox->itemText(form->FilesBox->count() - 1), QString::number(ProcessorCount()));
+    form->FilesBox->setCurrentIndex(1);
+    QCOMPARE(s.run->State.Settings.FilesAtOnce, 1);
+    form->OK->click();
+    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\n"));
+    form->FilesBox->setCurrentIndex(0);
+    QCOMPARE(s.run->State.Settings.FilesAtOnce, AutomaticFilesAtOnce);
+    form->Defaut->click();
+    QCOMPARE(form->FilesBox->currentText(), QString("Automatic"));
+
+    // A count from a machine with more processors keeps its row.
+    s.run->State.Settings.FilesAtOnce = ProcessorCount() + 2;
+    form->ShowSettings();
+    QCOMPARE(form->FilesBox->currentText(), QString::number(ProcessorCount() + 2));
+    QCOMPARE(s.run->State.Settings.FilesAtOnce, ProcessorCount() + 2);
   }
 
   void StartStopsAtABadNumber() {
@@ -354,19 +386,63 @@ class TestPrefForm : public QObject {
     QVERIFY(form->isVisible());
   }
 
-  void TitleBarCloseKeepsTheEdits() {
+  // Closing the dialog without a valid OK (Escape, the title bar) goes back to
+  // the saved settings: a refused stereo rate never reaches a batch.
+  void ClosingWithoutOkGoesBackToTheSavedSettings_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("title bar") << false;
+    QTest::newRow("escape") << true;
+  }
+  void ClosingWithoutOkGoesBackToTheSavedSettings() {
+    QFETCH(bool, escape);
     Started s;
     TPrefForm* form = s.run->PrefForm;
     MessageBoxAnswerer answerer;
-    ChooseRow(form->FreqBox, 3);
-    QVERIFY(form->close());
+    ChooseRow(form->FreqBox, 5);  // 16000 Hz stereo: refused
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QTRY_COMPARE(answerer.Texts().size(), 1);
+    QVERIFY(form->isVisible());
+    if (escape)
+      QTest::keyClick(form->FreqBox, Qt::Key_Escape);
+    else
+      QVERIFY(form->close());
     QVERIFY(!form->isVisible());
-    QVERIFY(answerer.Texts().isEmpty());
-    QCOMPARE(s.run->State.Settings.Frequency, 3);
-    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
-    // Closing the main window writes them.
-    s.run->Form1->close();
-    QVERIFY(s.run->IniText().startsWith("Frequency=3\r\n"));
+    QCOMPARE(s.run->State.Settings.Frequency, 1);
+    QCOMPARE(form->FreqBox->currentIndex(), 1);
+    QVERIFY(!s.run->Form1->Label2->text().contains("Not Valid"));
+    QCOMPARE(s.run->Form1->DestFormat->SamplesPerSec(), 44100u);
+  }
+
+  // Enter presses OK, also from a text field.
+  void EnterPressesOk() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QTest::mouseClick(form->QuickCheck, Qt::LeftButton);
+    form->StartEdit->setFocus();
+    QTest::keyClick(form->StartEdit, Qt::Key_Return);
+    QVERIFY(!form->isVisible());
+    QVERIFY(s.run->IniText().contains("Quick=False\r\n"));
+  }
+
+  void BrowsePicksTheDestinationFolder() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QVERIFY(!form->BrowseButton->isEnabled());  // only with a destination of its own
+    QTest::mouseClick(form->DestCheck, Qt::LeftButton);
+    QVERIFY(form->BrowseButton->isEnabled());
+    QCOMPARE(form->BrowseButton->geometry().top(), form->DestEdit->geometry().top() - 1);
+    QVERIFY(form->BrowseButton->x() > form->DestEdit->geometry().right());
+    QTemporaryDir chosen;
+    WhenModal([&chosen](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(chooser != nullptr);
+      chooser->setDirectory(chosen.path());
+      chooser->selectFile(chosen.path());
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    QTest::mouseClick(form->BrowseButton, Qt::LeftButton);
+    QCOMPARE(QDir(form->DestEdit->text()).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    QCOMPARE(QDir(ToQString(s.run->State.Settings.OutDir)).canonicalPath(), QDir(chosen.path()).canonicalPath());
   }
 
   void WriteFailureKeepsTheDialogOpen() {

@@ -1,11 +1,9 @@
 #pragma once
-// What the batch tests write and look at: generated tone files, and the MP3
-// data Ondrix wrote, decoded and compared with the tone that went in.
+// The files of the batch tests: generated tones in, Ondrix's outputs read back.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
