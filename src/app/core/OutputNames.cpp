@@ -20,8 +20,10 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
     names.DestFileName = besideSource;
     names.CopyMp3Name = AddDir(folder, base + ".mp3");
   } else {
-    // An item from another folder carries its path; in OutDir only its name counts.
-    const std::string name = SplitAfterLastSlash(item).Name;
+    // An item from another folder carries its whole path, and in OutDir only its
+    // name counts; an item below the folder (a recursive batch) keeps its path
+    // below it, so the subfolder tree is made again under OutDir.
+    const std::string name = !item.empty() && item.front() == '/' ? SplitAfterLastSlash(item).Name : item;
     names.DestFileName = AddDir(settings.OutDir, name);
     std::error_code error;
     if (std::filesystem::equivalent(names.DestFileName, names.SourceFileName, error)) {
