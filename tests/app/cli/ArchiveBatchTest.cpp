@@ -51,9 +51,11 @@ TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
   Tone(work, "in/a.wav", 1.0);
   Tone(work, "in/b.wav", 1.5);
   Tone(work, "in/c.wav", 60.0);
-  const std::vector<std::string> args = {"in/*.wav", "--outputboth", "--skip-existing", "--report=run.json"};
-  // Without a terminal the line of a file is written when it ends: once b's
-  // is out, a is whole and the batch is on its long last file.
+  const std::vector<std::string> args = {"in/*.wav", "--outputboth", "--skip-existing", "--report=run.json",
+                                         "--jobs=2"};
+  // Two at once, the longest first: the line of a file is written once its
+  // outputs are in place; once the second is out, a and b are whole and c,
+  // forty times longer, is still in work.
   const TInterruptedRun killed = RunAndInterrupt(work.Path(), args, "[2/3]", "", false, SIGKILL);
   ASSERT_TRUE(killed.killed) << killed.output;
   ASSERT_TRUE(fs::exists(work / "in/a!.wav"));
@@ -108,11 +110,10 @@ TEST(ArchiveBatch, ATreeIsMadeAgainUnderTheDestination) {
   EXPECT_FALSE(fs::exists(work / "in/mp3/.trash"));
   EXPECT_FALSE(fs::exists(work / "in/mp3/link"));
   EXPECT_FALSE(fs::exists(work / "elsewhere/far!.wav"));
-  EXPECT_TRUE(Contains(run.err, "live/2019/gig.wav [")) << run.err;  // named below the source folder
+  EXPECT_TRUE(Contains(run.err, "] live/2019/gig.wav ")) << run.err;  // named below the source folder
   const json report = json::parse(run.out);
   ASSERT_EQ(report["files"].size(), 2u) << run.out;
-  EXPECT_EQ(report["files"][1]["source"], "live/2019/gig.wav");
-  EXPECT_EQ(report["files"][1]["outputs"][0], work / "in/mp3/live/2019/gig.wav");
+  EXPECT_EQ(FileEntry(report, "live/2019/gig.wav")["outputs"][0], work / "in/mp3/live/2019/gig.wav");
   EXPECT_EQ(report["settings"]["recursive"], true);
 
   // Run again, the outputs in the destination stay outputs.
@@ -193,8 +194,9 @@ TEST_P(ArchiveInterruption, TheReportIsWrittenWhole) {
   Tone(work, "a.wav", 0.5);
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 0.5);
-  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "--report=run.json"}, "[1/3]", "", false,
-                                              GetParam());
+  // One at a time: once a's line is out, b is in work and c waits.
+  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "--report=run.json", "--jobs=1"}, "[1/3]", "",
+                                              false, GetParam());
   EXPECT_EQ(run.status, 130) << run.output;
   const json report = ReadJson(work / "run.json");
   EXPECT_EQ(FileEntry(report, "a.wav")["status"], "compressed");

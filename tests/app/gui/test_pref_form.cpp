@@ -192,7 +192,7 @@ class TestPrefForm : public QObject {
     form->FilesBox->setCurrentIndex(1);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, 1);
     form->OK->click();
-    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\n"));
+    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting=False\r\n"));
     form->FilesBox->setCurrentIndex(0);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, AutomaticFilesAtOnce);
     form->Defaut->click();
