@@ -244,11 +244,24 @@ TRun RunRecipe(const std::string& workFolder) {
   return run;
 }
 
+// A stand-in for ssh: GNU parallel calls it as "fakessh [options] host --
+// command"; it notes the host and runs the command through a shell, as sshd
+// does on the far side.
+constexpr const char* kFakeSsh = R"(#!/bin/bash
+while [ $# -gt 0 ]; do case "$1" in -l|-o|-p|-i|-S) shift 2;; -*) shift;; *) break;; esac; done
+host=$1; shift
+[ "$1" = -- ] && shift
+echo "$host" >> "$(dirname "$0")/hosts.log"
+exec bash -c "$*"
+)";
+
 TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   std::string recipe = ReadmeRecipe();
   ASSERT_FALSE(recipe.empty()) << "the README has no recipe";
   TTempFolder work;
-  // The recipe's /srv is this test's folder, and ":" in the login file is this machine.
+  // The recipe's /srv is this test's folder; the login file names two
+  // machines, both this one reached through the stand-in for ssh, so that the
+  // command line passes a remote shell as it would between two machines.
   const std::string root = work / "srv/";
   for (std::size_t at = recipe.find("/srv/"); at != std::string::npos; at = recipe.find("/srv/", at + root.size())) {
     recipe.replace(at, 5, root);
@@ -258,11 +271,16 @@ TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   Tone(work, "srv/archive/2004 tapes/c.wav", 0.5, {"", 22050, 2, 8, TSampleKind::Pcm});
   Tone(work, "srv/archive/2004 tapes/d.wav", 0.5);
   fs::create_directories(work / "srv/reports");
-  work.Write("machines.txt", ":\n");
+  work.Write("fakessh", kFakeSsh);
+  fs::permissions(work / "fakessh", fs::perms::owner_all);
+  work.Write("machines.txt", work / "fakessh" + " box1\n" + work / "fakessh" + " box2\n");
   work.Write("recipe.sh", recipe);
 
   const TRun run = RunRecipe(work.Path());
   ASSERT_EQ(run.status, 0) << recipe << run.err << run.out;
+  // Two folders, one at a time per machine: each machine had one.
+  const std::string hosts = ReadText(work / "hosts.log");
+  EXPECT_TRUE(Contains(hosts, "box1\n") && Contains(hosts, "box2\n")) << hosts;
 
   ExpectTone(DataChunk(work / "srv/mp3/1998/a.wav"), 0.5, 44100, 2);
   ExpectTone(DataChunk(work / "srv/mp3/1998/live/b.wav"), 0.7, 44100, 2);
