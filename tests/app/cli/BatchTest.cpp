@@ -254,9 +254,10 @@ TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   TTempFolder work;
   Tone(work, "song.wav", 10.0);
   const std::vector<std::uint8_t> source = FileBytes(work / "song.wav");
-  // Files may grow to 40 blocks only: writing the output fails half way.
+  // Files may grow to 40 blocks only: writing the output fails half way, and
+  // the limit's signal does not end the program.
   const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
-                             "trap '' XFSZ; ulimit -f 40; ");
+                             "ulimit -f 40; ");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(fs::exists(work / "song.wav"));
   EXPECT_EQ(FileBytes(work / "song.wav"), source);
