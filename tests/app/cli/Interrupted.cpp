@@ -28,11 +28,13 @@ namespace {
 }  // namespace
 
 TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
-                                const std::string& trigger, const std::string& answer, bool terminal) {
+                                const std::string& trigger, const std::string& answer, bool terminal,
+                                int signal) {
   TInterruptedRun run;
   if (!terminal) {
-    const TDisturbedRun disturbed = RunAndDisturb(workFolder, args, trigger, TDisturbance::Signal, SIGINT);
+    const TDisturbedRun disturbed = RunAndDisturb(workFolder, args, trigger, TDisturbance::Signal, signal);
     run.status = disturbed.status;
+    run.killed = disturbed.deathSignal != 0;
     run.output = disturbed.output;
     return run;
   }
@@ -53,7 +55,7 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
     if (count <= 0) break;  // EOF, or EIO once the pseudo-terminal's last user is gone
     run.output.append(buffer, static_cast<std::size_t>(count));
     if (!interrupted && run.output.find(trigger) != std::string::npos) {
-      kill(child, SIGINT);
+      kill(child, signal);
       interrupted = true;
     }
     if (interrupted && !answered && run.output.find("save anyway ?") != std::string::npos) {
@@ -67,6 +69,7 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
   waitpid(child, &status, 0);
   close(output);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.killed = WIFSIGNALED(status);
   return run;
 }
 

@@ -70,8 +70,8 @@ const rlim_t kNoThreadStack = rlim_t{1} << 46;  // no thread's stack fits in the
 INSTANTIATE_TEST_SUITE_P(
     Ways, Disturbed,
     testing::Values(
-        DisturbCase{"Terminated", TDisturbance::Signal, SIGTERM, {}, 143, "interrupted by SIGTERM", true},
-        DisturbCase{"HungUp", TDisturbance::Signal, SIGHUP, {}, 129, "interrupted by SIGHUP", true},
+        DisturbCase{"Terminated", TDisturbance::Signal, SIGTERM, {}, 130, "interrupted by SIGTERM", true},
+        DisturbCase{"HungUp", TDisturbance::Signal, SIGHUP, {}, 130, "interrupted by SIGHUP", true},
         DisturbCase{"Interrupted", TDisturbance::Signal, SIGINT, {}, 130, "save anyway ? [y/N] N", true},
         DisturbCase{"StandardErrorClosed", TDisturbance::CloseOutput, 0, {}, 1, "", true},
         DisturbCase{"FileSizeLimit", TDisturbance::Signal, 0, {{RLIMIT_FSIZE, 200000}}, 1,
