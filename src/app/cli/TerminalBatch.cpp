@@ -142,11 +142,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   TUiQueue queue;
   TTerminalView view(queue, settings.InDir);
   const auto started = std::chrono::steady_clock::now();
-  TBatchReport report;
-  report.SourceFolder = settings.InDir;
-  report.FileMask = commandLine.FileMask;
-  report.Recursive = options.Recursive;
-  report.Settings = settings;
+  TBatchReport report = ReportOfStart(settings, commandLine, options);
   // The report is written whatever the end, once its exit status is known.
   const auto finish = [&](int status) {
     report.ExitStatus = status;
@@ -188,7 +184,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   queue.RunPending(std::chrono::milliseconds(0));
 
   const TBatchOutcome& outcome = batch.Outcome();
-  report.Files = AllRecords(selection, outcome, settings.InDir);
+  report.Files = AllRecords(selection.Left, selection.Items, outcome, settings.InDir);
   report.Interrupted = outcome.Interrupted;
   const int failed = static_cast<int>(outcome.Failed.size()) + selection.Failed;
   // Every file that was to be compressed counts, the skipped ones too.

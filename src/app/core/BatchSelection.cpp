@@ -79,16 +79,16 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
   return selection;
 }
 
-std::vector<TFileRecord> AllRecords(const TBatchSelection& selection, const TBatchOutcome& outcome,
-                                    const std::string& folder) {
-  std::vector<TFileRecord> records = selection.Left;
+std::vector<TFileRecord> AllRecords(const std::vector<TFileRecord>& left, const std::vector<TFileItem>& items,
+                                    const TBatchOutcome& outcome, const std::string& folder) {
+  std::vector<TFileRecord> records = left;
   std::set<std::string> ended;
   for (const TFileRecord& record : outcome.Files) {
     records.push_back(record);
     ended.insert(record.Source);
   }
   if (!outcome.Interrupted) return records;
-  for (const TFileItem& item : selection.Items) {
+  for (const TFileItem& item : items) {
     const std::string source = AddDir(folder, item.Name);
     if (item.Selected && ended.count(source) == 0) {
       records.push_back(LeftRecord(source, TFileStatus::Interrupted, "the batch was interrupted before this file"));

@@ -26,8 +26,8 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
 
 // Every file of the run with its record: those left out before the batch,
 // those the batch ended, and those an interruption kept it from.
-std::vector<TFileRecord> AllRecords(const TBatchSelection& selection, const TBatchOutcome& outcome,
-                                    const std::string& folder);
+std::vector<TFileRecord> AllRecords(const std::vector<TFileRecord>& left, const std::vector<TFileItem>& items,
+                                    const TBatchOutcome& outcome, const std::string& folder);
 
 // With a destination folder that does not exist: creates it with its
 // parents and says so. False, having said why, when it cannot be made.
