@@ -1,6 +1,7 @@
 #include "codecs/DriverFailure.h"
 #include "app/core/MP3Thds.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <exception>
@@ -26,6 +27,8 @@ void MP3Thds::Start() {
   }
   fThread = std::thread([this, &started] {
     fThreadId = gettid();
+    // Named so that top -H and ps -L show the batch's workers.
+    pthread_setname_np(pthread_self(), "ondrix-worker");
     started.set_value();
     Execute();
   });
