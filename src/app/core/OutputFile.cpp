@@ -23,7 +23,12 @@ constexpr std::size_t kLongestNamePart = 255 - 1 - 8 - kRandomLength - 5;
 std::string SystemReason(int error) { return std::strerror(error); }
 
 // ".NAME.ondrix-": what every temporary of the output NAME begins with.
-std::string TemporaryPrefix(const std::string& leaf) { return "." + leaf.substr(0, kLongestNamePart) + kMarker; }
+std::string TemporaryPrefix(const std::string& leaf) {
+  // Built by appending: GCC 12 at -O3 takes "." + a substring for an overlapping copy.
+  std::string prefix = ".";
+  prefix.append(leaf, 0, kLongestNamePart);
+  return prefix + kMarker;
+}
 
 std::string RandomPart() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
