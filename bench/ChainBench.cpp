@@ -10,11 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "BenchAudio.h"
+#include "Stopwatch.h"
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
 #include "wave/TDSWaveFormat.h"
@@ -65,36 +64,6 @@ bool WriteWave(const std::string& Path, const std::vector<std::int16_t>& Pcm)
     out.write(reinterpret_cast<const char*>(Pcm.data()), data);
     return bool(out);
 }
-
-// Wall time and this thread's processor time since construction; the latter
-// is steadier on a machine that others share.
-struct Times {
-    double Wall = 1e30;
-    double Cpu = 1e30;
-    void KeepBest(const Times& Other)
-    {
-        Wall = std::min(Wall, Other.Wall);
-        Cpu = std::min(Cpu, Other.Cpu);
-    }
-};
-
-class Stopwatch {
-public:
-    Times Elapsed() const
-    {
-        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - fWall).count(), CpuNow() - fCpu};
-    }
-
-private:
-    static double CpuNow()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-    std::chrono::steady_clock::time_point fWall = std::chrono::steady_clock::now();
-    double fCpu = CpuNow();
-};
 
 // The batch's road: a read chain with no target, a write chain with the
 // MPEG Layer-3 target of the defaults, 8000-byte blocks, then the finish.
