@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
@@ -204,11 +205,8 @@ void TBatch::HandleItem(std::size_t item) {
   fCounters.FileStarted(static_cast<int>(item), started.Names.SourceFileName, started.Size, started.BytesPerSecond,
                         [worker = started.CompressThread.get()] { return worker->Position(); });
   fView.WorkerStarted(*started.CompressThread);
-  if (fSettings.Priority >= 2) {
-    // Every position is applied, 2 (time critical) too; the progress window
-    // has moved a 2 to 3 by now unless its warning was accepted.
-    const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
-    if (!started.CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, started.CompressThread->Level());
+  if (started.LevelRefused) {
+    fView.PriorityRefused(LevelOfPosition(fSettings.Priority), started.CompressThread->Level());
   }
 }
 
@@ -251,8 +249,12 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
     fView.PostToUiThread([this, handled] { FinThread(*handled); });
   });
   if (fPauseRequested) job.CompressThread->Pause();
+  // Every position is applied, 2 (time critical) too; the progress window
+  // has moved a 2 to 3 by now unless its warning was accepted.
+  std::optional<TThreadLevel> level;
+  if (fSettings.Priority >= 2) level = LevelOfPosition(fSettings.Priority);
   try {
-    job.CompressThread->Start();
+    job.LevelRefused = !job.CompressThread->Start(level);
   } catch (const std::exception& e) {
     // Out of threads, say with many files at once: this file is not started.
     why = std::string("its worker could not be started: ") + e.what();

@@ -18,21 +18,27 @@ MP3Thds::~MP3Thds() {
   WaitFor();
 }
 
-void MP3Thds::Start() {
-  std::promise<void> started;
-  std::future<void> running = started.get_future();
+bool MP3Thds::Start(std::optional<TThreadLevel> level) {
+  std::promise<bool> started;
+  std::future<bool> running = started.get_future();
   {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
   }
-  fThread = std::thread([this, &started] {
-    fThreadId = gettid();
+  fThread = std::thread([this, &started, level] {
+    const pid_t self = gettid();
+    {
+      std::lock_guard<std::mutex> lock(fThreadIdLock);
+      fThreadId = self;
+    }
     // Named so that top -H and ps -L show the batch's workers.
     pthread_setname_np(pthread_self(), "ondrix-worker");
-    started.set_value();
+    started.set_value(!level || SetThreadLevel(self, *level));
     Execute();
+    std::lock_guard<std::mutex> lock(fThreadIdLock);
+    fThreadId = 0;
   });
-  running.wait();
+  return running.get();
 }
 
 void MP3Thds::WaitFor() {
@@ -59,9 +65,15 @@ void MP3Thds::Resume() {
   fGateChanged.notify_all();
 }
 
-bool MP3Thds::SetLevel(TThreadLevel level) { return SetThreadLevel(fThreadId.load(), level); }
+bool MP3Thds::SetLevel(TThreadLevel level) {
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 || SetThreadLevel(fThreadId, level);
+}
 
-TThreadLevel MP3Thds::Level() const { return GetThreadLevel(fThreadId.load()); }
+TThreadLevel MP3Thds::Level() const {
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 ? TThreadLevel::Normal : GetThreadLevel(fThreadId);
+}
 
 bool MP3Thds::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);

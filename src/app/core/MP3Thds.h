@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -35,8 +36,11 @@ class MP3Thds {
   MP3Thds(const MP3Thds&) = delete;
   MP3Thds& operator=(const MP3Thds&) = delete;
 
-  // Starts the thread and returns once it runs, so its priority can be set.
-  void Start();
+  // Starts the thread, at level when one is given, and returns once it runs.
+  // The thread takes its level before its first read, so even a file that
+  // ends at once is read at it. False when the system refused the level; the
+  // thread then runs at Level().
+  bool Start(std::optional<TThreadLevel> level = std::nullopt);
   void WaitFor();
 
   void RequestStop();
@@ -48,6 +52,8 @@ class MP3Thds {
   // Copying and not paused.
   bool Running() const { return fRunning.load(); }
 
+  // False when the system refused. A thread that has ended takes no level
+  // and refuses none; its level reads as normal.
   bool SetLevel(TThreadLevel level);
   TThreadLevel Level() const;
 
@@ -65,7 +71,10 @@ class MP3Thds {
   TDSStream& fDest;
   std::function<void()> fOnDone;
   std::thread fThread;
-  std::atomic<pid_t> fThreadId{0};
+  // Held while the thread's id is used, so that the thread cannot end and
+  // its id go to another thread meanwhile. 0 before the start and after the end.
+  mutable std::mutex fThreadIdLock;
+  pid_t fThreadId = 0;
   std::atomic<std::int64_t> fPosition{0};
   std::atomic<bool> fRunning{false};
   std::mutex fGateLock;

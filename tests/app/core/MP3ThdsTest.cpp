@@ -162,6 +162,23 @@ TEST(MP3Thds, PriorityReadsBackWhatTheThreadHas) {
   EXPECT_EQ(worker.End(), TWorkerEnd::Completed);
 }
 
+// A file that ends at once was still read at the level asked, and a worker
+// whose thread has ended refuses nothing: the thread takes its level itself,
+// before its first read, and its id is never used after its end.
+TEST(MP3Thds, ALevelAskedAtTheStartAndNoRefusalAfterTheEnd) {
+  for (int round = 0; round < 20; ++round) {
+    TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(0)));
+    TDSByteStream dest(std::make_unique<TMemoryStream>());
+    TDone done;
+    MP3Thds worker(source, dest, std::ref(done));
+    EXPECT_TRUE(worker.Start(TThreadLevel::Lowest));
+    done.Wait();
+    worker.WaitFor();
+    EXPECT_TRUE(worker.SetLevel(TThreadLevel::Lower));
+    EXPECT_EQ(worker.Level(), TThreadLevel::Normal);
+  }
+}
+
 TEST(ThreadPriority, PositionsAndNames) {
   const std::vector<std::pair<int, std::string>> table = {
       {2, "TimeCritical"}, {3, "highest"}, {4, "Higher"}, {5, "normal"},
