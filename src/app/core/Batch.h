@@ -183,7 +183,6 @@ class TBatch {
     std::int64_t Size = -1;          // data bytes of the source, known at its start
     std::int64_t BytesPerSecond = 0;  // of the source's format
     bool DestComplete = false;        // the destination chain was finished whole
-    bool LevelRefused = false;        // the system refused its worker the Priority setting's level
   };
 
   // Keeps up to FilesAtOnce files in flight, handling the items that start

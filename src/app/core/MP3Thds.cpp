@@ -4,6 +4,8 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <future>
 
@@ -18,9 +20,9 @@ MP3Thds::~MP3Thds() {
   WaitFor();
 }
 
-bool MP3Thds::Start(std::optional<TThreadLevel> level) {
-  std::promise<bool> started;
-  std::future<bool> running = started.get_future();
+void MP3Thds::Start(std::optional<TThreadLevel> level) {
+  std::promise<void> started;
+  std::future<void> running = started.get_future();
   {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
@@ -33,12 +35,16 @@ bool MP3Thds::Start(std::optional<TThreadLevel> level) {
     }
     // Named so that top -H and ps -L show the batch's workers.
     pthread_setname_np(pthread_self(), "ondrix-worker");
-    started.set_value(!level || SetThreadLevel(self, *level));
+    if (level) {
+      fStartLevelRefused = !SetThreadLevel(self, *level);
+      fStartLevel = GetThreadLevel(self);
+    }
+    started.set_value();
     Execute();
     std::lock_guard<std::mutex> lock(fThreadIdLock);
     fThreadId = 0;
   });
-  return running.get();
+  running.wait();
 }
 
 void MP3Thds::WaitFor() {
@@ -81,15 +87,25 @@ bool MP3Thds::PassGate() {
   return !fStopRequested;
 }
 
+namespace {
+
+// The system's reason for the call that just failed (the file layers pass
+// their -1 up untouched), or "" when the failure was no system call's.
+std::string SystemReason() { return errno != 0 ? std::strerror(errno) : std::string(); }
+
+}  // namespace
+
 void MP3Thds::Execute() {
   bool reading = true;
   try {
     const TDSMemChunk chunk(AllocBlock(BlockSize));
     const TDSMemBlock block = chunk.fBlock;
+    errno = 0;
     std::int64_t count = fSource.Read(block);
     for (;;) {
       if (count < 0) {
         fEnd = TWorkerEnd::ReadFailed;
+        fErrorText = SystemReason();
         break;
       }
       if (count == 0) {
@@ -102,16 +118,20 @@ void MP3Thds::Execute() {
         break;
       }
       reading = false;
+      errno = 0;
       if (fDest.Write(MakeBlock(block.Data(), count)) != count) {
         fEnd = TWorkerEnd::WriteFailed;
+        fErrorText = SystemReason();
         break;
       }
       reading = true;
+      errno = 0;
       count = fSource.Read(block);
     }
   } catch (const std::exception& e) {
     fEnd = reading ? TWorkerEnd::ReadFailed : TWorkerEnd::WriteFailed;
-    fErrorText = e.what();
+    // The library's general error has no text: the system's reason then.
+    fErrorText = *e.what() != '\0' ? e.what() : SystemReason();
   }
   // A codec that failed says why on this thread.
   if (fErrorText.empty() && (fEnd == TWorkerEnd::ReadFailed || fEnd == TWorkerEnd::WriteFailed))

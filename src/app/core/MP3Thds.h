@@ -36,11 +36,14 @@ class MP3Thds {
   MP3Thds(const MP3Thds&) = delete;
   MP3Thds& operator=(const MP3Thds&) = delete;
 
-  // Starts the thread, at level when one is given, and returns once it runs.
-  // The thread takes its level before its first read, so even a file that
-  // ends at once is read at it. False when the system refused the level; the
-  // thread then runs at Level().
-  bool Start(std::optional<TThreadLevel> level = std::nullopt);
+  // Starts the thread and returns once it runs, so its priority can be set.
+  // With a level, the thread takes it before it reads anything, so that the
+  // answer never depends on whether a short file is already done.
+  void Start(std::optional<TThreadLevel> level = std::nullopt);
+  // After Start(level): whether the system refused that level, and the level
+  // the thread had then.
+  bool StartLevelRefused() const { return fStartLevelRefused; }
+  TThreadLevel StartLevel() const { return fStartLevel; }
   void WaitFor();
 
   void RequestStop();
@@ -81,6 +84,8 @@ class MP3Thds {
   std::condition_variable fGateChanged;
   bool fPaused = false;
   bool fStopRequested = false;
+  bool fStartLevelRefused = false;                 // written before Start returns
+  TThreadLevel fStartLevel = TThreadLevel::Normal;  // written before Start returns
   TWorkerEnd fEnd = TWorkerEnd::Completed;
   std::string fErrorText;
 };

@@ -23,11 +23,12 @@ constexpr std::size_t kLongestNamePart = 255 - 1 - 8 - kRandomLength - 5;
 std::string SystemReason(int error) { return std::strerror(error); }
 
 // ".NAME.ondrix-": what every temporary of the output NAME begins with.
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + std::string&&.
 std::string TemporaryPrefix(const std::string& leaf) {
-  // Built by appending: GCC 12 at -O3 takes "." + a substring for an overlapping copy.
-  std::string prefix = ".";
+  std::string prefix(1, '.');
   prefix.append(leaf, 0, kLongestNamePart);
-  return prefix + kMarker;
+  prefix += kMarker;
+  return prefix;
 }
 
 std::string RandomPart() {
