@@ -1,6 +1,7 @@
 // The ondrix program: the windows when there is a display (opened from their
 // module), the terminal otherwise.
 
+#include <csignal>
 #include <cstdio>
 
 #include "StartWindows.h"
@@ -9,6 +10,10 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
+  // Under a file-size limit (ulimit -f) a write past it then fails with
+  // "File too large", which the batch reports, keeping the source, instead
+  // of the signal ending the program half way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);
