@@ -164,6 +164,25 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
   }
 }
 
+// A 24-bit file whose byte rate disagrees with its channels and rate is
+// compressed with the figures those give; the warning names it, and /delete
+// keeps it.
+TEST(TerminalBatch, AMendedFormatIsCompressedAndItsSourceKept) {
+  TTempFolder work;
+  Tone(work, "odd.wav", 1.0, {"", 48000, 2, 24, TSampleKind::Pcm});
+  std::vector<std::uint8_t> file = FileBytes(work / "odd.wav");
+  const std::size_t fmt = std::string(file.begin(), file.end()).find("fmt ");
+  ASSERT_NE(fmt, std::string::npos);
+  file[fmt + 8 + 8] ^= 0x55;  // nAvgBytesPerSec
+  work.Write("odd.wav", std::string(file.begin(), file.end()));
+  const TRun run = RunOndrix(work.Path(), {"odd.wav", "/delete"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "odd.wav: the format's byte rate of")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "the source is kept")) << run.err;
+  EXPECT_TRUE(fs::exists(work / "odd.wav"));
+  ExpectTone(DataChunk(work / "odd!.wav"), 1.0, 44100, 2);
+}
+
 TEST(TerminalBatch, NothingToCompress) {
   TTempFolder work;
   work.Write("bad.wav", "not a wave file");
