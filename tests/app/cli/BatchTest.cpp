@@ -131,7 +131,7 @@ long FramesFfmpegDecodes(const std::string& file, int rate) {
 // written by ffmpeg from Ondrix's tones: each compresses to the tone that
 // went in, its fact counts the samples at the target rate that ffmpeg
 // decodes from the source (IMA ADPCM's last block padded), and its raw copy
-// is its data chunk.
+// is its data chunk. A format that no codec decodes is named and skipped.
 TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
   TTempFolder work;
   Tone(work, "phone.wav", 1.5, {"", 8000, 1, 16, TSampleKind::Pcm});
@@ -150,10 +150,18 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
   ASSERT_NE(fmt, std::string::npos);
   studio[fmt + 8 + 18] = 20;
   work.Write("in/studio.wav", std::string(studio.begin(), studio.end()));
+  // A tag that no codec decodes is named and skipped.
+  std::vector<std::uint8_t> unknown = FileBytes(work / "in/mulaw.wav");
+  const std::size_t tag = std::string(unknown.begin(), unknown.end()).find("fmt ") + 8;
+  ASSERT_LT(tag + 2, unknown.size());
+  unknown[tag] = 0x34, unknown[tag + 1] = 0x12;
+  work.Write("in/unknown.wav", std::string(unknown.begin(), unknown.end()));
 
   const TRun run = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "/mono"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Contains(run.err, "4 of 4 files compressed")) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, "unknown.wav: no codec decodes its format (tag 0x1234)")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "4 of 5 files compressed")) << run.err;
+  EXPECT_FALSE(fs::exists(work / "in/unknown!.wav"));
   for (const char* name : {"mulaw", "ima", "rf64", "studio"}) {
     SCOPED_TRACE(name);
     const std::string stem = work / ("in/" + std::string(name));
