@@ -37,13 +37,21 @@ bool MP3Thds::Start(std::optional<TThreadLevel> level) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, &callerMask);
   try {
     fThread = std::thread([this, &started, level] {
-      fThreadId = gettid();
+      const pid_t self = gettid();
+      {
+        std::lock_guard<std::mutex> lock(fThreadIdLock);
+        fThreadId = self;
+      }
+      // Named so that top -H and ps -L show the batch's workers.
+      pthread_setname_np(pthread_self(), "ondrix-worker");
       if (level) {
-        fStartLevelRefused = !SetThreadLevel(fThreadId, *level);
-        fStartLevel = GetThreadLevel(fThreadId);
+        fStartLevelRefused = !SetThreadLevel(self, *level);
+        fStartLevel = GetThreadLevel(self);
       }
       started.set_value();
       Execute();
+      std::lock_guard<std::mutex> lock(fThreadIdLock);
+      fThreadId = 0;
     });
   } catch (const std::system_error& e) {
     // No thread (a limit on threads or memory): the file fails with the reason.
@@ -82,15 +90,14 @@ void MP3Thds::Resume() {
   fGateChanged.notify_all();
 }
 
-// Thread id 0 would name the calling thread: without a worker thread nothing is set.
 bool MP3Thds::SetLevel(TThreadLevel level) {
-  const pid_t id = fThreadId.load();
-  return id != 0 && SetThreadLevel(id, level);
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 || SetThreadLevel(fThreadId, level);
 }
 
 TThreadLevel MP3Thds::Level() const {
-  const pid_t id = fThreadId.load();
-  return id != 0 ? GetThreadLevel(id) : TThreadLevel::Normal;
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 ? TThreadLevel::Normal : GetThreadLevel(fThreadId);
 }
 
 bool MP3Thds::PassGate() {
