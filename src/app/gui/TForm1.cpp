@@ -165,7 +165,7 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
 
   SummaryForm = new TSummaryForm(this);
   fNotify = [this](const QString& title, const QString& text) {
-    NotifyDesktop(title, text, fProgressForm != nullptr ? fProgressForm->TrayIcon1 : nullptr);
+    return NotifyDesktop(title, text, fProgressForm != nullptr ? fProgressForm->TrayIcon1 : nullptr);
   };
 
   InstallHelpKey(this, kHelpContext);
@@ -424,8 +424,11 @@ void TForm1::Button2Click() {
   fPlayerClock->stop();
   ShowPlayerPosition();
   std::vector<TFileItem> items;
-  for (int row = 0; row < FileListBox1->count(); ++row)
+  fSelected.clear();
+  for (int row = 0; row < FileListBox1->count(); ++row) {
     items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
+    if (items.back().Selected) fSelected.push_back(FileOfRow(row));
+  }
   fLeftOut = fState.Unattended() ? FilesLeftOut() : std::vector<TFileRecord>{};
   fBatch->StartBatch(std::move(items), ToStdString(FileListBox1->Directory()));
   // An unattended start that has nothing to compress has said so: it ends.
@@ -434,6 +437,8 @@ void TForm1::Button2Click() {
 
 std::vector<TFileRecord> TForm1::FilesLeftOut() const {
   std::vector<TFileRecord> leftOut;
+  for (const TUnusableFile& file : fState.Options.UnusableFiles)
+    leftOut.push_back({file.Name, TFileStatus::Failed, file.Reason, {}});
   for (const std::string& file : fState.Options.OtherFolderFiles)
     leftOut.push_back({file, TFileStatus::Failed, "not in the source folder " + fState.Settings.InDir, {}});
   for (int row = 0; row < FileListBox1->count(); ++row) {
@@ -455,10 +460,14 @@ void TForm1::SetProgressForm(TProgressForm* progressForm) {
 
 void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) {
   setEnabled(true);
-  TBatchSummary summary =
-      SummariseBatch(fBatch->Outcome(), fLeftOut, fState.Settings, ToStdString(FileListBox1->Directory()));
-  summary.Notes = std::move(notes);
+  TBatchSummary summary = SummariseBatch(fBatch->Outcome(), fLeftOut, fSelected, fState.Settings,
+                                        ToStdString(FileListBox1->Directory()));
+  // The command line's own warnings (an unknown option) come first: they were met first.
+  if (fState.Unattended()) summary.Notes = fState.Options.Warnings;
+  summary.Notes.insert(summary.Notes.end(), notes.begin(), notes.end());
   fLeftOut.clear();
+  fSelected.clear();
+  fLastSummary = summary;
   const QString notice = ToQString(NoticeText(summary));
   if (fState.Unattended()) {
     // Nobody watches an unattended run: the summary goes to the desktop and the terminal.
@@ -466,9 +475,14 @@ void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) 
     for (const TFileRecord& file : summary.NotDone)
       std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), FileStatusName(file.Status));
     for (const std::string& note : summary.Notes) std::fprintf(stderr, "%s\n", note.c_str());
-    fNotify("Ondrix", notice);
     fState.ExitStatus = ExitStatusOf(summary);
-    close();
+    // A message the tray icon shows itself lives only as long as the program: it waits for it.
+    if (fNotify("Ondrix", notice) == TNoticeWay::TrayMessage) {
+      hide();
+      QTimer::singleShot(kTrayMessageMs, this, &QWidget::close);
+    } else {
+      close();
+    }
     return;
   }
   DirectoryListBox1Change();
