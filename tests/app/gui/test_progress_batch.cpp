@@ -537,7 +537,8 @@ class TestProgressBatch : public QObject {
     QVERIFY(!b.Run->Form1->isVisible());
     QCOMPARE(ended.count(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kTrayMessageMs + 5000);
-    QVERIFY2(shown.elapsed() >= kTrayMessageMs, qPrintable(QString::number(shown.elapsed())));
+    QVERIFY2(shown.elapsed() >= kTrayMessageMs * 9 / 10,  // a coarse timer may fire 5 % early
+             qPrintable(QString::number(shown.elapsed())));
     QCOMPARE(b.Run->State.ExitStatus, 0);
   }
 };
