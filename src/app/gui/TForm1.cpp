@@ -187,6 +187,7 @@ void TForm1::showEvent(QShowEvent* event) {
                                    screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15));
     if (frame.size() != size() + frameExtra) resize(frame.size() - frameExtra);
     move(frame.topLeft());
+    KeepOnScreenOnceFramed(this);
   } else {
     CentreOnScreen(this);
   }
