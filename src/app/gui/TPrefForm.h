@@ -53,6 +53,7 @@ class TPrefForm : public QDialog {
   QCheckBox* WAVCheck;
   QCheckBox* MP3Check;
   QCheckBox* DelCheck;
+  QCheckBox* TrashCheck;  // enabled only while DelCheck is checked
   QLabel* FilesLabel;  // "Files at once": Automatic (one per processor), 1, 2, ...
   QComboBox* FilesBox;
   QCheckBox* SampleCheck;

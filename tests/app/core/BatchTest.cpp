@@ -213,14 +213,21 @@ std::vector<std::filesystem::path> TemporariesIn(const std::filesystem::path& fo
 }  // namespace
 
 // An output whose folder or temporary file goes while its file is compressed
-// (a folder removed, a file unlinked by hand) is not complete: the source is
-// kept, and the batch says why.
+// (a folder removed, a file unlinked or damaged by hand) is not complete: the
+// source is kept, and the batch says why.
 TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
   const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> cases = {
       {"the destination folder removed", [](const std::filesystem::path& out) { std::filesystem::remove_all(out); }},
       {"the output unlinked",
        [](const std::filesystem::path& out) {
          for (const auto& name : TemporariesIn(out)) std::filesystem::remove(name);
+       }},
+      // The writer goes on past the cut: the file gets a hole where audio was.
+      {"the output damaged",
+       [](const std::filesystem::path& out) {
+         for (const auto& name : TemporariesIn(out)) {
+           std::filesystem::resize_file(name, std::filesystem::file_size(name) / 2);
+         }
        }},
   };
   for (const auto& [what, act] : cases) {
