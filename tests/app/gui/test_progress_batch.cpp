@@ -293,6 +293,7 @@ class TestProgressBatch : public QObject {
     for (int row = 0; row < 3; ++row)
       for (int column = 0; column < 3; ++column)
         QCOMPARE(summary.FileList->topLevelItem(row)->text(column), rows[row][column]);
+    SaveScreenshot(b.Run->Form1->SummaryForm, "summary_interrupted");
   }
 
   // A close of the main window during a batch is the interruption: the question
