@@ -21,6 +21,9 @@ const std::vector<std::string>& Explanations() {
       "                     6 lower, 7 lowest, 8 idle (default)",
       "write the outputs into this folder (default: beside each source)",
       "windows only: the progress window cannot be sent to the tray",
+      "constant bit rate: 32 to 320 kbit/s at 32000-48000 Hz, 8 to 160 at\n"
+      "                     8000-24000 Hz (default: 64 kbit/s a channel, less below 32000 Hz)",
+      "variable bit rate at quality 0 (best) to 9 (smallest)",
   };
   return lines;
 }

@@ -11,6 +11,7 @@
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
 #include "app/core/DestFormat.h"
+#include "app/core/FormatText.h"
 #include "app/core/FileList.h"
 #include "app/core/Paths.h"
 #include "app/core/ThreadPriority.h"
@@ -150,7 +151,8 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   const int failed = static_cast<int>(outcome.Failed.size()) + skipped;
   // Every file that was to be compressed counts, the skipped ones too.
   std::string summary = std::to_string(outcome.Compressed) + " of " +
-                        std::to_string(batch.State().FileCount + skipped) + " files compressed";
+                        std::to_string(batch.State().FileCount + skipped) + " files compressed at " +
+                        EncodingText(settings);
   if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
   if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
   if (outcome.Interrupted) summary += ", interrupted";

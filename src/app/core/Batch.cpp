@@ -12,6 +12,7 @@
 #include "app/core/Paths.h"
 #include "app/core/WavToMp3.h"
 #include "stream/TDSStream.h"
+#include "wave/MetadataChunks.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
@@ -175,9 +176,11 @@ bool TBatch::StartWorker() {
       StreamFactory->Reset();
       StreamFactory->TargetFormat().Assign(&fDestFormat);
       StreamFactory->RealTime = fSettings.Quick;
+      StreamFactory->VbrQuality = EffectiveVbrQuality(fSettings);
       StreamFactory->Threaded = false;
       DestStream = StreamFactory->CreateWrite(fNames.DestFileName, *format, &why);
       if (!DestStream && why.empty()) why = "cannot be converted to the target format";
+      if (DestStream) CarryTags();
     } else if (why.empty()) {
       why = "cannot be opened as a WAVE file";
     }
@@ -204,6 +207,23 @@ bool TBatch::StartWorker() {
     if (!CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, CompressThread->Level());
   }
   return true;
+}
+
+void TBatch::CarryTags() {
+  fEncoded = {};
+  fEncoded.VbrQuality = EffectiveVbrQuality(fSettings);
+  fEncoded.EncoderQuality = fSettings.Quick ? 5 : 2;
+  if (TDSMMIOWaveStream* source = TDSMMIOWaveStream::FileOf(*SourceStream)) fEncoded.Tags = source->Tags();
+  if (TDSMMIOWaveStream* dest = TDSMMIOWaveStream::FileOf(*DestStream)) {
+    dest->SetTrailingList(InfoListBody(fEncoded.Tags));
+  }
+}
+
+bool TBatch::WriteRawMp3(std::string* why) {
+  std::string warning;
+  const bool written = WavToMp3(fNames.DestFileName, fNames.RawMp3Name, fEncoded, why, &warning);
+  if (written && !warning.empty()) fView.Warning(fNames.RawMp3Name + ": " + warning);
+  return written;
 }
 
 void TBatch::CloseChains(bool& destComplete) {
@@ -247,7 +267,7 @@ void TBatch::FinThread() {
       bool copied = true;
       if (fSettings.OutputMp3) {
         std::string why;
-        copied = WavToMp3(fNames.DestFileName, fNames.RawMp3Name, &why);
+        copied = WriteRawMp3(&why);
         if (!copied) fView.FileFailed(fNames.SourceFileName, why);
         if (copied) kept.push_back(fNames.RawMp3Name);
       }
@@ -285,7 +305,7 @@ void TBatch::CompleteFile(const std::string& sourceWarning) {
   // source may go, so that a failure on the way leaves the source in place.
   if (fSettings.OutputMp3) {
     std::string why;
-    if (!WavToMp3(fNames.DestFileName, fNames.RawMp3Name, &why)) {
+    if (!WriteRawMp3(&why)) {
       FailFile(why);
       return;
     }

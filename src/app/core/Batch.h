@@ -29,6 +29,7 @@
 #include "app/core/MP3Thds.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
+#include "app/core/WavToMp3.h"
 
 class TDSStream;
 class TDSWaveFormat;
@@ -157,6 +158,11 @@ class TBatch {
   void EndBatch(bool interrupted);
   void Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs = {});
   void CloseChains(bool& destComplete);
+  // The source's tags go into the WAVE output (a LIST chunk after its data)
+  // and, with what the encoder was asked, wait for the raw MP3 file.
+  void CarryTags();
+  // The raw ".mp3" of the current file: its tag, header frame and audio.
+  bool WriteRawMp3(std::string* why);
   // The source of this batch that the file output names, or empty.
   std::string SourceAt(const std::string& output) const;
   static std::string OverwriteText(const std::string& source);
@@ -170,6 +176,7 @@ class TBatch {
   std::map<std::pair<dev_t, ino_t>, std::string> fSources;  // the selected files, by identity
   std::string fFolder;
   TOutputNames fNames;
+  TEncodedMp3 fEncoded;  // what the current file's raw MP3 gets before its audio
 
   std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
   std::unique_ptr<TDSStream> SourceStream;

@@ -1,10 +1,13 @@
 #include "app/core/CommandLine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
 #include "app/core/Conversions.h"
 #include "app/core/Paths.h"
+#include "codecs/Mp3Frames.h"
+#include "stream/EConvertError.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +81,35 @@ std::vector<TOption> Options(const TCommandLine& commandLine) {
        }},
       {"/nominimize", 11,
        [](TSettings&, TUnattendedOptions& o, const std::string&) { o.NoMinimize = true; }},
+      // A constant bit rate, or a variable one: the later of the two wins.
+      {"/bitrate=", 9,
+       [](TSettings& s, TUnattendedOptions& o, const std::string& a) {
+         s.BitRate = StrToInt(a.substr(9));
+         s.VbrQuality = -1;
+         o.BitRateOption = a;
+       }},
+      {"/vbr=", 5,
+       [](TSettings& s, TUnattendedOptions&, const std::string& a) {
+         const int quality = StrToInt(a.substr(5));
+         if (quality < kBestVbrQuality || quality > kSmallestVbrQuality) {
+           throw EConvertError("'" + a.substr(5) +
+                               "' is not a VBR quality: allowed are 0 (best) to 9 (smallest)");
+         }
+         s.VbrQuality = quality;
+       }},
   };
+}
+
+// A constant bit rate must be one the target rate's MPEG version has; the
+// rate may come after it on the line, so this is checked at the end.
+void CheckBitRate(const TSettings& settings, const TUnattendedOptions& options) {
+  if (settings.VbrQuality >= 0 || options.BitRateOption.empty()) return;
+  const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
+  if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return;
+  std::string list;
+  for (const int rate : allowed) list += (list.empty() ? "" : ", ") + std::to_string(rate);
+  throw EConvertError("'" + options.BitRateOption.substr(9) + "' is not a bit rate at " +
+                      std::to_string(RateOf(settings.Frequency)) + " Hz: allowed are " + list + " kbit/s");
 }
 
 // "--name..." is "/name..."; a valued GNU option may take its value from the
@@ -89,7 +120,7 @@ std::string WindowsSpelling(const std::vector<std::string>& arguments, std::size
   std::string option(1, '/');
   option.append(argument, 2, std::string::npos);
   const std::string lower = LowerCase(option);
-  if (lower == "/freq" || lower == "/priority" || lower == "/dest") {
+  if (lower == "/freq" || lower == "/priority" || lower == "/dest" || lower == "/bitrate" || lower == "/vbr") {
     return option + "=" + (i + 1 < arguments.size() ? arguments[++i] : std::string());
   }
   return option;
@@ -143,6 +174,7 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
       }
     }
   }
+  CheckBitRate(settings, result);
   return result;
 }
 
@@ -150,6 +182,7 @@ const std::vector<std::string>& OptionList() {
   static const std::vector<std::string> list = {
       "/Freq=0...8", "/mono",           "/NoQuick",        "/OutputMP3",  "/OutputBoth",
       "/Delete",     "/Priority=2...8", "/Dest=dest_path", "/noMinimize",
+      "/Bitrate=kbit/s", "/VBR=0...9",
   };
   return list;
 }

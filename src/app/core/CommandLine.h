@@ -33,13 +33,16 @@ struct TUnattendedOptions {
   bool NoMinimize = false;              // the progress window keeps no minimise button
   std::vector<std::string> ExtraNames;  // further files of the source folder (a shell-expanded mask)
   std::vector<std::string> OtherFolderFiles;  // files named that lie outside it, as given
+  std::string BitRateOption;            // the last /bitrate= given, for its check
 };
 
 // Applies an unattended start's command line: the defaults (OutDir the folder
 // shown now, in settings.InDir), then moveFolder to the source folder (none when
 // it is empty), then each option in order, the later one winning. A bad number
 // throws EConvertError and a folder that cannot be entered EInOutError; the
-// options applied before it keep their effect.
+// options applied before it keep their effect. /bitrate=N (a constant bit rate
+// the target rate allows) and /vbr=Q (0 to 9) read their whole value and
+// refuse others with a message that lists what is allowed.
 //
 // Options match on their first N characters in lower case ("/Delete" and
 // "/DELETEALL" are /delete, but "/OutputMP3" and "/OutputBoth" only whole); the

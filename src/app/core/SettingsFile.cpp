@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -49,6 +50,14 @@ std::string ValueOf(const std::vector<std::string>& lines, const std::string& ke
     }
   }
   return {};
+}
+
+int NumberOr(const std::string& text, int otherwise) {
+  try {
+    return StrToInt(text);
+  } catch (const std::exception&) {
+    return otherwise;
+  }
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
@@ -121,6 +130,10 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
   settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  // The keys after the thirteen: a file without them, or with a value that is
+  // no number, reads as Automatic.
+  settings.BitRate = NumberOr(value("BitRate"), 0);
+  settings.VbrQuality = NumberOr(value("VbrQuality"), -1);
   return true;
 }
 
@@ -145,6 +158,8 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
   line("OutDir", settings.OutDir);
   line("Priority", std::to_string(settings.Priority));
+  line("BitRate", std::to_string(settings.BitRate));
+  line("VbrQuality", std::to_string(settings.VbrQuality));
   return text;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The settings file Ondrix.ini: thirteen "key=value" lines ended by CR LF, in a
-// fixed order. Reading looks each key up case-insensitively in the first line
+// fixed order, then BitRate and VbrQuality (absent or not a number: Automatic). Reading looks each key up case-insensitively in the first line
 // that has it before its first "="; values are taken as they are (Booleans are
 // true only for "True"). Lines of other keys are ignored and dropped at the next
 // write. UI thread only.
@@ -33,7 +33,7 @@ void InitFichierIni(TSettings& settings, bool force, const std::string& iniFileN
 bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool withFolder,
                       const TFolderMover& moveFolder);
 
-// The thirteen lines as the file holds them.
+// The lines as the file holds them: the thirteen, then the two bit rate keys.
 std::string SettingsFileText(const TSettings& settings);
 
 // Creates the file's folder when missing and replaces the file; throws

@@ -152,7 +152,7 @@ bool TPrefForm::FormCreate() {
 }
 
 void TPrefForm::CalculeKb() {
-  KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings.Frequency, fState.Settings.Stereo)));
+  KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings)));
 }
 
 void TPrefForm::DestCheckClick() { DestEdit->setEnabled(!fState.Settings.SameDestinationDir); }
