@@ -118,10 +118,13 @@ std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio
   const Mp3FrameHeader& first = *audio.first();
   const uint32_t rate = first.samplesPerSec;
   const uint64_t spf = samplesPerFrame(rate);
+  // A length the frames cannot hold (the file of an interrupted encoding
+  // states its source's whole length) is cut to what they hold; the fields
+  // have twelve bits each.
   const uint64_t coded = audio.frames() * spf;
-  if (coded < facts.samples + facts.encoderDelay) return refuse("the frames hold fewer samples than the audio");
-  const uint64_t padding = coded - facts.samples - facts.encoderDelay;
-  if (facts.encoderDelay > 0xFFF || padding > 0xFFF) return refuse("the delay or the padding is too long to state");
+  const uint64_t delay = std::min<uint64_t>({facts.encoderDelay, coded, 0xFFF});
+  const uint64_t samples = std::min(facts.samples, coded - delay);
+  const uint64_t padding = std::min<uint64_t>(coded - delay - samples, 0xFFF);
 
   // The header frame's bit rate: the stream's own for a constant rate, as
   // long as the block fits in it; otherwise the lowest that holds it.
@@ -160,7 +163,7 @@ std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio
   for (size_t i = 0; i < 9 && i < facts.encoder.size(); ++i) lame[i] = uint8_t(facts.encoder[i]);
   lame[9] = constant ? 1 : 4;  // revision 0; constant rate, or the variable rate's newer method
   lame[20] = uint8_t(std::min(255u, constant ? first.kbitPerSec : audio.lowestBitrate()));
-  const uint32_t delays = uint32_t(facts.encoderDelay) << 12 | uint32_t(padding);
+  const uint32_t delays = uint32_t(delay) << 12 | uint32_t(padding);
   lame[21] = uint8_t(delays >> 16);
   lame[22] = uint8_t(delays >> 8);
   lame[23] = uint8_t(delays);

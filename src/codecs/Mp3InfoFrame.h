@@ -68,8 +68,8 @@ struct Mp3InfoFacts {
   std::string encoder;  // nine characters at most, "LAME3.100"
 };
 
-// The header frame, or none (*why says why) when the audio is not whole, holds
-// no frame to take the layout from, or its delay and padding do not fit the
-// extension's twelve bits each.
+// The header frame, or none (*why says why) when the audio is not whole or
+// holds no frame to take the layout from. A length longer than the frames
+// hold is cut to theirs; a padding past the extension's twelve bits to 4095.
 std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio,
                                                    const Mp3InfoFacts& facts, std::string* why);

@@ -5,12 +5,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <vector>
 
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/FormatText.h"
 #include "app/core/StartUp.h"
+#include "codecs/Mp3Frames.h"
 #include "app/gui/Messages.h"
 #include "app/gui/TAppState.h"
 #include "app/gui/TForm1.h"
@@ -46,6 +52,9 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   Label1 = Place(new QLabel("Output Format :", GroupBox1), "Label1", QRect(12, 56, 120, 14));
   WAVCheck = Place(new QCheckBox("WAV Mpeg Layer3 Format", GroupBox1), "WAVCheck", QRect(12, 74, 165, 17));
   MP3Check = Place(new QCheckBox("MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
+  BitRateBox = Place(new QComboBox(GroupBox1), "BitRateBox", QRect(184, 50, 101, 22));
+  BitRateBox->setEditable(false);
+  BitRateBox->setToolTip("The bit rate: Automatic, a constant bit rate, or a variable one (VBR 0 best, 9 smallest)");
 
   DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 118, 165, 17));
   SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 144, 117, 17));
@@ -73,6 +82,14 @@ void TPrefForm::BindControls() {
   TSettings& settings = fState.Settings;
   connect(FreqBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
     settings.Frequency = index;
+    ListBitRates();
+    CalculeKb();
+  });
+  connect(BitRateBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
+    if (index < 0) return;
+    const QPoint choice = BitRateBox->itemData(index).toPoint();
+    settings.BitRate = choice.x();
+    settings.VbrQuality = choice.y();
     CalculeKb();
   });
   connect(StereoCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
@@ -102,6 +119,30 @@ void TPrefForm::BindControls() {
   connect(Defaut, &QPushButton::clicked, this, &TPrefForm::DefautClick);
 }
 
+void TPrefForm::ListBitRates() {
+  TSettings& settings = fState.Settings;
+  // Each item holds its choice as (BitRate, VbrQuality).
+  std::vector<QPoint> choices = {QPoint(0, -1)};
+  for (const int rate : AllowedBitRates(settings.Frequency)) choices.emplace_back(rate, -1);
+  for (int quality = kBestVbrQuality; quality <= kSmallestVbrQuality; ++quality) choices.emplace_back(0, quality);
+  const QPoint wanted(EffectiveVbrQuality(settings) >= 0 ? 0 : settings.BitRate, EffectiveVbrQuality(settings));
+  {
+    const QSignalBlocker blocker(BitRateBox);
+    BitRateBox->clear();
+    for (const QPoint& choice : choices) {
+      const QString text = choice.y() >= 0 ? QString("VBR %1").arg(choice.y())
+                           : choice.x() > 0 ? QString("%1 kbit/s").arg(choice.x())
+                                            : QString("Automatic");
+      BitRateBox->addItem(text, choice);
+    }
+  }
+  const auto found = std::find(choices.begin(), choices.end(), wanted);
+  const int index = found == choices.end() ? 0 : static_cast<int>(found - choices.begin());
+  BitRateBox->setCurrentIndex(index);
+  settings.BitRate = choices[static_cast<std::size_t>(index)].x();
+  settings.VbrQuality = choices[static_cast<std::size_t>(index)].y();
+}
+
 void TPrefForm::ShowSettings() {
   // Copied first: each control writes its own field back as it changes.
   const TSettings shown = fState.Settings;
@@ -117,6 +158,7 @@ void TPrefForm::ShowSettings() {
   DestCheck->setChecked(shown.SameDestinationDir);
   DestEdit->setText(ToQString(shown.OutDir));
   fState.Settings = shown;
+  ListBitRates();
   SampleCheckClick();
   DestCheckClick();
   CalculeKb();

@@ -48,6 +48,9 @@ class TPrefForm : public QDialog {
   QLabel* Label1;
   QCheckBox* WAVCheck;
   QCheckBox* MP3Check;
+  // The bit rate: "Automatic" (the codec's suggestion), the constant bit
+  // rates the chosen sample rate allows, and "VBR 0" to "VBR 9".
+  QComboBox* BitRateBox;
   QCheckBox* DelCheck;
   QCheckBox* SampleCheck;
   QLabel* SampleLabel1;
@@ -67,6 +70,9 @@ class TPrefForm : public QDialog {
 
  private:
   void BindControls();
+  // Fills BitRateBox with the choices of the settings' rate and selects the
+  // settings' choice (Automatic, and so the settings, when it is not allowed).
+  void ListBitRates();
 
   TAppState& fState;
   TForm1& fForm1;

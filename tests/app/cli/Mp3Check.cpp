@@ -2,9 +2,11 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data,
                    std::uint16_t* formatTag) {
@@ -89,4 +91,12 @@ double Rms(const TDecoded& decoded, int channel) {
     sum += v * v;
   }
   return frames > 0 ? std::sqrt(sum / static_cast<double>(frames)) : 0;
+}
+
+bool IsHeaderFrameThen(const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& data) {
+  if (raw.size() <= data.size()) return false;
+  const std::size_t head = raw.size() - data.size();
+  const std::string block(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(head));
+  return raw[0] == 0xFF && block.find("Info") != std::string::npos && block.find("LAME") != std::string::npos &&
+         std::equal(data.begin(), data.end(), raw.begin() + static_cast<std::ptrdiff_t>(head));
 }

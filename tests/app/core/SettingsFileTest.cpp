@@ -13,14 +13,14 @@ namespace {
 const char* const kDefaultsText =
     "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
     "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
-    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\n";
+    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nBitRate=0\r\nVbrQuality=-1\r\n";
 
 // Every field at a value other than its default and its initial state.
 std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
   std::string text =
       "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
       "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
-      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\n";
+      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nBitRate=0\r\nVbrQuality=3\r\n";
   if (!replaceLine.empty()) {
     const std::size_t at = text.find(replaceLine);
     text.replace(at, replaceLine.size(), with);
@@ -151,7 +151,7 @@ TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
       "; a comment line\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
       "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
       "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
-      "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True";
+      "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True\nvbrquality=3\nBitRate=0";
   const TSettings s = ReadText(shuffled);
   EXPECT_EQ(SettingsFileText(s), SettingsFileText(expected));
 }
