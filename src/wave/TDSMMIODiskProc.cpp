@@ -11,7 +11,8 @@ std::unique_ptr<TDSMMIODiskProc> TDSMMIODiskProc::Open(const std::string& FileNa
     OpenFlags = O_CLOEXEC | O_RDWR;
   else if (Flags & MMIO_WRITE)
     OpenFlags = O_CLOEXEC | O_WRONLY;
-  if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC;
+  // A file is created, or emptied, only under its own name: never through a link.
+  if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC | O_NOFOLLOW;
   int Descriptor;
   do {
     Descriptor = ::open(FileName.c_str(), OpenFlags, 0666);

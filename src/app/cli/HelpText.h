@@ -5,5 +5,6 @@
 
 std::string HelpText();
 
-// The message of an interactive start without a display.
-std::string NeedsDisplayText();
+// The message of an interactive start in the terminal: without a display, or
+// with one that --headless declined.
+std::string NeedsDisplayText(bool displayFound);

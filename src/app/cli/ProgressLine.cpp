@@ -32,6 +32,34 @@ std::string FirstColumns(const std::string& text, int count) {
   return text.substr(0, end);
 }
 
+// head, the name and tail within width columns: the name loses its start
+// first, keeping at least 8 columns, and the whole is then cut at the width.
+// A line wider than the terminal would wrap, and each refresh would leave a
+// row behind.
+std::string FitLine(const std::string& head, const std::string& name, const std::string& tail, int width) {
+  const int room = std::max(8, width - Columns(head) - Columns(tail));
+  std::string shown = name;
+  if (Columns(shown) > room) shown = "..." + LastColumns(shown, room - 3);
+  const std::string line = head + shown + tail;
+  return Columns(line) > width ? FirstColumns(line, width) : line;
+}
+
+// "[2/5] ", built by appending (GCC's -Wrestrict misreads a chain of + here).
+std::string CountText(int number, int count) {
+  std::string text(1, '[');
+  text += std::to_string(number);
+  text += '/';
+  text += std::to_string(count);
+  text += "] ";
+  return text;
+}
+
+std::string TimesText(const TProgressFigures& figures) {
+  return "batch " + std::string(figures.BatchPercent < 10 ? "  " : figures.BatchPercent < 100 ? " " : "") +
+         std::to_string(figures.BatchPercent) + "%  remaining " + DurationText(figures.RemainingSeconds) +
+         "  total " + DurationText(figures.TotalSeconds);
+}
+
 }  // namespace
 
 std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
@@ -42,21 +70,19 @@ std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
   bar.front() = '[';
   bar.back() = ']';
   bar.replace(1, static_cast<std::size_t>(filled), static_cast<std::size_t>(filled), '#');
-  char tail[160];
-  std::snprintf(tail, sizeof tail, " %s %3d%%  batch %3d%%  remaining %s  total %s", bar.c_str(),
-                figures.FilePercent, figures.BatchPercent,
-                DurationText(figures.RemainingSeconds).c_str(),
-                DurationText(figures.TotalSeconds).c_str());
-  char head[48];
-  std::snprintf(head, sizeof head, "[%d/%d] ", fileNumber, fileCount);
-  // The name keeps a few characters even when the figures must be cut.
-  const int room = std::max(8, width - static_cast<int>(std::strlen(head) + std::strlen(tail)));
-  std::string shown = name;
-  if (Columns(shown) > room) shown = "..." + LastColumns(shown, room - 3);
-  std::string line(head);
-  line += shown;
-  line += tail;
-  // A line wider than the terminal would wrap, and each refresh would leave
-  // a row behind.
+  char gauge[48];
+  std::snprintf(gauge, sizeof gauge, " %s %3d%%  ", bar.c_str(), figures.FilePercent);
+  return FitLine(CountText(fileNumber, fileCount), name, gauge + TimesText(figures), width);
+}
+
+std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
+                              const TProgressFigures& figures, int width) {
+  const std::string line = std::to_string(fileCount) + " files: " + std::to_string(filesDone) + " done, " +
+                           std::to_string(filesInFlight) + " in flight  " + TimesText(figures);
   return Columns(line) > width ? FirstColumns(line, width) : line;
+}
+
+std::string FileEndLine(int filesDone, int fileCount, const std::string& name, const std::string& how,
+                        int width) {
+  return FitLine(CountText(filesDone, fileCount), name, " " + how, width);
 }

@@ -1,6 +1,9 @@
 #pragma once
-// The text of the terminal's progress line:
+// The texts of the terminal's progress. One file at a time:
 // "[2/5] song.wav [#####-----]  45%  batch  23%  remaining 0:01:10  total 0:02:00"
+// Several files at once, the batch and then a line for each file as it ends:
+// "16 files: 3 done, 4 in flight  batch  23%  remaining 0:01:10  total 0:02:00"
+// "[3/16] song.wav compressed"
 
 #include <string>
 
@@ -11,3 +14,12 @@
 // the figures gets the line cut at its width.
 std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
                          const TProgressFigures& figures, int width);
+
+// The batch with several files in flight, cut at width columns.
+std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
+                              const TProgressFigures& figures, int width);
+
+// A file that has ended, as the filesDone-th of fileCount: its name (shortened
+// from the left as in ProgressLine) and how it ended.
+std::string FileEndLine(int filesDone, int fileCount, const std::string& name, const std::string& how,
+                        int width);

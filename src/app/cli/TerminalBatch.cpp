@@ -7,6 +7,7 @@
 
 #include "app/cli/ExitStatus.h"
 #include "app/cli/Interruption.h"
+#include "app/cli/PrintableText.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
@@ -35,7 +36,7 @@ class TTerminalView : public TBatchView {
   void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
 
   void FileStarted(const std::string& source, const std::string&) override {
-    fName = SplitAfterLastSlash(source).Name;
+    fName = PrintableText(SplitAfterLastSlash(source).Name);
   }
 
   void WorkerStarted(MP3Thds&) override { Refresh(); }
@@ -71,7 +72,7 @@ class TTerminalView : public TBatchView {
 
   void Say(const std::string& text) {
     ClearLine();
-    std::fprintf(stderr, "ondrix: %s\n", text.c_str());
+    std::fprintf(stderr, "ondrix: %s\n", PrintableText(text).c_str());
   }
 
  private:
@@ -113,6 +114,19 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   // The file list of the source folder, with what each file's format allows.
   std::vector<TFileItem> items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
   int skipped = 0;
+  for (const std::string& warning : options.Warnings) view.Warning(warning);
+  // A source without wildcards names one file: say why it is not one.
+  if (commandLine.FileMask.find_first_of("*?") == std::string::npos) {
+    const std::string why = WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
+    if (!why.empty()) {
+      ++skipped;
+      view.Say(commandLine.Arguments[commandLine.SourceIndex] + ": " + why + "; skipped");
+    }
+  }
+  for (const TUnusableFile& file : options.UnusableFiles) {
+    ++skipped;
+    view.Say(file.Name + ": " + file.Reason + "; skipped");
+  }
   for (const std::string& file : options.OtherFolderFiles) {
     ++skipped;
     view.Say(file + ": not in the source folder " + settings.InDir + "; skipped");

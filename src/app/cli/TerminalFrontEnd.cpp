@@ -4,50 +4,33 @@
 #include <exception>
 
 #include "app/cli/ExitStatus.h"
+#include "app/cli/FrontEnd.h"
 #include "app/cli/HelpText.h"
+#include "app/cli/PrintableText.h"
 #include "app/cli/TerminalBatch.h"
-#include "app/core/AppErrors.h"
-#include "app/core/StartUp.h"
+#include "app/core/CommandLine.h"
 
-namespace {
-
-void Message(const std::string& text) { std::fprintf(stderr, "ondrix: %s\n", text.c_str()); }
-
-// Every kind of start creates the settings file when it is missing.
-bool CreateSettingsFile(TSettings& settings, const std::string& iniFileName) {
-  try {
-    InitFichierIni(settings, false, iniFileName);
-    return true;
-  } catch (const EInOutError& e) {
-    Message(e.what());
-    return false;
-  }
-}
-
-}  // namespace
-
+// The terminal neither reads nor writes the settings file: an unattended run
+// takes the defaults and its options, and an unwritable file cannot stop it.
 int RunTerminal(const TCommandLine& commandLine) {
-  TSettings settings;
-  settings.InDir = commandLine.StartFolder;
-  const std::string iniFileName = DefaultIniFileName();
   switch (commandLine.Kind) {
     case TStartKind::HelpOnly:
       std::fputs(HelpText().c_str(), stdout);
-      CreateSettingsFile(settings, iniFileName);
       return ExitCompressed;
     case TStartKind::Interactive:
-      CreateSettingsFile(settings, iniFileName);
-      std::fputs(NeedsDisplayText().c_str(), stderr);
+      std::fputs(NeedsDisplayText(HasDisplay()).c_str(), stderr);
       return ExitBadStart;
     case TStartKind::Unattended:
       break;
   }
+  TSettings settings;
+  settings.InDir = commandLine.StartFolder;
   TUnattendedOptions options;
   try {
-    options = StartUpSettings(settings, commandLine, iniFileName,
-                              [&](const std::string& folder) { EnterFolder(settings, folder); });
+    options = ApplyCommandLine(settings, commandLine,
+                               [&](const std::string& folder) { EnterFolder(settings, folder); });
   } catch (const std::exception& e) {
-    Message(e.what());
+    std::fprintf(stderr, "ondrix: %s\n", PrintableText(e.what()).c_str());
     return ExitBadStart;
   }
   return RunUnattendedBatch(settings, commandLine, options);

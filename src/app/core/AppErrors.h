@@ -14,3 +14,10 @@ class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(const std::string& message);
 };
+
+// A command line that cannot be run: an unknown GNU option, a value out of its
+// range. Its message names the option.
+class ECommandLineError : public std::runtime_error {
+ public:
+  explicit ECommandLineError(const std::string& message);
+};

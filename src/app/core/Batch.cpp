@@ -1,16 +1,14 @@
 #include "app/core/Batch.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <exception>
-#include <optional>
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
 #include "app/core/DestFormat.h"
+#include "app/core/OutputNameCheck.h"
 #include "app/core/Paths.h"
-#include "app/core/WavToMp3.h"
+#include "app/core/Trash.h"
 #include "stream/TDSStream.h"
 #include "wave/MetadataChunks.h"
 #include "wave/TDSMMIOWaveStream.h"
@@ -24,13 +22,6 @@ std::string ErrorText(const std::exception& e, const char* otherwise) {
 }
 
 bool DeleteFile(const std::string& fileName) { return std::remove(fileName.c_str()) == 0; }
-
-// The identity of an existing file, whatever name or link reaches it.
-std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& fileName) {
-  struct stat info {};
-  if (stat(fileName.c_str(), &info) != 0) return std::nullopt;
-  return std::make_pair(info.st_dev, info.st_ino);
-}
 
 }  // namespace
 
@@ -72,23 +63,21 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
     return;
   }
 
-  // The selected files are this batch's sources: no output may overwrite one.
-  fSources.clear();
-  for (const TFileItem& item : fItems) {
-    if (!item.Selected) continue;
-    const std::string fileName = AddDir(fFolder, item.Name);
-    if (const auto identity = FileIdentity(fileName)) fSources[*identity] = fileName;
-  }
-
-  // Measure every selected file that is to be compressed.
+  // Read every selected file's format, and measure those to be compressed.
   fSizes.assign(fItems.size(), 0);
+  fInfos.assign(fItems.size(), {});
+  bool copies = false;
   {
     TDSWaveStreamFactory factory;
     for (std::size_t i = 0; i < fItems.size(); ++i) {
       if (!fItems[i].Selected) continue;
       const std::string fileName = MakeOutputNames(fFolder, fItems[i].Name, fSettings).SourceFileName;
-      const TFileInfo info = ReadFileInfo(fileName);
-      if (!info.Readable || info.FormatTag == WAVE_FORMAT_MPEGLAYER3) continue;
+      const TFileInfo& info = fInfos[i] = ReadFileInfo(fileName);
+      if (!info.Readable) continue;
+      if (info.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
+        copies = copies || fSettings.OutputMp3;
+        continue;
+      }
       ++fState.FileCount;
       try {
         const std::unique_ptr<TDSStream> chain = factory.OpenRead(fileName);
@@ -107,17 +96,42 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
   fState.DoneBytes = 0;
   fView.BatchStarted();
   fState.StartTime = std::chrono::steady_clock::now();
-  if (fItems.empty() || fState.TotalBytes == 0) {
+  // Already compressed files alone still have their raw copies to make.
+  if (fItems.empty() || (fState.TotalBytes == 0 && !copies)) {
     fView.Error(NoFileSelectedText);
     return;
   }
+  CheckSelection();
   fOutcome.Started = true;
   fBusy = true;
   NextFile();
 }
 
+void TBatch::CheckSelection() {
+  std::vector<TPlannedFile> planned;
+  std::vector<std::size_t> itemOf;
+  for (std::size_t i = 0; i < fItems.size(); ++i) {
+    if (!fItems[i].Selected || !fInfos[i].Readable) continue;
+    const TOutputNames names = MakeOutputNames(fFolder, fItems[i].Name, fSettings);
+    TPlannedFile file{names.SourceFileName, {}};
+    if (fInfos[i].FormatTag == WAVE_FORMAT_MPEGLAYER3) {
+      if (fSettings.OutputMp3) file.Outputs.push_back({names.CopyMp3Name, TOutputKind::RawMp3});
+    } else {
+      if (fSettings.OutputWav) file.Outputs.push_back({names.DestFileName, TOutputKind::Mp3Wave});
+      if (fSettings.OutputMp3) file.Outputs.push_back({names.RawMp3Name, TOutputKind::RawMp3});
+    }
+    planned.push_back(std::move(file));
+    itemOf.push_back(i);
+  }
+  const std::vector<std::string> refusals = CheckOutputNames(planned);
+  fRefusals.assign(fItems.size(), {});
+  for (std::size_t k = 0; k < refusals.size(); ++k) fRefusals[itemOf[k]] = refusals[k];
+}
+
 void TBatch::NextFile() {
   while (fState.FileIndex < fItems.size()) {
+    fOutputs.reset();
+    fSourceLock.reset();
     if (HandleItem()) return;  // FinThread goes on when the worker ends
     ++fState.FileIndex;
   }
@@ -132,23 +146,30 @@ bool TBatch::HandleItem() {
   fState.DestFileName = fNames.DestFileName;
   fView.FileStarted(fNames.SourceFileName, DestCaption(fNames, fSettings));
 
-  const TFileInfo info = ReadFileInfo(fNames.SourceFileName);
+  const TFileInfo& info = fInfos[fState.FileIndex];
   if (!info.Readable) {
     SkipFile(info.Why);
     return false;
   }
-  if (info.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
-    // Already compressed: never compressed again, never deleted.
-    if (fSettings.OutputMp3) {
-      std::string why;
-      if (const std::string source = SourceAt(fNames.CopyMp3Name); !source.empty()) {
-        FailFile(OverwriteText(source));
-      } else if (WavToMp3(fNames.SourceFileName, fNames.CopyMp3Name, &why)) {
-        ++fOutcome.Copied;
-        Record(TFileStatus::Copied, "", {fNames.CopyMp3Name});
-      } else {
-        FailFile(why);
-      }
+  const bool copy = info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
+  if (copy && !fSettings.OutputMp3) return false;  // never compressed again, never deleted
+  if (!fRefusals[fState.FileIndex].empty()) {
+    SkipFile(fRefusals[fState.FileIndex], TFileStatus::Skipped);
+    return false;
+  }
+  std::string why;
+  fSourceLock = TSourceLock::Take(fNames.SourceFileName, &why);
+  if (!fSourceLock) {
+    SkipFile(why, TFileStatus::Skipped);
+    return false;
+  }
+  if (copy) {
+    // Already compressed: only copied into a raw .mp3, never deleted.
+    if (TFileOutputs::CopyOf(fNames.SourceFileName, fNames.CopyMp3Name, &why)) {
+      ++fOutcome.Copied;
+      Record(TFileStatus::Copied, "", {fNames.CopyMp3Name});
+    } else {
+      FailFile(why);
     }
     return false;
   }
@@ -158,13 +179,12 @@ bool TBatch::HandleItem() {
 }
 
 bool TBatch::StartWorker() {
-  std::string overwritten = SourceAt(fNames.DestFileName);
-  if (overwritten.empty() && fSettings.OutputMp3) overwritten = SourceAt(fNames.RawMp3Name);
-  if (!overwritten.empty()) {
-    SkipFile(OverwriteText(overwritten));
+  std::string why;
+  fOutputs = std::make_unique<TFileOutputs>(fNames, fSettings);
+  if (!fOutputs->Begin(&why)) {
+    SkipFile(why);
     return false;
   }
-  std::string why;
   try {
     StreamFactory = std::make_unique<TDSWaveStreamFactory>();
     SourceStream = StreamFactory->OpenRead(fNames.SourceFileName, &why);
@@ -178,7 +198,8 @@ bool TBatch::StartWorker() {
       StreamFactory->RealTime = fSettings.Quick;
       StreamFactory->VbrQuality = EffectiveVbrQuality(fSettings);
       StreamFactory->Threaded = false;
-      DestStream = StreamFactory->CreateWrite(fNames.DestFileName, *format, &why);
+      DestStream = StreamFactory->CreateWrite(fOutputs->WaveTempName(), *format, &why);
+      why = ReasonWithoutName(why, fOutputs->WaveTempName());
       if (!DestStream && why.empty()) why = "cannot be converted to the target format";
       if (DestStream) CarryTags();
     } else if (why.empty()) {
@@ -202,7 +223,9 @@ bool TBatch::StartWorker() {
   if (fPauseRequested) CompressThread->Pause();
   CompressThread->Start();
   fView.WorkerStarted(*CompressThread);
-  if (fSettings.Priority >= 3) {
+  // Every position is applied, 2 (time critical) too; the progress window
+  // has moved a 2 to 3 by now unless its warning was accepted.
+  if (fSettings.Priority >= 2) {
     const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
     if (!CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, CompressThread->Level());
   }
@@ -210,20 +233,14 @@ bool TBatch::StartWorker() {
 }
 
 void TBatch::CarryTags() {
-  fEncoded = {};
-  fEncoded.VbrQuality = EffectiveVbrQuality(fSettings);
-  fEncoded.EncoderQuality = fSettings.Quick ? 5 : 2;
-  if (TDSMMIOWaveStream* source = TDSMMIOWaveStream::FileOf(*SourceStream)) fEncoded.Tags = source->Tags();
+  TEncodedMp3 encoded;
+  encoded.VbrQuality = EffectiveVbrQuality(fSettings);
+  encoded.EncoderQuality = fSettings.Quick ? 5 : 2;
+  if (TDSMMIOWaveStream* source = TDSMMIOWaveStream::FileOf(*SourceStream)) encoded.Tags = source->Tags();
   if (TDSMMIOWaveStream* dest = TDSMMIOWaveStream::FileOf(*DestStream)) {
-    dest->SetTrailingList(InfoListBody(fEncoded.Tags));
+    dest->SetTrailingList(InfoListBody(encoded.Tags));
   }
-}
-
-bool TBatch::WriteRawMp3(std::string* why) {
-  std::string warning;
-  const bool written = WavToMp3(fNames.DestFileName, fNames.RawMp3Name, fEncoded, why, &warning);
-  if (written && !warning.empty()) fView.Warning(fNames.RawMp3Name + ": " + warning);
-  return written;
+  fOutputs->SetEncoded(std::move(encoded));
 }
 
 void TBatch::CloseChains(bool& destComplete) {
@@ -261,19 +278,14 @@ void TBatch::FinThread() {
   if (end == TWorkerEnd::Stopped) {
     fOutcome.Interrupted = true;
     std::vector<std::string> kept;
-    if (!fView.AskSaveAnyway()) {
-      DeleteFile(fNames.DestFileName);
-    } else {
-      bool copied = true;
-      if (fSettings.OutputMp3) {
-        std::string why;
-        copied = WriteRawMp3(&why);
-        if (!copied) fView.FileFailed(fNames.SourceFileName, why);
-        if (copied) kept.push_back(fNames.RawMp3Name);
-      }
-      if (copied && !fSettings.OutputWav) DeleteFile(fNames.DestFileName);
-      if (!copied || fSettings.OutputWav) kept.insert(kept.begin(), fNames.DestFileName);
+    if (fView.AskSaveAnyway() && destComplete) {
+      // The partial output is finished like a whole one; only the source stays.
+      std::string why;
+      if (!fOutputs->Finish(false, &why)) fView.FileFailed(fNames.SourceFileName, why);
+      if (!fOutputs->RawWarning().empty()) fView.Warning(fOutputs->RawWarning());
+      kept = fOutputs->Placed();
     }
+    fOutputs.reset();  // whatever was not put in place goes; earlier outputs stay
     Record(TFileStatus::Interrupted, "interrupted", std::move(kept));
     EndBatch(true);
     return;
@@ -283,7 +295,7 @@ void TBatch::FinThread() {
     FailFile("reading it failed" + (errorText.empty() ? "" : ": " + errorText));
   } else if (end == TWorkerEnd::WriteFailed) {
     FailFile("writing " + fNames.DestFileName + " failed" +
-             (errorText.empty() ? "" : ": " + errorText));
+             (errorText.empty() ? "" : ": " + ReasonWithoutName(errorText, fOutputs->WaveTempName())));
   } else if (!destComplete) {
     FailFile(fNames.DestFileName + " could not be completed");
   } else {
@@ -301,59 +313,50 @@ void TBatch::FinThread() {
 }
 
 void TBatch::CompleteFile(const std::string& sourceWarning) {
-  // The raw copy and the removal of an unwanted WAVE output come before the
-  // source may go, so that a failure on the way leaves the source in place.
-  if (fSettings.OutputMp3) {
-    std::string why;
-    if (!WriteRawMp3(&why)) {
-      FailFile(why);
-      return;
-    }
+  const bool sourceGoes = fSettings.DeleteAfterCompress && sourceWarning.empty();
+  std::string why;
+  if (!fOutputs->Finish(sourceGoes, &why)) {
+    FailFile(why);
+    return;
   }
-  if (!fSettings.OutputWav) DeleteFile(fNames.DestFileName);  // a failure only leaves a file more
   ++fOutcome.Compressed;
-  std::vector<std::string> outputs;
-  if (fSettings.OutputWav) outputs.push_back(fNames.DestFileName);
-  if (fSettings.OutputMp3) outputs.push_back(fNames.RawMp3Name);
-  Record(TFileStatus::Compressed, sourceWarning, std::move(outputs));
+  if (!fOutputs->RawWarning().empty()) fView.Warning(fOutputs->RawWarning());
+  Record(TFileStatus::Compressed, sourceWarning, fOutputs->Placed());
   if (!sourceWarning.empty()) {
     fView.Warning(fNames.SourceFileName + ": " + sourceWarning + "; the source is kept");
-  } else if (fSettings.DeleteAfterCompress && !DeleteFile(fNames.SourceFileName)) {
-    fView.Warning(CantDelText + fNames.SourceFileName);
+  } else if (sourceGoes) {
+    DisposeOfSource();
   }
 }
 
-std::string TBatch::SourceAt(const std::string& output) const {
-  const auto identity = FileIdentity(output);
-  if (!identity) return {};
-  const auto found = fSources.find(*identity);
-  // The source may be gone (deleted after its compression) and its file
-  // number taken by another file since.
-  if (found == fSources.end() || FileIdentity(found->second) != identity) return {};
-  return found->second;
-}
-
-std::string TBatch::OverwriteText(const std::string& source) {
-  return "its output would overwrite " + source + ", a source of this batch";
+void TBatch::DisposeOfSource() {
+  std::string why;
+  if (!fSettings.MoveToTrash) {
+    if (!DeleteFile(fNames.SourceFileName)) fView.Warning(CantDelText + fNames.SourceFileName);
+  } else if (!MoveToTrash(fNames.SourceFileName, &why)) {
+    fView.Warning(CantDelText + fNames.SourceFileName + ": " + why);
+  }
 }
 
 void TBatch::Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs) {
   fOutcome.Files.push_back({fNames.SourceFileName, status, reason, std::move(outputs)});
 }
 
-void TBatch::FailFile(const std::string& reason) {
+void TBatch::FailFile(const std::string& reason, TFileStatus status) {
   fOutcome.Failed.push_back(fNames.SourceFileName);
-  Record(TFileStatus::Failed, reason);
+  Record(status, reason);
   fView.FileFailed(fNames.SourceFileName, reason);
 }
 
-void TBatch::SkipFile(const std::string& reason) {
+void TBatch::SkipFile(const std::string& reason, TFileStatus status) {
   // Its bytes count as done, so the estimates of the other files stay right.
   fState.DoneBytes += fSizes[fState.FileIndex];
-  FailFile(reason);
+  FailFile(reason, status);
 }
 
 void TBatch::EndBatch(bool interrupted) {
+  fOutputs.reset();
+  fSourceLock.reset();
   fBusy = false;
   fView.BatchEnded(interrupted);
 }

@@ -9,27 +9,32 @@
 // the worker's position (Progress). The batch must outlive every call it
 // posted: destroy it only when Busy() is false and the view's queue is drained.
 //
-// Sources are safe: a source is deleted only when DeleteAfterCompress is on, its
-// data was compressed to the end without a warning, and every wanted output is
-// complete and closed; no output is written over a selected file. A file that cannot be read, converted or written is
-// reported to the view by name and the batch goes on with the next.
-
-#include <sys/types.h>
+// No audio is lost. Every output name of the selection is checked before
+// anything is written (OutputNameCheck); each output is written under a
+// temporary name and put in place only when complete (FileOutputs), so a
+// failed or interrupted file leaves its earlier outputs as they were. A run
+// locks each source while it works on it (SourceLock). A source is deleted,
+// or moved to the trash, only when DeleteAfterCompress is on, its data was
+// compressed to the end without a warning, and every wanted output was
+// decoded whole, flushed to the disk and found still in place. A file that
+// cannot be read, converted or written is reported to the view by name and
+// the batch goes on with the next.
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/core/Estimates.h"
 #include "app/core/FileList.h"
+#include "app/core/FileOutputs.h"
 #include "app/core/MP3Thds.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
 #include "app/core/WavToMp3.h"
+#include "app/core/SourceLock.h"
 
 class TDSStream;
 class TDSWaveFormat;
@@ -153,19 +158,18 @@ class TBatch {
   bool StartWorker();
   void CompleteFile(const std::string& sourceWarning);
   // Reports the current file as not compressed; SkipFile for one whose worker never ran.
-  void FailFile(const std::string& reason);
-  void SkipFile(const std::string& reason);
+  void FailFile(const std::string& reason, TFileStatus status = TFileStatus::Failed);
+  void SkipFile(const std::string& reason, TFileStatus status = TFileStatus::Failed);
+  // Checks every output name of the selection; fills fRefusals.
+  void CheckSelection();
+  // Deletes the current source, or moves it to the trash.
+  void DisposeOfSource();
   void EndBatch(bool interrupted);
   void Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs = {});
   void CloseChains(bool& destComplete);
   // The source's tags go into the WAVE output (a LIST chunk after its data)
-  // and, with what the encoder was asked, wait for the raw MP3 file.
+  // and, with what the encoder was asked, to the raw MP3 file.
   void CarryTags();
-  // The raw ".mp3" of the current file: its tag, header frame and audio.
-  bool WriteRawMp3(std::string* why);
-  // The source of this batch that the file output names, or empty.
-  std::string SourceAt(const std::string& output) const;
-  static std::string OverwriteText(const std::string& source);
 
   const TSettings& fSettings;
   const TDSWaveFormat& fDestFormat;
@@ -173,10 +177,13 @@ class TBatch {
 
   std::vector<TFileItem> fItems;
   std::vector<std::int64_t> fSizes;  // measured data bytes per item, 0 when not counted
-  std::map<std::pair<dev_t, ino_t>, std::string> fSources;  // the selected files, by identity
+  std::vector<TFileInfo> fInfos;     // per item, read when the batch starts
+  std::vector<std::string> fRefusals;  // per item: why its outputs may not be written, or empty
   std::string fFolder;
   TOutputNames fNames;
-  TEncodedMp3 fEncoded;  // what the current file's raw MP3 gets before its audio
+  // The current file's: held from its start until the next file starts.
+  std::unique_ptr<TSourceLock> fSourceLock;
+  std::unique_ptr<TFileOutputs> fOutputs;
 
   std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
   std::unique_ptr<TDSStream> SourceStream;

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
+#include <optional>
 
+#include "app/core/AppErrors.h"
 #include "app/core/Conversions.h"
+#include "app/core/FileList.h"
+#include "app/core/OptionTable.h"
 #include "app/core/Paths.h"
 #include "codecs/Mp3Frames.h"
 #include "stream/EConvertError.h"
@@ -24,8 +27,117 @@ fs::path FromStartFolder(const TCommandLine& commandLine, const std::string& pat
   return fs::path(commandLine.StartFolder) / path;
 }
 
-// True when the argument is an existing file (never an option); its name goes
-// to options.ExtraNames when its folder is the source folder, the argument to
+bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+
+// The options the parser knows beside the table.
+bool IsFrontEndOption(const std::string& name) {
+  return SameTextIgnoringCase(name, "help") || SameTextIgnoringCase(name, "version") ||
+         SameTextIgnoringCase(name, "headless");
+}
+
+// A GNU option as written: "--name", "--name=value", "--name value", "-j4", "-j 4".
+struct TGnuOption {
+  const TOptionSpec* Spec = nullptr;  // nullptr: not in the option table
+  std::string Spelling;               // "--freq", "-j": how messages name it
+  bool HasValue = false;
+  std::string Value;
+};
+
+// Reads the GNU option at arguments[i], moving i past a value taken from the
+// next argument; nothing when arguments[i] is no GNU option ("--" is none).
+std::optional<TGnuOption> ReadGnuOption(const std::vector<std::string>& arguments, std::size_t& i) {
+  const std::string& argument = arguments[i];
+  TGnuOption option;
+  if (StartsWith(argument, "--") && argument.size() > 2) {
+    const std::size_t equals = argument.find('=');
+    const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    option.Spec = FindLongOption(name);
+    option.Spelling = "--" + name;
+    if (equals != std::string::npos) {
+      option.HasValue = true;
+      option.Value = argument.substr(equals + 1);
+    }
+  } else if (argument.size() >= 2 && argument[0] == '-' && argument[1] != '-' &&
+             FindShortOption(argument[1]) != nullptr) {
+    option.Spec = FindShortOption(argument[1]);
+    option.Spelling = argument.substr(0, 2);
+    if (argument.size() > 2) {
+      option.HasValue = true;
+      option.Value = argument.substr(2);
+    }
+  } else {
+    return std::nullopt;
+  }
+  // A valued option takes its value from the next argument when it has none,
+  // and has an empty one when nothing follows.
+  if (option.Spec != nullptr && option.Spec->Value != TOptionValue::None && !option.HasValue) {
+    option.HasValue = true;
+    if (i + 1 < arguments.size()) option.Value = arguments[++i];
+  }
+  return option;
+}
+
+// The number of a GNU value: the whole of it, inside the option's range.
+int GnuNumber(const TGnuOption& option) {
+  const int number = StrToInt(option.Value);
+  if (number < option.Spec->Min || number > option.Spec->Max) {
+    throw ECommandLineError("'" + option.Value + "' is out of range for " + option.Spelling + " (" +
+                            std::to_string(option.Spec->Min) + " to " + std::to_string(option.Spec->Max) +
+                            ")");
+  }
+  return number;
+}
+
+// The number of a slash value: its first SlashDigits characters, clamped.
+int SlashNumber(const TOptionSpec& spec, const std::string& value) {
+  const std::string digits = spec.SlashDigits == 0 ? value : value.substr(0, spec.SlashDigits);
+  int number = 0;
+  try {
+    number = StrToInt(digits);
+  } catch (const EConvertError&) {
+    throw EConvertError("'" + value + "' is not a valid integer value");  // the whole value, not the slice
+  }
+  return number < spec.Min ? spec.Min : number > spec.Max ? spec.Max : number;
+}
+
+void ApplyGnuOption(const TOptionTarget& target, const TGnuOption& option) {
+  if (option.Spec == nullptr) {
+    if (IsFrontEndOption(option.Spelling.substr(2)) && !option.HasValue) return;
+    throw ECommandLineError("unknown option " + option.Spelling + " (ondrix --help lists the options)");
+  }
+  TOptionArgument argument;
+  switch (option.Spec->Value) {
+    case TOptionValue::None:
+      if (option.HasValue) throw ECommandLineError(option.Spelling + " takes no value");
+      break;
+    case TOptionValue::Number:
+      argument.Text = option.Value;
+      argument.Number = GnuNumber(option);
+      break;
+    case TOptionValue::Text:
+      argument.Text = option.Value;
+      break;
+  }
+  option.Spec->Apply(target, argument);
+}
+
+// Applies every slash option that the argument starts with; false when none does.
+bool ApplySlashOptions(const TOptionTarget& target, const std::string& argument) {
+  const std::string lower = LowerCase(argument);
+  bool matched = false;
+  for (const TOptionSpec& spec : OptionTable()) {
+    if (lower.substr(0, spec.SlashLength) != spec.Slash) continue;
+    matched = true;
+    TOptionArgument value;
+    if (spec.Value != TOptionValue::None) value.Text = argument.substr(spec.Slash.size());
+    if (spec.Value == TOptionValue::Number) value.Number = SlashNumber(spec, value.Text);
+    spec.Apply(target, value);
+  }
+  return matched;
+}
+
+// True when the argument is an existing regular file; its name goes to
+// options.ExtraNames when its folder is the source folder, the argument to
 // options.OtherFolderFiles otherwise.
 bool TakeAsFile(const TCommandLine& commandLine, const std::string& argument,
                 TUnattendedOptions& options) {
@@ -43,87 +155,19 @@ bool TakeAsFile(const TCommandLine& commandLine, const std::string& argument,
   return true;
 }
 
-struct TOption {
-  const char* Text;
-  std::size_t Length;  // characters compared: one more than the text for the two whole-word options
-  std::function<void(TSettings&, TUnattendedOptions&, const std::string& argument)> Apply;
-};
-
-std::vector<TOption> Options(const TCommandLine& commandLine) {
-  return {
-      {"/freq=", 6,
-       [](TSettings& s, TUnattendedOptions&, const std::string& a) {
-         s.Frequency = ClampFrequency(StrToInt(a.substr(6, 2)));
-       }},
-      {"/mono", 5, [](TSettings& s, TUnattendedOptions&, const std::string&) { s.Stereo = false; }},
-      {"/noquick", 8,
-       [](TSettings& s, TUnattendedOptions&, const std::string&) { s.Quick = false; }},
-      {"/outputmp3", 11,
-       [](TSettings& s, TUnattendedOptions&, const std::string&) {
-         s.OutputWav = false;
-         s.OutputMp3 = true;
-       }},
-      {"/outputboth", 12,
-       [](TSettings& s, TUnattendedOptions&, const std::string&) { s.OutputMp3 = true; }},
-      {"/delete", 7,
-       [](TSettings& s, TUnattendedOptions&, const std::string&) {
-         s.DeleteAfterCompress = true;
-       }},
-      {"/priority=", 10,
-       [](TSettings& s, TUnattendedOptions&, const std::string& a) {
-         s.Priority = ClampPriority(StrToInt(a.substr(10, 1)));
-       }},
-      {"/dest=", 6,
-       [&commandLine](TSettings& s, TUnattendedOptions&, const std::string& a) {
-         s.SameDestinationDir = false;
-         const std::string dest = a.substr(6);
-         s.OutDir = dest.empty() ? dest : FromStartFolder(commandLine, dest).string();
-       }},
-      {"/nominimize", 11,
-       [](TSettings&, TUnattendedOptions& o, const std::string&) { o.NoMinimize = true; }},
-      // A constant bit rate, or a variable one: the later of the two wins.
-      {"/bitrate=", 9,
-       [](TSettings& s, TUnattendedOptions& o, const std::string& a) {
-         s.BitRate = StrToInt(a.substr(9));
-         s.VbrQuality = -1;
-         o.BitRateOption = a;
-       }},
-      {"/vbr=", 5,
-       [](TSettings& s, TUnattendedOptions&, const std::string& a) {
-         const int quality = StrToInt(a.substr(5));
-         if (quality < kBestVbrQuality || quality > kSmallestVbrQuality) {
-           throw EConvertError("'" + a.substr(5) +
-                               "' is not a VBR quality: allowed are 0 (best) to 9 (smallest)");
-         }
-         s.VbrQuality = quality;
-       }},
-  };
-}
-
-// A constant bit rate must be one the target rate's MPEG version has; the
-// rate may come after it on the line, so this is checked at the end.
-void CheckBitRate(const TSettings& settings, const TUnattendedOptions& options) {
-  if (settings.VbrQuality >= 0 || options.BitRateOption.empty()) return;
-  const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
-  if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return;
-  std::string list;
-  for (const int rate : allowed) list += (list.empty() ? "" : ", ") + std::to_string(rate);
-  throw EConvertError("'" + options.BitRateOption.substr(9) + "' is not a bit rate at " +
-                      std::to_string(RateOf(settings.Frequency)) + " Hz: allowed are " + list + " kbit/s");
-}
-
-// "--name..." is "/name..."; a valued GNU option may take its value from the
-// next argument ("--dest DIR"), and has an empty one when nothing follows.
-std::string WindowsSpelling(const std::vector<std::string>& arguments, std::size_t& i) {
-  const std::string& argument = arguments[i];
-  if (argument.rfind("--", 0) != 0) return argument;
-  std::string option(1, '/');
-  option.append(argument, 2, std::string::npos);
-  const std::string lower = LowerCase(option);
-  if (lower == "/freq" || lower == "/priority" || lower == "/dest" || lower == "/bitrate" || lower == "/vbr") {
-    return option + "=" + (i + 1 < arguments.size() ? arguments[++i] : std::string());
+// An argument that is neither an option nor a regular file: an unknown slash
+// option ("/bogus": one slash, nothing there) is a warning, anything else a
+// file that cannot be compressed, with the reason.
+void RefuseArgument(const TCommandLine& commandLine, const std::string& argument,
+                    TUnattendedOptions& options) {
+  const std::string why = WhyNotARegularFile(FromStartFolder(commandLine, argument).string());
+  const bool looksLikeOption = argument.size() > 1 && argument.front() == '/' &&
+                               argument.find('/', 1) == std::string::npos;
+  if (looksLikeOption && why == NoSuchFileText()) {
+    options.Warnings.push_back("unknown option " + argument + " ignored (ondrix --help lists the options)");
+  } else {
+    options.UnusableFiles.push_back({argument, why});
   }
-  return option;
 }
 
 }  // namespace
@@ -131,26 +175,41 @@ std::string WindowsSpelling(const std::vector<std::string>& arguments, std::size
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   TCommandLine commandLine;
   commandLine.StartFolder = CurrentFolder();
+  bool endOfOptions = false;
   for (const std::string& argument : arguments) {
-    if (argument == "--headless") {
+    if (!endOfOptions && argument == "--headless") {
       commandLine.Headless = true;
       continue;
     }
-    if (argument == "--version") commandLine.Version = true;
+    if (!endOfOptions && argument == "--version") commandLine.Version = true;
+    if (argument == "--") endOfOptions = true;
     commandLine.Arguments.push_back(argument);
   }
   const std::vector<std::string>& args = commandLine.Arguments;
   if (args.empty()) return commandLine;
   bool help = args.front() == "/?";
-  for (const std::string& argument : args) help = help || argument == "--help" || argument == "-h";
+  for (std::size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+    help = help || args[i] == "--help" || args[i] == "-h";
+  }
   if (help) {
     commandLine.Kind = TStartKind::HelpOnly;
     return commandLine;
   }
   commandLine.Kind = TStartKind::Unattended;
-  const TFolderAndName source = SplitAfterLastSlash(args.front());
-  commandLine.SourceFolder = source.Folder;
-  commandLine.FileMask = source.Name;
+  endOfOptions = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!endOfOptions && args[i] == "--") {
+      endOfOptions = true;
+      continue;
+    }
+    if (!endOfOptions && ReadGnuOption(args, i)) continue;
+    commandLine.SourceIndex = i;
+    commandLine.HasSource = true;
+    const TFolderAndName source = SplitAfterLastSlash(args[i]);
+    commandLine.SourceFolder = source.Folder;
+    commandLine.FileMask = source.Name;
+    break;
+  }
   return commandLine;
 }
 
@@ -158,31 +217,66 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   return ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
+namespace {
+
+// A constant bit rate must be one that the target rate's MPEG version has; the
+// rate may come after it on the line, so this is checked at the end.
+void CheckBitRate(const TSettings& settings, const TUnattendedOptions& options) {
+  if (options.BitRateOption.empty()) return;
+  const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
+  if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return;
+  std::string list;
+  for (const int rate : allowed) list += (list.empty() ? "" : ", ") + std::to_string(rate);
+  throw ECommandLineError("'" + options.BitRateOption + "' is no bit rate at " +
+                          std::to_string(RateOf(settings.Frequency)) + " Hz: allowed are " + list + " kbit/s");
+}
+
+}  // namespace
+
 TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& commandLine,
                                     const TFolderMover& moveFolder) {
   TUnattendedOptions result;
   SetDefaults(settings);
+  if (!commandLine.HasSource) {
+    throw ECommandLineError("no source named: ondrix FOLDER/*.wav [OPTION]... (ondrix --help lists the options)");
+  }
   if (!commandLine.SourceFolder.empty()) moveFolder(commandLine.SourceFolder);
-  const std::vector<TOption> options = Options(commandLine);
+  const TOptionTarget target{settings, result, commandLine};
   const std::vector<std::string>& args = commandLine.Arguments;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if (TakeAsFile(commandLine, args[i], result)) continue;
-    const std::string argument = WindowsSpelling(args, i);
-    for (const TOption& option : options) {
-      if (LowerCase(argument.substr(0, option.Length)) == option.Text) {
-        option.Apply(settings, result, argument);
+  bool endOfOptions = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i == commandLine.SourceIndex) continue;
+    const std::string& argument = args[i];
+    if (!endOfOptions && argument == "--") {
+      endOfOptions = true;
+      continue;
+    }
+    if (!endOfOptions) {
+      if (const std::optional<TGnuOption> option = ReadGnuOption(args, i)) {
+        ApplyGnuOption(target, *option);
+        continue;
       }
     }
+    if (TakeAsFile(commandLine, argument, result)) continue;
+    if (endOfOptions) {
+      RefuseArgument(commandLine, argument, result);
+      continue;
+    }
+    if (argument.size() > 1 && argument.front() == '-') {
+      throw ECommandLineError("unknown option " + argument + " (ondrix --help lists the options)");
+    }
+    if (ApplySlashOptions(target, argument)) continue;
+    RefuseArgument(commandLine, argument, result);
   }
   CheckBitRate(settings, result);
   return result;
 }
 
 const std::vector<std::string>& OptionList() {
-  static const std::vector<std::string> list = {
-      "/Freq=0...8", "/mono",           "/NoQuick",        "/OutputMP3",  "/OutputBoth",
-      "/Delete",     "/Priority=2...8", "/Dest=dest_path", "/noMinimize",
-      "/Bitrate=kbit/s", "/VBR=0...9",
-  };
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> entries;
+    for (const TOptionSpec& option : OptionTable()) entries.push_back(option.Listed);
+    return entries;
+  }();
   return list;
 }

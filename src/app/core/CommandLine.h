@@ -3,11 +3,16 @@
 // unattended start.
 //
 // No argument is an interactive start; a first argument "/?" (or -h, --help
-// anywhere) a help-only start; any other first argument is the source, a folder
-// and a file mask split after the last "/", and the arguments after it are
-// options. "--headless" anywhere only chooses the terminal front end and is
-// otherwise not an argument. UI thread only.
+// anywhere before "--") a help-only start. Otherwise the source is the first
+// argument that is not a GNU option (one beginning with "--", or a known short
+// option such as "-j"), or the first after "--": a folder and a file mask split
+// after the last "/". An argument that begins with "--" is always an option,
+// until "--" ends the options. The slash options ("/mono") follow the source;
+// in the first place a slash argument is the source. "--headless" anywhere
+// before "--" only chooses the terminal front end and is otherwise not an
+// argument. UI thread only.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,8 @@ struct TCommandLine {
   bool Headless = false;  // --headless was given
   bool Version = false;   // --version was given
   std::vector<std::string> Arguments;  // without the program's name and --headless
+  std::size_t SourceIndex = 0;         // the source's place in Arguments (unattended)
+  bool HasSource = false;              // an unattended start named a source
   std::string SourceFolder;            // "" or up to and including the last "/"
   std::string FileMask;                // wildcards or a single file name
   std::string StartFolder;             // the current folder when the line was parsed
@@ -28,29 +35,43 @@ struct TCommandLine {
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 TCommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// An argument that names something that cannot be compressed, and why.
+struct TUnusableFile {
+  std::string Name;    // as given
+  std::string Reason;  // "No such file or directory", "is a folder", ...
+};
+
 // What an unattended start takes from its options beside the settings.
 struct TUnattendedOptions {
   bool NoMinimize = false;              // the progress window keeps no minimise button
   std::vector<std::string> ExtraNames;  // further files of the source folder (a shell-expanded mask)
   std::vector<std::string> OtherFolderFiles;  // files named that lie outside it, as given
+  std::vector<TUnusableFile> UnusableFiles;   // arguments naming no regular file
+  std::vector<std::string> Warnings;          // unknown slash options, each named
   std::string BitRateOption;            // the last /bitrate= given, for its check
 };
 
 // Applies an unattended start's command line: the defaults (OutDir the folder
 // shown now, in settings.InDir), then moveFolder to the source folder (none when
-// it is empty), then each option in order, the later one winning. A bad number
-// throws EConvertError and a folder that cannot be entered EInOutError; the
-// options applied before it keep their effect. /bitrate=N (a constant bit rate
-// the target rate allows) and /vbr=Q (0 to 9) read their whole value and
-// refuse others with a message that lists what is allowed.
+// it is empty), then each option in order, the later one winning. A
+// /bitrate= that the target rate does not allow is refused once every option
+// is read, with the bit rates it allows.
 //
-// Options match on their first N characters in lower case ("/Delete" and
-// "/DELETEALL" are /delete, but "/OutputMP3" and "/OutputBoth" only whole); the
-// GNU spellings --mono, --freq=2, --dest=DIR, --dest DIR, ... are the same options.
-// An argument that names an existing file is never taken as an option: it joins
-// the selection when it lies in the source folder; otherwise it is not compressed,
-// and OtherFolderFiles keeps it for the front end to report. A
-// relative /dest= is taken from the folder the program was started in.
+// Errors: no source, an unknown GNU option, a GNU value out of its range or a
+// flag given a value throw ECommandLineError naming the option; a bad number
+// throws EConvertError quoting the whole value; a folder that cannot be
+// entered throws EInOutError. The options applied before the error keep their
+// effect.
+//
+// Slash options match on their first N characters in lower case ("/Delete" and
+// "/DELETEALL" are /delete, but "/OutputMP3" and "/OutputBoth" only whole) and
+// read their numbers as the option table says (clamped); an unknown one is a
+// warning. The GNU spellings --mono, --freq=2, --dest=DIR, --dest DIR, ... are
+// the same options, matched whole. An argument that names an existing regular
+// file is never a slash option: it joins the selection when it lies in the
+// source folder, OtherFolderFiles otherwise. Any other argument that is no
+// option is an UnusableFile with its reason. A relative /dest= is taken from
+// the folder the program was started in.
 TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& commandLine,
                                     const TFolderMover& moveFolder);
 

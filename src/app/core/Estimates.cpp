@@ -18,7 +18,7 @@ int Percent(double part, double whole) {
 TProgressFigures ComputeProgress(const TProgressInput& input) {
   TProgressFigures figures;
   const double p = static_cast<double>(input.Position) + 1;
-  const double done = p + static_cast<double>(input.DoneBytes);
+  const double done = p + static_cast<double>(input.DoneBytes) + static_cast<double>(input.OtherFilesBytes);
   const double total = static_cast<double>(input.TotalBytes);
   figures.FilePercent = Percent(p, static_cast<double>(input.CurrentSize));
   figures.BatchPercent = Percent(done, total);
@@ -26,8 +26,8 @@ TProgressFigures ComputeProgress(const TProgressInput& input) {
   figures.RemainingSeconds = std::max(0.0, perByte * (total - done));
   figures.TotalSeconds = perByte * total;
   if (input.CurrentBytesPerSecond > 0) {
-    const double audio =
-        input.DoneAudioSeconds + p / static_cast<double>(input.CurrentBytesPerSecond);
+    const double audio = input.DoneAudioSeconds + input.OtherFilesAudioSeconds +
+                         p / static_cast<double>(input.CurrentBytesPerSecond);
     figures.TimeRatio = input.ElapsedSeconds / audio;
   }
   return figures;

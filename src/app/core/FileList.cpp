@@ -1,6 +1,10 @@
 #include "app/core/FileList.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <cctype>
 #include <filesystem>
@@ -8,6 +12,7 @@
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "app/core/DestFormat.h"
+#include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
 #include "wave/TDSWaveStreamFormat.h"
 
@@ -37,10 +42,12 @@ std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& 
   std::error_code error;
   for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
     const std::string name = it->path().filename().string();
+    // An output still being written is nobody's source.
+    if (IsTemporaryOutputName(name)) continue;
     if (MatchesMask(name, mask) && it->is_regular_file(error)) names.insert(name);
   }
   for (const std::string& name : extraNames) {
-    if (fs::is_regular_file(where / name, error)) names.insert(name);
+    if (!IsTemporaryOutputName(name) && fs::is_regular_file(where / name, error)) names.insert(name);
   }
   std::vector<TFileItem> items;
   for (const std::string& name : names) items.push_back({name, false});
@@ -80,4 +87,17 @@ char MarkerOf(const TFileInfo& info) {
 bool MaySelect(const TFileInfo& info, bool outputMp3) {
   if (!info.Readable) return false;
   return !(info.FactValid && !outputMp3 && info.FormatTag == WAVE_FORMAT_MPEGLAYER3);
+}
+
+std::string NoSuchFileText() { return std::strerror(ENOENT); }
+
+std::string WhyNotARegularFile(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
+  if (S_ISREG(status.st_mode)) return {};
+  if (S_ISDIR(status.st_mode)) return "is a folder";
+  if (S_ISFIFO(status.st_mode)) return "is a FIFO";
+  if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) return "is a device";
+  if (S_ISSOCK(status.st_mode)) return "is a socket";
+  return "is not a regular file";
 }

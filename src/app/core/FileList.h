@@ -39,3 +39,10 @@ char MarkerOf(const TFileInfo& info);
 // Whether a file may stay selected: never when unreadable; an already
 // compressed one only while MP3 output is on (the batch then copies it).
 bool MaySelect(const TFileInfo& info, bool outputMp3);
+
+// Why a path named on the command line cannot be compressed: "" for a regular
+// file (a link to one included), else "No such file or directory", "is a
+// folder", "is a FIFO", "is a device", "is a socket" or the system's reason.
+std::string WhyNotARegularFile(const std::string& path);
+// The reason for a path that does not exist.
+std::string NoSuchFileText();

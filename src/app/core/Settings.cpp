@@ -25,6 +25,8 @@ void SetDefaults(TSettings& settings) {
   settings.SameDestinationDir = true;
   settings.OutDir = settings.InDir;
   settings.Priority = 8;
+  settings.MoveToTrash = false;
+  settings.FilesAtOnce = AutomaticFilesAtOnce;
   settings.BitRate = 0;
   settings.VbrQuality = -1;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The thirteen settings of Ondrix and the rate table they index.
+// The settings of Ondrix (the thirteen of the settings file's fixed lines,
+// then the keys added after them) and the rate table they index.
 //
 // One TSettings lives for the whole run; the windows edit its fields in place,
 // so a change takes effect at once. The fields start in the preferences
@@ -9,6 +10,11 @@
 #include <array>
 #include <string>
 #include <vector>
+
+// FilesAtOnce: one file per processor the process may use.
+inline constexpr int AutomaticFilesAtOnce = 0;
+// The most files at once that the settings file and the command line take.
+inline constexpr int MaxFilesAtOnce = 1024;
 
 struct TSettings {
   int Frequency = -1;  // index into RateTable; -1 while no rate is chosen
@@ -27,6 +33,10 @@ struct TSettings {
   // Kept after the thirteen lines of the settings file.
   int BitRate = 0;      // kbit/s of a constant bit rate; 0 Automatic (the codec's suggestion)
   int VbrQuality = -1;  // a variable bit rate at LAME's quality 0 (best) to 9 (smallest); -1 none
+
+  // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
+  bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
+  int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
 };
 
 inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,

@@ -84,6 +84,22 @@ std::string ReadWholeFile(const std::string& fileName) {
   return text;
 }
 
+// FilesAtOnce: "Automatic" or a count; anything else, a missing key included,
+// is Automatic, so that an older or hand-edited file never stops the reading.
+int FilesAtOnceOf(const std::string& value) {
+  if (value.empty() || value.size() > 4) return AutomaticFilesAtOnce;
+  int count = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return AutomaticFilesAtOnce;
+    count = count * 10 + (c - '0');
+  }
+  return count <= MaxFilesAtOnce ? count : AutomaticFilesAtOnce;
+}
+
+std::string FilesAtOnceText(int filesAtOnce) {
+  return filesAtOnce > 0 ? std::to_string(filesAtOnce) : std::string("Automatic");
+}
+
 }  // namespace
 
 std::string DefaultIniFileName() {
@@ -130,8 +146,10 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
   settings.Priority = ClampPriority(StrToInt(value("Priority")));
-  // The keys after the thirteen: a file without them, or with a value that is
-  // no number, reads as Automatic.
+  // Keys after the thirteen lines: a file without one keeps the setting's default.
+  settings.MoveToTrash = StrToBool(value("MoveToTrash"));
+  settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
+  // A bit rate or quality that is no number reads as Automatic too.
   settings.BitRate = NumberOr(value("BitRate"), 0);
   settings.VbrQuality = NumberOr(value("VbrQuality"), -1);
   return true;
@@ -158,6 +176,8 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
   line("OutDir", settings.OutDir);
   line("Priority", std::to_string(settings.Priority));
+  line("MoveToTrash", BoolToStr(settings.MoveToTrash));
+  line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
   line("BitRate", std::to_string(settings.BitRate));
   line("VbrQuality", std::to_string(settings.VbrQuality));
   return text;

@@ -91,7 +91,7 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
     return fail(sourceName + ": " + (*e.what() ? e.what() : "a read failed"));
   }
 
-  const int fd = open(targetName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = open(targetName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail(targetName + ": " + std::strerror(errno));
   std::vector<std::uint8_t> buffer(kCopyBlock);
   std::string problem;

@@ -12,9 +12,12 @@
 #include <algorithm>
 #include <vector>
 
+#include <algorithm>
+
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/FormatText.h"
+#include "app/core/Processors.h"
 #include "app/core/StartUp.h"
 #include "codecs/Mp3Frames.h"
 #include "app/gui/Messages.h"
@@ -56,19 +59,24 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   BitRateBox->setEditable(false);
   BitRateBox->setToolTip("The bit rate: Automatic, a constant bit rate, or a variable one (VBR 0 best, 9 smallest)");
 
-  DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 118, 165, 17));
-  SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 144, 117, 17));
+  DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 114, 165, 17));
+  FilesLabel = Place(new QLabel("Files at once", this), "FilesLabel", QRect(16, 140, 80, 14));
+  FilesBox = Place(new QComboBox(this), "FilesBox", QRect(100, 136, 89, 22));
+  FilesBox->setEditable(false);
+  FilesBox->addItem("Automatic");
+  for (int count = 1; count <= ProcessorCount(); ++count) FilesBox->addItem(QString::number(count));
+  SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 166, 117, 17));
   SampleCheck->setEnabled(false);
-  SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 146, 28, 14));
-  StartEdit = Place(new QLineEdit(this), "StartEdit", QRect(166, 142, 45, 21));
-  SampleLabel2 = Place(new QLabel("End", this), "SampleLabel2", QRect(222, 146, 22, 14));
-  EndEdit = Place(new QLineEdit(this), "EndEdit", QRect(246, 142, 45, 21));
-  DestCheck = Place(new QCheckBox("Same Destination Dir", this), "DestCheck", QRect(16, 172, 165, 17));
-  DestEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 194, 287, 21));
+  SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 168, 28, 14));
+  StartEdit = Place(new QLineEdit(this), "StartEdit", QRect(166, 164, 45, 21));
+  SampleLabel2 = Place(new QLabel("End", this), "SampleLabel2", QRect(222, 168, 22, 14));
+  EndEdit = Place(new QLineEdit(this), "EndEdit", QRect(246, 164, 45, 21));
+  DestCheck = Place(new QCheckBox("Same Destination Dir", this), "DestCheck", QRect(16, 190, 165, 17));
+  DestEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 210, 287, 21));
 
-  OK = Place(new QPushButton("OK", this), "OK", QRect(16, 234, 75, 25));
-  Cancel = Place(new QPushButton("Cancel", this), "Cancel", QRect(100, 234, 75, 25));
-  Defaut = Place(new QPushButton("Restore Default", this), "Defaut", QRect(206, 240, 97, 21));
+  OK = Place(new QPushButton("OK", this), "OK", QRect(16, 238, 75, 25));
+  Cancel = Place(new QPushButton("Cancel", this), "Cancel", QRect(100, 238, 75, 25));
+  Defaut = Place(new QPushButton("Restore Default", this), "Defaut", QRect(206, 242, 97, 21));
   OK->setAutoDefault(false);
   Cancel->setAutoDefault(false);
   Defaut->setAutoDefault(false);
@@ -100,6 +108,10 @@ void TPrefForm::BindControls() {
   connect(WAVCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputWav = on; });
   connect(MP3Check, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputMp3 = on; });
   connect(DelCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.DeleteAfterCompress = on; });
+  // Row 0 is Automatic, row n n files at once.
+  connect(FilesBox, &QComboBox::currentIndexChanged, this, [&settings](int index) {
+    if (index >= 0) settings.FilesAtOnce = index;
+  });
   connect(SampleCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
     settings.Sample = on;
     SampleCheckClick();
@@ -152,6 +164,9 @@ void TPrefForm::ShowSettings() {
   WAVCheck->setChecked(shown.OutputWav);
   MP3Check->setChecked(shown.OutputMp3);
   DelCheck->setChecked(shown.DeleteAfterCompress);
+  // A count above this machine's processors, from a file written elsewhere, gets a row of its own.
+  for (int count = FilesBox->count(); count <= shown.FilesAtOnce; ++count) FilesBox->addItem(QString::number(count));
+  FilesBox->setCurrentIndex(std::max(shown.FilesAtOnce, 0));
   SampleCheck->setChecked(shown.Sample);
   StartEdit->setText(ToQString(shown.StartSample));
   EndEdit->setText(ToQString(shown.EndSapmple));

@@ -52,6 +52,8 @@ class TPrefForm : public QDialog {
   // rates the chosen sample rate allows, and "VBR 0" to "VBR 9".
   QComboBox* BitRateBox;
   QCheckBox* DelCheck;
+  QLabel* FilesLabel;  // "Files at once": Automatic (one per processor), 1, 2, ...
+  QComboBox* FilesBox;
   QCheckBox* SampleCheck;
   QLabel* SampleLabel1;
   QLineEdit* StartEdit;

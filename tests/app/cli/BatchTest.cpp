@@ -2,65 +2,17 @@
 // folders: what it writes, what it deletes, and what it keeps.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include <cmath>
 #include <filesystem>
-#include <fstream>
 
-#include "../core/TempFolder.h"
+#include "BatchFiles.h"
 #include "Interrupted.h"
-#include "Mp3Check.h"
 #include "RunOndrix.h"
-#include "app/cli/DemoAudio.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-void Tone(const TTempFolder& folder, const std::string& name, double seconds,
-          TToneLayout layout = TToneLayout{}) {
-  std::string why;
-  fs::create_directories(fs::path(folder / name).parent_path());
-  ASSERT_TRUE(WriteToneFile(folder / name, layout, seconds, &why)) << why;
-}
-
-std::vector<std::uint8_t> FileBytes(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
-}
-
-// The MP3 data of an output decodes to the tone that went in: as many frames
-// (give or take the encoder's delay and padding), the rate and channels asked
-// for, and on each channel the tone's pitch and level.
-// A source of other than one or two channels is mixed down, so only its length is checked.
-void ExpectTone(const std::vector<std::uint8_t>& mp3, double seconds, long rate, int channels,
-                int sourceChannels = 2) {
-  const TDecoded decoded = DecodeMp3(mp3);
-  ASSERT_TRUE(decoded.ok);
-  EXPECT_EQ(decoded.rate, rate);
-  ASSERT_EQ(decoded.channels, channels);
-  const double expected = seconds * static_cast<double>(rate);
-  EXPECT_GE(static_cast<double>(decoded.Frames()), expected);
-  EXPECT_LE(static_cast<double>(decoded.Frames()), expected + 3 * 1152);
-  if (sourceChannels > 2) return;
-  if (channels == 2 || sourceChannels == 1) {
-    EXPECT_NEAR(CrossingsPerSecond(decoded, 0), 2 * 330.0, 10.0);
-    EXPECT_NEAR(Rms(decoded, 0), 0.5 / std::sqrt(2.0), 0.05);
-  }
-  if (channels == 2) {
-    EXPECT_NEAR(CrossingsPerSecond(decoded, 1), 2 * 495.0, 10.0);
-  }
-}
-
-std::vector<std::uint8_t> DataChunk(const std::string& name, std::uint16_t* tag = nullptr) {
-  std::vector<std::uint8_t> data;
-  EXPECT_TRUE(ReadDataChunk(name, data, tag)) << name;
-  return data;
-}
 
 TEST(TerminalBatch, DefaultsWriteAnMp3WaveFileBesideEachSource) {
   TTempFolder work;
@@ -127,13 +79,20 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_FALSE(fs::exists(work / "old!.wav"));
   EXPECT_FALSE(fs::exists(work / "old.mp3"));
 
-  // Already compressed files alone are nothing to compress, even with MP3 output on.
+  // Already compressed files alone are nothing to compress; with MP3 output
+  // on, their raw copies are made.
   fs::remove(work / "bad.wav");
   fs::rename(work / "good!.wav", work / "older.wav");
-  run = RunOndrix(work.Path(), {"*.wav", "/outputboth"});
+  run = RunOndrix(work.Path(), {"*.wav"});
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
-  EXPECT_FALSE(fs::exists(work / "old.mp3"));
+  run = RunOndrix(work.Path(), {"old*.wav", "/outputmp3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FileBytes(work / "old.mp3"), DataChunk(work / "old.wav"));
+  EXPECT_EQ(FileBytes(work / "older.mp3"), DataChunk(work / "older.wav"));
+  EXPECT_TRUE(Contains(run.err, "2 copied")) << run.err;
+  fs::remove(work / "old.mp3");
+  fs::remove(work / "older.mp3");
 
   // Beside a file to compress, they are copied into a raw .mp3 each.
   Tone(work, "new.wav", 0.5);
@@ -153,6 +112,47 @@ TEST(TerminalBatch, NothingToCompress) {
   EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
   run = RunOndrix(work.Path(), {"none*.wav"});
   EXPECT_EQ(run.status, 2);
+}
+
+// Whatever is named on the command line and cannot be compressed is named
+// with the reason; names are printed with their control characters escaped.
+TEST(TerminalBatch, NamedFilesThatCannotBeCompressed) {
+  TTempFolder work;
+  Tone(work, "song.wav", 0.5);
+  fs::create_directories(work / "sub");
+  ASSERT_EQ(mkfifo((work / "pipe.wav").c_str(), 0600), 0);
+  work.Write("bad\x1b[2J.wav", "not a wave file");
+
+  TRun run = RunOndrix(work.Path(), {"song.wav", "gone.wav", "sub", "pipe.wav", "/bogus", "bad\x1b[2J.wav"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  for (const char* line : {"gone.wav: No such file or directory; skipped", "sub: is a folder; skipped",
+                           "pipe.wav: is a FIFO; skipped", "warning: unknown option /bogus ignored",
+                           "bad\\x1b[2J.wav: "}) {
+    EXPECT_TRUE(Contains(run.err, line)) << line << "\n" << run.err;
+  }
+  EXPECT_FALSE(Contains(run.err, "\x1b")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 of 5 files compressed at 128 kbit/s, 4 failed")) << run.err;
+  ExpectTone(DataChunk(work / "song!.wav"), 0.5, 44100, 2);
+
+  // A source that names no regular file: said, and nothing to compress.
+  for (const std::string& source : {std::string("gone.wav"), std::string("pipe.wav"), work / "sub/"}) {
+    run = RunOndrix(work.Path(), {source});
+    EXPECT_EQ(run.status, 2) << source;
+    EXPECT_TRUE(Contains(run.err, source + ": ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, "; skipped")) << run.err;
+  }
+}
+
+// A terminal run neither reads nor writes the settings file, and an
+// unwritable one does not stop it.
+TEST(TerminalBatch, TheSettingsFileIsNeverWritten) {
+  TTempFolder work;
+  Tone(work, "song.wav", 0.5);
+  work.Write("config", "a file where the settings folder would be");
+  const TRun run = RunOndrix(work.Path(), {"song.wav"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(work.Read("config"), "a file where the settings folder would be");
+  ExpectTone(DataChunk(work / "song!.wav"), 0.5, 44100, 2);
 }
 
 int Occurrences(const std::string& text, const std::string& part) {

@@ -48,4 +48,23 @@ TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
   EXPECT_EQ(ProgressLine(2, 3, name, f, 100).find(name), 6u);
 }
 
+TEST(ProgressLine, SeveralFilesAtOnceShowTheBatchAndEachFileAsItEnds) {
+  TProgressFigures f;
+  f.FilePercent = 80;
+  f.BatchPercent = 7;
+  f.RemainingSeconds = 70;
+  f.TotalSeconds = 120;
+  EXPECT_EQ(BatchProgressLine(3, 4, 16, f, 200),
+            "16 files: 3 done, 4 in flight  batch   7%  remaining 0:01:10  total 0:02:00");
+  EXPECT_EQ(BatchProgressLine(3, 4, 16, f, 30), "16 files: 3 done, 4 in flight ");
+  EXPECT_EQ(FileEndLine(3, 16, "song.wav", "compressed", 80), "[3/16] song.wav compressed");
+  const std::string name = "Lied \u00fcber \u00e9t\u00e9 \u65e5\u672c\u65e5\u672c\u65e5\u672c.wav";
+  for (int width = 10; width <= 40; ++width) {
+    const std::u32string characters = Utf32(FileEndLine(12, 16, name, "failed", width));
+    ASSERT_FALSE(characters.empty()) << width;
+    EXPECT_LE(characters.size(), static_cast<std::size_t>(width)) << width;
+  }
+  EXPECT_EQ(FileEndLine(12, 16, name, "failed", 30), "[12/16] ...\u00e9 \u65e5\u672c\u65e5\u672c\u65e5\u672c.wav failed");
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "../core/TempFolder.h"
 #include "RunOndrix.h"
 
@@ -20,8 +22,8 @@ TEST(TerminalStart, HelpListsEveryOption) {
                                "/Delete", "/Priority=2...8", "/Dest=dest_path", "/noMinimize"}) {
       EXPECT_TRUE(Contains(run.out, option)) << help << " " << option;
     }
-    // Every kind of start leaves a settings file with the defaults behind.
-    EXPECT_TRUE(Contains(work.Read("config/Ondrix/Ondrix.ini"), "Priority=8\r\n")) << help;
+    // The terminal never writes the settings file.
+    EXPECT_FALSE(std::filesystem::exists(work / "config")) << help;
   }
 }
 
@@ -35,6 +37,14 @@ TEST(TerminalStart, VersionAndInteractiveWithoutDisplay) {
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Contains(run.err, "needs a display")) << run.err;
   EXPECT_TRUE(Contains(run.err, "ondrix FOLDER/*.wav")) << run.err;
+
+  // With a display, --headless declined the window: no display is missing.
+  run = RunOndrix(work.Path(), {"--headless"}, "", "", "DISPLAY=:99");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_FALSE(Contains(run.err, "none was found")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "--headless")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "ondrix FOLDER/*.wav")) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(work / "config"));
 }
 
 TEST(TerminalStart, BadCommandLinesExitWithTwo) {
@@ -50,6 +60,11 @@ TEST(TerminalStart, BadCommandLinesExitWithTwo) {
       {{"*.wav", "--freq"}, "'' is not a valid integer value"},
       {{"song.wav", "--dest"}, "No destination folder"},
       {{"missing/*.wav"}, "missing/"},
+      {{"*.wav", "/freq=abc"}, "'abc' is not a valid integer value"},
+      {{"*.wav", "--freq=123"}, "'123' is out of range for --freq (0 to 8)"},
+      {{"*.wav", "--priority=12"}, "'12' is out of range for --priority (2 to 8)"},
+      {{"*.wav", "--bogus"}, "unknown option --bogus"},
+      {{"--mono"}, "no source named"},
   };
   for (const Case& c : cases) {
     const TRun run = RunOndrix(work.Path(), c.args);

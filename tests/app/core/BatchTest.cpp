@@ -1,5 +1,10 @@
 #include "app/core/Batch.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +19,7 @@
 
 #include "app/cli/DemoAudio.h"
 #include "app/core/DestFormat.h"
+#include "app/core/OutputFile.h"
 #include "TempFolder.h"
 #include "WithoutCapabilities.h"
 #include "wave/TDSWaveFormat.h"
@@ -136,10 +142,11 @@ TEST(Batch, APauseHoldsTheNextFilesWorkerUntilTheResume) {
   EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
 }
 
-// Without the right to raise a priority, a worker asked for "highest" is told
-// to the front end with the level it really has; a lowered one is granted.
+// Without the right to raise a priority, a worker asked for "highest" or
+// "time critical" is told to the front end with the level it really has; a
+// lowered one is granted.
 TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
-  for (const int position : {3, 7}) {
+  for (const int position : {2, 3, 7}) {
     TWithoutCapabilities unprivileged({CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
     TTwoFiles run;
@@ -150,9 +157,9 @@ TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
       run.View.RunPosted();
     }
     EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
-    if (position == 3) {
-      ASSERT_EQ(run.View.Refused.size(), 2u);  // once for each file's worker
-      EXPECT_EQ(run.View.Refused[0].first, TThreadLevel::Highest);
+    if (position <= 3) {
+      ASSERT_EQ(run.View.Refused.size(), 2u) << position;  // once for each file's worker
+      EXPECT_EQ(run.View.Refused[0].first, LevelOfPosition(position));
       EXPECT_EQ(run.View.Refused[0].second, TThreadLevel::Normal);
     } else {
       EXPECT_TRUE(run.View.Refused.empty());
@@ -182,4 +189,79 @@ TEST(Batch, RecordsHowEachFileEnded) {
   EXPECT_FALSE(files[1].Reason.empty());
   EXPECT_TRUE(files[1].Outputs.empty());
   EXPECT_STREQ(FileStatusName(files[1].Status), "failed");
+}
+
+namespace {
+
+// The temporaries of outputs in a folder: the outputs being written.
+std::vector<std::filesystem::path> TemporariesIn(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    if (IsTemporaryOutputName(it->path().filename().string())) found.push_back(it->path());
+  }
+  return found;
+}
+
+}  // namespace
+
+// An output whose folder or temporary file goes while its file is compressed
+// (a folder removed, a file unlinked by hand) is not complete: the source is
+// kept, and the batch says why.
+TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
+  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> cases = {
+      {"the destination folder removed", [](const std::filesystem::path& out) { std::filesystem::remove_all(out); }},
+      {"the output unlinked",
+       [](const std::filesystem::path& out) {
+         for (const auto& name : TemporariesIn(out)) std::filesystem::remove(name);
+       }},
+  };
+  for (const auto& [what, act] : cases) {
+    SCOPED_TRACE(what);
+    TTwoFiles run;
+    const std::filesystem::path out = run.Folder.Path() / "out";
+    std::filesystem::create_directories(out);
+    run.Settings.SameDestinationDir = false;
+    run.Settings.OutDir = out.string();
+    run.Settings.DeleteAfterCompress = true;
+    run.Start();
+    ASSERT_TRUE(run.View.WaitForPost());  // the first file is written, not yet handled
+    ASSERT_EQ(TemporariesIn(out).size(), 1u);
+    act(out);
+    run.View.RunPosted();
+    while (run.Batch.Busy()) {
+      ASSERT_TRUE(run.View.WaitForPost());
+      run.View.RunPosted();
+    }
+    EXPECT_TRUE(std::filesystem::exists(run.Folder / "one.wav"));
+    const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files[0].Status, TFileStatus::Failed);
+    EXPECT_NE(files[0].Reason.find(out.string() + "/one.wav"), std::string::npos) << files[0].Reason;
+    EXPECT_FALSE(std::filesystem::exists(out / "one.wav"));
+  }
+}
+
+// Files that are not compressed because of what another holds (a run that
+// locked the source, a FIFO at the output's name) are recorded as skipped,
+// with the reason, and never wait for it.
+TEST(Batch, SkipsALockedSourceAndARefusedOutputName) {
+  TTwoFiles run;
+  const int held = open((run.Folder / "one.wav").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  ASSERT_EQ(mkfifo((run.Folder / "two!.wav").c_str(), 0600), 0);
+  run.Settings.DeleteAfterCompress = true;
+  run.Start();
+  close(held);
+  EXPECT_FALSE(run.Batch.Busy());
+  const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].Status, TFileStatus::Skipped);
+  EXPECT_NE(files[0].Reason.find("another run of Ondrix is working on it"), std::string::npos) << files[0].Reason;
+  EXPECT_EQ(files[1].Status, TFileStatus::Skipped);
+  EXPECT_NE(files[1].Reason.find("two!.wav is a FIFO"), std::string::npos) << files[1].Reason;
+  EXPECT_TRUE(std::filesystem::exists(run.Folder / "one.wav"));
+  EXPECT_TRUE(std::filesystem::exists(run.Folder / "two.wav"));
+  EXPECT_FALSE(std::filesystem::exists(run.Folder / "one!.wav"));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "TempFolder.h"
@@ -31,6 +33,10 @@ TEST(CommandLine, KindOfStart) {
       {{"*.wav"}, TStartKind::Unattended, "", "*.wav"},
       {{"a/b/song.wav"}, TStartKind::Unattended, "a/b/", "song.wav"},
       {{"/?x"}, TStartKind::Unattended, "/", "?x"},
+      // GNU options may come before the source; "--" ends the options.
+      {{"--mono", "--dest", "/out", "/music/*.wav"}, TStartKind::Unattended, "/music/", "*.wav"},
+      {{"--", "--mono"}, TStartKind::Unattended, "", "--mono"},
+      {{"--", "-h"}, TStartKind::Unattended, "", "-h"},
   };
   for (const Case& c : cases) {
     const TCommandLine line = ParseCommandLine(c.args);
@@ -43,6 +49,8 @@ TEST(CommandLine, KindOfStart) {
   EXPECT_EQ(ParseCommandLine({"x", "--headless", "/mono"}).Arguments,
             (std::vector<std::string>{"x", "/mono"}));
   EXPECT_TRUE(ParseCommandLine({"--version"}).Version);
+  EXPECT_FALSE(ParseCommandLine({"--mono"}).HasSource);
+  EXPECT_FALSE(ParseCommandLine({"--", "--headless"}).Headless);
 }
 
 struct TApplied {
@@ -63,7 +71,7 @@ TApplied Apply(const std::vector<std::string>& options, const std::string& sourc
     applied.options = ApplyCommandLine(applied.settings, line, [&](const std::string& folder) {
       applied.moves.push_back(folder);
     });
-  } catch (const EConvertError& e) {
+  } catch (const std::exception& e) {
     applied.error = e.what();
   }
   return applied;
@@ -89,6 +97,7 @@ TEST(CommandLine, Options) {
     std::string outDir = "/shown";
     int priority = 8;
     bool noMinimize = false;
+    int jobs = AutomaticFilesAtOnce;
   };
   const std::vector<Case> cases = {
       {.args = {"/freq=8"}, .frequency = 8},
@@ -118,6 +127,7 @@ TEST(CommandLine, Options) {
       {.args = {"/nominimize"}, .noMinimize = true},
       {.args = {"/freq=2", "/freq=4"}, .frequency = 4},
       {.args = {"/unknown", "song.wav", "/"}},
+      {.args = {"--freq=8", "--priority=2"}, .frequency = 8, .priority = 2},
       // GNU spellings
       {.args = {"--mono", "--freq=3", "--noquick"}, .frequency = 3, .stereo = false, .quick = false},
       {.args = {"--outputmp3", "--delete", "--priority=4"}, .wav = false, .mp3 = true, .del = true,
@@ -126,6 +136,14 @@ TEST(CommandLine, Options) {
        .outDir = "/out", .noMinimize = true},
       {.args = {"--dest", "/out", "--freq", "0", "--priority", "6"}, .frequency = 0, .same = false,
        .outDir = "/out", .priority = 6},
+      // files at once, read whole in every spelling
+      {.args = {"/jobs=4"}, .jobs = 4},
+      {.args = {"/JOBS=12"}, .jobs = 12},
+      {.args = {"--jobs=1"}, .jobs = 1},
+      {.args = {"--jobs", "16", "--mono"}, .stereo = false, .jobs = 16},
+      {.args = {"-j", "3"}, .jobs = 3},
+      {.args = {"-j2"}, .jobs = 2},
+      {.args = {"/jobs=2", "-j", "1024"}, .jobs = 1024},
   };
   for (const Case& c : cases) {
     const TApplied a = Apply(c.args);
@@ -141,6 +159,7 @@ TEST(CommandLine, Options) {
     EXPECT_EQ(a.settings.OutDir, c.outDir) << name;
     EXPECT_EQ(a.settings.Priority, c.priority) << name;
     EXPECT_EQ(a.options.NoMinimize, c.noMinimize) << name;
+    EXPECT_EQ(a.settings.FilesAtOnce, c.jobs) << name;
   }
 }
 
@@ -155,13 +174,88 @@ TEST(CommandLine, BadNumbersStopAtTheirOption) {
       {{"/mono", "/freq=", "/delete"}, "'' is not a valid integer value"},
       {{"/mono", "/priority=x", "/delete"}, "'x' is not a valid integer value"},
       {{"/mono", "--freq=a", "/delete"}, "'a' is not a valid integer value"},
+      // The slash spellings read a part of the value but quote all of it.
+      {{"/mono", "/freq=abc", "/delete"}, "'abc' is not a valid integer value"},
+      {{"/mono", "/priority=-5", "/delete"}, "'-5' is not a valid integer value"},
+      // The GNU spellings read the whole value and refuse one out of range.
+      {{"/mono", "--freq=123", "/delete"}, "'123' is out of range for --freq (0 to 8)"},
+      {{"/mono", "--freq=12", "/delete"}, "'12' is out of range for --freq (0 to 8)"},
+      {{"/mono", "--priority=12", "/delete"}, "'12' is out of range for --priority (2 to 8)"},
+      {{"/mono", "--priority", "1", "/delete"}, "'1' is out of range for --priority (2 to 8)"},
+      {{"/mono", "--freq=2x", "/delete"}, "'2x' is not a valid integer value"},
+      {{"/mono", "--bogus", "/delete"}, "unknown option --bogus"},
+      {{"/mono", "--monophonic", "/delete"}, "unknown option --monophonic"},
+      {{"/mono", "--mono=yes", "/delete"}, "--mono takes no value"},
+      {{"/mono", "-x", "/delete"}, "unknown option -x"},
+      // Files at once: 0, a value out of range or none at all is refused in every spelling.
+      {{"/mono", "/jobs=0", "/delete"}, "'0' is out of range for /jobs= (1 to 1024)"},
+      {{"/mono", "/jobs=2000", "/delete"}, "'2000' is out of range for /jobs= (1 to 1024)"},
+      {{"/mono", "--jobs=-3", "/delete"}, "'-3' is out of range for --jobs (1 to 1024)"},
+      {{"/mono", "-j", "1025", "/delete"}, "'1025' is out of range for -j (1 to 1024)"},
+      {{"/mono", "-j0", "/delete"}, "'0' is out of range for -j (1 to 1024)"},
+      {{"/mono", "/jobs=4x", "/delete"}, "'4x' is not a valid integer value"},
+      {{"/mono", "/jobs=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "--jobs=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "-jfour", "/delete"}, "'four' is not a valid integer value"},
   };
   for (const Case& c : cases) {
     const TApplied a = Apply(c.args);
-    EXPECT_EQ(a.error, c.error) << c.args[1];
+    EXPECT_EQ(a.error.substr(0, c.error.size()), c.error) << c.args[1];
     EXPECT_FALSE(a.settings.Stereo) << c.args[1];               // applied before
     EXPECT_FALSE(a.settings.DeleteAfterCompress) << c.args[1];  // not reached
   }
+}
+
+TEST(CommandLine, ANamedSourceIsNeeded) {
+  TSettings settings;
+  EXPECT_THROW(ApplyCommandLine(settings, ParseCommandLine({"--mono"}), {}), ECommandLineError);
+}
+
+TEST(CommandLine, UnknownSlashOptionsAreNamedInWarnings) {
+  const TApplied a = Apply({"/bogus", "/mono", "/x=1"});
+  EXPECT_EQ(a.error, "");
+  EXPECT_FALSE(a.settings.Stereo);
+  ASSERT_EQ(a.options.Warnings.size(), 2u);
+  EXPECT_EQ(a.options.Warnings[0].rfind("unknown option /bogus ignored", 0), 0u) << a.options.Warnings[0];
+  EXPECT_EQ(a.options.Warnings[1].rfind("unknown option /x=1 ignored", 0), 0u) << a.options.Warnings[1];
+  EXPECT_TRUE(a.options.UnusableFiles.empty());
+}
+
+// "--mono" is always the option, even where a file of that name exists;
+// after "--" it is the file.
+TEST(CommandLine, DoubleDashEndsTheOptions) {
+  TTempFolder music;
+  for (const char* name : {"a.wav", "--mono", "--delete"}) music.Write(name, "x");
+  TCommandLine line = ParseCommandLine({"a.wav", "--mono", "--", "--mono", "--delete"});
+  line.StartFolder = music.Path().string();
+  TSettings settings;
+  const TUnattendedOptions options = ApplyCommandLine(settings, line, {});
+  EXPECT_FALSE(settings.Stereo);
+  EXPECT_FALSE(settings.DeleteAfterCompress);
+  EXPECT_EQ(options.ExtraNames, (std::vector<std::string>{"--mono", "--delete"}));
+}
+
+TEST(CommandLine, ArgumentsThatNameNoRegularFileAreNamedWithTheReason) {
+  TTempFolder music;
+  music.Write("a.wav", "x");
+  std::filesystem::create_directories(music.Path() / "sub");
+  ASSERT_EQ(mkfifo((music / "pipe.wav").c_str(), 0600), 0);
+  const TApplied a = Apply({music / "sub", music / "pipe.wav", "/dev/null", music / "gone.wav", "gone.wav"},
+                           music / "a.wav");
+  EXPECT_EQ(a.error, "");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {music / "sub", "is a folder"},
+      {music / "pipe.wav", "is a FIFO"},
+      {"/dev/null", "is a device"},
+      {music / "gone.wav", "No such file or directory"},
+      {"gone.wav", "No such file or directory"},
+  };
+  ASSERT_EQ(a.options.UnusableFiles.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(a.options.UnusableFiles[i].Name, expected[i].first);
+    EXPECT_EQ(a.options.UnusableFiles[i].Reason, expected[i].second) << expected[i].first;
+  }
+  EXPECT_TRUE(a.options.Warnings.empty());
 }
 
 TEST(CommandLine, ARelativeDestinationIsTakenFromTheStartFolder) {

@@ -126,6 +126,14 @@ TEST(Estimates, GaugesAndTimes) {
                        .TotalBytes = 256400, .ElapsedSeconds = 4, .DoneAudioSeconds = 1,
                        .CurrentBytesPerSecond = 8000});
   EXPECT_EQ(TimeRatioText(f.TimeRatio), "2.000");
+  // Other files in flight add their bytes to the batch and their audio to the ratio.
+  f = ComputeProgress({.Position = 7999, .CurrentSize = 80000, .DoneBytes = 176400,
+                       .TotalBytes = 512800, .ElapsedSeconds = 4, .DoneAudioSeconds = 1,
+                       .CurrentBytesPerSecond = 8000, .OtherFilesBytes = 168400,
+                       .OtherFilesAudioSeconds = 1});
+  EXPECT_EQ(f.FilePercent, 10);
+  EXPECT_EQ(f.BatchPercent, 68);  // 352800 of 512800
+  EXPECT_EQ(TimeRatioText(f.TimeRatio), "1.333");
   EXPECT_EQ(TimeRatioText(0.5234), "0.523");
   EXPECT_EQ(TimeRatioText(12.3456), "12.350");
 }

@@ -13,14 +13,16 @@ namespace {
 const char* const kDefaultsText =
     "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
     "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
-    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nBitRate=0\r\nVbrQuality=-1\r\n";
+    "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nMoveToTrash=False\r\n"
+    "FilesAtOnce=Automatic\r\nBitRate=0\r\nVbrQuality=-1\r\n";
 
 // Every field at a value other than its default and its initial state.
 std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
   std::string text =
       "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
       "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
-      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nBitRate=0\r\nVbrQuality=3\r\n";
+      "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nMoveToTrash=True\r\n"
+      "FilesAtOnce=3\r\nBitRate=0\r\nVbrQuality=3\r\n";
   if (!replaceLine.empty()) {
     const std::size_t at = text.find(replaceLine);
     text.replace(at, replaceLine.size(), with);
@@ -83,6 +85,15 @@ TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
   TSettings settings;
   ASSERT_TRUE(ReadSettingsFile(settings, folder / "Ondrix.ini", false, {}));
   EXPECT_EQ(SettingsFileText(settings), FullFile());
+}
+
+// A file of the thirteen lines alone, as earlier versions wrote it, reads
+// every key after them as its default.
+TEST(SettingsFile, KeysAfterTheThirteenLinesDefaultWhenMissing) {
+  const TSettings settings = ReadText(FullFile("MoveToTrash=True\r\n", ""));
+  EXPECT_EQ(settings.Priority, 5);
+  EXPECT_FALSE(settings.MoveToTrash);
+  EXPECT_TRUE(ReadText(FullFile()).MoveToTrash);
 }
 
 TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
@@ -148,12 +159,36 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
 TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
   const TSettings expected = ReadText(FullFile());
   std::string shuffled =
-      "; a comment line\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
+      "; a comment line\nmovetotrash=True\nFilesAtOnce=3\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
       "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
       "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
       "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True\nvbrquality=3\nBitRate=0";
   const TSettings s = ReadText(shuffled);
   EXPECT_EQ(SettingsFileText(s), SettingsFileText(expected));
+}
+
+// A file of the thirteen lines alone, as older versions wrote it, loads
+// unchanged with Automatic; a value that is no count reads as Automatic too,
+// and never stops the reading.
+TEST(SettingsFile, FilesAtOnceIsAKeyAfterTheThirteenLines) {
+  const std::string thirteenLines = FullFile("MoveToTrash=True\r\nFilesAtOnce=3\r\n", "");
+  TSettings older = ReadText(thirteenLines);
+  EXPECT_EQ(older.FilesAtOnce, AutomaticFilesAtOnce);
+  EXPECT_EQ(older.Priority, 5);
+  older.MoveToTrash = true;
+  older.FilesAtOnce = 3;
+  EXPECT_EQ(SettingsFileText(older), FullFile());  // the thirteen lines first, as they were
+
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"FilesAtOnce=Automatic", AutomaticFilesAtOnce}, {"FilesAtOnce=1", 1},
+      {"FilesAtOnce=16", 16},  {"FilesAtOnce=1024", 1024},
+      {"FilesAtOnce=1025", AutomaticFilesAtOnce}, {"FilesAtOnce=0", AutomaticFilesAtOnce},
+      {"FilesAtOnce=-2", AutomaticFilesAtOnce},   {"FilesAtOnce=two", AutomaticFilesAtOnce},
+      {"FilesAtOnce=", AutomaticFilesAtOnce},     {"FilesAtOnce= 4", AutomaticFilesAtOnce},
+  };
+  for (const auto& [line, expected] : cases) {
+    EXPECT_EQ(ReadText(FullFile("FilesAtOnce=3", line)).FilesAtOnce, expected) << line;
+  }
 }
 
 TEST(SettingsFile, TextValuesKeepTheirSpacesAndEquals) {

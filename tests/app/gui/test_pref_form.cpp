@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "GuiTesting.h"
+#include "app/core/Processors.h"
 #include "app/gui/TDirectoryListBox.h"
 #include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
@@ -26,7 +27,7 @@ QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
                    "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8",
-                   "BitRate=0", "VbrQuality=-1"});
+                   "MoveToTrash=False", "FilesAtOnce=Automatic", "BitRate=0", "VbrQuality=-1"});
 }
 
 // A started interactive run with its dialog shown.
@@ -89,6 +90,8 @@ class TestPrefForm : public QObject {
     QTest::newRow("wav") << "WAVCheck" << "WAV Mpeg Layer3 Format" << "on" << true;
     QTest::newRow("mp3") << "MP3Check" << "MP3 Format" << "off" << true;
     QTest::newRow("delete") << "DelCheck" << "Delete after Compress" << "off" << true;
+    QTest::newRow("files label") << "FilesLabel" << "Files at once" << "" << true;
+    QTest::newRow("files") << "FilesBox" << "Automatic" << "" << true;
     QTest::newRow("sample") << "SampleCheck" << "Make Sample too" << "off" << false;
     QTest::newRow("start label") << "SampleLabel1" << "Start" << "" << false;
     QTest::newRow("start") << "StartEdit" << "00:10" << "" << false;
@@ -149,9 +152,11 @@ class TestPrefForm : public QObject {
     TTestRun run;
     run.WriteIni(IniLines({"Frequency=4", "Stereo=False", "Quick=False", "OutputWav=True", "OutputMP3=True",
                            "DeleteAfterCompress=True", "Sample=True", "StartSample=00:20", "EndSapmple=02:00",
-                           "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5", "BitRate=96"}));
+                           "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5",
+                           "FilesAtOnce=1", "BitRate=96"}));
     QVERIFY(run.PrefForm->FormCreate());
     TPrefForm* form = run.PrefForm;
+    QCOMPARE(form->FilesBox->currentText(), QString("1"));
     QCOMPARE(form->FreqBox->currentText(), QString("22050 Hz"));
     QVERIFY(!form->StereoCheck->isChecked());
     QVERIFY(!form->QuickCheck->isChecked());
@@ -172,6 +177,29 @@ class TestPrefForm : public QObject {
     QCOMPARE(QDir::currentPath(), in);
     QCOMPARE(run.Form1->Label2->text(), QString("Compression : 22050 Hz, Mono, Slow 96Kb/s"));
     QVERIFY(SaveScreenshot(form, "pref_form_loaded"));
+  }
+
+  // "Files at once" offers Automatic and every count up to the processors the
+  // program may use; OK stores the choice after the thirteen lines.
+  void FilesAtOnceIsStoredAfterTheThirteenLines() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QCOMPARE(form->FilesBox->count(), ProcessorCount() + 1);
+    QCOMPARE(form->FilesBox->itemText(form->FilesBox->count() - 1), QString::number(ProcessorCount()));
+    form->FilesBox->setCurrentIndex(1);
+    QCOMPARE(s.run->State.Settings.FilesAtOnce, 1);
+    form->OK->click();
+    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
+    form->FilesBox->setCurrentIndex(0);
+    QCOMPARE(s.run->State.Settings.FilesAtOnce, AutomaticFilesAtOnce);
+    form->Defaut->click();
+    QCOMPARE(form->FilesBox->currentText(), QString("Automatic"));
+
+    // A count from a machine with more processors keeps its row.
+    s.run->State.Settings.FilesAtOnce = ProcessorCount() + 2;
+    form->ShowSettings();
+    QCOMPARE(form->FilesBox->currentText(), QString::number(ProcessorCount() + 2));
+    QCOMPARE(s.run->State.Settings.FilesAtOnce, ProcessorCount() + 2);
   }
 
   void StartStopsAtABadNumber() {
@@ -261,7 +289,7 @@ class TestPrefForm : public QObject {
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form->OK, Qt::LeftButton);
     QVERIFY(answerer.Texts().isEmpty());
-    QVERIFY2(s.run->IniText().endsWith("\r\nPriority=8\r\nBitRate=0\r\nVbrQuality=2\r\n"),
+    QVERIFY2(s.run->IniText().endsWith("\r\nFilesAtOnce=Automatic\r\nBitRate=0\r\nVbrQuality=2\r\n"),
              qPrintable(s.run->IniText()));
     QCOMPARE(s.run->Form1->Label2->text(), QString("Compression : 22050 Hz, Mono,  Quick VBR 2"));
   }

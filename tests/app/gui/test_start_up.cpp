@@ -70,7 +70,7 @@ class TestStartUp : public QObject {
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
-    QVERIFY(ini.endsWith("\r\nPriority=5\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
+    QVERIFY(ini.endsWith("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
     QVERIFY(SaveScreenshot(run.Form1, "form1_interactive"));
   }
 

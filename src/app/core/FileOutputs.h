@@ -1,0 +1,58 @@
+#pragma once
+// The outputs of one source, from the encoder's first byte until they are in
+// place: the MPEG Layer-3 WAVE file is written under a temporary name
+// (TOutputFile), the raw ".mp3" copied from it under one of its own, and only
+// Finish puts the wanted ones under their names. Destroying the outputs
+// before then leaves every existing file as it was and removes the
+// temporaries. UI thread.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/core/OutputFile.h"
+#include "app/core/OutputNames.h"
+#include "app/core/Settings.h"
+#include "app/core/WavToMp3.h"
+
+class TFileOutputs {
+ public:
+  // Borrows both. Begin makes the WAVE file's temporary.
+  TFileOutputs(const TOutputNames& names, const TSettings& settings);
+  ~TFileOutputs();
+  TFileOutputs(const TFileOutputs&) = delete;
+  TFileOutputs& operator=(const TFileOutputs&) = delete;
+
+  bool Begin(std::string* why);
+  // Where the encoder writes the MPEG Layer-3 WAVE file.
+  const std::string& WaveTempName() const { return fWave->TempName(); }
+
+  // The WAVE file is complete: makes the raw copy when wanted, and puts the
+  // wanted outputs in place. forSourceRemoval: each output is first decoded
+  // whole (OutputVerifier), flushed to the disk with its folder, and checked
+  // to be still in place afterwards, so that the source may go. False with
+  // *why naming the output and the reason; outputs put in place before a
+  // failure stay.
+  bool Finish(bool forSourceRemoval, std::string* why);
+  // What the raw ".mp3" gets before the audio: the source's tags and the
+  // encoder's settings for its header frame.
+  void SetEncoded(TEncodedMp3 encoded) { fEncoded = std::move(encoded); }
+  // Why the raw ".mp3" went without its header frame, naming it; or empty.
+  const std::string& RawWarning() const { return fRawWarning; }
+
+  // The outputs Finish put in place.
+  const std::vector<std::string>& Placed() const { return fPlaced; }
+
+  // The raw ".mp3" copy of an already compressed source, put in place whole.
+  static bool CopyOf(const std::string& source, const std::string& copyName, std::string* why);
+
+ private:
+  const TOutputNames& fNames;
+  const TSettings& fSettings;
+  std::unique_ptr<TOutputFile> fWave;
+  std::unique_ptr<TOutputFile> fRaw;
+  std::vector<std::string> fPlaced;
+  TEncodedMp3 fEncoded;
+  std::string fRawWarning;
+};

@@ -1,0 +1,149 @@
+#include "app/core/OutputFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/core/Paths.h"
+
+namespace {
+
+constexpr const char* kMarker = ".ondrix-";
+constexpr const char* kSuffix = ".part";
+constexpr std::size_t kRandomLength = 6;
+// Room for the dot, the marker, the random part and the suffix within NAME_MAX.
+constexpr std::size_t kLongestNamePart = 255 - 1 - 8 - kRandomLength - 5;
+
+std::string SystemReason(int error) { return std::strerror(error); }
+
+// ".NAME.ondrix-": what every temporary of the output NAME begins with.
+std::string TemporaryPrefix(const std::string& leaf) { return "." + leaf.substr(0, kLongestNamePart) + kMarker; }
+
+std::string RandomPart() {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[kRandomLength];
+  if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    // Never fails for so few bytes on a booted system; the clock then serves.
+    const auto seed = static_cast<unsigned long>(time(nullptr)) ^ static_cast<unsigned long>(getpid());
+    for (std::size_t i = 0; i < kRandomLength; ++i) bytes[i] = static_cast<unsigned char>(seed >> (i * 5));
+  }
+  std::string text;
+  for (unsigned char byte : bytes) text += kLetters[byte % (sizeof kLetters - 1)];
+  return text;
+}
+
+// Removes the temporaries of one output that no live run holds: a run keeps
+// an flock on each of its temporaries, and the kernel drops it when the run dies.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
+  const std::string prefix = TemporaryPrefix(leaf);
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind(prefix, 0) != 0 || !IsTemporaryOutputName(name)) continue;
+    if (name.size() != prefix.size() + kRandomLength + std::strlen(kSuffix)) continue;
+    const std::string path = folder + name;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      unlink(path.c_str());
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
+bool FsyncFolder(const std::string& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  close(fd);
+  return synced;
+}
+
+}  // namespace
+
+bool IsTemporaryOutputName(const std::string& name) {
+  const std::size_t suffix = std::strlen(kSuffix);
+  if (name.size() < 1 + std::strlen(kMarker) + kRandomLength + suffix || name[0] != '.') return false;
+  if (name.compare(name.size() - suffix, suffix, kSuffix) != 0) return false;
+  const std::size_t marker = name.size() - suffix - kRandomLength - std::strlen(kMarker);
+  return name.compare(marker, std::strlen(kMarker), kMarker) == 0;
+}
+
+std::unique_ptr<TOutputFile> TOutputFile::Begin(const std::string& finalName, std::string* why) {
+  const TFolderAndName parts = SplitAfterLastSlash(finalName);
+  RemoveStaleTemporaries(parts.Folder, parts.Name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string tempName = parts.Folder + TemporaryPrefix(parts.Name) + RandomPart() + kSuffix;
+    const int fd = open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      if (why != nullptr) *why = "writing " + finalName + " failed: " + SystemReason(errno);
+      return nullptr;
+    }
+    struct stat info {};
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &info) != 0) {
+      const int error = errno;
+      unlink(tempName.c_str());
+      close(fd);
+      if (why != nullptr) *why = "writing " + finalName + " failed: " + SystemReason(error);
+      return nullptr;
+    }
+    return std::unique_ptr<TOutputFile>(new TOutputFile(finalName, tempName, fd, info.st_dev, info.st_ino));
+  }
+  if (why != nullptr) *why = "writing " + finalName + " failed: no free temporary name beside it";
+  return nullptr;
+}
+
+TOutputFile::TOutputFile(std::string finalName, std::string tempName, int fd, dev_t device, ino_t inode)
+    : fFinalName(std::move(finalName)), fTempName(std::move(tempName)), fFd(fd), fDevice(device), fInode(inode) {}
+
+TOutputFile::~TOutputFile() {
+  if (!fCommitted) RemoveTemporary();
+  close(fFd);
+}
+
+bool TOutputFile::IsThisFile(const std::string& name) const {
+  struct stat info {};
+  return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == fDevice &&
+         info.st_ino == fInode;
+}
+
+void TOutputFile::RemoveTemporary() {
+  if (IsThisFile(fTempName)) unlink(fTempName.c_str());
+}
+
+bool TOutputFile::Commit(bool durable, std::string* why) {
+  const auto fail = [&](const std::string& reason) {
+    RemoveTemporary();
+    if (why != nullptr) *why = "writing " + fFinalName + " failed: " + reason;
+    return false;
+  };
+  if (fCommitted) return true;
+  if (!IsThisFile(fTempName)) return fail("its temporary file " + fTempName + " was removed or replaced");
+  if (durable && fsync(fFd) != 0) return fail(SystemReason(errno));
+  if (rename(fTempName.c_str(), fFinalName.c_str()) != 0) return fail(SystemReason(errno));
+  fCommitted = true;
+  if (durable && !FsyncFolder(SplitAfterLastSlash(fFinalName).Folder)) {
+    if (why != nullptr) *why = "flushing the folder of " + fFinalName + " failed: " + SystemReason(errno);
+    return false;
+  }
+  return true;
+}
+
+bool TOutputFile::StillInPlace(std::string* why) const {
+  struct stat opened {};
+  const bool named = fstat(fFd, &opened) == 0 && opened.st_nlink > 0;
+  if (fCommitted && named && IsThisFile(fFinalName)) return true;
+  if (why != nullptr) *why = fFinalName + " is no longer the file that was written (removed or replaced)";
+  return false;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// An output written under a temporary name in its destination folder and put
+// in place by rename only when it is whole.
+//
+// Begin creates ".NAME.ondrix-XXXXXX.part" beside NAME exclusively (O_EXCL,
+// O_NOFOLLOW: never through a link, never over an existing file) and holds an
+// flock on it for its whole life, so that another run can tell a live
+// temporary from one left by a killed run: Begin removes the unlocked
+// temporaries of the same output first. Until Commit, a file already at NAME
+// stays untouched; an output that is destroyed without Commit takes its
+// temporary with it. The leading dot keeps temporaries out of a shell's "*"
+// and IsTemporaryOutputName keeps them out of the file list.
+//
+// The writer opens TempName() by name; Commit checks that the temporary is
+// still the file Begin made. UI thread (one output, one thread at a time).
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+class TOutputFile {
+ public:
+  // None, with *why naming the file and the reason, when the temporary cannot
+  // be created (no folder, no permission, ...).
+  static std::unique_ptr<TOutputFile> Begin(const std::string& finalName, std::string* why);
+  ~TOutputFile();  // removes the temporary unless committed
+  TOutputFile(const TOutputFile&) = delete;
+  TOutputFile& operator=(const TOutputFile&) = delete;
+
+  const std::string& FinalName() const { return fFinalName; }
+  const std::string& TempName() const { return fTempName; }
+
+  // Renames the temporary over FinalName. durable: the file's data is flushed
+  // to the disk before the rename and the folder's entry after it. False with
+  // *why when the temporary was replaced or removed, or a call failed; the
+  // temporary is then removed and FinalName left as it was.
+  bool Commit(bool durable, std::string* why);
+
+  // After Commit: FinalName is still this file (same device and inode) and
+  // the file still has a name (links > 0). False with *why otherwise.
+  bool StillInPlace(std::string* why) const;
+
+ private:
+  TOutputFile(std::string finalName, std::string tempName, int fd, dev_t device, ino_t inode);
+  // True when name is a regular file with this output's device and inode.
+  bool IsThisFile(const std::string& name) const;
+  void RemoveTemporary();
+
+  std::string fFinalName;
+  std::string fTempName;
+  int fFd;
+  dev_t fDevice;
+  ino_t fInode;
+  bool fCommitted = false;
+};
+
+// Whether a file name has the form of an output's temporary.
+bool IsTemporaryOutputName(const std::string& name);

@@ -1,0 +1,153 @@
+#include "app/core/OutputVerifier.h"
+
+#include <fcntl.h>
+#include <mpg123.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveFormat.h"
+
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 16;
+// The encoder's delay and the decoder's (576 + 529 samples), and up to two
+// frames of padding at the end.
+constexpr std::int64_t kMp3Delay = 576 + 529;
+constexpr std::int64_t kLongestFrame = 1152;
+
+struct TDecoderDeleter {
+  void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
+};
+
+// Feeds bytes to one decoder and counts what it gives.
+class TCountingDecoder {
+ public:
+  TCountingDecoder() {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { mpg123_init(); });
+    int error = MPG123_OK;
+    fHandle.reset(mpg123_new(nullptr, &error));
+    if (!fHandle) {
+      fProblem = std::string("the MP3 decoder cannot be started: ") + mpg123_plain_strerror(error);
+      return;
+    }
+    mpg123_param(fHandle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    if (mpg123_open_feed(fHandle.get()) != MPG123_OK) fProblem = "the MP3 decoder cannot be started";
+  }
+
+  bool Feed(const unsigned char* data, std::size_t count) {
+    if (!fProblem.empty()) return false;
+    if (mpg123_feed(fHandle.get(), data, count) != MPG123_OK) return Fail();
+    for (;;) {
+      off_t frame = 0;
+      unsigned char* audio = nullptr;
+      std::size_t bytes = 0;
+      const int result = mpg123_decode_frame(fHandle.get(), &frame, &audio, &bytes);
+      if (result == MPG123_NEED_MORE) return true;
+      if (result == MPG123_NEW_FORMAT) {
+        int encoding = 0;
+        mpg123_getformat(fHandle.get(), &fRate, &fChannels, &encoding);
+        fSampleBytes = mpg123_encsize(encoding) * fChannels;
+      } else if (result != MPG123_OK) {
+        return Fail();
+      }
+      if (fSampleBytes > 0) fSamples += static_cast<std::int64_t>(bytes / static_cast<std::size_t>(fSampleBytes));
+    }
+  }
+
+  // The whole stream decoded agrees with expected.
+  bool Check(const TMp3Audio& expected, std::string* why) const {
+    std::string problem = fProblem;
+    if (problem.empty() && fChannels == 0) problem = "its MP3 data holds no frame that decodes";
+    if (problem.empty() && (fRate != expected.Rate || fChannels != expected.Channels)) {
+      problem = "its MP3 data decodes at " + std::to_string(fRate) + " Hz, " + std::to_string(fChannels) +
+                " channels where the file declares " + std::to_string(expected.Rate) + " Hz, " +
+                std::to_string(expected.Channels);
+    }
+    if (problem.empty() &&
+        (fSamples < expected.Samples || fSamples > expected.Samples + kMp3Delay + 2 * kLongestFrame)) {
+      problem = "its MP3 data decodes to " + std::to_string(fSamples) + " samples where its fact says " +
+                std::to_string(expected.Samples);
+    }
+    if (problem.empty()) return true;
+    if (why != nullptr) *why = problem;
+    return false;
+  }
+
+ private:
+  bool Fail() {
+    fProblem = std::string("its MP3 data does not decode: ") + mpg123_strerror(fHandle.get());
+    return false;
+  }
+
+  std::unique_ptr<mpg123_handle, TDecoderDeleter> fHandle;
+  std::string fProblem;
+  long fRate = 0;
+  int fChannels = 0;
+  int fSampleBytes = 0;
+  std::int64_t fSamples = 0;
+};
+
+}  // namespace
+
+bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::string* why) {
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  TCountingDecoder decoder;
+  TMp3Audio audio;
+  try {
+    std::string openWhy;
+    const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fileName, &openWhy);
+    if (!file) return fail(openWhy.empty() ? "it cannot be read back as a WAVE file" : openWhy);
+    const TDSWaveStreamFormat* format = file->GetFormat();
+    if (format->Format().FormatTag() != WAVE_FORMAT_MPEGLAYER3) return fail("it does not hold MPEG Layer-3 data");
+    audio.Samples = format->Fact().SampleLength();
+    audio.Rate = static_cast<long>(format->Format().SamplesPerSec());
+    audio.Channels = format->Format().Channels();
+    std::vector<unsigned char> buffer(kReadBlock);
+    for (;;) {
+      const std::int64_t count = file->Read(MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
+      if (count < 0) return fail("reading it back failed");
+      if (count == 0) break;
+      if (!decoder.Feed(buffer.data(), static_cast<std::size_t>(count))) break;
+    }
+    if (file->IsDataShort()) return fail("its data chunk is shorter than it declares");
+  } catch (const std::exception& e) {
+    return fail(std::string("reading it back failed") + (*e.what() != '\0' ? ": " : "") + e.what());
+  }
+  if (declared != nullptr) *declared = audio;
+  return decoder.Check(audio, why);
+}
+
+bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, std::string* why) {
+  const int fd = open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (why != nullptr) *why = std::string("reading it back failed: ") + std::strerror(errno);
+    return false;
+  }
+  TCountingDecoder decoder;
+  std::vector<unsigned char> buffer(kReadBlock);
+  std::string problem;
+  for (;;) {
+    const ssize_t count = read(fd, buffer.data(), buffer.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) problem = std::string("reading it back failed: ") + std::strerror(errno);
+    if (count <= 0 || !decoder.Feed(buffer.data(), static_cast<std::size_t>(count))) break;
+  }
+  close(fd);
+  if (!problem.empty()) {
+    if (why != nullptr) *why = problem;
+    return false;
+  }
+  return decoder.Check(expected, why);
+}

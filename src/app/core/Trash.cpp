@@ -1,0 +1,165 @@
+#include "app/core/Trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TTrashPlace {
+  fs::path Folder;     // holds files/ and info/
+  fs::path PathsFrom;  // the info files' paths are relative to this ("/" for the home trash)
+};
+
+// A folder that exists as a real folder (not a link), made with mode 0700 when missing.
+bool MakeFolder(const fs::path& folder) {
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool MakeFolders(const fs::path& folder) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    if (!MakeFolder(made)) return false;
+  }
+  return true;
+}
+
+fs::path DataHome() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  if (data != nullptr && data[0] == '/') return data;
+  const char* home = std::getenv("HOME");
+  return fs::path(home != nullptr ? home : "/") / ".local/share";
+}
+
+dev_t DeviceOf(const fs::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_dev : static_cast<dev_t>(-1);
+}
+
+// The folder at the top of the file system that holds path.
+fs::path TopFolder(const fs::path& path, dev_t device) {
+  fs::path top = path;
+  while (top.has_relative_path() && DeviceOf(top.parent_path()) == device) top = top.parent_path();
+  return top;
+}
+
+bool FindTrash(const fs::path& file, dev_t device, TTrashPlace& place, std::string& why) {
+  const fs::path dataHome = DataHome();
+  if (MakeFolders(dataHome) && DeviceOf(dataHome) == device) {
+    place = {dataHome / "Trash", "/"};
+    return true;
+  }
+  const fs::path top = TopFolder(file.parent_path(), device);
+  const std::string uid = std::to_string(getuid());
+  struct stat shared {};
+  const fs::path sharedTrash = top / ".Trash";
+  if (lstat(sharedTrash.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX) != 0 &&
+      MakeFolder(sharedTrash / uid)) {
+    place = {sharedTrash / uid, top};
+    return true;
+  }
+  const fs::path ownTrash = top / (".Trash-" + uid);
+  struct stat own {};
+  if (MakeFolder(ownTrash) && lstat(ownTrash.c_str(), &own) == 0 && own.st_uid == getuid()) {
+    place = {ownTrash, top};
+    return true;
+  }
+  why = "no trash can be made on its file system (" + top.string() + ")";
+  return false;
+}
+
+// A path as the trash info file records it: URL escapes for all but the unreserved characters.
+std::string Escaped(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char c : path) {
+    if (std::isalnum(c) != 0 || std::strchr("/-_.~!*'()", c) != nullptr) {
+      text += static_cast<char>(c);
+    } else {
+      text += '%';
+      text += kHex[c >> 4];
+      text += kHex[c & 15];
+    }
+  }
+  return text;
+}
+
+std::string Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t count = write(fd, text.data() + done, text.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MoveToTrash(const std::string& fileName, std::string* why) {
+  std::string problem;
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  std::error_code error;
+  const fs::path file = fs::absolute(fileName, error).lexically_normal();
+  struct stat info {};
+  if (error || lstat(file.c_str(), &info) != 0) return fail(std::strerror(errno));
+  TTrashPlace place;
+  if (!FindTrash(file, info.st_dev, place, problem)) return fail(problem);
+  const fs::path files = place.Folder / "files";
+  const fs::path infos = place.Folder / "info";
+  if (!MakeFolders(files) || !MakeFolders(infos)) return fail("its trash " + place.Folder.string() + " cannot be made");
+
+  const std::string recorded =
+      place.PathsFrom == "/" ? file.string() : file.lexically_relative(place.PathsFrom).string();
+  const std::string stem = file.filename().string();
+  for (int number = 1; number < 10000; ++number) {
+    const std::string name = number == 1 ? stem : stem + "." + std::to_string(number);
+    const fs::path infoFile = infos / (name + ".trashinfo");
+    const int fd = open(infoFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return fail("its trash information cannot be written: " + std::string(std::strerror(errno)));
+    struct stat existing {};
+    const bool taken = lstat((files / name).c_str(), &existing) == 0;
+    const bool written =
+        !taken && WriteAll(fd, "[Trash Info]\nPath=" + Escaped(recorded) + "\nDeletionDate=" + Now() + "\n");
+    const int writeError = errno;
+    const bool closed = close(fd) == 0;
+    if (taken || !written || !closed) {
+      unlink(infoFile.c_str());
+      if (taken) continue;  // the name is taken in files/ alone
+      return fail("its trash information cannot be written: " + std::string(std::strerror(writeError)));
+    }
+    if (rename(file.c_str(), (files / name).c_str()) != 0) {
+      const int renameError = errno;
+      unlink(infoFile.c_str());
+      return fail("it cannot be moved to " + files.string() + ": " + std::strerror(renameError));
+    }
+    return true;
+  }
+  return fail("its trash holds too many files of that name");
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The desktop's trash, as the freedesktop.org trash specification lays it
+// out: a file on the home trash's file system goes to $XDG_DATA_HOME/Trash
+// (by default ~/.local/share/Trash), one on another file system to the trash
+// at the top of that one ($topdir/.Trash/$uid when an administrator made a
+// sticky .Trash, else $topdir/.Trash-$uid). The file is renamed into files/,
+// never copied, beside an info/NAME.trashinfo that records where it was and
+// when; a file manager can put it back. UI thread.
+
+#include <string>
+
+// True when fileName is in the trash; false with *why (the reason alone)
+// when it is not, and the file is then where it was.
+bool MoveToTrash(const std::string& fileName, std::string* why);

@@ -1,0 +1,231 @@
+// The ways a batch could lose audio, each run through the real ondrix
+// program: what is at every output's name afterwards, and which sources stay.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "BatchFiles.h"
+#include "Interrupted.h"
+#include "RunOndrix.h"
+#include "app/core/OutputFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every temporary output under the folder, which no finished run leaves.
+std::vector<std::string> Temporaries(const TTempFolder& work) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(work.Path())) {
+    if (IsTemporaryOutputName(entry.path().filename().string())) found.push_back(entry.path().string());
+  }
+  return found;
+}
+
+struct TLossCase {
+  const char* Name;
+  std::function<void(const TTempFolder&)> Setup;
+  std::vector<std::string> Args;
+  int Status;
+  std::function<void(const TTempFolder&, const TRun&)> Check;
+  // Shell commands run before the program (a lock held, a limit).
+  std::function<std::string(const TTempFolder&)> Prefix = [](const TTempFolder&) { return std::string(); };
+  // Files that were there before and are Ondrix's outputs, which the run replaces.
+  std::vector<std::string> Replaced = {};
+};
+
+// An unrelated PCM file, as a user may keep one under any name.
+void Unrelated(const TTempFolder& work, const std::string& name) { Tone(work, name, 0.3, {"", 8000, 1, 8}); }
+
+const std::vector<TLossCase>& LossCases() {
+  static const std::vector<TLossCase> cases = {
+      {"two sources whose names differ in letter case",
+       [](const TTempFolder& w) {
+         Tone(w, "a.WAV", 0.5);
+         Tone(w, "a.wav", 1.0);
+       },
+       {"*.wav", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun& run) {
+         // Listed first, a.WAV is compressed and deleted; a.wav is named and kept.
+         ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
+         EXPECT_FALSE(fs::exists(w / "a.WAV"));
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_TRUE(Contains(run.err, w / "a.wav: its output " + w / "a!.wav would also be the output of " +
+                                           w / "a.WAV"))
+             << run.err;
+       }},
+      {"two sources without an extension",
+       [](const TTempFolder& w) {
+         Tone(w, "track01", 0.5);
+         Tone(w, "track02", 1.0);
+       },
+       {"track0*", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun& run) {
+         ExpectTone(DataChunk(w / "tra!.wav"), 0.5, 44100, 2);
+         EXPECT_FALSE(fs::exists(w / "track01"));
+         EXPECT_TRUE(fs::exists(w / "track02"));
+         EXPECT_TRUE(Contains(run.err, "would also be the output of " + w / "track01")) << run.err;
+       }},
+      {"two sources, one raw copy in a destination folder",
+       [](const TTempFolder& w) {
+         Tone(w, "in/a.WAV", 0.5);
+         Tone(w, "in/a.wav", 1.0);
+         fs::create_directories(w / "out");
+       },
+       {"in/*.wav", "/dest=out", "/outputmp3", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun&) {
+         ExpectTone(FileBytes(w / "out/a!s.mp3"), 0.5, 44100, 2);
+         EXPECT_TRUE(fs::exists(w / "in/a.wav"));
+         EXPECT_FALSE(fs::exists(w / "out/a.wav"));
+         EXPECT_FALSE(fs::exists(w / "out/a.WAV"));
+       }},
+      {"an unrelated file of the source's name in the destination",
+       [](const TTempFolder& w) {
+         Tone(w, "in/song.wav", 0.5);
+         Unrelated(w, "other/song.wav");
+       },
+       {"in/*.wav", "/dest=other", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun& run) {
+         EXPECT_TRUE(fs::exists(w / "in/song.wav"));
+         EXPECT_TRUE(Contains(run.err, w / "other/song.wav exists and is not an MPEG Layer-3 WAVE file")) << run.err;
+       }},
+      {"an unrelated PCM file at the output's name",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         Unrelated(w, "a!.wav");
+       },
+       {"a.wav", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun&) { EXPECT_TRUE(fs::exists(w / "a.wav")); }},
+      {"an unrelated PCM file where only the raw copy is wanted",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         Unrelated(w, "a!.wav");
+       },
+       {"a.wav", "/outputmp3", "/delete"}, 0,
+       [](const TTempFolder& w, const TRun&) {
+         // The MPEG Layer-3 WAVE file is only a temporary on the way: a!.wav is never touched.
+         ExpectTone(FileBytes(w / "a!!s.mp3"), 0.5, 44100, 2);
+         EXPECT_FALSE(fs::exists(w / "a.wav"));
+       }},
+      {"a link to /dev/null at the raw copy's name",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         fs::create_symlink("/dev/null", w / "a!!s.mp3");
+       },
+       {"a.wav", "/delete", "/outputmp3"}, 1,
+       [](const TTempFolder& w, const TRun& run) {
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_EQ(fs::read_symlink(w / "a!!s.mp3"), "/dev/null");
+         EXPECT_TRUE(Contains(run.err, w / "a!!s.mp3 is a link")) << run.err;
+       }},
+      {"a link to another file at the output's name",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         Unrelated(w, "keep/precious.wav");
+         fs::create_symlink(w / "keep/precious.wav", w / "a!.wav");
+       },
+       {"a.wav", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun&) {
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_TRUE(fs::is_symlink(w / "a!.wav"));
+       }},
+      {"a FIFO at the output's name",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         ASSERT_EQ(mkfifo((w / "a!.wav").c_str(), 0600), 0);
+       },
+       {"a.wav", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun& run) {
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_TRUE(fs::is_fifo(w / "a!.wav"));
+         EXPECT_TRUE(Contains(run.err, w / "a!.wav is a FIFO")) << run.err;
+       }},
+      {"a FIFO at the raw copy's name of an already compressed source",
+       [](const TTempFolder& w) {
+         Tone(w, "made/a.wav", 0.5);
+         ASSERT_EQ(RunOndrix(w.Path(), {w / "made/a.wav"}).status, 0);
+         fs::rename(w / "made/a!.wav", w / "a.wav");
+         ASSERT_EQ(mkfifo((w / "a.mp3").c_str(), 0600), 0);
+       },
+       {"a.wav", "/outputmp3"}, 1,
+       [](const TTempFolder& w, const TRun& run) {
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_TRUE(Contains(run.err, w / "a.mp3 is a FIFO")) << run.err;
+       }},
+      {"a source that another run is working on",
+       [](const TTempFolder& w) { Tone(w, "a.wav", 0.5); },
+       {"a.wav", "/delete", "/outputmp3"}, 1,
+       [](const TTempFolder& w, const TRun& run) {
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_FALSE(fs::exists(w / "a!!s.mp3"));
+         EXPECT_TRUE(Contains(run.err, w / "a.wav: another run of Ondrix is working on it")) << run.err;
+       },
+       // The shell holds the lock, as a stalled run would, while ondrix runs.
+       [](const TTempFolder& w) { return "exec 9<" + ShellQuote(w / "a.wav") + " && flock 9 && "; }},
+      {"a second compression that fails",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         ASSERT_EQ(RunOndrix(w.Path(), {"a.wav"}).status, 0);
+         Tone(w, "a.wav", 10.0);
+       },
+       {"a.wav", "/delete"}, 1,
+       [](const TTempFolder& w, const TRun&) {
+         // The earlier output stays whole.
+         ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+       },
+       // Files may grow to 40 blocks only: writing the output fails half way.
+       [](const TTempFolder&) { return std::string("trap '' XFSZ; ulimit -f 40; "); }},
+      {"a second compression that succeeds",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         ASSERT_EQ(RunOndrix(w.Path(), {"a.wav", "/outputboth"}).status, 0);
+         Tone(w, "a.wav", 1.0);
+       },
+       {"a.wav", "/outputboth"}, 0,
+       [](const TTempFolder& w, const TRun&) {
+         // Ondrix's own outputs are replaced whole.
+         ExpectTone(DataChunk(w / "a!.wav"), 1.0, 44100, 2);
+         ExpectTone(FileBytes(w / "a!!s.mp3"), 1.0, 44100, 2);
+       },
+       [](const TTempFolder&) { return std::string(); }, {"a!.wav", "a!!s.mp3"}},
+  };
+  return cases;
+}
+
+class TerminalLoss : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(TerminalLoss, NothingIsLost) {
+  const TLossCase& c = LossCases()[GetParam()];
+  SCOPED_TRACE(c.Name);
+  TTempFolder work;
+  c.Setup(work);
+  // Whatever was there before the run and is not an output stays as it was.
+  std::map<std::string, std::vector<std::uint8_t>> before;
+  for (const auto& entry : fs::recursive_directory_iterator(work.Path())) {
+    if (entry.is_regular_file() && !entry.is_symlink()) before[entry.path().string()] = FileBytes(entry.path());
+  }
+  const TRun run = RunOndrix(work.Path(), c.Args, "", c.Prefix(work));
+  EXPECT_EQ(run.status, c.Status) << run.err;
+  c.Check(work, run);
+  for (const std::string& name : c.Replaced) before.erase(work / name);
+  for (const char* name : {"stdin.txt", "stdout.txt", "stderr.txt"}) before.erase(work / name);  // the runs' own
+  for (const auto& [name, bytes] : before) {
+    if (fs::exists(name)) {
+      EXPECT_EQ(FileBytes(name), bytes) << name << " changed";
+    }
+  }
+  EXPECT_TRUE(Temporaries(work).empty()) << Temporaries(work).front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TerminalLoss, ::testing::Range<std::size_t>(0, LossCases().size()));
+
+}  // namespace
