@@ -267,3 +267,25 @@ TEST(SettingsFile, LivesUnderTheConfigFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SettingsFile, BitRateKeysReadAsAutomaticWhenAbsentOrNoNumber) {
+  struct Case {
+    std::string lines;
+    int bitRate, vbrQuality;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, -1},                                  // a file of the thirteen lines only
+      {"BitRate=192\r\n", 192, -1},
+      {"VbrQuality=2\r\nBitRate=320\r\n", 320, 2},  // both kept; the quality decides
+      {"BitRate=fast\r\nVbrQuality=\r\n", 0, -1},
+  };
+  for (const Case& c : cases) {
+    const TSettings s = ReadText(FullFile("BitRate=0\r\nVbrQuality=3\r\n", "") + c.lines);
+    EXPECT_EQ(s.BitRate, c.bitRate) << c.lines;
+    EXPECT_EQ(s.VbrQuality, c.vbrQuality) << c.lines;
+  }
+}
+
+}  // namespace
