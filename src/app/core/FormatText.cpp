@@ -13,6 +13,13 @@ std::string EncodingText(const TSettings& settings) {
   return std::to_string(EffectiveBitRate(settings)) + " kbit/s";
 }
 
+std::string TitleAndArtistText(const TWaveTags& tags) {
+  const std::string title = tags.Value("TITLE");
+  const std::string artist = tags.Value("ARTIST");
+  if (title.empty() || artist.empty()) return title + artist;
+  return artist + " - " + title;
+}
+
 std::string SummaryLine(const TSettings& settings) {
   return "Compression : " + std::to_string(RateOf(settings.Frequency)) + " Hz, " +
          (settings.Stereo ? "Stereo, " : "Mono, ") + (settings.Quick ? " Quick " : "Slow ") +

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/core/Settings.h"
+#include "wave/WaveTags.h"
 
 // The bit rate written: the chosen constant bit rate, or on Automatic the
 // codec's (64 kbit/s per channel at 32000 to 48000 Hz, 32 at 16000 to 24000,
@@ -13,6 +14,9 @@ std::string NominalBitRateText(const TSettings& settings);
 
 // For the terminal: "128 kbit/s" or "variable bit rate, quality 2".
 std::string EncodingText(const TSettings& settings);
+
+// "Artist - Title", or the one of them a file has; empty for neither.
+std::string TitleAndArtistText(const TWaveTags& tags);
 
 // "Compression : 44100 Hz, Stereo,  Quick 128Kb/s" for the defaults.
 std::string SummaryLine(const TSettings& settings);

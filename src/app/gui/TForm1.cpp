@@ -200,7 +200,14 @@ void TForm1::FileListBox1Change() {
     try {
       const std::unique_ptr<TDSWaveStreamFormat> format = HDSWaveStreamFactory::FileFormat(file);
       if (format && fPlayer->Open(file)) {
-        FormatLabel->setText(ToQString(TDSACMFormatDetails(format->Format()).Description));
+        // The format, then the title and artist when the file has them; the
+        // tooltip holds the whole line where the label is too narrow.
+        std::string text = TDSACMFormatDetails(format->Format()).Description;
+        if (const std::string names = TitleAndArtistText(ReadFileTags(file)); !names.empty()) {
+          text += "  " + names;
+        }
+        FormatLabel->setText(ToQString(text));
+        FormatLabel->setToolTip(ToQString(text));
         opened = true;
       }
     } catch (const std::exception&) {
