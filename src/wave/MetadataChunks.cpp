@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 
-#include "wave/FourCC.h"
 
 namespace {
 
@@ -29,24 +29,23 @@ std::uint32_t Le32(const std::uint8_t* P) {
 
 std::string Offset(std::int64_t At) { return std::to_string(At); }
 
-// "2024-05-17", also written with other separators; empty when it is none.
-std::string IsoDate(const std::string& Text) {
-  if (Text.size() != 10) return {};
-  std::string Date = Text;
-  for (std::size_t i : {4u, 7u}) Date[i] = '-';
-  for (std::size_t i = 0; i < Date.size(); ++i)
-    if (i != 4 && i != 7 && !std::isdigit(static_cast<unsigned char>(Date[i]))) return {};
-  return Date;
+// Digits with a separator at each of the places At, all made Separator:
+// "2024:05:17" as "2024-05-17"; empty when Text is not of that form.
+std::string Normalised(const std::string& Text, std::size_t Length, std::initializer_list<std::size_t> At,
+                       char Separator) {
+  if (Text.size() != Length) return {};
+  std::string Out = Text;
+  for (std::size_t i = 0; i < Out.size(); ++i) {
+    if (std::find(At.begin(), At.end(), i) != At.end())
+      Out[i] = Separator;
+    else if (!std::isdigit(static_cast<unsigned char>(Out[i])))
+      return {};
+  }
+  return Out;
 }
 
-std::string IsoTime(const std::string& Text) {
-  if (Text.size() != 8) return {};
-  std::string Time = Text;
-  for (std::size_t i : {2u, 5u}) Time[i] = ':';
-  for (std::size_t i = 0; i < Time.size(); ++i)
-    if (i != 2 && i != 5 && !std::isdigit(static_cast<unsigned char>(Time[i]))) return {};
-  return Time;
-}
+std::string IsoDate(const std::string& Text) { return Normalised(Text, 10, {4, 7}, '-'); }
+std::string IsoTime(const std::string& Text) { return Normalised(Text, 8, {2, 5}, ':'); }
 
 }  // namespace
 
