@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config make
-  qt6-base-dev qt6-multimedia-dev
+  qt6-base-dev qt6-multimedia-dev libxcb1-dev
   libmp3lame-dev libmpg123-dev libsoxr-dev
   libgtest-dev
   clang libclang-rt-14-dev

@@ -7,6 +7,8 @@
 #include "acm/HDSACMFormat.h"
 #include "acm/TDSACMConversionStream.h"
 #include "acm/TDSStreamFactory.h"
+#include "codecs/DriverFailure.h"
+#include "codecs/FormatRecord.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFact.h"
 #include "wave/TDSWaveFormat.h"
@@ -15,14 +17,40 @@
 
 namespace {
 
-void Tell(std::string* Why, const std::string& FileName, const char* Text)
+void Tell(std::string* Why, const std::string& FileName, const std::string& Text)
 {
     if (Why)
         *Why = FileName + ": " + Text;
 }
 
 const char* const NoPath = "no codec converts this audio into the target format";
+
+// Why no path leads from Source to the target: the converter's limits when
+// the audio passes them, else the general refusal.
+std::string NoPathReason(TDSWaveFormat& Source)
+{
+    FormatRecord record;
+    if (readFormat(Source.Data(), static_cast<std::uint32_t>(Source.Capacity()), record) == MMSYSERR_NOERROR &&
+        record.isPcmLayout()) {
+        const std::uint32_t rate = record.wfx.nSamplesPerSec;
+        if (rate < kLowestPcmRate || rate > kHighestPcmRate)
+            return "no codec converts its sample rate of " + std::to_string(rate) + " Hz (only " +
+                   std::to_string(kLowestPcmRate) + " to " + std::to_string(kHighestPcmRate) + " Hz)";
+        if (record.wfx.nChannels > kMostPcmChannels)
+            return "no codec converts its " + std::to_string(record.wfx.nChannels) + " channels (only " +
+                   std::to_string(kMostPcmChannels) + " at most)";
+    }
+    const std::string reason = takeDriverFailure();
+    return reason.empty() ? std::string(NoPath) : std::string(NoPath) + ": " + reason;
+}
 const char* const NoLink = "a codec refused to open a step of the conversion";
+
+// The general text with the codec's own reason, when it gave one.
+std::string WithDriverReason(const std::string& Text)
+{
+    const std::string reason = takeDriverFailure();
+    return reason.empty() ? Text : Text + ": " + reason;
+}
 
 // The fact of a file counts samples per channel at the file's own rate: a
 // path that resamples changes that count by the ratio of the rates (rounded).
@@ -78,6 +106,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::CreateWrite(const std::string& 
 std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Factory, const std::string& FileName,
                                                            std::string* Why)
 {
+    takeDriverFailure();  // only what this chain's codecs say counts
     std::unique_ptr<TDSMMIOWaveStream> file = Factory.OpenFileStream(Why);
     if (!file)
         return nullptr;
@@ -85,8 +114,9 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildRead(TDSStreamFactory& Fac
     if (fTargetFormat->HasFields()) {
         std::unique_ptr<TDSWaveFormatList> path = HDSACMFormat::ConversionPath(Factory.LastFormat(), *fTargetFormat);
         if (!path) {
+            const std::string reason = NoPathReason(Factory.LastFormat());
             Factory.Clear();
-            Tell(Why, FileName, NoPath);
+            Tell(Why, FileName, reason);
             return nullptr;
         }
         for (std::size_t i = 0; i < path->Count(); ++i) {
@@ -102,6 +132,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
                                                             const TDSWaveStreamFormat& StreamFormat, bool& FileMade,
                                                             std::string* Why)
 {
+    takeDriverFailure();  // only what this chain's codecs say counts
     auto given = std::make_unique<TDSWaveStreamFormat>();
     given->Assign(&StreamFormat);
     TDSWaveFormat& format = given->Format();
@@ -113,7 +144,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
     if (fTargetFormat->HasFields()) {
         path = HDSACMFormat::ConversionPath(format, *fTargetFormat);
         if (!path) {
-            Tell(Why, FileName, NoPath);
+            Tell(Why, FileName, NoPathReason(format));
             return nullptr;
         }
         if (!path->Empty())
@@ -154,7 +185,7 @@ bool TDSWaveStreamFactory::AddConversion(TDSStreamFactory& Factory, std::unique_
 {
     if (!Link) {
         Factory.Clear();
-        Tell(Why, FileName, NoLink);
+        Tell(Why, FileName, WithDriverReason(NoLink));
         return false;
     }
     Factory.AddLink(std::move(Link));

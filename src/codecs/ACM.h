@@ -7,7 +7,7 @@
 // owns. A source record is read as 18 bytes for WAVE_FORMAT_PCM and as
 // 18 + cbSize bytes for any other tag; malformed records (no channels, no
 // rate, no bits where the layout needs them, a block alignment that does not
-// fit, an extra size beyond the largest known format) are refused.
+// fit, an extra part longer than kMaxReadExtraBytes) are refused.
 //
 // Threads: every call may be made from any thread. A stream handle belongs to
 // one thread at a time; different streams share no state.
@@ -149,8 +149,9 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t 
 // in the destination waits in the driver for the next call; no byte is ever
 // dropped. With END the driver also gives out what it holds back (encoder
 // delay lines, resampler tails); call again with END until cbDstLengthUsed is
-// 0. An incomplete block left at the END holds no whole sample and is
-// discarded. A call that has source bytes always uses some of them unless
+// 0. An incomplete block left at the END is decoded by a driver whose blocks
+// may end short (the decoding driver); others discard it, as it holds no
+// whole sample. A call that has source bytes always uses some of them unless
 // BLOCKALIGN is set and they do not make a whole block.
 MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwConvert);
 

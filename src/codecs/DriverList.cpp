@@ -1,11 +1,13 @@
 #include "codecs/DriverList.h"
 
+#include "codecs/DecodingDriver.h"
 #include "codecs/Mp3Driver.h"
 #include "codecs/PcmConverterDriver.h"
 
 std::span<const Driver* const> installedDrivers() {
   static const PcmConverterDriver pcm;
   static const Mp3Driver mp3;
-  static const Driver* const drivers[] = {&pcm, &mp3};
+  static const DecodingDriver decoding;
+  static const Driver* const drivers[] = {&pcm, &mp3, &decoding};
   return drivers;
 }

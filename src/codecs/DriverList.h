@@ -1,6 +1,8 @@
 #pragma once
 // The installed drivers, in the order the manager asks them: the PCM
-// converter first, then the MPEG Layer-3 codec. Built once, never changed.
+// converter first, then the MPEG Layer-3 codec, then the decoding driver
+// (whose module loads only when a format of another tag is asked about).
+// Built once, never changed.
 
 #include <span>
 

@@ -13,6 +13,8 @@ bool DriverStream::begin(bool afresh) {
   return restart();
 }
 
+bool DriverStream::finishPartial(const uint8_t*, size_t, ByteQueue&) { return true; }
+
 bool DriverStream::feed(const uint8_t* source, size_t blocks) {
   fTouched = true;
   return process(source, blocks, fOutput);
@@ -67,7 +69,8 @@ MMRESULT DriverStream::convert(const uint8_t* source, uint32_t sourceBytes, uint
   }
 
   if (end && used == sourceBytes && !fFinished) {
-    fPartial.clear();  // fewer bytes than one block hold no whole sample
+    if (!fPartial.empty() && !finishPartial(fPartial.data(), fPartial.size(), fOutput)) return MMSYSERR_ERROR;
+    fPartial.clear();
     fFinished = true;
     if (!finish(fOutput)) return MMSYSERR_ERROR;
   }

@@ -34,6 +34,9 @@ class DriverStream {
  protected:
   // Converts `blocks` whole source blocks; output goes to `out`.
   virtual bool process(const uint8_t* source, size_t blocks, ByteQueue& out) = 0;
+  // The audio ends with `count` bytes short of a block, before finish():
+  // by default they hold no whole sample and are dropped.
+  virtual bool finishPartial(const uint8_t* bytes, size_t count, ByteQueue& out);
   // The audio ends: everything the codec holds back goes to `out`.
   virtual bool finish(ByteQueue& out) = 0;
   // Back to the state after opening.

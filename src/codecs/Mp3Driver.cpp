@@ -19,7 +19,7 @@ bool fitsMp3(uint16_t channels, uint32_t rate) {
 }
 
 bool isEncodable(const FormatRecord& f) {
-  return f.tag == WAVE_FORMAT_PCM && f.sample == SampleType::Int16 &&
+  return f.tag == WAVE_FORMAT_PCM && f.sample == SampleType::Int16 && f.isPackedLittleEndian() &&
          fitsMp3(f.wfx.nChannels, f.wfx.nSamplesPerSec);
 }
 
@@ -91,6 +91,7 @@ FormatRecord mp3Format(uint16_t channels, uint32_t rate, unsigned kbit) {
   FormatRecord f;
   f.wfx = record.wfx;
   f.tag = WAVE_FORMAT_MPEGLAYER3;
+  f.extra.resize(MPEGLAYER3_WFX_EXTRA_BYTES);
   std::memcpy(f.extra.data(), reinterpret_cast<const uint8_t*>(&record) + sizeof(WAVEFORMATEX),
               MPEGLAYER3_WFX_EXTRA_BYTES);
   return f;

@@ -25,12 +25,13 @@ std::unique_ptr<PcmConversion> PcmConversion::create(const FormatRecord& source,
 PcmConversion::PcmConversion(const FormatRecord& source, const FormatRecord& destination,
                              std::unique_ptr<Resampler> resampler)
     : DriverStream(source.wfx.nBlockAlign),
-      fInType(source.sample),
+      fSource(source),
       fOutType(destination.sample),
       fInChannels(source.wfx.nChannels),
       fOutChannels(destination.wfx.nChannels),
       fOutBlock(destination.wfx.nBlockAlign),
-      fCopies(source.sample == destination.sample && fInChannels == fOutChannels && !resampler),
+      fCopies(source.isPackedLittleEndian() && source.sample == destination.sample &&
+              source.validBits == destination.validBits && fInChannels == fOutChannels && !resampler),
       fMixer(fInChannels, source.channelMask, fOutChannels),
       fResampler(std::move(resampler)) {}
 
@@ -61,7 +62,7 @@ bool PcmConversion::process(const uint8_t* source, size_t blocks, ByteQueue& out
   for (size_t done = 0; done < blocks;) {
     const size_t frames = std::min(kSliceFrames, blocks - done);
     fDecoded.resize(frames * fInChannels);
-    samplesToFloat(fInType, source + done * sourceBlockBytes(), frames * fInChannels, fDecoded.data());
+    framesToFloat(fSource, source + done * sourceBlockBytes(), frames, fDecoded.data());
     const float* mixed = fDecoded.data();
     if (!fMixer.passesThrough()) {
       fMixed.resize(frames * fOutChannels);

@@ -29,7 +29,7 @@ class PcmConversion final : public DriverStream {
                 std::unique_ptr<Resampler> resampler);
   void emit(const float* samples, size_t frames, ByteQueue& out);
 
-  SampleType fInType;
+  FormatRecord fSource;
   SampleType fOutType;
   unsigned fInChannels;
   unsigned fOutChannels;

@@ -5,14 +5,10 @@
 
 namespace {
 
-constexpr uint32_t kLowestRate = 8000;
-constexpr uint32_t kHighestRate = 384000;
-constexpr uint16_t kMostChannels = 8;
-
-bool rateInRange(uint32_t rate) { return rate >= kLowestRate && rate <= kHighestRate; }
+bool rateInRange(uint32_t rate) { return rate >= kLowestPcmRate && rate <= kHighestPcmRate; }
 
 bool readable(const FormatRecord& f) {
-  return f.isPcmLayout() && f.wfx.nChannels <= kMostChannels && rateInRange(f.wfx.nSamplesPerSec);
+  return f.isPcmLayout() && f.wfx.nChannels <= kMostPcmChannels && rateInRange(f.wfx.nSamplesPerSec);
 }
 
 bool channelsReachable(uint16_t in, uint16_t out) { return out == in || out == 1 || out == 2; }
@@ -43,9 +39,9 @@ std::optional<FormatRecord> PcmConverterDriver::suggest(const FormatRecord& sour
 
 std::optional<std::string> PcmConverterDriver::describe(const FormatRecord& format) const {
   if (!format.isPcmLayout()) return std::nullopt;
-  const bool isFloat = format.sample == SampleType::Float32 || format.sample == SampleType::Float64;
   return rateText(format.wfx.nSamplesPerSec) + ", " + std::to_string(format.validBits) + " Bit" +
-         (isFloat ? " Float" : "") + ", " + channelsText(format.wfx.nChannels);
+         (format.isFloat() ? " Float" : "") + (format.bigEndian ? " Big-Endian" : "") + ", " +
+         channelsText(format.wfx.nChannels);
 }
 
 bool PcmConverterDriver::converts(const FormatRecord& source, const FormatRecord& destination) const {

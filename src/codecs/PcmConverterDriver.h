@@ -1,8 +1,10 @@
 #pragma once
-// The PCM converter: reads 8-bit unsigned, 16, 24 and 32-bit PCM, 32 and
-// 64-bit IEEE float, and WAVE_FORMAT_EXTENSIBLE with either sub-format, 1 to
-// 8 channels at 8000 to 384000 Hz; writes 8 or 16-bit PCM at any of those
-// rates with the source's channel count, mono or stereo.
+// The PCM converter: reads integer PCM of 1 to 64 significant bits in
+// containers of 1 to 8 bytes (8-bit unsigned, wider signed), 32 and 64-bit
+// IEEE float, in either byte order, frames padded or not, and
+// WAVE_FORMAT_EXTENSIBLE with either sub-format, 1 to 8 channels at 1000 to
+// 384000 Hz; writes 8 or 16-bit PCM at any of those rates with the source's
+// channel count, mono or stereo.
 
 #include "codecs/Driver.h"
 

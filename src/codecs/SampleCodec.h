@@ -8,7 +8,10 @@
 
 #include "codecs/FormatRecord.h"
 
-void samplesToFloat(SampleType type, const uint8_t* in, size_t samples, float* out);
+// `frames` frames of `format` (a PCM layout: any container, byte order and
+// significant bits, padding after each frame's samples skipped) to
+// frames × channels interleaved floats.
+void framesToFloat(const FormatRecord& format, const uint8_t* in, size_t frames, float* out);
 
 // `type` is UInt8 or Int16.
 void floatToSamples(SampleType type, const float* in, size_t samples, uint8_t* out);

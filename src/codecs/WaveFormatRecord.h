@@ -55,6 +55,11 @@ static_assert(sizeof(MPEGLAYER3WAVEFORMAT) == 30);
 constexpr uint16_t WAVEFORMATEXTENSIBLE_EXTRA_BYTES = 22;
 constexpr uint8_t WAVE_SUBFORMAT_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// Ondrix's own sub-format tail: PCM or IEEE float samples stored big-endian,
+// as a "RIFX" file holds them. The WAVE reader describes such audio with an
+// extensible record of this sub-format; no other program reads it.
+constexpr uint8_t WAVE_SUBFORMAT_BIG_ENDIAN_TAIL[14] = {0x00, 0x00, 0x4f, 0x6e, 0x64, 0x72, 0x69,
+                                                        0x78, 0x42, 0x69, 0x67, 0x45, 0x6e, 0x64};
 
 constexpr uint16_t MPEGLAYER3_WFX_EXTRA_BYTES = 12;
 constexpr uint16_t MPEGLAYER3_ID_MPEG = 1;

@@ -23,6 +23,8 @@ constexpr TDSFourCC StringToFourCC(std::string_view Text) {
 std::string FourCCToString(TDSFourCC Code);
 
 inline constexpr TDSFourCC ckidRIFF = StringToFourCC("RIFF");
+// The big-endian form: every size and number in it is stored most significant byte first.
+inline constexpr TDSFourCC ckidRIFX = StringToFourCC("RIFX");
 inline constexpr TDSFourCC ckidWAVE = StringToFourCC("WAVE");
 inline constexpr TDSFourCC ckidFmt = StringToFourCC("fmt ");
 inline constexpr TDSFourCC ckidFact = StringToFourCC("fact");

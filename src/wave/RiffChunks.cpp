@@ -13,24 +13,30 @@ std::uint32_t GetLE32(const unsigned char* In) {
          static_cast<std::uint32_t>(In[2]) << 16 | static_cast<std::uint32_t>(In[3]) << 24;
 }
 
+std::uint32_t GetSize(const unsigned char* In, bool BigEndian) {
+  if (!BigEndian) return GetLE32(In);
+  return static_cast<std::uint32_t>(In[3]) | static_cast<std::uint32_t>(In[2]) << 8 |
+         static_cast<std::uint32_t>(In[1]) << 16 | static_cast<std::uint32_t>(In[0]) << 24;
+}
+
 // Header and data, with the pad byte that follows odd data.
 std::int64_t ChunkSpan(std::uint32_t Size) { return 8 + static_cast<std::int64_t>(Size) + (Size & 1); }
 
-// Four printable characters, the first not a space, as chunk identifiers are.
-bool IdentifierAt(TDSMMIOFile& File, std::int64_t Pos) {
+// Four printable characters, the first not a space, as chunk identifiers
+// are, followed by room for a size.
+bool ChunkStartsAt(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End) {
   unsigned char Id[4];
-  if (File.Seek(Pos, TDSMMIOOrigin::Set) != Pos || File.Read(Id, 4) != 4) return false;
+  if (End - Pos < 8 || File.Seek(Pos, TDSMMIOOrigin::Set) != Pos || File.Read(Id, 4) != 4) return false;
   for (unsigned char C : Id)
     if (C < 0x20 || C > 0x7E) return false;
   return Id[0] != ' ';
 }
 
-// The pad byte of an odd chunk is zero. Some writers leave it out; then the
-// next chunk's identifier stands in its place.
-bool PadMissing(TDSMMIOFile& File, std::int64_t PadAt) {
-  unsigned char Pad = 0;
-  if (File.Seek(PadAt, TDSMMIOOrigin::Set) != PadAt || File.Read(&Pad, 1) != 1) return false;
-  return Pad != 0 && IdentifierAt(File, PadAt);
+// The pad byte of an odd chunk belongs to it, whatever its value. Some
+// writers leave it out; only when the even position starts no chunk and the
+// position right after the data does is the pad taken as missing.
+bool PadMissing(TDSMMIOFile& File, std::int64_t PadAt, std::int64_t End) {
+  return !ChunkStartsAt(File, PadAt + 1, End) && ChunkStartsAt(File, PadAt, End);
 }
 
 }  // namespace
@@ -64,10 +70,11 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
     const std::int64_t Got = File.Read(Header, FindForm ? 12 : 8);
     if (Got < 8) return false;
     const TDSFourCC Id = GetLE32(Header);
-    const std::uint32_t Size = GetLE32(Header + 4);
+    const bool BigEndian = FindForm ? Id == ckidRIFX : Parent != nullptr && Parent->BigEndian;
+    const std::uint32_t Size = GetSize(Header + 4, BigEndian);
     bool Found = false;
     if (FindForm)
-      Found = Got == 12 && Id == ckidRIFF && GetLE32(Header + 8) == Info.fccType;
+      Found = Got == 12 && (Id == ckidRIFF || Id == ckidRIFX) && GetLE32(Header + 8) == Info.fccType;
     else if (FindChunk)
       Found = Id == Info.ckid;
     else
@@ -78,6 +85,7 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
       Info.dwDataOffset = Pos + 8;
       Info.dwFlags = 0;
       Info.UnpaddedAt = UnpaddedAt;
+      Info.BigEndian = BigEndian;
       if (FindForm) {
         Info.fccType = GetLE32(Header + 8);
       } else if (File.Seek(Pos + 8, TDSMMIOOrigin::Set) != Pos + 8) {
@@ -86,7 +94,7 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
       return true;
     }
     const std::int64_t PadAt = Pos + 8 + static_cast<std::int64_t>(Size);
-    if ((Size & 1) != 0 && PadAt < End && PadMissing(File, PadAt)) {
+    if ((Size & 1) != 0 && PadAt < End && PadMissing(File, PadAt, End)) {
       UnpaddedAt = Pos;
       Pos = PadAt;
     } else {

@@ -1,7 +1,8 @@
 // RIFF chunk navigation over a multimedia file: creating, finding and leaving
 // chunks, padding included. The one place that knows the chunk layout: an
-// identifier, a 32-bit little-endian data size, the data, and one pad byte
-// when the size is odd. Each call returns true on success.
+// identifier, a 32-bit data size, the data, and one pad byte when the size is
+// odd. Sizes are little-endian in a "RIFF" form and big-endian in a "RIFX"
+// form (read only). Each call returns true on success.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct TDSChunkInfo {
   // A chunk found by a search: the offset of an odd chunk without its pad
   // byte that the search stepped over, or -1.
   std::int64_t UnpaddedAt = -1;
+  // Sizes stored big-endian: a "RIFX" form and every chunk found inside it.
+  bool BigEndian = false;
 };
 
 inline constexpr std::uint32_t MMIO_DIRTY = 0x10000000;
@@ -33,12 +36,13 @@ inline constexpr std::uint32_t MMIO_FINDCHUNK = 0x0010;
 bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags);
 
 // Looks from the current position for a chunk: with MMIO_FINDRIFF a "RIFF"
-// chunk whose form type is Info.fccType, up to the end of the file; with
-// MMIO_FINDCHUNK a chunk whose identifier is Info.ckid, up to the end of
-// Parent's data (or of the file without a parent). Other chunks are stepped
-// over by their size made even, except where a writer left out the pad byte
-// of an odd chunk: a non-zero byte in its place that starts a chunk
-// identifier begins the next chunk (UnpaddedAt tells). On success fills the
+// (or "RIFX") chunk whose form type is Info.fccType, up to the end of the
+// file; with MMIO_FINDCHUNK a chunk whose identifier is Info.ckid, up to the
+// end of Parent's data (or of the file without a parent). Other chunks are
+// stepped over by their size made even, except where a writer left out the
+// pad byte of an odd chunk: when the even position does not start a chunk
+// and the position right after the data does, the chunk starts there
+// (UnpaddedAt tells). On success fills the
 // record and leaves the position at the first data byte (after the form type
 // for a form); on failure the position is unspecified.
 bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Parent, std::uint32_t Flags);

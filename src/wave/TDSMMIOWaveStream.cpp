@@ -14,6 +14,7 @@
 #include "stream/TDSCombinedStream.h"
 #include "wave/Id3Tags.h"
 #include "wave/MetadataChunks.h"
+#include "wave/WaveRecordFixes.h"
 
 namespace {
 
@@ -28,13 +29,9 @@ std::string ChunkAt(const char* Name, const TDSRiffChunk& Chunk) {
   return std::string("the \"") + Name + "\" chunk at byte " + std::to_string(Chunk.Info().dwDataOffset - 8);
 }
 
-// Bytes of one sample frame of uncompressed audio: PCM (channels x (bits div
-// 8); ReadFrom refused a PCM record where that is 0), IEEE float, and the
-// extensible form of either (the block alignment). 0 for every other format.
+// Bytes of one sample frame of uncompressed audio (PCM or IEEE float, plain
+// or extensible: the block alignment); 0 for every other format.
 std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
-  const std::uint16_t Tag = Format.FormatTag();
-  if (Tag == WAVE_FORMAT_PCM) return Format.Channels() * (Format.BitsPerSample() / 8);
-  if (Tag != WAVE_FORMAT_IEEE_FLOAT && Tag != WAVE_FORMAT_EXTENSIBLE) return 0;
   FormatRecord Record;
   if (readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
       !Record.isPcmLayout())
@@ -160,8 +157,11 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   const std::string FmtAt = ChunkAt("fmt ", *FmtChunk);
   const std::int64_t FmtUnpaddedAt = FmtChunk->Info().UnpaddedAt;
   std::string FormatWhy;
-  auto Format = TDSWaveFormat::ReadFrom(Bytes, FmtChunk->Info().cksize, &FormatWhy);
+  const bool BigEndian = Riff->Info().BigEndian;
+  auto Format = TDSWaveFormat::ReadFrom(Bytes, FmtChunk->Info().cksize, &FormatWhy, BigEndian);
   if (!Format) return Fail(FmtAt + ": " + FormatWhy);
+  if (BigEndian) MarkBigEndianSamples(*Format);
+  const std::string FormatMended = MendPcmSizes(*Format);
   if (!MMIO.Ascend(std::move(FmtChunk))) return Fail(FmtAt + " runs past the end of the file");
 
   auto FactChunk = MMIO.Descend(*Riff, ckidFact);
@@ -170,7 +170,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   if (FactChunk) {
     FactUnpaddedAt = FactChunk->Info().UnpaddedAt;
     const std::string FactAt = ChunkAt("fact", *FactChunk);
-    Fact = TDSWaveFact::ReadFrom(FactChunk->Info().cksize, Bytes);
+    Fact = TDSWaveFact::ReadFrom(FactChunk->Info().cksize, Bytes, BigEndian);
     if (!MMIO.Ascend(std::move(FactChunk))) return Fail(FactAt + " runs past the end of the file");
   }
 
@@ -190,6 +190,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   Stream->fUnpaddedAt = UnpaddedAt;
   Stream->fTags = std::move(Tags);
   Stream->fTagWarnings = std::move(TagWarnings);
+  Stream->fFormatMended = FormatMended;
   if (!Fact) {
     // Counted from the bytes the file holds, for the formats whose blocks
     // are sample frames of a fixed size.
@@ -356,9 +357,10 @@ bool TDSMMIOWaveStream::StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes) 
 }
 
 std::string TDSMMIOWaveStream::Warning() const {
-  std::string Text;
+  std::string Text = fFormatMended;
+  if (fUnpaddedAt >= 0 && !Text.empty()) Text += "; ";
   if (fUnpaddedAt >= 0)
-    Text = "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";
+    Text += "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";
   if (fDataShort) {
     if (!Text.empty()) Text += "; ";
     Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +

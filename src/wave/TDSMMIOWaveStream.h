@@ -2,7 +2,8 @@
 // sizes, reads and writes count from the first byte of the "data" chunk; the
 // format is a TDSWaveStreamFormat owned by the stream.
 //
-// Reading: the makers find "RIFF"/"WAVE", then "fmt ", an optional "fact" and
+// Reading: the makers find "RIFF"/"WAVE" (or the big-endian "RIFX"/"WAVE",
+// whose PCM and float samples the format then marks big-endian), then "fmt ", an optional "fact" and
 // "data", in that order, each searched after the one before and never past
 // the form's declared end; other chunks are stepped over. They refuse (none,
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
@@ -98,9 +99,9 @@ class TDSMMIOWaveStream : public TDSStream {
   // and Warning names it.
   const TWaveTags& Tags() const { return fTags; }
 
-  // A sentence about the tolerated faults of the file (a short data chunk,
-  // an odd chunk without its pad byte before the data, malformed metadata),
-  // or empty.
+  // A sentence about the tolerated faults of the file (sizes of the format
+  // record replaced, a short data chunk, an odd chunk without its pad byte
+  // before the data, malformed metadata), or empty.
   std::string Warning() const;
 
  private:
@@ -122,6 +123,7 @@ class TDSMMIOWaveStream : public TDSStream {
   std::vector<std::string> fTagWarnings;
   std::int64_t fFmtAt = -1;  // file offset of the format record, when writing
   std::vector<std::uint8_t> fTrailingList;
+  std::string fFormatMended;      // what the reader replaced in the format record, or empty
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };

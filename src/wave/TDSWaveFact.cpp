@@ -1,5 +1,7 @@
 #include "wave/TDSWaveFact.h"
 
+#include <utility>
+
 #include "stream/EDSError.h"
 
 std::unique_ptr<TDSPersistent> TDSWaveFact::Create() const { return std::make_unique<TDSWaveFact>(); }
@@ -13,10 +15,11 @@ bool TDSWaveFact::WriteTo(TStream& Stream) const {
   return Stream.Write(Bytes, 4) == 4;
 }
 
-std::unique_ptr<TDSWaveFact> TDSWaveFact::ReadFrom(std::int64_t Size, TStream& Stream) {
+std::unique_ptr<TDSWaveFact> TDSWaveFact::ReadFrom(std::int64_t Size, TStream& Stream, bool BigEndian) {
   if (Size < 4) return nullptr;
   std::uint8_t Bytes[4];
   if (Stream.Read(Bytes, 4) != 4) return nullptr;
+  if (BigEndian) std::swap(Bytes[0], Bytes[3]), std::swap(Bytes[1], Bytes[2]);
   return std::make_unique<TDSWaveFact>(static_cast<std::uint32_t>(Bytes[0]) | static_cast<std::uint32_t>(Bytes[1]) << 8 |
                                        static_cast<std::uint32_t>(Bytes[2]) << 16 |
                                        static_cast<std::uint32_t>(Bytes[3]) << 24);

@@ -24,7 +24,7 @@ class TDSWaveFact : public TDSPersistent {
   bool WriteTo(TStream& Stream) const;
   // None when Size is below 4 (nothing is read) or 4 bytes did not come; of a
   // longer chunk only the first 4 bytes are read.
-  static std::unique_ptr<TDSWaveFact> ReadFrom(std::int64_t Size, TStream& Stream);
+  static std::unique_ptr<TDSWaveFact> ReadFrom(std::int64_t Size, TStream& Stream, bool BigEndian = false);
 
   void Assign(const TDSPersistent* Source) override;
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "stream/EDSError.h"
+#include "codecs/FormatLimits.h"
 #include "wave/HDSACM.h"
+#include "wave/WaveRecordFixes.h"
 
 namespace {
 
@@ -190,7 +192,8 @@ bool TDSWaveFormat::WriteTo(TStream& Stream) {
   return Stream.Write(fBuffer.get(), N) == N;
 }
 
-std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why) {
+std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why,
+                                                      bool BigEndian) {
   auto Refuse = [Why](std::string Reason) -> std::unique_ptr<TDSWaveFormat> {
     if (Why) *Why = std::move(Reason);
     return nullptr;
@@ -205,13 +208,14 @@ std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(TStream& Stream, std::int
   if (Got != Size)
     return Refuse("the format record is cut short: " + std::to_string(std::max<std::int64_t>(Got, 0)) + " of " +
                   std::to_string(Size) + " bytes");
+  if (BigEndian) SwapRecordToLittleEndian(Format->fBuffer.get(), Size);
   const std::uint16_t Tag = Format->Get16(oTag);
   if (Format->Get16(oChannels) == 0) return Refuse("the format has 0 channels");
   if (Format->Get32(oSamplesPerSec) == 0) return Refuse("the format has 0 samples per second");
   if (Tag == WAVE_FORMAT_PCM) {
-    if (Format->Get16(oChannels) * (Format->Get16(oBitsPerSample) / 8) == 0)
-      return Refuse("the PCM format has " + std::to_string(Format->Get16(oBitsPerSample)) +
-                    " bits per sample, less than a byte");
+    const std::uint16_t Bits = Format->Get16(oBitsPerSample);
+    if (Bits == 0 || Bits > kMostPcmBits)
+      return Refuse("the PCM format has " + std::to_string(Bits) + " bits per sample, not 1 to 64");
   } else if (Size >= StandardSize && StandardSize + Format->Get16(oExtraSize) > Size) {
     return Refuse("the format claims " + std::to_string(Format->Get16(oExtraSize)) +
                   " extra bytes, but its record holds only " + std::to_string(Size - StandardSize));

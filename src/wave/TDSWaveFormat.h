@@ -93,12 +93,15 @@ class TDSWaveFormat : public TDSFormat {
 
   // Writes Size bytes; true when the stream took them all.
   bool WriteTo(TStream& Stream);
-  // Reads a record of Size bytes, as a "fmt " chunk holds it. None when fewer
-  // bytes came or the record cannot describe audio; *Why (when given) then
-  // says what is wrong. A record is refused when it has fewer than 16 bytes or
-  // more than MaximumSize, 0 channels or 0 samples per second, a cbSize
-  // beyond the bytes read, or is PCM with channels x (bits div 8) = 0.
-  static std::unique_ptr<TDSWaveFormat> ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why = nullptr);
+  // Reads a record of Size bytes, as a "fmt " chunk holds it (its numbers
+  // big-endian when BigEndian, as in a "RIFX" file; the format read is
+  // little-endian all the same). None when fewer bytes came or the record
+  // cannot describe audio; *Why (when given) then says what is wrong. A
+  // record is refused when it has fewer than 16 bytes or more than
+  // MaximumSize, 0 channels or 0 samples per second, a cbSize beyond the
+  // bytes read, or is PCM of 0 or more than 64 bits per sample.
+  static std::unique_ptr<TDSWaveFormat> ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why = nullptr,
+                                                 bool BigEndian = false);
 
   void Assign(const TDSPersistent* Source) override;
 

@@ -82,7 +82,7 @@ std::vector<Suggestion> suggestionCases() {
       {"MonoToStereo", pcm(16, 1, 22050), {WAVE_FORMAT_PCM, 2, 0, 0, kTag | kChannels}, pcmFields(16, 2, 22050)},
       {"SixToFourChannels", pcm(16, 6, 48000), {WAVE_FORMAT_PCM, 4, 0, 0, kChannels}, std::nullopt},
       {"RateAboveRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 384001, 0, kTag | kRate}, std::nullopt},
-      {"RateBelowRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 7999, 0, kTag | kRate}, std::nullopt},
+      {"RateBelowRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 999, 0, kTag | kRate}, std::nullopt},
       {"TwentyFourBitOutput", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 0, 24, kTag | kBits}, std::nullopt},
       {"Mp3ToPcm", mp3At(2, 44100, 128), {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
        pcmFields(16, 2, 44100)},
@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
         Description{"Mp3Stereo", mp3At(2, 44100, 128), 32, "128 kBit/s, 44.100 kHz, Stereo", kCodec},
         Description{"Mp3Mono", mp3At(1, 8000, 16), 32, "16 kBit/s, 8.000 kHz, Mono", kCodec},
         Description{"Mp3Lowest", mp3At(1, 11025, 24), 32, "24 kBit/s, 11.025 kHz, Mono", kCodec},
-        Description{"UnknownTag", tagged(2), 20, "", 0},
-        Description{"UnknownSubFormat", extensible(0x55, 16, 2, 44100), 42, "", 0},
+        Description{"UnknownTag", tagged(0x1234), 20, "", 0},
+        Description{"UnknownSubFormat", extensible(0x1234, 16, 2, 44100), 42, "", 0},
         Description{"SizeShorterThanTheExtraPart", mp3At(2, 44100, 128), 29, "", 0}),
     [](const auto& info) { return info.param.name; });
 

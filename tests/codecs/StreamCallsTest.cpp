@@ -223,7 +223,7 @@ std::vector<Malformed> malformedCases() {
       changed("NoChannels", cd, [](WAVEFORMATEX& w) { w.nChannels = 0; }),
       changed("NoRate", cd, [](WAVEFORMATEX& w) { w.nSamplesPerSec = 0; }),
       changed("NoBits", cd, [](WAVEFORMATEX& w) { w.wBitsPerSample = 0; }),
-      changed("TwelveBits", cd, [](WAVEFORMATEX& w) { w.wBitsPerSample = 12; }),
+      changed("SixtyFiveBits", cd, [](WAVEFORMATEX& w) { w.wBitsPerSample = 65; }),
       changed("BlockAlignTooSmall", cd, [](WAVEFORMATEX& w) { w.nBlockAlign = 3; }),
       changed("BlockAlignZero", cd, [](WAVEFORMATEX& w) { w.nBlockAlign = 0; }),
       changed("ChannelsOverflowTheBlock", cd, [](WAVEFORMATEX& w) { w.nChannels = 65535; }),
@@ -280,9 +280,9 @@ TEST(Refusal, ConversionsNoDriverMakes) {
       {"Mp3FromEightBits", pcm(8, 2, 44100), suggestedMp3(2, 44100)},
       {"Mp3ToEightBits", suggestedMp3(2, 44100), pcm(8, 2, 44100)},
       {"NineChannels", pcm(16, 9, 44100), pcm(16, 2, 44100)},
-      {"RateBelowRange", pcm(16, 2, 6000), pcm(16, 2, 44100)},
+      {"RateBelowRange", pcm(16, 2, 999), pcm(16, 2, 44100)},
       {"TwentyFourBitOutput", pcm(16, 2, 44100), pcm(24, 2, 44100)},
-      {"UnknownTag", [] { FormatBuffer f = pcm(16, 2, 44100); f.record()->wFormatTag = 2; return f; }(),
+      {"UnknownTag", [] { FormatBuffer f = pcm(16, 2, 44100); f.record()->wFormatTag = 0x1234; return f; }(),
        pcm(16, 2, 44100)},
   };
   for (const auto& c : cases) {

@@ -151,7 +151,8 @@ TEST(WaveFormat, ReadFromRefusesRecordsThatCannotDescribeAudio) {
       {"cbSize beyond the record", HugeClaim, -1, "claims 65535 extra bytes"},
       {"0 channels", FmtData(1, 0, 44100, 16), -1, "0 channels"},
       {"0 Hz", FmtData(1, 2, 0, 16), -1, "0 samples per second"},
-      {"PCM of 4 bits", FmtData(1, 2, 44100, 4), -1, "less than a byte"},
+      {"PCM of 0 bits", FmtData(1, 2, 44100, 0), -1, "not 1 to 64"},
+      {"PCM of 65 bits", FmtData(1, 2, 44100, 65), -1, "not 1 to 64"},
       {"cut short", FmtData(1, 2, 44100, 16), 24, "cut short"},
       {"larger than any record", FmtData(1, 2, 44100, 16), 70000, "more than any format"},
   };

@@ -242,7 +242,7 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
       {"a fmt of 14 bytes", Riff({Chunk("fmt ", Pattern(14)), Data}), -1, "fewer than 16"},
       {"PCM of 0 channels", Riff({Chunk("fmt ", FmtData(1, 0, 44100, 16)), Data}), -1, "0 channels"},
       {"PCM of 0 Hz", Riff({Chunk("fmt ", FmtData(1, 2, 0, 16)), Data}), -1, "0 samples per second"},
-      {"PCM of 4 bits", Riff({Chunk("fmt ", FmtData(1, 2, 8000, 4)), Data}), -1, "less than a byte"},
+      {"PCM of 0 bits", Riff({Chunk("fmt ", FmtData(1, 2, 8000, 0)), Data}), -1, "not 1 to 64"},
       {"RIFF size 0", Riff({Fmt, Data}, 0), -1, "no \"fmt \" chunk"},
       {"another form", Riff({Fmt, Data}, -1, "AVI "), -1, "not a RIFF WAVE file"},
       {"no RIFF at all", Data, -1, "not a RIFF WAVE file"},
@@ -290,7 +290,7 @@ TEST(WaveStreamRead, WithoutAFactUncompressedAudioIsCountedInSampleFrames) {
       {"extensible PCM, 24 bits in 32", FmtData(0xFFFE, 2, 96000, 32, true, ExtensibleExtra(24, 1)), 22050},
       {"extensible float 32-bit stereo", FmtData(0xFFFE, 2, 48000, 32, true, ExtensibleExtra(32, 3)), 22050},
       {"extensible of an unknown sub-format", FmtData(0xFFFE, 2, 48000, 32, true, ExtensibleExtra(32, 3, false)), 0},
-      {"float whose block is not its samples", FmtData(3, 2, 44100, 32, true, {}, 6), 0},
+      {"float whose block is shorter than its samples", FmtData(3, 2, 44100, 32, true, {}, 6), 22050},
   };
   for (const auto& C : Cases) {
     MemoryDSStream Store(Riff({Chunk("fmt ", C.Fmt), Chunk("data", Pattern(176400))}));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <cctype>
@@ -11,6 +12,8 @@
 #include <set>
 
 #include "acm/HDSWaveStreamFactory.h"
+#include "acm/TDSACMFormatDetails.h"
+#include "codecs/DriverFailure.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
@@ -32,6 +35,18 @@ bool ListedBefore(const std::string& a, const std::string& b) {
       b.begin(), b.end(), a.begin(), a.end(),
       [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
   return less || (!greater && a < b);
+}
+
+// Uncompressed audio, or a format that a codec decodes; otherwise *Why
+// names the tag and, when the decoder module could not be loaded, why.
+bool IsDecodable(TDSWaveFormat& format, std::string& why) {
+  takeDriverFailure();
+  if (!TDSACMFormatDetails(format).Description.empty()) return true;
+  char tag[8];
+  std::snprintf(tag, sizeof tag, "0x%04X", format.FormatTag());
+  why = std::string("no codec decodes its format (tag ") + tag + ")";
+  if (const std::string failure = takeDriverFailure(); !failure.empty()) why += ": " + failure;
+  return false;
 }
 
 }  // namespace
@@ -67,6 +82,7 @@ TFileInfo ReadFileInfo(const std::string& fileName) {
     }
     info.FormatTag = format->Format().FormatTag();
     info.FactValid = format->Fact().IsValid();
+    if (info.FormatTag != WAVE_FORMAT_MPEGLAYER3 && !IsDecodable(format->Format(), info.Why)) return info;
     info.Readable = true;
   } catch (const std::exception& e) {
     info.Why = e.what();

@@ -1,3 +1,4 @@
+#include "codecs/DriverFailure.h"
 #include "app/core/MP3Thds.h"
 
 #include <unistd.h>
@@ -97,6 +98,9 @@ void MP3Thds::Execute() {
     fEnd = reading ? TWorkerEnd::ReadFailed : TWorkerEnd::WriteFailed;
     fErrorText = e.what();
   }
+  // A codec that failed says why on this thread.
+  if (fErrorText.empty() && (fEnd == TWorkerEnd::ReadFailed || fEnd == TWorkerEnd::WriteFailed))
+    fErrorText = takeDriverFailure();
   fRunning = false;
   if (fOnDone) fOnDone();
 }

@@ -16,12 +16,14 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
     names.DestFileName = besideSource;
     names.CopyMp3Name = AddDir(folder, base + ".mp3");
   } else {
-    names.DestFileName = AddDir(settings.OutDir, item);
+    // An item from another folder carries its path; in OutDir only its name counts.
+    const std::string name = SplitAfterLastSlash(item).Name;
+    names.DestFileName = AddDir(settings.OutDir, name);
     std::error_code error;
     if (std::filesystem::equivalent(names.DestFileName, names.SourceFileName, error)) {
       names.DestFileName = besideSource;
     }
-    names.CopyMp3Name = AddDir(settings.OutDir, base + ".mp3");
+    names.CopyMp3Name = AddDir(settings.OutDir, DropLast(name, 4) + ".mp3");
   }
   const TFolderAndName dest = SplitAfterLastSlash(names.DestFileName);
   names.RawMp3Name = dest.Folder + DropLast(dest.Name, 4) + "!s.mp3";

@@ -17,7 +17,9 @@ struct TOutputNames {
   std::string CopyMp3Name;   // raw copy of a source that already holds MPEG Layer-3 data
 };
 
-// folder: the folder the file list shows; item: a name of the file list.
+// folder: the folder the file list shows; item: a name of the file list, or
+// the whole path of a file from another folder (its outputs go beside it, or
+// under its name in OutDir).
 TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
                              const TSettings& settings);
 

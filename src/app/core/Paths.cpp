@@ -3,6 +3,7 @@
 #include "app/core/Conversions.h"
 
 std::string AddDir(const std::string& folder, const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }

@@ -4,7 +4,8 @@
 #include <string>
 
 // folder + "/" + name, with no second "/" when the folder already ends with one;
-// an empty folder gives "/" + name.
+// an empty folder gives "/" + name. A name that is a whole path already (it
+// starts with "/": a file brought in from another folder) is kept as it is.
 std::string AddDir(const std::string& folder, const std::string& name);
 
 // The text less its last count characters (empty when it is shorter).

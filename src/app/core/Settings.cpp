@@ -13,7 +13,7 @@ int RateOf(int frequency) { return RateTable[ClampFrequency(frequency)]; }
 int ClampPriority(int priority) { return std::clamp(priority, 2, 8); }
 
 void SetDefaults(TSettings& settings) {
-  settings.Frequency = 1;
+  settings.Frequency = DefaultFrequency;
   settings.Stereo = true;
   settings.Quick = true;
   settings.OutputWav = true;
@@ -24,7 +24,7 @@ void SetDefaults(TSettings& settings) {
   settings.EndSapmple = "01:00";
   settings.SameDestinationDir = true;
   settings.OutDir = settings.InDir;
-  settings.Priority = 8;
+  settings.Priority = DefaultPriority;
   settings.MoveToTrash = false;
   settings.FilesAtOnce = AutomaticFilesAtOnce;
   settings.BitRate = 0;

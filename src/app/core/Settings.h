@@ -5,7 +5,8 @@
 // One TSettings lives for the whole run; the windows edit its fields in place,
 // so a change takes effect at once. The fields start in the preferences
 // dialog's initial states (no rate chosen, DeleteAfterCompress true, Priority 3);
-// SetDefaults gives the built-in defaults. UI thread only: the worker reads none.
+// SetDefaults gives the built-in defaults (the main window's place is no
+// preference and stays). UI thread only: the worker reads none.
 
 #include <array>
 #include <string>
@@ -37,10 +38,23 @@ struct TSettings {
   // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
   bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
   int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
+
+  // Kept after the thirteen lines: where the main window was last, its frame's
+  // top left corner and its client size; a width of 0 when unknown (it is then centred).
+  struct TWindowPlace {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Known() const { return Width > 0 && Height > 0; }
+  } MainWindow;
 };
 
 inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,
                                                  16000, 12000, 11025, 8000};
+
+inline constexpr int DefaultFrequency = 1;  // 44100 Hz
+inline constexpr int DefaultPriority = 8;   // idle
 
 // Frequency held inside the table: below 0 gives 0, above 8 gives 8.
 int ClampFrequency(int frequency);

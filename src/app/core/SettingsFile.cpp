@@ -84,6 +84,27 @@ std::string ReadWholeFile(const std::string& fileName) {
   return text;
 }
 
+int InRangeOr(int value, int lowest, int highest, int otherwise) {
+  return value >= lowest && value <= highest ? value : otherwise;
+}
+
+// The keys after the thirteen lines: a missing or unreadable one leaves the default.
+const char* const kWindowKeys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
+
+void ReadWindowPlace(const std::vector<std::string>& lines, TSettings::TWindowPlace& place) {
+  int values[4] = {};
+  for (int i = 0; i < 4; ++i) {
+    try {
+      values[i] = StrToInt(ValueOf(lines, kWindowKeys[i]));
+    } catch (const std::exception&) {
+      place = {};
+      return;
+    }
+  }
+  place = {values[0], values[1], values[2], values[3]};
+  if (!place.Known()) place = {};
+}
+
 // FilesAtOnce: "Automatic" or a count; anything else, a missing key included,
 // is Automatic, so that an older or hand-edited file never stops the reading.
 int FilesAtOnceOf(const std::string& value) {
@@ -130,7 +151,11 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   const std::vector<std::string> lines = SplitLines(ReadWholeFile(iniFileName));
   const auto value = [&](const char* key) { return ValueOf(lines, key); };
 
-  settings.Frequency = ClampFrequency(StrToInt(value("Frequency")));
+  // A rate that is no row of the table loads as the default; so does an
+  // unreadable one before its error is shown, so the settings never lack a rate.
+  settings.Frequency = DefaultFrequency;
+  settings.Frequency = InRangeOr(StrToInt(value("Frequency")), 0, static_cast<int>(RateTable.size()) - 1,
+                                 DefaultFrequency);
   settings.Stereo = StrToBool(value("Stereo"));
   settings.Quick = StrToBool(value("Quick"));
   settings.OutputWav = StrToBool(value("OutputWav"));
@@ -145,13 +170,14 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   }
   settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
   settings.OutDir = value("OutDir");
-  settings.Priority = ClampPriority(StrToInt(value("Priority")));
+  settings.Priority = InRangeOr(StrToInt(value("Priority")), 2, 8, DefaultPriority);
   // Keys after the thirteen lines: a file without one keeps the setting's default.
   settings.MoveToTrash = StrToBool(value("MoveToTrash"));
   settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
   // A bit rate or quality that is no number reads as Automatic too.
   settings.BitRate = NumberOr(value("BitRate"), 0);
   settings.VbrQuality = NumberOr(value("VbrQuality"), -1);
+  ReadWindowPlace(lines, settings.MainWindow);
   return true;
 }
 
@@ -180,6 +206,11 @@ std::string SettingsFileText(const TSettings& settings) {
   line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
   line("BitRate", std::to_string(settings.BitRate));
   line("VbrQuality", std::to_string(settings.VbrQuality));
+  if (settings.MainWindow.Known()) {
+    const TSettings::TWindowPlace& place = settings.MainWindow;
+    const int values[4] = {place.Left, place.Top, place.Width, place.Height};
+    for (int i = 0; i < 4; ++i) line(kWindowKeys[i], std::to_string(values[i]));
+  }
   return text;
 }
 

@@ -1,9 +1,47 @@
 #include "app/gui/Messages.h"
 
-#include <QMessageBox>
+#include <QShowEvent>
 
-void ShowErrorBox(QWidget* parent, const QString& text) { QMessageBox::critical(parent, "Error", text); }
+#include "app/gui/WindowLook.h"
+
+namespace {
+
+// A message box that places itself on its owner once its size is known.
+class TPlacedMessageBox : public QMessageBox {
+ public:
+  TPlacedMessageBox(QWidget* owner, Icon icon, const QString& title, const QString& text, StandardButtons buttons)
+      : QMessageBox(icon, title, text, buttons, owner), fOwner(owner) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    PlaceOn(this, fOwner);
+  }
+
+ private:
+  QWidget* fOwner;
+};
+
+QMessageBox::StandardButton Ask(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
+  TPlacedMessageBox box(owner, icon, title, text, buttons);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void ShowErrorBox(QWidget* parent, const QString& text) {
+  Ask(parent, QMessageBox::Critical, "Error", text, QMessageBox::Ok);
+}
 
 void ShowRunTimeError(QWidget* parent, const char* what) {
-  QMessageBox::critical(parent, "Ondrix", QString::fromUtf8(what));
+  Ask(parent, QMessageBox::Critical, "Ondrix", QString::fromUtf8(what), QMessageBox::Ok);
+}
+
+void ShowWarningBox(QWidget* parent, const QString& text) {
+  Ask(parent, QMessageBox::Warning, "Warning", text, QMessageBox::Ok);
+}
+
+QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
+  return Ask(parent, QMessageBox::Warning, "Warning", text, buttons);
 }

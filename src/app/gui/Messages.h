@@ -1,6 +1,9 @@
 #pragma once
-// The program's message boxes. User-interface thread only; each waits for its answer.
+// The program's message boxes. Each stands in the centre of the window it
+// belongs to (on that window's screen when it is not shown), wholly on screen,
+// and waits for its answer. User-interface thread only.
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -11,3 +14,9 @@ void ShowErrorBox(QWidget* parent, const QString& text);
 // A run-time error (a bad number, a file or folder operation that failed),
 // shown with the error's own text; the handler it broke off ends there.
 void ShowRunTimeError(QWidget* parent, const char* what);
+
+// A warning box with OK.
+void ShowWarningBox(QWidget* parent, const QString& text);
+
+// A warning box with the given buttons; the one pressed (Escape: the last, a "no").
+QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons);

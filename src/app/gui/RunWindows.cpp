@@ -11,9 +11,14 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
   QApplication::setDesktopFileName("ondrix");
   QApplication::setWindowIcon(QIcon(":/ondrix/ondrix.png"));
 
+  // The run's end (Ended) ends the program, with its status; the last window
+  // closing must not end it first with status 0.
+  QApplication::setQuitOnLastWindowClosed(false);
   TWindowsRun run(commandLine, DefaultIniFileName());
   // Queued: an unattended batch can end while the start-up still runs, before the loop.
-  QObject::connect(&run, &TWindowsRun::Ended, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+  QObject::connect(
+      &run, &TWindowsRun::Ended, &application, [&run] { QCoreApplication::exit(run.State.ExitStatus); },
+      Qt::QueuedConnection);
   run.Start();
   return QApplication::exec();
 }

@@ -70,6 +70,11 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowStays
   InstallHelpKey(this, kHelpContext);
 }
 
+void TAboutBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreenOf(this, parentWidget());
+}
+
 void TAboutBox::Label7Click() {
   if (!QDesktopServices::openUrl(QUrl(kWebPageAddress)))
     ShowErrorBox(this, "Could not execute Web Browser.");

@@ -1,7 +1,8 @@
 #pragma once
 // The about box: name, version, credits and a link to the web page.
-// Created anew by the main window's "?" button and shown modally; the owner
-// deletes it. User-interface thread only.
+// Created anew by the main window's "?" button and shown modally, in the
+// centre of the screen its owner is on; Escape closes it. The owner deletes
+// it. User-interface thread only.
 
 #include <QDialog>
 
@@ -32,4 +33,7 @@ class TAboutBox : public QDialog {
   QLabel* Label4;
   QLabel* Label6;
   TClickLabel* Label7;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 };

@@ -15,6 +15,7 @@ struct TAppState {
   std::string IniFileName;
   TCommandLine CommandLine;
   TUnattendedOptions Options;  // what an unattended start's options gave beside the settings
+  int ExitStatus = 0;  // the program's status when the run ends (an unattended start's, as the terminal's)
 
   bool Interactive() const { return CommandLine.Kind == TStartKind::Interactive; }
   bool Unattended() const { return CommandLine.Kind == TStartKind::Unattended; }

@@ -40,7 +40,7 @@ TCLForm::TCLForm(QWidget* parent)
   Label10 = OptionLabel(this, "Label10", "/Dest=dest_path", 1, 2);
   Label11 = OptionLabel(this, "Label11", "/noMinimize", 1, 3);
 
-  Button1 = new QPushButton("OK", this);
+  Button1 = new QPushButton("&OK", this);
   Button1->setObjectName("Button1");
   Button1->setGeometry(62, 112, 75, 25);
   Button1->setDefault(true);
@@ -50,3 +50,8 @@ TCLForm::TCLForm(QWidget* parent)
 }
 
 void TCLForm::Button1Click() { accept(); }
+
+void TCLForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  CentreOnScreen(this);
+}

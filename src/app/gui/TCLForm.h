@@ -1,7 +1,7 @@
 #pragma once
 // The command-line help window of a "/?" start: the list of options and an OK
-// button, the only way to close it (its title bar has no buttons). In that
-// start it is the application's main window, so closing it ends the program.
+// button; its title bar has no buttons, and Escape closes it as OK does. In
+// that start it is the application's main window, so closing it ends the program.
 // User-interface thread only.
 
 #include <QDialog>
@@ -31,6 +31,7 @@ class TCLForm : public QDialog {
   QPushButton* Button1;
 
  protected:
-  // Escape would close a dialog; only OK may.
-  void reject() override {}
+  // Escape: as OK.
+  void reject() override { Button1Click(); }
+  void showEvent(QShowEvent* event) override;
 };

@@ -13,6 +13,7 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {
+  if (folder != fDirectory) fExtraNames.clear();
   fDirectory = folder;
   Update();
 }
@@ -27,11 +28,17 @@ void TFileListBox::SetExtraNames(const std::vector<std::string>& names) {
   Update();
 }
 
+void TFileListBox::AddExtraNames(const std::vector<std::string>& names) {
+  fExtraNames.insert(fExtraNames.end(), names.begin(), names.end());
+  Update();
+}
+
 void TFileListBox::Update() {
   clear();
   for (const TFileItem& file : ListFolder(ToStdString(fDirectory), ToStdString(fMask), fExtraNames)) {
     auto* item = new QListWidgetItem(ToQString(file.Name), this);
     item->setSizeHint(QSize(0, kRowHeight));
+    item->setToolTip(item->text());
   }
   emit NamesRead();
 }

@@ -1,12 +1,26 @@
 #include "app/gui/TForm1.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSlider>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSACMFormatDetails.h"
@@ -19,6 +33,8 @@
 #include "app/core/SettingsFile.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
+#include "app/cli/ExitStatus.h"
+#include "app/gui/BatchSummary.h"
 #include "app/gui/Messages.h"
 #include "app/gui/TAboutBox.h"
 #include "app/gui/TAppState.h"
@@ -31,13 +47,30 @@
 #include "app/gui/PreviewChain.h"
 #include "app/gui/TPrefForm.h"
 #include "app/gui/TPreviewPlayer.h"
+#include "app/gui/TSummaryForm.h"
 #include "app/gui/TWindowsBatchView.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+namespace {
+
+// The window's size as laid out; a larger window gives the room to the lists.
+constexpr int kBaseWidth = 377;
+constexpr int kBaseHeight = 335;
+
+// Minutes and seconds of the player ("3:07"), hours in front past the hour.
+QString PlayTime(std::int64_t ms) {
+  const std::int64_t seconds = std::max<std::int64_t>(0, ms) / 1000;
+  const auto twoDigits = [](std::int64_t value) { return QString("%1").arg(value, 2, 10, QChar('0')); };
+  if (seconds < 3600) return QString("%1:%2").arg(seconds / 60).arg(twoDigits(seconds % 60));
+  return QString("%1:%2:%3").arg(seconds / 3600).arg(twoDigits(seconds / 60 % 60)).arg(twoDigits(seconds % 60));
+}
+
+}  // namespace
+
 TForm1::TForm1(TAppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       DestFormat(std::make_unique<TDSWaveFormat>()),
       fState(state),
       fPlayer(std::make_unique<TPreviewPlayer>(OpenPreviewChain, MakeSystemAudioOut)),
@@ -45,7 +78,10 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
       fBatch(std::make_unique<TBatch>(state.Settings, *DestFormat, *fBatchView)) {
   setObjectName("Form1");
   setWindowTitle("Ondrix");
-  SetFixedClientArea(this, 377, 335);
+  setFont(WindowFont());
+  setMinimumSize(kBaseWidth, kBaseHeight);
+  resize(kBaseWidth, kBaseHeight);
+  setAcceptDrops(true);
 
   DriveComboBox1 = Place(new TDriveComboBox(this), "DriveComboBox1", QRect(8, 8, 169, 21),
                          "Choose the drive of the files to compress");
@@ -67,15 +103,27 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
   GroupBox1 = Place(new QGroupBox("Player", this), "GroupBox1", QRect(8, 216, 233, 81));
   FormatLabel = Place(new QLabel(GroupBox1), "FormatLabel", QRect(8, 18, 217, 16), "Format of the selected item");
   FormatLabel->setAlignment(Qt::AlignCenter);
-  MediaPlayer = Place(new TMediaPlayer(GroupBox1), "MediaPlayer", QRect(44, 40, 145, 30), "Play the Selected Item");
+  MediaPlayer = Place(new TMediaPlayer(GroupBox1), "MediaPlayer", QRect(8, 36, 125, 24), "Play the Selected Item");
+  TimeLabel = Place(new QLabel(GroupBox1), "TimeLabel", QRect(137, 40, 88, 16), "Time played / total time");
+  TimeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  PositionSlider = Place(new QSlider(Qt::Horizontal, GroupBox1), "PositionSlider", QRect(8, 61, 217, 16),
+                         "Position in the selected item");
+  PositionSlider->setEnabled(false);
+  NoSoundLabel = Place(new QLabel("No sound device: the player cannot play", GroupBox1), "NoSoundLabel",
+                       QRect(8, 36, 217, 40));
+  NoSoundLabel->setAlignment(Qt::AlignCenter);
+  NoSoundLabel->setWordWrap(true);
+  NoSoundLabel->hide();
+  fPlayerClock = new QTimer(this);
+  fPlayerClock->setInterval(200);
 
-  Button2 = Place(new QPushButton("Compress", this), "Button2", QRect(256, 224, 113, 33),
+  Button2 = Place(new QPushButton("&Compress", this), "Button2", QRect(256, 224, 113, 33),
                   "Compress the selected Files");
-  Button4 = Place(new QPushButton("*.*", this), "Button4", QRect(256, 264, 33, 25),
+  Button4 = Place(new QPushButton("&*.*", this), "Button4", QRect(256, 264, 33, 25),
                   "Select All Files from Directory");
-  PrefButton = Place(new QPushButton("Preferences...", this), "PrefButton", QRect(292, 264, 77, 25),
+  PrefButton = Place(new QPushButton("&Preferences...", this), "PrefButton", QRect(292, 264, 77, 25),
                      "Choose your Preferences");
-  Button1 = Place(new QPushButton("?", this), "Button1", QRect(336, 300, 33, 17), "About this...F1 for help");
+  Button1 = Place(new QPushButton("&?", this), "Button1", QRect(336, 300, 33, 17), "About this...F1 for help");
 
   Label2 = Place(new QLabel(this), "Label2", QRect(8, 302, 320, 14), "The Format you have selected");
   VersionLabel = Place(new QLabel(QString("Ondrix %1 by the Ondrix developers").arg(ONDRIX_VERSION_TEXT), this),
@@ -103,6 +151,22 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
   connect(MediaPlayer, &TMediaPlayer::Click, this, &TForm1::MediaPlayerClick);
   connect(MediaPlayer, &TMediaPlayer::Action, this, &TForm1::MediaPlayerAction);
   connect(FileListBox1, &QListWidget::itemSelectionChanged, this, &TForm1::FileListBox1Change);
+  connect(fPlayer.get(), &TPreviewPlayer::Ended, this, &TForm1::PlayerEnded);
+  connect(fPlayerClock, &QTimer::timeout, this, &TForm1::ShowPlayerPosition);
+  const auto seek = [this](int ms) {
+    fPlayer->SetPositionMs(ms);
+    ShowPlayerPosition();
+  };
+  connect(PositionSlider, &QSlider::sliderReleased, this, [this, seek] { seek(PositionSlider->value()); });
+  connect(PositionSlider, &QSlider::actionTriggered, this, [this, seek](int action) {
+    if (action != QAbstractSlider::SliderMove && action != QAbstractSlider::SliderNoAction)
+      seek(PositionSlider->sliderPosition());
+  });
+
+  SummaryForm = new TSummaryForm(this);
+  fNotify = [this](const QString& title, const QString& text) {
+    NotifyDesktop(title, text, fProgressForm != nullptr ? fProgressForm->TrayIcon1 : nullptr);
+  };
 
   InstallHelpKey(this, kHelpContext);
 }
@@ -111,17 +175,63 @@ TForm1::~TForm1() = default;
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!fPlaced) {
+  if (fPlaced) return;
+  const TSettings::TWindowPlace& place = fState.Settings.MainWindow;
+  if (fState.Interactive() && place.Known()) {
+    // Where the user left it, kept whole on the screen it was on (or the nearest there is now).
+    resize(QSize(place.Width, place.Height).expandedTo(minimumSize()));
+    QScreen* screen = QGuiApplication::screenAt(QPoint(place.Left, place.Top));
+    if (screen == nullptr) screen = this->screen();
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QRect frame = KeptInside(QRect(QPoint(place.Left, place.Top), size() + frameExtra),
+                                   screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15));
+    if (frame.size() != size() + frameExtra) resize(frame.size() - frameExtra);
+    move(frame.topLeft());
+  } else {
     CentreOnScreen(this);
-    fPlaced = true;
   }
+  fPlaced = true;
+  ShowSoundNotice(!fPlayer->HasSoundDevice());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int dx = std::max(0, width() - kBaseWidth);
+  const int dy = std::max(0, height() - kBaseHeight);
+  const int left = dx / 2;  // the folder list and the file list share the room
+  const int right = dx - left;
+  DriveComboBox1->setGeometry(8, 8, 169 + left, 21);
+  DirectoryListBox1->setGeometry(8, 32, 169 + left, 177 + dy);
+  ListBox->setGeometry(184 + left, 8, 17, 201 + dy);
+  FileListBox1->setGeometry(201 + left, 8, 168 + right, 201 + dy);
+  GroupBox1->move(8, 216 + dy);
+  Button2->move(256 + dx, 224 + dy);
+  Button4->move(256 + dx, 264 + dy);
+  PrefButton->move(292 + dx, 264 + dy);
+  Button1->move(336 + dx, 300 + dy);
+  Label2->move(8, 302 + dy);
+  VersionLabel->move(168 + dx, 320 + dy);
+  FileListBox1Down();
+  RememberPlace();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  RememberPlace();
+}
+
+void TForm1::RememberPlace() {
+  if (!fPlaced || !isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
+  fState.Settings.MainWindow = {frameGeometry().x(), frameGeometry().y(), width(), height()};
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // While a batch runs its worker owns the chains: closing the main window then
-  // stands for closing the progress window, the interruption with its question.
+  // stands for closing the progress window, the interruption with its question;
+  // once it is answered the program closes, as the user asked.
   if (fBatch && fBatch->Busy()) {
     event->ignore();
+    fCloseWhenBatchEnds = true;
     if (fProgressForm != nullptr && fProgressForm->isVisible()) {
       fProgressForm->close();
     } else {
@@ -131,6 +241,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
   // Failing to keep the settings must not keep the user from leaving: say so and close.
   if (fState.Interactive()) {
+    RememberPlace();
     try {
       SaveFichierIni(fState.Settings, fState.IniFileName);
     } catch (const EInOutError& error) {
@@ -185,46 +296,84 @@ void TForm1::DirectoryListBox1Change() {
     if (marker != 'w') FileListBox1->SetSelected(row, false);
   }
   FileListBox1Down();
+  ShowFirstSelected();
 }
 
 void TForm1::FileListBox1Change() {
   FileListBox1Down();
+  // The rules come first, so the format and the player never show a file that may not stay selected.
+  ApplySelectionRules();
+  ShowFirstSelected();
+}
+
+void TForm1::ShowFirstSelected() {
   const bool wasPlaying = fPlayer->Playing();
   int first = -1;
   for (int row = 0; row < FileListBox1->count() && first < 0; ++row)
     if (FileListBox1->IsSelected(row)) first = row;
+  fPlayer->Close();
+  QString format;
+  bool opened = false;
   if (first >= 0) {
     const std::string file = FileOfRow(first);
-    fPlayer->Close();
-    bool opened = false;
     try {
-      const std::unique_ptr<TDSWaveStreamFormat> format = HDSWaveStreamFactory::FileFormat(file);
-      if (format && fPlayer->Open(file)) {
-        // The format, then the title and artist when the file has them; the
-        // tooltip holds the whole line where the label is too narrow.
-        std::string text = TDSACMFormatDetails(format->Format()).Description;
-        if (const std::string names = TitleAndArtistText(ReadFileTags(file)); !names.empty()) {
-          text += "  " + names;
-        }
-        FormatLabel->setText(ToQString(text));
-        FormatLabel->setToolTip(ToQString(text));
-        opened = true;
+      const std::unique_ptr<TDSWaveStreamFormat> read = HDSWaveStreamFactory::FileFormat(file);
+      if (read) {
+        // The format, then the title and artist when the file has them.
+        std::string text = TDSACMFormatDetails(read->Format()).Description;
+        if (const std::string names = TitleAndArtistText(ReadFileTags(file)); !names.empty()) text += "  " + names;
+        format = ToQString(text);
+        opened = fPlayer->Open(file);
       }
     } catch (const std::exception&) {
       opened = false;
     }
-    if (!opened) {
-      fPlayer->Close();
-      MediaPlayer->DisableAll();
-    } else if (!fPlayer->CanPlay()) {
-      MediaPlayer->DisableAll();  // no sound device: the format shows, the player stays off
-    } else if (wasPlaying) {
-      fPlayer->Play();
-    } else {
-      MediaPlayer->EnableOnly({btPlay});
-    }
   }
-  ApplySelectionRules();
+  FormatLabel->setText(format);
+  FormatLabel->setToolTip(format);  // the whole line where the label is too narrow
+  if (!opened) {
+    fPlayer->Close();
+    MediaPlayer->DisableAll();
+  } else if (!fPlayer->CanPlay()) {
+    MediaPlayer->DisableAll();  // the format shows; the player says why it stays off
+  } else if (wasPlaying) {
+    fPlayer->Play();
+  } else {
+    MediaPlayer->EnableOnly({btPlay});
+  }
+  ShowSoundNotice(opened ? !fPlayer->CanPlay() : !fPlayer->HasSoundDevice());
+  if (opened)
+    fPlayerClock->start();
+  else
+    fPlayerClock->stop();
+  ShowPlayerPosition();
+}
+
+void TForm1::ShowPlayerPosition() {
+  const bool open = fPlayer->IsOpen();
+  const std::int64_t total = fPlayer->DurationMs();
+  const std::int64_t at = std::clamp<std::int64_t>(fPlayer->PositionMs(), 0, total);
+  PositionSlider->setEnabled(open && fPlayer->CanPlay());
+  if (!PositionSlider->isSliderDown()) {
+    const QSignalBlocker quiet(PositionSlider);
+    PositionSlider->setRange(0, static_cast<int>(std::min<std::int64_t>(total, INT32_MAX)));
+    PositionSlider->setValue(static_cast<int>(std::min<std::int64_t>(at, INT32_MAX)));
+  }
+  TimeLabel->setText(open ? PlayTime(at) + " / " + PlayTime(total) : QString());
+}
+
+void TForm1::PlayerEnded() {
+  // Played to the end: stopped, as the Stop button leaves it.
+  MediaPlayer->EnableOnly({btPlay});
+  fPlayer->SetPositionMs(0);
+  ShowPlayerPosition();
+}
+
+void TForm1::ShowSoundNotice(bool noDevice) {
+  NoSoundLabel->setVisible(noDevice);
+  MediaPlayer->setVisible(!noDevice && !fState.Unattended());
+  TimeLabel->setVisible(!noDevice);
+  PositionSlider->setVisible(!noDevice);
 }
 
 void TForm1::ApplySelectionRules() {
@@ -276,10 +425,31 @@ void TForm1::MediaPlayerAction(TMPBtnType button) {
 void TForm1::Button2Click() {
   fPlayer->Close();
   MediaPlayer->DisableAll();
+  fPlayerClock->stop();
+  ShowPlayerPosition();
   std::vector<TFileItem> items;
   for (int row = 0; row < FileListBox1->count(); ++row)
     items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
+  fLeftOut = fState.Unattended() ? FilesLeftOut() : std::vector<TFileRecord>{};
   fBatch->Button2Click(std::move(items), ToStdString(FileListBox1->Directory()));
+  // An unattended start that has nothing to compress has said so: it ends.
+  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, ExitBadStart);
+}
+
+std::vector<TFileRecord> TForm1::FilesLeftOut() const {
+  std::vector<TFileRecord> leftOut;
+  for (const std::string& file : fState.Options.OtherFolderFiles)
+    leftOut.push_back({file, TFileStatus::Failed, "not in the source folder " + fState.Settings.InDir, {}});
+  for (int row = 0; row < FileListBox1->count(); ++row) {
+    if (FileListBox1->IsSelected(row)) continue;
+    const std::string file = FileOfRow(row);
+    const TFileInfo info = ReadFileInfo(file);
+    if (!info.Readable)
+      leftOut.push_back({file, TFileStatus::Failed, info.Why, {}});
+    else
+      leftOut.push_back({file, TFileStatus::Skipped, "already compressed", {}});
+  }
+  return leftOut;
 }
 
 void TForm1::SetProgressForm(TProgressForm* progressForm) {
@@ -287,13 +457,85 @@ void TForm1::SetProgressForm(TProgressForm* progressForm) {
   fBatchView->SetProgressForm(progressForm);
 }
 
-void TForm1::BatchEnded() {
+void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) {
   setEnabled(true);
+  TBatchSummary summary =
+      SummariseBatch(fBatch->Outcome(), fLeftOut, fState.Settings, ToStdString(FileListBox1->Directory()));
+  summary.Notes = std::move(notes);
+  fLeftOut.clear();
+  const QString notice = ToQString(NoticeText(summary));
   if (fState.Unattended()) {
+    // Nobody watches an unattended run: the summary goes to the desktop and the terminal.
+    std::fprintf(stderr, "%s\n", NoticeText(summary).c_str());
+    for (const TFileRecord& file : summary.NotDone)
+      std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), FileStatusName(file.Status));
+    for (const std::string& note : summary.Notes) std::fprintf(stderr, "%s\n", note.c_str());
+    fNotify("Ondrix", notice);
+    fState.ExitStatus = ExitStatusOf(summary);
     close();
     return;
   }
   DirectoryListBox1Change();
+  if (fCloseWhenBatchEnds) {
+    close();
+    return;
+  }
+  if (windowsWereInTray) fNotify("Ondrix", notice);
+  SummaryForm->ShowSummary(summary);
+}
+
+void TForm1::EndUnattendedStart(const QString& why, int status) {
+  if (!why.isEmpty()) {
+    std::fprintf(stderr, "%s\n", ToStdString(why).c_str());
+    ShowErrorBox(this, why);
+  }
+  fState.ExitStatus = status;
+  close();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+  if (fState.Unattended() || !event->mimeData()->hasUrls()) return;
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+    event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  event->acceptProposedAction();
+  DropPaths(paths);
+}
+
+void TForm1::DropPaths(const QStringList& paths) {
+  QString folder;
+  QStringList files;
+  for (const QString& path : paths) {
+    const QFileInfo info(path);
+    if (info.isDir() && folder.isEmpty())
+      folder = info.absoluteFilePath();
+    else if (info.isFile())
+      files << info.canonicalFilePath();
+  }
+  if (!folder.isEmpty()) UserMovesFolder(folder);
+  if (files.isEmpty()) return;
+  // Files of the folder shown join by name (also those the mask leaves out), the others by their path.
+  const QString shown = QDir(FileListBox1->Directory()).canonicalPath();
+  std::vector<std::string> extra;
+  for (const QString& file : files) {
+    const QFileInfo info(file);
+    extra.push_back(ToStdString(info.absolutePath() == shown ? info.fileName() : file));
+  }
+  FileListBox1->AddExtraNames(extra);
+  DirectoryListBox1Change();
+  const std::set<QString> wanted(files.begin(), files.end());
+  {
+    const QSignalBlocker quiet(FileListBox1);
+    for (int row = 0; row < FileListBox1->count(); ++row)
+      FileListBox1->SetSelected(row, wanted.count(QFileInfo(ToQString(FileOfRow(row))).canonicalFilePath()) > 0);
+  }
+  FileListBox1Change();
 }
 
 void TForm1::Button4Click() {

@@ -1,8 +1,10 @@
 #pragma once
 // The main window: drive, folder and file lists with the marker column, the
 // preview player with the selected file's format, and the buttons that start
-// the batch, open the preferences and the about box. Borrows the run's state;
-// closing it in an interactive start writes the settings file, then emits
+// the batch, open the preferences and the about box. It can be resized (the
+// lists take the room) and takes files and folders dropped on it. At a batch's
+// end it sums the batch up. Borrows the run's state; closing it in an
+// interactive start writes the settings file (its own place too), then emits
 // Closed. User-interface thread only.
 
 #include <QWidget>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "app/core/Batch.h"
+#include "app/gui/DesktopNotice.h"
 #include "app/gui/TMediaPlayer.h"
 
 struct TAppState;
@@ -22,7 +26,10 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSlider;
+class QTimer;
 class TDirectoryListBox;
+class TSummaryForm;
 class TDriveComboBox;
 class TFileListBox;
 class TPrefForm;
@@ -64,8 +71,13 @@ class TForm1 : public QWidget {
   void MediaPlayerClick(TMPBtnType button);
   // "Compress": closes the player and starts the batch over the selected files.
   void Button2Click();
-  // The batch is over: the folder is read again; an unattended start ends.
-  void BatchEnded();
+  // The batch is over: an unattended start sends its summary as a desktop
+  // notification and ends with the terminal's exit status; an interactive one
+  // reads the folder again and shows the summary (and notifies as well when the
+  // windows were in the tray). notes: the warnings the batch met.
+  void BatchEnded(bool windowsWereInTray, std::vector<std::string> notes);
+  // An unattended start that cannot run: says why and ends with status.
+  void EndUnattendedStart(const QString& why, int status);
   // "*.*": selects every file, then applies the selection rules.
   void Button4Click();
   // "Preferences...": shows the dialog without waiting.
@@ -74,6 +86,11 @@ class TForm1 : public QWidget {
   void AboutClick();
   // Lines the marker column up with the file list's first visible row.
   void FileListBox1Down();
+  // Files and folders brought in (dropped): the first folder moves the lists
+  // to it; the files become the selection, those of other folders added to the list.
+  void DropPaths(const QStringList& paths);
+  // What sends desktop notifications; a test records them instead.
+  void SetNotifier(TDesktopNotifier notifier) { fNotify = std::move(notifier); }
 
   TDriveComboBox* DriveComboBox1;
   TDirectoryListBox* DirectoryListBox1;
@@ -88,6 +105,10 @@ class TForm1 : public QWidget {
   QPushButton* Button1;
   QLabel* Label2;
   QLabel* VersionLabel;
+  QSlider* PositionSlider;  // the player's position in the file
+  QLabel* TimeLabel;        // time played / total time
+  QLabel* NoSoundLabel;     // in the buttons' place when no sound device can play
+  TSummaryForm* SummaryForm;
 
   // The target format, as the last AfficheProp built it.
   std::unique_ptr<TDSWaveFormat> DestFormat;
@@ -101,6 +122,10 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
   // FormClose.
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // A folder the user chose in the drive or folder list; a failure is shown.
@@ -111,6 +136,16 @@ class TForm1 : public QWidget {
   // Deselects, without a click event, the files that may not be compressed.
   void ApplySelectionRules();
   std::string FileOfRow(int row) const;
+  // The format of the first selected file in FormatLabel and that file in the
+  // player; nothing shown and the player closed when none is selected.
+  void ShowFirstSelected();
+  void PlayerEnded();
+  void ShowPlayerPosition();
+  void ShowSoundNotice(bool noDevice);
+  // The files an unattended start leaves out before its batch, with why.
+  std::vector<TFileRecord> FilesLeftOut() const;
+  // Keeps the window's place in the settings, for the settings file.
+  void RememberPlace();
 
   TAppState& fState;
   TPrefForm* fPrefForm = nullptr;
@@ -118,5 +153,9 @@ class TForm1 : public QWidget {
   std::unique_ptr<TWindowsBatchView> fBatchView;
   std::unique_ptr<TBatch> fBatch;
   TProgressForm* fProgressForm = nullptr;  // borrowed; none before the progress window exists
+  QTimer* fPlayerClock;                     // moves the position while playing
+  TDesktopNotifier fNotify;
+  std::vector<TFileRecord> fLeftOut;        // of the running unattended batch
   bool fPlaced = false;
+  bool fCloseWhenBatchEnds = false;         // the user closed the window during a batch
 };

@@ -1,9 +1,12 @@
 #include "app/gui/THelpForm.h"
 
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "app/gui/WindowLook.h"
 
 THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window), fBrowser(new QTextBrowser(this)) {
   setObjectName("HelpForm");
@@ -15,6 +18,14 @@ THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window), fBrowser(new 
   fBrowser->setOpenExternalLinks(true);
 }
 
+void THelpForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 QUrl THelpForm::TopicUrl(int helpContext) {
   QUrl url("qrc:/ondrix/manual.html");
   url.setFragment(QString("context-%1").arg(helpContext));
@@ -23,6 +34,7 @@ QUrl THelpForm::TopicUrl(int helpContext) {
 
 void THelpForm::ShowTopic(int helpContext) {
   fBrowser->setSource(TopicUrl(helpContext));
+  if (!isVisible()) PlaceOn(this, parentWidget());
   show();
   raise();
   activateWindow();

@@ -5,7 +5,8 @@
 //
 // Each window that has F1 owns at most one help window, created on the first
 // F1 and reused; being a child of that window, it stays usable while that
-// window is modal. User-interface thread only.
+// window is modal. It opens on its owner, never larger than the screen, and
+// Escape closes it. User-interface thread only.
 
 #include <QWidget>
 
@@ -23,6 +24,9 @@ class THelpForm : public QWidget {
 
   // The address of a topic inside the manual, e.g. qrc:/ondrix/manual.html#context-4.
   static QUrl TopicUrl(int helpContext);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QTextBrowser* fBrowser;

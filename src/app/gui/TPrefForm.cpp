@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +20,11 @@
 #include "app/core/FormatText.h"
 #include "app/core/Processors.h"
 #include "app/core/StartUp.h"
+#include "app/cli/ExitStatus.h"
 #include "codecs/Mp3Frames.h"
 #include "app/gui/Messages.h"
 #include "app/gui/TAppState.h"
+#include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/THelpForm.h"
 #include "app/gui/TextBridge.h"
@@ -50,34 +53,37 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
                      "11025 Hz", " 8000 Hz"});
   FreqBox->setMaxVisibleItems(9);
   FreqBox->setEditable(false);
-  StereoCheck = Place(new QCheckBox("Stereo", GroupBox1), "StereoCheck", QRect(120, 26, 73, 17));
-  QuickCheck = Place(new QCheckBox("Quick", GroupBox1), "QuickCheck", QRect(204, 26, 73, 17));
+  StereoCheck = Place(new QCheckBox("&Stereo", GroupBox1), "StereoCheck", QRect(120, 26, 73, 17));
+  QuickCheck = Place(new QCheckBox("&Quick", GroupBox1), "QuickCheck", QRect(204, 26, 73, 17));
   Label1 = Place(new QLabel("Output Format :", GroupBox1), "Label1", QRect(12, 56, 120, 14));
-  WAVCheck = Place(new QCheckBox("WAV Mpeg Layer3 Format", GroupBox1), "WAVCheck", QRect(12, 74, 165, 17));
-  MP3Check = Place(new QCheckBox("MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
+  WAVCheck = Place(new QCheckBox("&WAV Mpeg Layer3 Format", GroupBox1), "WAVCheck", QRect(12, 74, 165, 17));
+  MP3Check = Place(new QCheckBox("&MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
   BitRateBox = Place(new QComboBox(GroupBox1), "BitRateBox", QRect(184, 50, 101, 22));
   BitRateBox->setEditable(false);
   BitRateBox->setToolTip("The bit rate: Automatic, a constant bit rate, or a variable one (VBR 0 best, 9 smallest)");
 
-  DelCheck = Place(new QCheckBox("Delete after Compress", this), "DelCheck", QRect(16, 114, 165, 17));
+  DelCheck = Place(new QCheckBox("&Delete after Compress", this), "DelCheck", QRect(16, 114, 165, 17));
   FilesLabel = Place(new QLabel("Files at once", this), "FilesLabel", QRect(16, 140, 80, 14));
   FilesBox = Place(new QComboBox(this), "FilesBox", QRect(100, 136, 89, 22));
   FilesBox->setEditable(false);
   FilesBox->addItem("Automatic");
   for (int count = 1; count <= ProcessorCount(); ++count) FilesBox->addItem(QString::number(count));
-  SampleCheck = Place(new QCheckBox("Make Sample too", this), "SampleCheck", QRect(16, 166, 117, 17));
+  SampleCheck = Place(new QCheckBox("Make Sample &too", this), "SampleCheck", QRect(16, 166, 117, 17));
   SampleCheck->setEnabled(false);
   SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 168, 28, 14));
   StartEdit = Place(new QLineEdit(this), "StartEdit", QRect(166, 164, 45, 21));
   SampleLabel2 = Place(new QLabel("End", this), "SampleLabel2", QRect(222, 168, 22, 14));
   EndEdit = Place(new QLineEdit(this), "EndEdit", QRect(246, 164, 45, 21));
-  DestCheck = Place(new QCheckBox("Same Destination Dir", this), "DestCheck", QRect(16, 190, 165, 17));
-  DestEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 210, 287, 21));
+  DestCheck = Place(new QCheckBox("Same Destination D&ir", this), "DestCheck", QRect(16, 190, 165, 17));
+  DestEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 210, 206, 21));
+  BrowseButton = Place(new QPushButton("&Browse...", this), "BrowseButton", QRect(228, 209, 75, 23),
+                       "Choose the destination folder");
+  BrowseButton->setAutoDefault(false);
 
-  OK = Place(new QPushButton("OK", this), "OK", QRect(16, 238, 75, 25));
-  Cancel = Place(new QPushButton("Cancel", this), "Cancel", QRect(100, 238, 75, 25));
-  Defaut = Place(new QPushButton("Restore Default", this), "Defaut", QRect(206, 242, 97, 21));
-  OK->setAutoDefault(false);
+  OK = Place(new QPushButton("&OK", this), "OK", QRect(16, 238, 75, 25));
+  Cancel = Place(new QPushButton("&Cancel", this), "Cancel", QRect(100, 238, 75, 25));
+  Defaut = Place(new QPushButton("&Restore Default", this), "Defaut", QRect(206, 242, 97, 21));
+  OK->setDefault(true);  // Enter presses OK, from the text fields too
   Cancel->setAutoDefault(false);
   Defaut->setAutoDefault(false);
 
@@ -129,6 +135,7 @@ void TPrefForm::BindControls() {
   connect(OK, &QPushButton::clicked, this, &TPrefForm::OKClick);
   connect(Cancel, &QPushButton::clicked, this, &TPrefForm::CancelClick);
   connect(Defaut, &QPushButton::clicked, this, &TPrefForm::DefautClick);
+  connect(BrowseButton, &QPushButton::clicked, this, &TPrefForm::BrowseClick);
 }
 
 void TPrefForm::ListBitRates() {
@@ -182,7 +189,7 @@ void TPrefForm::ShowSettings() {
 void TPrefForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!fPlaced) {
-    CentreOnScreen(this);
+    CentreOnScreenOf(this, &fForm1);
     fPlaced = true;
   }
 }
@@ -197,12 +204,23 @@ bool TPrefForm::FormCreate() {
     fForm1.AfficheProp();
   } catch (const std::exception& error) {
     ShowSettings();
-    ShowRunTimeError(&fForm1, error.what());
+    // An unattended start that cannot read its command line (a folder that
+    // cannot be entered, a bad number) has nothing to show: it ends.
+    if (fState.Unattended())
+      fForm1.EndUnattendedStart(QString::fromUtf8(error.what()), ExitBadStart);
+    else
+      ShowRunTimeError(&fForm1, error.what());
     return false;
   }
   if (fState.Unattended()) {
     fForm1.show();
     fForm1.Button4Click();
+    if (fForm1.FileListBox1->count() == 0) {
+      fForm1.EndUnattendedStart(QString("No file matches %1 in %2")
+                                    .arg(ToQString(fState.CommandLine.FileMask), ToQString(fState.Settings.InDir)),
+                                ExitBadStart);
+      return false;
+    }
     fForm1.Button2Click();
   }
   return true;
@@ -212,7 +230,23 @@ void TPrefForm::CalculeKb() {
   KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings)));
 }
 
-void TPrefForm::DestCheckClick() { DestEdit->setEnabled(!fState.Settings.SameDestinationDir); }
+void TPrefForm::DestCheckClick() {
+  DestEdit->setEnabled(!fState.Settings.SameDestinationDir);
+  BrowseButton->setEnabled(!fState.Settings.SameDestinationDir);
+}
+
+void TPrefForm::BrowseClick() {
+  QFileDialog chooser(this, "Destination folder", DestEdit->text());
+  chooser.setObjectName("DestinationChooser");
+  chooser.setFileMode(QFileDialog::Directory);
+  chooser.setOption(QFileDialog::ShowDirsOnly);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+  DestEdit->setText(chooser.selectedFiles().constFirst());
+}
+
+void TPrefForm::reject() {
+  if (isVisible()) CancelClick();
+}
 
 void TPrefForm::SampleCheckClick() {
   const bool on = fState.Settings.Sample;

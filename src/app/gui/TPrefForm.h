@@ -1,10 +1,12 @@
 #pragma once
 // The preferences dialog. It edits the live settings (all but InDir and
-// Priority): each change takes effect at once; OK checks the whole and writes
-// the settings file, Cancel restores the settings from the file, "Restore
-// Default" puts back the defaults without writing. Shown without waiting; the
-// main window stays usable. Borrows the run's state and the main window.
-// User-interface thread only.
+// Priority): each change takes effect at once; OK (Enter, from any field too)
+// checks the whole and writes the settings file, Cancel restores the settings
+// from the file, and so does closing the dialog any other way (Escape, the
+// title bar), so a refused choice never outlives the dialog. "Restore Default"
+// puts back the defaults without writing; "Browse..." picks the destination
+// folder. Shown without waiting; the main window stays usable. Borrows the
+// run's state and the main window. User-interface thread only.
 
 #include <QDialog>
 
@@ -36,6 +38,8 @@ class TPrefForm : public QDialog {
   void CalculeKb();
   void DestCheckClick();
   void SampleCheckClick();
+  // Lets the user pick the destination folder, starting from the one named.
+  void BrowseClick();
 
   // Puts the settings into the controls (after the program changed them).
   void ShowSettings();
@@ -61,13 +65,14 @@ class TPrefForm : public QDialog {
   QLineEdit* EndEdit;
   QCheckBox* DestCheck;
   QLineEdit* DestEdit;
+  QPushButton* BrowseButton;
   QPushButton* OK;
   QPushButton* Cancel;
   QPushButton* Defaut;
 
  protected:
-  // The title bar's close button and Escape only hide: nothing is checked, written or restored.
-  void reject() override { hide(); }
+  // The title bar's close button and Escape: the saved settings come back, as with Cancel.
+  void reject() override;
   void showEvent(QShowEvent* event) override;
 
  private:

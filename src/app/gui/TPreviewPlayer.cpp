@@ -116,6 +116,13 @@ void TPreviewPlayer::Drained() {
   fPlaying = false;
   fPaused = false;
   fStartByte = ms * BytesPerSecond() / 1000;
+  emit Ended();
+}
+
+std::int64_t TPreviewPlayer::DurationMs() const {
+  if (!IsOpen()) return 0;
+  const std::int64_t size = fChain.Stream->GetSize();
+  return size > 0 ? size * 1000 / BytesPerSecond() : 0;
 }
 
 std::int64_t TPreviewPlayer::PositionMs() const {

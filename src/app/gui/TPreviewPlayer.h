@@ -41,6 +41,8 @@ class TPreviewPlayer : public QObject {
   bool IsOpen() const;
   // Open, and a sink can play the file's sound.
   bool CanPlay() const { return fOutput != nullptr; }
+  // Whether there is a sound device at all (a sink for CD sound can be made).
+  bool HasSoundDevice() const { return fOutputMaker && fOutputMaker(44100, 2) != nullptr; }
 
   void Play();
   // Pauses while playing, goes on while paused.
@@ -50,8 +52,14 @@ class TPreviewPlayer : public QObject {
   bool Playing() const { return fPlaying; }
 
   std::int64_t PositionMs() const;
+  // The length of the open file's audio; 0 when closed or unknown.
+  std::int64_t DurationMs() const;
   // Held inside the file; false when the position cannot be reached.
   bool SetPositionMs(std::int64_t ms);
+
+ signals:
+  // The file played to its end; the player has stopped there.
+  void Ended();
 
  private:
   bool Reopen();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWindow>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSlider>
@@ -19,7 +20,9 @@
 #include "app/gui/TAppState.h"
 #include "app/gui/TClickLabel.h"
 #include "app/gui/TGauge.h"
+#include "app/gui/Messages.h"
 #include "app/gui/THelpForm.h"
+#include "app/gui/TaskbarEntry.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
@@ -27,6 +30,8 @@ namespace {
 
 const char* const kPause = "Pause";
 const char* const kResume = "Resume";
+const char* const kPauseButton = "&Pause";
+const char* const kResumeButton = "&Resume";
 const char* const kTotal = "Total :";
 const char* const kEndTime = "End Time :";
 const char* const kTimeRatio = "Time Ratio :";
@@ -48,8 +53,9 @@ Widget* Place(Widget* widget, const char* name, QPoint place) {
   return widget;
 }
 
+// A dialog of the main window, so the desktop shows one taskbar entry for the program.
 Qt::WindowFlags WindowFlags(bool minimiseButton) {
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint;
   if (minimiseButton) flags |= Qt::WindowMinimizeButtonHint;
   return flags;
@@ -79,9 +85,9 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   setCursor(Qt::WaitCursor);
 
   Label1 = Place(new QLabel("Perform :", this), "Label1", QPoint(8, 0));
-  SourceLabel = Place(new QLabel(this), "SourceLabel", QRect(56, 0, 280, 14));
+  SourceLabel = Place(new QLabel(this), "SourceLabel", QRect(56, 0, 274, 14));
   Label6 = Place(new QLabel("To :", this), "Label6", QPoint(32, 16));
-  DestLabel = Place(new QLabel(this), "DestLabel", QRect(56, 16, 280, 14));
+  DestLabel = Place(new QLabel(this), "DestLabel", QRect(56, 16, 274, 14));
   Bevel1 = Place(new QFrame(this), "Bevel1", QRect(0, 32, 337, 1));
   Bevel1->setFrameShape(QFrame::HLine);
   Bevel1->setFrameShadow(QFrame::Sunken);
@@ -99,7 +105,7 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
 
   Label2 = Place(new QLabel("Remaining : ", this), "Label2", QPoint(8, 112));
   RemainLabel = Place(new QLabel(this), "RemainLabel", QRect(72, 112, 78, 14));
-  PauseBouton = Place(new QPushButton(kPause, this), "PauseBouton", QRect(152, 112, 57, 25));
+  PauseBouton = Place(new QPushButton(kPauseButton, this), "PauseBouton", QRect(152, 112, 57, 25));
   PauseBouton->setCursor(Qt::ArrowCursor);
   PauseBouton->setAutoDefault(false);
   Label3 = Place(new TClickLabel(kTotal, this), "Label3", QRect(8, 128, 62, 14));
@@ -158,6 +164,13 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   });
 
   connect(ProgressTimer, &QTimer::timeout, this, &TProgressForm::ProgressTimerTimer);
+  // In the tray the window is not refreshed, but the tray's tooltip keeps the percent current.
+  fTrayTimer = new QTimer(this);
+  fTrayTimer->setInterval(1000);
+  connect(fTrayTimer, &QTimer::timeout, this, [this] {
+    fBatchPercent = ComputeProgress(fBatch->Progress(fClock.Now())).BatchPercent;
+    ShowTitles();
+  });
   connect(Label3, &TClickLabel::clicked, this, &TProgressForm::Label3Click);
   connect(TotLabel, &TClickLabel::clicked, this, &TProgressForm::Label3Click);
   connect(PauseBouton, &QPushButton::clicked, this, &TProgressForm::PauseBoutonClick);
@@ -175,22 +188,64 @@ TProgressForm::~TProgressForm() = default;
 void TProgressForm::BatchStarted() {
   ProgressGauge->SetProgress(0);
   TotGauge->SetProgress(0);
+  fBatchPercent = 0;
+  fPausedSeconds = 0;
+  fPausedAt.reset();
 }
 
 void TProgressForm::FileStarted(const std::string& source, const std::string& destCaption) {
-  SourceLabel->setText(ToQString(source));
-  SourceLabel->setToolTip(SourceLabel->text());
-  DestLabel->setText(ToQString(destCaption));
-  DestLabel->setToolTip(DestLabel->text());
+  fSourcePath = ToQString(source);
+  fDestPath = ToQString(destCaption);
+  ShowPaths();
+}
+
+void TProgressForm::ShowPaths() {
+  // Each path ends before the "Priority" box, its folder shortened and its name kept whole.
+  const auto show = [](QLabel* label, const QString& path) {
+    label->setText(ElidedPath(path, label->fontMetrics(), label->width()));
+    label->setToolTip(path);
+  };
+  show(SourceLabel, fSourcePath);
+  show(DestLabel, fDestPath);
 }
 
 void TProgressForm::FileCounted(int fileNumber, int fileCount) {
-  TrayIcon1->setToolTip(QString("Ondrix %1 of %2").arg(fileNumber).arg(fileCount));
+  fFileNumber = fileNumber;
+  fFileCount = fileCount;
+  ShowTitles();
+}
+
+QString TProgressForm::ProgressTitle() const {
+  if (fFileCount <= 0) return "Ondrix";
+  return QString("%1% - %2 of %3 - Ondrix").arg(fBatchPercent).arg(fFileNumber).arg(fFileCount);
+}
+
+void TProgressForm::ShowTitles() {
+  // The main window's title too: its taskbar entry stands for the program during the batch.
+  const QString title = ProgressTitle();
+  setWindowTitle(title);
+  TrayIcon1->setToolTip(title);
+  if (fMainWindow != nullptr) fMainWindow->setWindowTitle(title);
+}
+
+double TProgressForm::PausedSeconds(std::chrono::steady_clock::time_point now) const {
+  double paused = fPausedSeconds;
+  if (fPausedAt) paused += std::chrono::duration<double>(now - *fPausedAt).count();
+  return paused;
+}
+
+void TProgressForm::PauseClockStarts() {
+  if (!fPausedAt) fPausedAt = fClock.Now();
+}
+
+void TProgressForm::PauseClockStops() {
+  fPausedSeconds = PausedSeconds(fClock.Now());
+  fPausedAt.reset();
 }
 
 void TProgressForm::WorkerStarted() {
   Running = true;
-  if (PauseBouton->text() == kResume) {
+  if (ShownText(PauseBouton->text()) == kResume) {
     // A pause that came as the previous file ended holds for this one.
     fBatch->Pause();
     Running = false;
@@ -201,7 +256,15 @@ void TProgressForm::WorkerStarted() {
     // The command line that may take the minimise button away is read after the window was made.
     const Qt::WindowFlags flags = WindowFlags(!fState.Options.NoMinimize);
     if (windowFlags() != flags) setWindowFlags(flags);
+    if (fMainWindow != nullptr) {
+      // A dialog of the main window for the window manager: no taskbar entry of its own.
+      create();
+      fMainWindow->winId();
+      windowHandle()->setTransientParent(fMainWindow->windowHandle());
+    }
+    PlaceOn(this, fMainWindow);
     show();
+    KeepOffTheTaskbar(this);
     raise();
     activateWindow();
   }
@@ -220,8 +283,12 @@ void TProgressForm::EndShowing() {
   if (fMainWindow != nullptr) fMainWindow->setEnabled(true);
   ShowProgress = true;
   // Nothing is paused once the batch is over.
-  PauseBouton->setText(kPause);
+  PauseBouton->setText(kPauseButton);
+  PauseClockStops();
   SetTrayPicture("RECORD");
+  fFileCount = 0;
+  fFileNumber = 0;
+  ShowTitles();
 }
 
 void TProgressForm::FormCreate() { SetTrayPicture("RECORD"); }
@@ -247,6 +314,7 @@ void TProgressForm::FormShow() {
 }
 
 void TProgressForm::FormHide() {
+  fTrayTimer->stop();
   if (fInTray) {
     fInTray = false;
     if (fMainWindow != nullptr) fMainWindow->show();
@@ -259,9 +327,14 @@ void TProgressForm::FormHide() {
 
 void TProgressForm::FormResize() {
   if (fInTray || !(windowState() & Qt::WindowMinimized)) return;
-  if (!fTrayAvailable) return;  // no notification area: the window stays on the taskbar
+  if (!fTrayAvailable) {
+    // No notification area: the main window's taskbar entry keeps the program, minimised with it.
+    if (fMainWindow != nullptr && !fMainWindow->isMinimized()) fMainWindow->showMinimized();
+    return;
+  }
   ShowProgress = false;
   ProgressTimer->stop();
+  fTrayTimer->start();
   View->setEnabled(true);
   // Hidden without FormHide: the worker goes on, only the tray icon remains.
   // The windows go once the minimising itself is over.
@@ -278,10 +351,11 @@ void TProgressForm::FormResize() {
 }
 
 bool TProgressForm::FormCloseQuery() {
-  if (PauseBouton->text() == kResume) {
+  if (ShownText(PauseBouton->text()) == kResume) {
     // The stop comes before the resume, so a paused worker writes nothing more:
     // the kept part ends where the user paused.
-    PauseBouton->setText(kPause);
+    PauseBouton->setText(kPauseButton);
+    PauseClockStops();
     fBatch->Interrupt();
     fBatch->Resume();
   }
@@ -289,9 +363,15 @@ bool TProgressForm::FormCloseQuery() {
 }
 
 void TProgressForm::ProgressTimerTimer() {
-  const TProgressFigures figures = ComputeProgress(fBatch->Progress(fClock.Now()));
+  const std::chrono::steady_clock::time_point now = fClock.Now();
+  TProgressInput input = fBatch->Progress(now);
+  // Time spent paused is no work: the estimates count only the time the worker could run.
+  input.ElapsedSeconds = std::max(0.0, input.ElapsedSeconds - PausedSeconds(now));
+  const TProgressFigures figures = ComputeProgress(input);
   ProgressGauge->SetProgress(figures.FilePercent);
   TotGauge->SetProgress(figures.BatchPercent);
+  fBatchPercent = figures.BatchPercent;
+  ShowTitles();
   RemainLabel->setText(ToQString(DurationText(figures.RemainingSeconds)));
   const QString caption = Label3->text();
   if (caption == kTotal) {
@@ -332,8 +412,7 @@ void TProgressForm::TrackBar1Change() {
   if (position == kTimeCriticalPosition) {
     SetTrackBarPosition(kHighestPosition);
     if (!TimeCriticalConfirmed &&
-        QMessageBox::warning(this, "Warning", kTimeCriticalQuestion, QMessageBox::Ok | QMessageBox::Cancel) ==
-            QMessageBox::Ok)
+        AskWarning(this, kTimeCriticalQuestion, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
       TimeCriticalConfirmed = true;
     if (!TimeCriticalConfirmed) return;
     if (fInTray) ViewClick();  // the mode shows itself in the window, and the tray icon goes
@@ -396,14 +475,16 @@ void TProgressForm::LowestPriority1Click() { MenuMovesTrackBar(7); }
 void TProgressForm::IdlePriority1Click() { MenuMovesTrackBar(8); }
 
 void TProgressForm::PauseBoutonClick() {
-  if (PauseBouton->text() == kPause) {
-    PauseBouton->setText(kResume);
+  if (ShownText(PauseBouton->text()) == kPause) {
+    PauseBouton->setText(kResumeButton);
+    PauseClockStarts();
     fBatch->Pause();
     ProgressTimer->stop();
     SetTrayPicture("PAUSE");
     Running = false;
   } else {
-    PauseBouton->setText(kPause);
+    PauseBouton->setText(kPauseButton);
+    PauseClockStops();
     fBatch->Resume();
     if (ShowProgress) ProgressTimer->start();
     SetTrayPicture("RECORD");
@@ -413,17 +494,17 @@ void TProgressForm::PauseBoutonClick() {
 
 void TProgressForm::ViewClick() {
   ShowProgress = true;
+  fTrayTimer->stop();
   if (fInTray) {
     if (fMainWindow != nullptr) fMainWindow->show();
     show();  // still in the tray here, so the showing handler does not run
+    KeepOffTheTaskbar(this);
     fInTray = false;
     raise();
     activateWindow();
   }
-  if (Running) {
-    ProgressTimer->start();
-    ProgressTimerTimer();
-  }
+  if (Running) ProgressTimer->start();
+  ProgressTimerTimer();  // right at once, paused too
   View->setEnabled(false);
 }
 

@@ -19,6 +19,7 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/gui/TProgressBatch.h"
@@ -92,6 +93,9 @@ class TProgressForm : public QWidget {
   bool InTray() const { return fInTray; }
   // Why the worker has less priority than the track bar asks; empty when it has it.
   QString PriorityRefusal() const { return fPriorityRefusal; }
+  // "12% - 3 of 16 - Ondrix" during a batch (the window's title and the tray's
+  // tooltip, the main window's title too), "Ondrix" otherwise.
+  QString ProgressTitle() const;
 
   QLabel* Label1;
   QLabel* SourceLabel;
@@ -144,6 +148,12 @@ class TProgressForm : public QWidget {
   // PriorityLabel from what the worker really has; explains a refused raise,
   // at once beside the track bar when announce is true.
   void ShowWorkerPriority(bool announce);
+  void ShowPaths();
+  void ShowTitles();
+  // Seconds the batch spent paused up to now; they do not count as work.
+  double PausedSeconds(std::chrono::steady_clock::time_point now) const;
+  void PauseClockStarts();
+  void PauseClockStops();
 
   TAppState& fState;
   std::unique_ptr<TProgressBatch> fBatch;
@@ -153,4 +163,12 @@ class TProgressForm : public QWidget {
   QString fTrayPicture;
   QString fPriorityRefusal;
   bool fInTray = false;
+  QTimer* fTrayTimer;  // the tray's tooltip while the window is in the tray
+  QString fSourcePath;
+  QString fDestPath;
+  int fFileNumber = 0;
+  int fFileCount = 0;
+  int fBatchPercent = 0;
+  double fPausedSeconds = 0;  // of the pauses that ended
+  std::optional<std::chrono::steady_clock::time_point> fPausedAt;  // the pause going on
 };

@@ -1,6 +1,5 @@
 #include "app/gui/TWindowsBatchView.h"
 
-#include <QMessageBox>
 #include <QMetaObject>
 
 #include "app/gui/Messages.h"
@@ -14,6 +13,7 @@ void TWindowsBatchView::PostToUiThread(std::function<void()> call) {
 }
 
 void TWindowsBatchView::BatchStarted() {
+  fNotes.clear();
   if (fProgressForm != nullptr) fProgressForm->BatchStarted();
 }
 
@@ -42,21 +42,29 @@ QWidget* TWindowsBatchView::MessageParent() const {
 void TWindowsBatchView::Error(const std::string& text) { ShowErrorBox(MessageParent(), ToQString(text)); }
 
 void TWindowsBatchView::Warning(const std::string& text) {
-  QMessageBox::warning(MessageParent(), "Warning", ToQString(text));
+  // A running batch keeps going: its warnings wait for the summary at its end.
+  if (fForm1.Batch().Busy())
+    fNotes.push_back(text);
+  else
+    ShowWarningBox(MessageParent(), ToQString(text));
 }
 
-void TWindowsBatchView::FileFailed(const std::string& fileName, const std::string& reason) {
-  ShowErrorBox(MessageParent(), QString("%1 was not compressed: %2").arg(ToQString(fileName), ToQString(reason)));
+void TWindowsBatchView::FileFailed(const std::string&, const std::string&) {
+  // The batch records the file with its reason; the summary at its end lists it.
 }
 
 bool TWindowsBatchView::AskSaveAnyway() {
+  fInTrayAtEnd = fProgressForm != nullptr && fProgressForm->InTray();
   if (fProgressForm != nullptr) fProgressForm->EndShowing();
   fForm1.setEnabled(true);
-  return QMessageBox::warning(&fForm1, "Warning", SaveAnywayText, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+  return AskWarning(&fForm1, SaveAnywayText, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void TWindowsBatchView::BatchEnded(bool) {
+void TWindowsBatchView::BatchEnded(bool interrupted) {
+  // After the question the windows are out of the tray already; its answer came first.
+  const bool inTray = interrupted ? fInTrayAtEnd : fProgressForm != nullptr && fProgressForm->InTray();
+  fInTrayAtEnd = false;
   if (fProgressForm != nullptr) fProgressForm->EndShowing();
-  fForm1.BatchEnded();
+  fForm1.BatchEnded(inTray, std::move(fNotes));
+  fNotes.clear();
 }

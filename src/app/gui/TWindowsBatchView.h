@@ -1,11 +1,15 @@
 #pragma once
 // What the batch asks of the desktop: its calls brought back to the
-// user-interface thread, its messages as message boxes, and the main window
-// disabled while a worker runs. At the batch's end the folder is read again;
-// an unattended start then closes the main window, which ends the program.
+// user-interface thread, its messages as message boxes (those of a running
+// batch gathered for its summary instead), and the main window disabled while
+// a worker runs. At the batch's end the main window sums it up; an unattended
+// start then closes the main window, which ends the program.
 // While a file is compressed the progress window shows it, and the messages
 // stand in front of it. Borrows the main window and the progress window.
 // User-interface thread, except PostToUiThread.
+
+#include <string>
+#include <vector>
 
 #include "app/core/Batch.h"
 
@@ -38,4 +42,6 @@ class TWindowsBatchView : public TBatchView {
 
   TForm1& fForm1;
   TProgressForm* fProgressForm = nullptr;
+  std::vector<std::string> fNotes;  // the running batch's warnings
+  bool fInTrayAtEnd = false;        // the windows were in the tray when the interruption came
 };

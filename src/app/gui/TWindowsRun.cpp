@@ -19,6 +19,7 @@ TWindowsRun::TWindowsRun(const TCommandLine& commandLine, const std::string& ini
   PrefForm = new TPrefForm(State, *Form1);
   Form1->SetPrefForm(PrefForm);
   if (!CLForm) connect(Form1.get(), &TForm1::Closed, this, &TWindowsRun::Ended);
+  connect(this, &TWindowsRun::Ended, this, [this] { fEnded = true; });
 }
 
 TWindowsRun::~TWindowsRun() {
@@ -27,6 +28,7 @@ TWindowsRun::~TWindowsRun() {
 
 void TWindowsRun::Start() {
   PrefForm->FormCreate();
+  if (fEnded) return;  // an unattended start that ended (or could not begin) during the start-up
   if (CLForm)
     CLForm->show();
   else

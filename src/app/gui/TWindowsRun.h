@@ -2,7 +2,8 @@
 // The windows of one run, created in the start-up order: the command-line help
 // window first in a help-only start, then the main window, the progress window
 // and the preferences dialog, whose creation carries the rest of the start-up. Ended is emitted
-// when the run's main window closes (the help window in a help-only start).
+// when the run's main window closes (the help window in a help-only start);
+// the program then ends with State.ExitStatus.
 // Needs a QApplication; user-interface thread only.
 
 #include <QObject>
@@ -34,4 +35,7 @@ class TWindowsRun : public QObject {
 
  signals:
   void Ended();
+
+ private:
+  bool fEnded = false;
 };

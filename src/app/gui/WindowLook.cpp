@@ -1,7 +1,11 @@
 #include "app/gui/WindowLook.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <algorithm>
 
 QFont WindowFont(int pixelSize) {
   QFont font;
@@ -14,10 +18,70 @@ void SetFixedClientArea(QWidget* window, int width, int height) {
   window->setFixedSize(width, height);
 }
 
-void CentreOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen();
+QRect KeptInside(QRect rect, const QRect& area) {
+  rect.setWidth(std::min(rect.width(), area.width()));
+  rect.setHeight(std::min(rect.height(), area.height()));
+  if (rect.right() > area.right()) rect.moveRight(area.right());
+  if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+  if (rect.left() < area.left()) rect.moveLeft(area.left());
+  if (rect.top() < area.top()) rect.moveTop(area.top());
+  return rect;
+}
+
+namespace {
+
+void PlaceWindow(QWidget* window, const QWidget* owner, bool centreOnOwner) {
+  const QWidget* ownerWindow = owner != nullptr ? owner->window() : nullptr;
+  QScreen* screen = ownerWindow != nullptr ? ownerWindow->screen() : window->screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  QRect frame = window->frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  window->move(frame.topLeft());
+  const QRect area = screen->availableGeometry();
+  // The frame's extra size around the client area (none before the window manager framed it).
+  const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+  const QSize room = area.size() - frameExtra;
+  if (window->width() > room.width() || window->height() > room.height()) {
+    const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
+    if (fitted.width() <= window->maximumWidth() && fitted.height() <= window->maximumHeight())
+      window->resize(fitted);
+  }
+  QRect frame(QPoint(0, 0), window->size() + frameExtra);
+  const bool onOwner =
+      centreOnOwner && ownerWindow != nullptr && ownerWindow->isVisible() && !ownerWindow->isMinimized();
+  frame.moveCenter(onOwner ? ownerWindow->frameGeometry().center() : area.center());
+  window->move(KeptInside(frame, area).topLeft());
+}
+
+}  // namespace
+
+void CentreOnScreen(QWidget* window) { PlaceOn(window, nullptr); }
+
+void CentreOnScreenOf(QWidget* window, const QWidget* owner) { PlaceWindow(window, owner, false); }
+
+void PlaceOn(QWidget* window, const QWidget* owner) { PlaceWindow(window, owner, true); }
+
+QString ShownText(const QString& text) {
+  QString shown;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;  // "&&" is one "&"
+    shown += text[i];
+  }
+  return shown;
+}
+
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(path) <= width) return path;
+  const int slash = path.lastIndexOf('/');
+  const QString name = path.mid(slash + 1);
+  const QString folder = path.left(slash + 1);
+  const int nameWidth = metrics.horizontalAdvance(name);
+  // The folder keeps its last "/" so the name stays apart from what is left of it.
+  const QString shortest = QString(QChar(0x2026)) + "/";
+  if (slash >= 0 && nameWidth + metrics.horizontalAdvance(shortest) <= width) {
+    const QString head = metrics.elidedText(folder.left(folder.size() - 1), Qt::ElideMiddle,
+                                            width - nameWidth - metrics.horizontalAdvance('/'));
+    const QString shown = head + "/" + name;
+    if (!head.isEmpty() && metrics.horizontalAdvance(shown) <= width) return shown;
+    return shortest + name;
+  }
+  return metrics.elidedText(name, Qt::ElideMiddle, width);
 }

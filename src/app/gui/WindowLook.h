@@ -1,10 +1,13 @@
 #pragma once
 // The windows are laid out in pixels, as fixed-size dialogs; these helpers give
-// them a font of a known size so that every text fits on any desktop.
+// them a font of a known size so that every text fits on any desktop, and put
+// each window where its user looks: on the window it belongs to, whole on screen.
 
 #include <QFont>
 #include <QRect>
+#include <QString>
 
+class QFontMetrics;
 class QWidget;
 
 // Height of one row in the file list and the marker column beside it.
@@ -18,6 +21,26 @@ void SetFixedClientArea(QWidget* window, int width, int height);
 
 // Places a top-level window in the centre of its screen.
 void CentreOnScreen(QWidget* window);
+
+// Places a top-level window in the centre of owner when owner is shown,
+// otherwise in the centre of owner's screen (its own screen without an owner);
+// either way wholly inside that screen's available area, shrunk to it first
+// when it is larger (and resizable).
+void PlaceOn(QWidget* window, const QWidget* owner);
+
+// Places a top-level window in the centre of the screen its owner is on.
+void CentreOnScreenOf(QWidget* window, const QWidget* owner);
+
+// rect moved (and cut down when larger) so that it lies wholly inside area.
+QRect KeptInside(QRect rect, const QRect& area);
+
+// What a user reads on a button: its text without the mnemonic's "&".
+QString ShownText(const QString& text);
+
+// A path that fits width: the file name stays whole and the folder loses its
+// middle ("/home/…/Music/song.wav"); only a name too long by itself is cut in
+// its middle.
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width);
 
 // Names a control, puts it in its place and gives it its hint (none when null).
 template <typename Widget>

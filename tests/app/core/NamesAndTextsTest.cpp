@@ -13,6 +13,7 @@ TEST(Paths, AddDirSplitAndMasks) {
   EXPECT_EQ(AddDir("/music", "song.wav"), "/music/song.wav");
   EXPECT_EQ(AddDir("/music/", "song.wav"), "/music/song.wav");
   EXPECT_EQ(AddDir("", "song.wav"), "/song.wav");
+  EXPECT_EQ(AddDir("/music", "/other/song.wav"), "/other/song.wav");  // a whole path stays whole
 
   struct Case {
     std::string name, mask;
@@ -65,6 +66,23 @@ TEST(OutputNames, Table) {
     EXPECT_EQ(names.CopyMp3Name, c.copy) << c.outDir;
     EXPECT_EQ(DestCaption(names, settings), c.caption) << c.outDir;
   }
+}
+
+// A file brought in from another folder keeps its outputs beside it, or goes
+// under its own name into OutDir.
+TEST(OutputNames, ItemFromAnotherFolder) {
+  TSettings settings;
+  const TOutputNames beside = MakeOutputNames("/music", "/other/song.wav", settings);
+  EXPECT_EQ(beside.SourceFileName, "/other/song.wav");
+  EXPECT_EQ(beside.DestFileName, "/other/song!.wav");
+  EXPECT_EQ(beside.RawMp3Name, "/other/song!!s.mp3");
+  EXPECT_EQ(beside.CopyMp3Name, "/other/song.mp3");
+  settings.SameDestinationDir = false;
+  settings.OutDir = "/out";
+  const TOutputNames inOutDir = MakeOutputNames("/music", "/other/song.wav", settings);
+  EXPECT_EQ(inOutDir.DestFileName, "/out/song.wav");
+  EXPECT_EQ(inOutDir.RawMp3Name, "/out/song!s.mp3");
+  EXPECT_EQ(inOutDir.CopyMp3Name, "/out/song.mp3");
 }
 
 TEST(FormatText, BitRateAndSummaryLine) {

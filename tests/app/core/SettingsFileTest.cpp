@@ -112,14 +112,15 @@ TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
   }
 }
 
-TEST(SettingsFile, NumbersAreClampedIntoTheirRanges) {
+// A number outside its range loads as the setting's default (44100 Hz, idle).
+TEST(SettingsFile, NumbersOutOfRangeLoadAsTheDefault) {
   struct Case {
     std::string line;
     int frequency, priority;
   };
   const std::vector<Case> cases = {
-      {"Priority=0", 4, 2},   {"Priority=12", 4, 8}, {"Priority=-7", 4, 2},
-      {"Frequency=12", 8, 5}, {"Frequency=-1", 0, 5}, {"Frequency=+2", 2, 5},
+      {"Priority=0", 4, 8},   {"Priority=12", 4, 8}, {"Priority=-7", 4, 8}, {"Priority=2", 4, 2},
+      {"Frequency=12", 1, 5}, {"Frequency=-1", 1, 5}, {"Frequency=+2", 2, 5}, {"Frequency=8", 8, 5},
   };
   for (const Case& c : cases) {
     const std::string key = c.line.substr(0, c.line.find('='));
@@ -127,6 +128,27 @@ TEST(SettingsFile, NumbersAreClampedIntoTheirRanges) {
     const TSettings s = ReadText(FullFile(original, c.line));
     EXPECT_EQ(s.Frequency, c.frequency) << c.line;
     EXPECT_EQ(s.Priority, c.priority) << c.line;
+  }
+}
+
+// The main window's place is kept in four keys after the thirteen lines; a
+// file without them, or with one unreadable, reads as "not known".
+TEST(SettingsFile, MainWindowPlaceFollowsTheThirteenLines) {
+  TSettings placed = ReadText(FullFile());
+  EXPECT_FALSE(placed.MainWindow.Known());
+  EXPECT_EQ(SettingsFileText(placed), FullFile());
+  placed.MainWindow = {40, 30, 600, 420};
+  const std::string text = SettingsFileText(placed);
+  EXPECT_EQ(text, FullFile() + "MainLeft=40\r\nMainTop=30\r\nMainWidth=600\r\nMainHeight=420\r\n");
+  const TSettings read = ReadText(text);
+  EXPECT_EQ(read.MainWindow.Left, 40);
+  EXPECT_EQ(read.MainWindow.Top, 30);
+  EXPECT_EQ(read.MainWindow.Width, 600);
+  EXPECT_EQ(read.MainWindow.Height, 420);
+  for (const char* bad : {"MainWidth=wide", "MainWidth=0", "MainWidth="}) {
+    std::string damaged = text;
+    damaged.replace(damaged.find("MainWidth=600"), 13, bad);
+    EXPECT_FALSE(ReadText(damaged).MainWindow.Known()) << bad;
   }
 }
 
@@ -151,6 +173,7 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(s.Stereo, !c.stereoLoaded) << c.name;
     EXPECT_EQ(s.Priority, 3) << c.name;               // initial state kept
+    EXPECT_EQ(s.Frequency, c.stereoLoaded ? 4 : 1) << c.name;  // never left without a rate
     EXPECT_EQ(s.SameDestinationDir, !c.stereoLoaded) << c.name;
     EXPECT_EQ(s.OutDir, c.stereoLoaded ? "/out" : "") << c.name;
   }

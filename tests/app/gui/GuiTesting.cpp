@@ -7,10 +7,17 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdlib>
+
 bool SaveScreenshot(QWidget* window, const QString& name) {
   const QString folder = ONDRIX_SCREENSHOT_DIR;
   if (!QDir().mkpath(folder)) return false;
   return window->grab().save(QDir(folder).filePath(name + ".png"));
+}
+
+bool CentredOn(const QWidget* window, const QWidget* owner) {
+  const QPoint off = window->frameGeometry().center() - owner->frameGeometry().center();
+  return std::abs(off.x()) <= 2 && std::abs(off.y()) <= 2;
 }
 
 MessageBoxAnswerer::MessageBoxAnswerer(QMessageBox::StandardButton answer) : fAnswer(answer) {

@@ -15,6 +15,9 @@ class QWidget;
 // Writes window's picture to <build>/tests/app/gui/screenshots/<name>.png; false on failure.
 bool SaveScreenshot(QWidget* window, const QString& name);
 
+// Whether window's frame stands centred on owner's (within the rounding of odd sizes).
+bool CentredOn(const QWidget* window, const QWidget* owner);
+
 // While alive, answers every modal message box that appears with answer and
 // records its text. Boxes are met from a timer, so the code that opened one
 // (exec) returns as usual.

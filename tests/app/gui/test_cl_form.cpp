@@ -62,17 +62,22 @@ class TestCLForm : public QObject {
     QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());
   }
 
-  void OnlyOkCloses() {
+  void EscapeClosesAsOkDoes() {
     TCLForm form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QSignalSpy finished(&form, &QDialog::finished);
     QTest::keyClick(&form, Qt::Key_Escape);
-    QVERIFY(!form.close());
-    QVERIFY(form.isVisible());
-    QCOMPARE(finished.count(), 0);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(finished.count(), 1);
+  }
 
-    QCOMPARE(form.Button1->text(), QString("OK"));
+  void OkCloses() {
+    TCLForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QSignalSpy finished(&form, &QDialog::finished);
+    QCOMPARE(form.Button1->text(), QString("&OK"));
     QVERIFY(form.width() / 2 - 2 <= form.Button1->geometry().center().x());
     QVERIFY(form.Button1->geometry().center().x() <= form.width() / 2 + 2);
     QTest::mouseClick(form.Button1, Qt::LeftButton);

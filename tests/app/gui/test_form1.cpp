@@ -49,12 +49,14 @@ class TestForm1 : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.windowTitle(), QString("Ondrix"));
+    // Today's size as the default look, and no smaller; it may grow.
     QCOMPARE(form.size(), QSize(377, 335));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.minimumSize(), QSize(377, 335));
+    QVERIFY(form.maximumWidth() > 377 && form.maximumHeight() > 335);
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
-    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.frameGeometry().center(), form.screen()->availableGeometry().center());
   }
 
@@ -90,14 +92,17 @@ class TestForm1 : public QObject {
     QVERIFY(control != nullptr);
     QCOMPARE(QString(control->metaObject()->className()), kind);
     QCOMPARE(control->toolTip(), hint);
-    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      QCOMPARE(ShownText(button->text()), text);
+      QVERIFY2(button->text().contains('&'), "every button has a mnemonic");
+    }
     if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
     if (auto* label = qobject_cast<QLabel*>(control)) {
       QVERIFY(text.isEmpty() || label->text().startsWith(text));
       QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
     }
     if (auto* button = qobject_cast<QPushButton*>(control))
-      QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) < button->width());
+      QVERIFY(button->fontMetrics().horizontalAdvance(ShownText(button->text())) < button->width());
     const QRect inWindow(control->mapTo(&form, QPoint(0, 0)), control->size());
     QVERIFY(form.rect().contains(inWindow));
   }

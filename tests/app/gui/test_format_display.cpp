@@ -8,6 +8,7 @@
 #include <QMediaDevices>
 #include <QAudioDevice>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -137,19 +138,28 @@ class TestFormatDisplay : public QObject {
     QCOMPARE(Selected(form), QStringList{"song.wav"});
     QVERIFY(SaveScreenshot(&form, "form1_formats"));
 
-    // An already compressed file shows its format, then leaves the selection.
+    // An already compressed file leaves the selection, so nothing shows; with
+    // MP3 output on it stays, and its format shows.
+    ClickRow(form, "old.wav");
+    QVERIFY(Selected(form).isEmpty());
+    QCOMPARE(form.FormatLabel->text(), QString());
+    run->State.Settings.OutputMp3 = true;
     ClickRow(form, "old.wav");
     QVERIFY2(form.FormatLabel->text().contains("kBit/s"), qPrintable(form.FormatLabel->text()));
-    QVERIFY(Selected(form).isEmpty());
+    run->State.Settings.OutputMp3 = false;
 
-    // A file that cannot be read keeps the text and turns the player off.
+    // A file that cannot be read never stays selected: nothing shows, the player goes off.
     form.Player().SetOutputMaker(SilentAudioOut());
     ClickRow(form, "song.wav");
     QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
     ClickRow(form, "bad.wav");
-    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
+    QCOMPARE(form.FormatLabel->text(), QString());
     QVERIFY(EnabledButtons(form).isEmpty());
     QVERIFY(!form.Player().IsOpen());
+    // Beside a readable one, the first selected file's format shows.
+    ClickRow(form, "song.wav");
+    ClickRow(form, "bad.wav", Qt::ControlModifier);
+    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
   }
 
   // A file with a title and an artist shows them after its format.
@@ -177,17 +187,77 @@ class TestFormatDisplay : public QObject {
     QCOMPARE(form.FormatLabel->toolTip(), form.FormatLabel->text());
   }
 
-  void WithoutAnAudioDeviceTheButtonsStayOff() {
-    if (!QMediaDevices::defaultAudioOutput().isNull()) QSKIP("this machine has an audio output");
+  // The format line follows the selection: "*.*" shows the first file that
+  // stays selected, a folder change and a batch with nothing selected show nothing.
+  void FormatLineFollowsTheSelection() {
     MixedFolder folder;
     auto run = StartIn(folder.Path);
     TForm1& form = *run->Form1;
-    QVERIFY(EnabledButtons(form).isEmpty());
+    ClickRow(form, "old.wav", Qt::NoModifier);
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    // bad.wav and old.wav left the selection: the first that stayed is nofact.wav.
+    QCOMPARE(Selected(form), (QStringList{"nofact.wav", "song.wav"}));
+    QVERIFY2(form.FormatLabel->text().contains("kBit/s"), qPrintable(form.FormatLabel->text()));
+    QTemporaryDir other;
+    form.MoveFolder(ToStdString(other.path()));
+    QCOMPARE(form.FormatLabel->text(), QString());
+    QVERIFY(!form.Player().IsOpen());
+    form.MoveFolder(ToStdString(folder.Path));
+    QCOMPARE(form.FormatLabel->text(), QString());
+  }
+
+  // Without a sound device the player says so in its place, the format still shows.
+  void WithoutASoundDeviceThePlayerSaysSo() {
+    MixedFolder folder;
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    form.Player().SetOutputMaker([](int, int) -> std::unique_ptr<TAudioOut> { return nullptr; });
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
     ClickRow(form, "song.wav");
     QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
     QVERIFY(EnabledButtons(form).isEmpty());
     QVERIFY(form.Player().IsOpen());
     QVERIFY(!form.Player().CanPlay());
+    QVERIFY(form.NoSoundLabel->isVisible());
+    QVERIFY(!form.MediaPlayer->isVisible());
+    QVERIFY(!form.PositionSlider->isVisible());
+    QCOMPARE(form.NoSoundLabel->geometry().intersected(form.MediaPlayer->geometry()), form.MediaPlayer->geometry());
+    QVERIFY(SaveScreenshot(&form, "form1_no_sound"));
+    // With a device the buttons come back.
+    form.Player().SetOutputMaker(SilentAudioOut());
+    ClickRow(form, "nofact.wav");
+    QVERIFY(!form.NoSoundLabel->isVisible());
+    QVERIFY(form.MediaPlayer->isVisible());
+  }
+
+  // A file played to its end leaves the player stopped, at the start; the
+  // slider and the times follow the position and move it.
+  void PlayedToTheEndThePlayerStops() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/short.wav"), 1.5);
+    auto run = ShowWithSilentPlayer(path);
+    TForm1& form = *run->Form1;
+    ClickRow(form, "short.wav");
+    QCOMPARE(form.TimeLabel->text(), QString("0:00 / 0:01"));
+    QCOMPARE(form.PositionSlider->maximum(), 1500);
+    QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+    QTRY_VERIFY(form.PositionSlider->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 10000);
+    QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
+    QCOMPARE(form.Player().PositionMs(), 0);
+    QCOMPARE(form.PositionSlider->value(), 0);
+
+    // The slider moves the position: a page to the right.
+    form.PositionSlider->setPageStep(1000);
+    form.PositionSlider->setFocus();
+    QTest::keyClick(form.PositionSlider, Qt::Key_PageUp);
+    QCOMPARE(form.Player().PositionMs(), 1000);
+    QCOMPARE(form.TimeLabel->text(), QString("0:01 / 0:01"));
+    QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 10000);
+    QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
   }
 
   void PlayerButtons() {
@@ -242,6 +312,7 @@ class TestFormatDisplay : public QObject {
     QTRY_VERIFY(TSilentAudioOut::BytesPulled > 0);
     // It plays to its end and stops there.
     QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 5000);
+    QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
 
     // Compress closes the player and turns every button off.
     ClickRow(form, "song.wav");

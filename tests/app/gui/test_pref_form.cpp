@@ -2,6 +2,7 @@
 // controls, OK with its two refusals, Cancel, "Restore Default", the title
 // bar's close, and the start-up that its creation carries.
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -16,7 +17,9 @@
 #include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/TPrefForm.h"
+#include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
+#include "wave/TDSWaveFormat.h"
 
 namespace {
 
@@ -117,11 +120,12 @@ class TestPrefForm : public QObject {
     QString shown;
     int textWidth = 0;
     if (auto* box = qobject_cast<QCheckBox*>(control)) {
-      shown = box->text();
+      shown = ShownText(box->text());
       QCOMPARE(box->isChecked(), value == "on");
       textWidth = box->fontMetrics().horizontalAdvance(shown) + 20;
     } else if (auto* button = qobject_cast<QPushButton*>(control)) {
-      shown = button->text();
+      QVERIFY2(button->text().contains('&'), "every button has a mnemonic");
+      shown = ShownText(button->text());
       textWidth = button->fontMetrics().horizontalAdvance(shown) + 6;
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
       shown = label->text();
@@ -355,19 +359,63 @@ class TestPrefForm : public QObject {
     QCOMPARE(form->DestEdit->text(), QString("/out"));
   }
 
-  void TitleBarCloseKeepsTheEdits() {
+  // Closing the dialog without a valid OK (Escape, the title bar) goes back to
+  // the saved settings: a refused stereo rate never reaches a batch.
+  void ClosingWithoutOkGoesBackToTheSavedSettings_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("title bar") << false;
+    QTest::newRow("escape") << true;
+  }
+  void ClosingWithoutOkGoesBackToTheSavedSettings() {
+    QFETCH(bool, escape);
     Started s;
     TPrefForm* form = s.run->PrefForm;
     MessageBoxAnswerer answerer;
-    ChooseRow(form->FreqBox, 3);
-    QVERIFY(form->close());
+    ChooseRow(form->FreqBox, 5);  // 16000 Hz stereo: refused
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QTRY_COMPARE(answerer.Texts().size(), 1);
+    QVERIFY(form->isVisible());
+    if (escape)
+      QTest::keyClick(form->FreqBox, Qt::Key_Escape);
+    else
+      QVERIFY(form->close());
     QVERIFY(!form->isVisible());
-    QVERIFY(answerer.Texts().isEmpty());
-    QCOMPARE(s.run->State.Settings.Frequency, 3);
-    QCOMPARE(s.run->IniText(), Defaults(s.Path()));
-    // Closing the main window writes them.
-    s.run->Form1->close();
-    QVERIFY(s.run->IniText().startsWith("Frequency=3\r\n"));
+    QCOMPARE(s.run->State.Settings.Frequency, 1);
+    QCOMPARE(form->FreqBox->currentIndex(), 1);
+    QVERIFY(!s.run->Form1->Label2->text().contains("Not Valid"));
+    QCOMPARE(s.run->Form1->DestFormat->SamplesPerSec(), 44100u);
+  }
+
+  // Enter presses OK, also from a text field.
+  void EnterPressesOk() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QTest::mouseClick(form->QuickCheck, Qt::LeftButton);
+    form->StartEdit->setFocus();
+    QTest::keyClick(form->StartEdit, Qt::Key_Return);
+    QVERIFY(!form->isVisible());
+    QVERIFY(s.run->IniText().contains("Quick=False\r\n"));
+  }
+
+  void BrowsePicksTheDestinationFolder() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QVERIFY(!form->BrowseButton->isEnabled());  // only with a destination of its own
+    QTest::mouseClick(form->DestCheck, Qt::LeftButton);
+    QVERIFY(form->BrowseButton->isEnabled());
+    QCOMPARE(form->BrowseButton->geometry().top(), form->DestEdit->geometry().top() - 1);
+    QVERIFY(form->BrowseButton->x() > form->DestEdit->geometry().right());
+    QTemporaryDir chosen;
+    WhenModal([&chosen](QWidget* modal) {
+      auto* chooser = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(chooser != nullptr);
+      chooser->setDirectory(chosen.path());
+      chooser->selectFile(chosen.path());
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    QTest::mouseClick(form->BrowseButton, Qt::LeftButton);
+    QCOMPARE(QDir(form->DestEdit->text()).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    QCOMPARE(QDir(ToQString(s.run->State.Settings.OutDir)).canonicalPath(), QDir(chosen.path()).canonicalPath());
   }
 
   void WriteFailureKeepsTheDialogOpen() {

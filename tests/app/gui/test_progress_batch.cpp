@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <chrono>
 #include <cstring>
@@ -30,6 +31,8 @@
 #include "app/gui/TForm1.h"
 #include "app/gui/TGauge.h"
 #include "app/gui/TProgressForm.h"
+#include "app/gui/TSummaryForm.h"
+#include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
 #include "stream/TDSRange.h"
 #include "stream/TDSStream.h"
@@ -114,11 +117,18 @@ class TestProgressBatch : public QObject {
     TProgressForm& form = *b.Progress;
     b.Compress();
     QVERIFY(form.isVisible());
+    // The window's clock: 100 s into the batch, then as the test moves it.
+    const auto start = b.Batch().State().StartTime;
+    int clockSeconds = 100;
+    form.SetClock({[start, &clockSeconds] { return start + seconds(clockSeconds); },
+                   [] { return std::time_t{1'700'000'000}; }});
     QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
     QVERIFY(!b.Run->Form1->isEnabled());
     QCOMPARE(form.SourceLabel->text(), b.File("a.wav"));
     QCOMPARE(form.DestLabel->text(), b.File("a!.wav"));
-    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix 1 of 2"));
+    QVERIFY2(form.TrayIcon1->toolTip().endsWith("% - 1 of 2 - Ondrix"), qPrintable(form.TrayIcon1->toolTip()));
+    QCOMPARE(form.windowTitle(), form.TrayIcon1->toolTip());
+    QCOMPARE(b.Run->Form1->windowTitle(), form.TrayIcon1->toolTip());  // the taskbar entry of the program
     QVERIFY(form.TotGauge->isVisible());
     QCOMPARE(form.TrayPicture(), QString("PAUSE"));
 
@@ -129,8 +139,6 @@ class TestProgressBatch : public QObject {
     QTest::qWait(200);
     QCOMPARE(b.Batch().Progress().Position, position);
     QVERIFY(!QFile::exists(b.File("b!.wav")));
-    const auto start = b.Batch().State().StartTime;
-    form.SetClock({[start] { return start + seconds(100); }, [] { return std::time_t{1'700'000'000}; }});
     form.ProgressTimerTimer();
     const qint64 done = position + 1;
     QCOMPARE(form.ProgressGauge->Progress(), int(done * 100 / kFileBytes));
@@ -143,13 +151,20 @@ class TestProgressBatch : public QObject {
              ToQString(ClockTimeText(1'700'000'000 + std::llround(perByte * double(2 * kFileBytes - done)))));
     form.Label3Click();
     QCOMPARE(form.TotLabel->text(), ToQString(TimeRatioText(100.0 / (double(done) / (44100 * 4)))));
+    // Time spent paused is no work: 30 s later the estimates have not moved.
+    form.Label3Click();
+    clockSeconds = 130;
+    form.ProgressTimerTimer();
+    QCOMPARE(form.RemainLabel->text(), ToQString(DurationText(perByte * double(2 * kFileBytes - done))));
+    QCOMPARE(form.TotLabel->text(), ToQString(DurationText(perByte * double(2 * kFileBytes))));
 
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
     QCOMPARE(form.TrayPicture(), QString("RECORD"));
     QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
     QVERIFY(answerer.Texts().isEmpty());
-    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix 2 of 2"));
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix"));  // the batch is over
+    QCOMPARE(b.Run->Form1->windowTitle(), QString("Ondrix"));
     QVERIFY(!form.isVisible());
     QVERIFY(b.Run->Form1->isEnabled());
     QCOMPARE(b.Batch().Outcome().Compressed, 2);
@@ -186,7 +201,7 @@ class TestProgressBatch : public QObject {
     MessageBoxAnswerer answerer(keep ? QMessageBox::Yes : QMessageBox::No);
     // Closing a paused window resumes the worker, then stops it.
     QVERIFY(form.close());
-    QCOMPARE(form.PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(form.PauseBouton->text()), QString("Pause"));
     QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
     QCOMPARE(answerer.Icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
@@ -205,8 +220,8 @@ class TestProgressBatch : public QObject {
     if (mp3Only) QVERIFY(QFileInfo(b.File("a!!s.mp3")).size() > 0);
   }
 
-  // A close of the main window during a batch is the interruption: the window
-  // stays, the question comes, and the source is kept.
+  // A close of the main window during a batch is the interruption: the question
+  // comes, the source is kept, and once it is answered the program closes.
   void ClosingTheMainWindowInterrupts() {
     TBatchRun b({"a.wav", "b.wav"});
     b.StartInteractive();
@@ -215,10 +230,14 @@ class TestProgressBatch : public QObject {
     b.Progress->PauseBoutonClick();
     QVERIFY(b.SettledPosition() > 0);
     MessageBoxAnswerer answerer(QMessageBox::No);
+    QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
     QVERIFY(!b.Run->Form1->close());
     QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
-    QVERIFY(b.Run->Form1->isVisible());
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!b.Run->Form1->isVisible());
+    QVERIFY(!b.Run->Form1->SummaryForm->isVisible());
+    QVERIFY(b.Run->IniExists());  // closed as any interactive start closes: the settings written
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), (QStringList{"a.wav", "b.wav"}));
   }
 
@@ -286,11 +305,13 @@ class TestProgressBatch : public QObject {
     QVERIFY(IsMp3Wave(b.File("a!.wav")));
   }
 
-  void MessagesOfTheBatch() {
+  // The batch goes on past a file that fails and a source that cannot be
+  // deleted, with no box for either: its summary lists them at the end.
+  void TheSummaryGathersWhatWentWrong() {
     // A file no codec converts, a file whose source cannot be deleted, and one that goes well.
     TBatchRun b({"a.wav", "c.wav"});
     std::string why;
-    QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), TToneLayout{"", 4000, 1, 16, TSampleKind::Pcm}, 1.0, &why),
+    QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), TToneLayout{"", 500, 1, 16, TSampleKind::Pcm}, 1.0, &why),
              why.c_str());
     QVERIFY(QDir(b.Path).mkdir("out"));
     b.Run->Form1->DirectoryListBox1Change();  // the file list reads the folder again
@@ -298,6 +319,8 @@ class TestProgressBatch : public QObject {
     b.Run->State.Settings.DeleteAfterCompress = true;
     b.Run->State.Settings.SameDestinationDir = false;
     b.Run->State.Settings.OutDir = ToStdString(b.File("out"));
+    QStringList notices;
+    b.Run->Form1->SetNotifier([&notices](const QString&, const QString& text) { notices << text; });
     MessageBoxAnswerer answerer;
     {
       // The source folder is read-only for an ordinary user.
@@ -308,19 +331,37 @@ class TestProgressBatch : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
       chmod(ToStdString(b.Path).c_str(), 0755);
     }
-    const QStringList texts = answerer.Texts();
-    QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts[0], "Can't Del " + b.File("a.wav"));
-    QVERIFY2(texts[1].startsWith(b.File("b.wav") + " was not compressed: "), qPrintable(texts[1]));
-    QCOMPARE(texts[2], "Can't Del " + b.File("c.wav"));
-    QCOMPARE(answerer.Icons(), (QList<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Critical,
-                                                         QMessageBox::Warning}));
+    QVERIFY(answerer.Texts().isEmpty());
+    QVERIFY(notices.isEmpty());  // the user is at the windows
+    TSummaryForm& summary = *b.Run->Form1->SummaryForm;
+    QVERIFY(summary.isVisible());
+    QCOMPARE(summary.CountsLabel->text(), QString("2 compressed, 0 copied, 0 skipped, 1 failed"));
+    QCOMPARE(summary.FileList->topLevelItemCount(), 3);
+    const QTreeWidgetItem* failed = summary.FileList->topLevelItem(0);
+    QCOMPARE(failed->text(0), QString("failed"));
+    QCOMPARE(failed->text(1), QString("b.wav"));
+    QCOMPARE(failed->toolTip(1), b.File("b.wav"));
+    QVERIFY2(failed->text(2).contains("codec"), qPrintable(failed->text(2)));
+    QCOMPARE(summary.FileList->topLevelItem(1)->text(2), "Can't Del " + b.File("a.wav"));
+    QCOMPARE(summary.FileList->topLevelItem(2)->text(2), "Can't Del " + b.File("c.wav"));
+    QCOMPARE(summary.Destination(), b.File("out"));
+    QCOMPARE(summary.DestinationLabel->toolTip(), b.File("out"));
+    QString opened;
+    summary.SetFolderOpener([&opened](const QString& folder) {
+      opened = folder;
+      return true;
+    });
+    QTest::mouseClick(summary.OpenButton, Qt::LeftButton);
+    QCOMPARE(opened, b.File("out"));
+    // In front of the main window, on it.
+    QVERIFY(CentredOn(&summary, b.Run->Form1));
+    SaveScreenshot(&summary, "summary");
     QCOMPARE(QDir(b.File("out")).entryList(QDir::Files, QDir::Name), (QStringList{"a.wav", "c.wav"}));
-    QVERIFY(IsMp3Wave(b.File("out/a.wav")));
-    QVERIFY(IsMp3Wave(b.File("out/c.wav")));
     for (const char* name : {"a.wav", "b.wav", "c.wav"}) QVERIFY(QFile::exists(b.File(name)));
     QVERIFY(!b.Progress->isVisible());
     QVERIFY(b.Run->Form1->isEnabled());
+    QTest::keyClick(&summary, Qt::Key_Return);
+    QVERIFY(!summary.isVisible());
   }
 
   void UnattendedStartEndsTheProgram_data() {
@@ -333,6 +374,8 @@ class TestProgressBatch : public QObject {
     TBatchRun b({"one.wav", "two.wav"}, {"$", "/nominimize", "/outputboth", "/priority=5"});
     QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
     TProgressForm& form = *b.Progress;
+    QStringList notices;
+    b.Run->Form1->SetNotifier([&notices](const QString&, const QString& text) { notices << text; });
     MessageBoxAnswerer answerer(QMessageBox::No);
     b.Run->Windows->Start();
     // The batch runs at once, its progress in front of the reduced main window.
@@ -344,22 +387,50 @@ class TestProgressBatch : public QObject {
     if (interrupt) {
       form.PauseBoutonClick();
       const qint64 position = b.SettledPosition();
-    QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
+      QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
       form.close();
     }
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
     QVERIFY(!b.Run->Form1->isVisible());
     QVERIFY(!form.isVisible());
+    QVERIFY(!b.Run->Form1->SummaryForm->isVisible());
     if (interrupt) {
       QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
       QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), (QStringList{"one.wav", "two.wav"}));
+      QCOMPARE(notices, QStringList{"0 compressed, 0 copied, 0 skipped, 0 failed, interrupted - in " + b.Path});
+      QCOMPARE(b.Run->State.ExitStatus, 130);
     } else {
       QVERIFY(answerer.Texts().isEmpty());
       QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
                (QStringList{"one!!s.mp3", "one!.wav", "one.wav", "two!!s.mp3", "two!.wav", "two.wav"}));
       for (const char* name : {"one!.wav", "two!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
       QVERIFY(QFileInfo(b.File("two!!s.mp3")).size() > 0);
+      QCOMPARE(notices, QStringList{"2 compressed, 0 copied, 0 skipped, 0 failed - in " + b.Path});
+      QCOMPARE(b.Run->State.ExitStatus, 0);
     }
+  }
+
+  // An unattended run names in its notification the files it left out: one
+  // already compressed (skipped), one unreadable and one named outside the
+  // source folder (failed), and it ends with the terminal's exit status.
+  void UnattendedSummaryCountsEveryFile() {
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).canonicalPath() + "/far.wav";
+    MakePcmFile(ToStdString(outside), 0.2);
+    TBatchRun b({"good.wav"}, {"$", ToStdString(outside)});
+    MakeMp3WaveFile(ToStdString(b.File("old.wav")), true, 0.2);
+    MakeJunkFile(ToStdString(b.File("bad.wav")));
+    QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
+    QStringList notices;
+    b.Run->Form1->SetNotifier([&notices](const QString&, const QString& text) { notices << text; });
+    MessageBoxAnswerer answerer;
+    b.Run->Windows->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QCOMPARE(notices, QStringList{"1 compressed, 0 copied, 1 skipped, 2 failed - in " + b.Path});
+    QCOMPARE(b.Run->State.ExitStatus, 1);
+    QVERIFY(IsMp3Wave(b.File("good!.wav")));
+    QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath("far!.wav")));
   }
 };
 

@@ -24,6 +24,7 @@
 #include "app/gui/TClickLabel.h"
 #include "app/gui/TGauge.h"
 #include "app/gui/TProgressForm.h"
+#include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
 
 namespace {
@@ -138,7 +139,7 @@ class TestProgressForm : public QObject {
       QCOMPARE(label->text(), text);
       QVERIFY2(label->width() >= label->sizeHint().width(), "the text fits");
     }
-    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(button->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(control)) QCOMPARE(ShownText(button->text()), text);
     if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
   }
 
@@ -186,7 +187,8 @@ class TestProgressForm : public QObject {
     QVERIFY(form.isEnabled());
     QCOMPARE(form.SourceLabel->text(), QString("/music/song.wav"));
     QCOMPARE(form.DestLabel->text(), QString("/music/song!.wav"));
-    QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix 1 of 3"));
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("0% - 1 of 3 - Ondrix"));
+    QCOMPARE(form.windowTitle(), QString("0% - 1 of 3 - Ondrix"));
     QVERIFY(form.TrayIcon1->isVisible());
     QVERIFY(form.ProgressTimer->isActive());
     QVERIFY(form.TotGauge->isVisible());  // three files' worth of bytes
@@ -318,12 +320,12 @@ class TestProgressForm : public QObject {
         QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
     };
     click();
-    QCOMPARE(form.PauseBouton->text(), QString("Resume"));
+    QCOMPARE(ShownText(form.PauseBouton->text()), QString("Resume"));
     QCOMPARE(form.TrayPicture(), QString("PAUSE"));
     QVERIFY(!form.ProgressTimer->isActive());
     QVERIFY(!form.Running);
     click();
-    QCOMPARE(form.PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(form.PauseBouton->text()), QString("Pause"));
     QCOMPARE(form.TrayPicture(), QString("RECORD"));
     QVERIFY(form.ProgressTimer->isActive());
     QVERIFY(form.Running);
@@ -331,7 +333,7 @@ class TestProgressForm : public QObject {
     // Other clicks on the tray icon do not pause.
     emit form.TrayIcon1->activated(QSystemTrayIcon::Context);
     emit form.TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
-    QCOMPARE(form.PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(form.PauseBouton->text()), QString("Pause"));
   }
 
   void APauseHoldsForTheNextFile() {
@@ -346,7 +348,7 @@ class TestProgressForm : public QObject {
     QVERIFY(!f.Form->Running);
     // Once the batch is over nothing stays paused.
     f.Form->EndShowing();
-    QCOMPARE(f.Form->PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(f.Form->PauseBouton->text()), QString("Pause"));
     QCOMPARE(f.Form->TrayPicture(), QString("RECORD"));
   }
 
@@ -364,7 +366,7 @@ class TestProgressForm : public QObject {
     QVERIFY(f.Form->close());
     QVERIFY(!f.Form->isVisible());
     QVERIFY(!f.Form->TrayIcon1->isVisible());
-    QCOMPARE(f.Form->PauseBouton->text(), QString("Pause"));
+    QCOMPARE(ShownText(f.Form->PauseBouton->text()), QString("Pause"));
     const std::vector<std::string> expected =
         paused ? std::vector<std::string>{"interrupt", "resume", "interrupt"} : std::vector<std::string>{"interrupt"};
     QCOMPARE(f.Batch->Calls, expected);
@@ -549,6 +551,36 @@ class TestProgressForm : public QObject {
     QCOMPARE(form.ProgressTimer->isActive(), !paused);  // only a running worker is refreshed
     QCOMPARE(form.TrackBar1->value(), 7);  // the showing handler did not run again
     QVERIFY(std::count(f.Batch->Calls.begin(), f.Batch->Calls.end(), "interrupt") == 0);
+  }
+
+  // Back from the tray the figures are right at once, paused too, and the
+  // time spent paused does not count as work in the estimates.
+  void BackFromTheTrayTheFiguresAreRight() {
+    TFixture f(true);
+    f.StartFile();
+    TProgressForm& form = *f.Form;
+    f.Batch->Input.Position = 149'999;  // 15 % of the file after 10 s
+    f.Elapsed = seconds(10);
+    form.ProgressTimerTimer();
+    QCOMPARE(form.ProgressGauge->Progress(), 15);
+    QCOMPARE(form.windowTitle(), QString("5% - 1 of 3 - Ondrix"));
+    form.showMinimized();
+    QVERIFY(form.InTray());
+    // In the tray the worker goes on to 23 % by 15 s, then the user pauses for 26 s.
+    f.Batch->Input.Position = 229'999;
+    f.Elapsed = seconds(15);
+    form.PauseBoutonClick();
+    f.Elapsed = seconds(41);
+    form.View->trigger();
+    QCOMPARE(form.ProgressGauge->Progress(), 23);
+    QCOMPARE(form.TotGauge->Progress(), 7);
+    QCOMPARE(form.TrayIcon1->toolTip(), QString("7% - 1 of 3 - Ondrix"));
+    // 15 s of work for 230,000 of 3,000,000 bytes: the rest takes 15 / 230000 * 2770000 s.
+    QCOMPARE(form.RemainLabel->text(), ToQString(DurationText(15.0 / 230'000 * 2'770'000)));
+    form.PauseBoutonClick();
+    f.Elapsed = seconds(51);
+    form.ProgressTimerTimer();
+    QCOMPARE(form.RemainLabel->text(), ToQString(DurationText(25.0 / 230'000 * 2'770'000)));
   }
 
   void BatchEndsInTheTray() {

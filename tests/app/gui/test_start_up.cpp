@@ -34,7 +34,7 @@ const QString kMarkerIni = IniLines({"Frequency=4", "Stereo=False", "Quick=True"
                                      "OutDir=", "Priority=8", "BitRate=0", "VbrQuality=-1"});
 
 QList<QWidget*> InteractiveControls(TForm1& form) {
-  return {form.ListBox, form.Button1, form.PrefButton, form.Button2, form.Button4, form.GroupBox1, form.MediaPlayer};
+  return {form.ListBox, form.Button1, form.PrefButton, form.Button2, form.Button4, form.GroupBox1};
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ class TestStartUp : public QObject {
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
-    QVERIFY(ini.endsWith("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
+    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft="), qPrintable(ini));  // the window's place after the others
     QVERIFY(SaveScreenshot(run.Form1, "form1_interactive"));
   }
 
@@ -98,7 +98,7 @@ class TestStartUp : public QObject {
   }
 
   void UnattendedStartShowsTheReducedWindow() {
-    // Files that are no WAVE files: nothing to compress, so the window stays.
+    // Files that are no WAVE files: nothing to compress, which the run says before it ends.
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).canonicalPath();
     for (const char* name : {"a.wav", "B.WAV", "notes.txt"}) Touch(path + "/" + name);
@@ -107,21 +107,20 @@ class TestStartUp : public QObject {
     QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
     MessageBoxAnswerer answerer;
     run.Windows->Start();
+    QVERIFY(!run.Form1->MediaPlayer->isVisibleTo(run.Form1));
     QTRY_COMPARE(answerer.Texts(), QStringList{"No File selected !"});
-    QVERIFY(QTest::qWaitForWindowExposed(run.Form1));
-    for (QWidget* control : InteractiveControls(*run.Form1)) QVERIFY(!control->isVisible());
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(run.State.ExitStatus, 2);
+    for (QWidget* control : InteractiveControls(*run.Form1)) QVERIFY(!control->isVisibleTo(run.Form1));
     for (QWidget* control : QList<QWidget*>{run.Form1->DriveComboBox1, run.Form1->DirectoryListBox1,
                                             run.Form1->FileListBox1, run.Form1->Label2, run.Form1->VersionLabel})
-      QVERIFY(control->isVisible());
+      QVERIFY(control->isVisibleTo(run.Form1));
     QCOMPARE(run.Form1->DirectoryListBox1->Directory(), path);
     QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"a.wav", "B.WAV"}));  // letter case does not split the order
     QVERIFY(run.Form1->FileListBox1->selectedItems().isEmpty());
     QCOMPARE(run.Form1->Label2->text(), QString("Compression : 32000 Hz, Mono,  Quick 64Kb/s"));
     QVERIFY(run.State.Options.NoMinimize);
-    QVERIFY(SaveScreenshot(run.Form1, "form1_unattended"));
     // Neither read nor written.
-    QVERIFY(run.Form1->close());
-    QCOMPARE(ended.count(), 1);
     QCOMPARE(run.IniText(), kMarkerIni);
   }
 
@@ -145,14 +144,37 @@ class TestStartUp : public QObject {
     MessageBoxAnswerer answerer;
     run.Windows->Start();
     QCOMPARE(answerer.Texts(), QStringList{"'1x' is not a valid integer value"});
-    // The window stays, reduced, with nothing selected; the options before the bad one hold.
-    QVERIFY(run.Form1->isVisible());
-    for (QWidget* control : InteractiveControls(*run.Form1)) QVERIFY(!control->isVisible());
-    QCOMPARE(run.Form1->FileListBox1->Names(), QStringList{"a.wav"});
+    // The run ends as the terminal's would, nothing compressed; the options before the bad one held.
+    QVERIFY(!run.Form1->isVisible());
+    QCOMPARE(run.State.ExitStatus, 2);
     QVERIFY(run.Form1->FileListBox1->selectedItems().isEmpty());
+    QVERIFY(!QFile::exists(path + "/a!.wav"));
     QVERIFY(!run.State.Settings.Stereo);
     QVERIFY(!run.State.Settings.DeleteAfterCompress);
     QVERIFY(run.Form1->Label2->text().isEmpty());
+  }
+
+  // The program itself on a display, with a file it cannot read: the others are
+  // compressed, the summary goes to standard error, the status is the terminal's.
+  void ProgramEndsWithTheTerminalsExitStatus() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/take.wav"), 0.3);
+    MakeJunkFile(ToStdString(path + "/broken.wav"));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_CONFIG_HOME", path + "/config");
+    environment.remove("DBUS_SESSION_BUS_ADDRESS");  // no desktop to notify
+    program.setProcessEnvironment(environment);
+    program.start(ONDRIX_PROGRAM, {path + "/*.wav"});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QString said = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(said.contains("1 compressed, 0 copied, 0 skipped, 1 failed"), qPrintable(said));
+    QVERIFY2(said.contains(path + "/broken.wav: "), qPrintable(said));
+    QVERIFY(QFile::exists(path + "/take!.wav"));
   }
 
   // The program itself on a display: it compresses and closes by itself.
@@ -178,13 +200,29 @@ class TestStartUp : public QObject {
     QVERIFY(ini.readAll().contains("\r\nStereo=True\r\n"));
   }
 
-  void UnattendedStartInAFolderThatCannotBeEntered() {
-    TTestRun run({"/nonexistent-ondrix-folder/*.wav"});
+  // An unattended start that cannot begin says why, naming the folder or the
+  // mask, and ends with the terminal's exit status.
+  void UnattendedStartThatCannotBegin_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("named");
+    QTemporaryDir empty;
+    QTest::newRow("missing folder") << "/nonexistent-ondrix-folder/*.wav" << "/nonexistent-ondrix-folder";
+    QTest::newRow("mask matches nothing") << "<empty>/*.flac" << "*.flac";
+  }
+  void UnattendedStartThatCannotBegin() {
+    QFETCH(QString, source);
+    QFETCH(QString, named);
+    QTemporaryDir empty;
+    source.replace("<empty>", QDir(empty.path()).canonicalPath());
+    TTestRun run({ToStdString(source)});
+    QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
     MessageBoxAnswerer answerer;
     run.Windows->Start();
     QCOMPARE(answerer.Texts().size(), 1);
-    QVERIFY2(answerer.Texts()[0].contains("/nonexistent-ondrix-folder"), qPrintable(answerer.Texts()[0]));
-    QVERIFY(run.Form1->isVisible());
+    QVERIFY2(answerer.Texts()[0].contains(named), qPrintable(answerer.Texts()[0]));
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!run.Form1->isVisible());
+    QCOMPARE(run.State.ExitStatus, 2);
   }
 };
 

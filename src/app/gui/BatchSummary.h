@@ -1,0 +1,37 @@
+#pragma once
+// What a batch did, as its end tells the user: how many files were compressed,
+// copied, skipped and failed, each file that was not done with its reason, and
+// where the outputs went. Made from the batch's own record of every file
+// (TBatchOutcome::Files) and the files an unattended start left out before the
+// batch began. Pure; any thread.
+
+#include <string>
+#include <vector>
+
+#include "app/core/Batch.h"
+#include "app/core/Settings.h"
+
+struct TBatchSummary {
+  int Compressed = 0;
+  int Copied = 0;
+  int Skipped = 0;
+  int Failed = 0;
+  bool Interrupted = false;
+  std::vector<TFileRecord> NotDone;  // the skipped and failed files, each with its reason
+  std::vector<std::string> Notes;    // warnings met on the way ("Can't Del ...")
+  std::string Destination;           // the folder the outputs went to
+};
+
+// leftOut: files that never reached the batch, each with its status and reason.
+TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFileRecord>& leftOut,
+                             const TSettings& settings, const std::string& sourceFolder);
+
+// "3 compressed, 1 copied, 2 skipped, 1 failed", then ", interrupted" when it was.
+std::string CountsText(const TBatchSummary& summary);
+
+// The notification's line: the counts and the destination.
+std::string NoticeText(const TBatchSummary& summary);
+
+// The terminal's exit status for the same batch: 130 interrupted, 1 when a
+// file failed, 0 otherwise (a skipped file is no failure).
+int ExitStatusOf(const TBatchSummary& summary);
