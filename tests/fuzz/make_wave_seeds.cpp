@@ -6,6 +6,15 @@
 
 #include "../wave/WaveTestSupport.h"
 
+namespace {
+
+template <std::size_t N>
+Bytes Text(const char (&Literal)[N]) {
+  return Bytes(Literal, Literal + N - 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_wave_seeds FOLDER\n");
@@ -34,6 +43,11 @@ int main(int argc, char** argv) {
       {"fact-first.wav", Riff({Fact(5), Pcm, Chunk("odd ", Pattern(3)), Chunk("data", Pattern(20))})},
       {"short-data.wav", Riff({Pcm, Chunk("data", Pattern(64), 100000)})},
       {"data-then-fact.wav", Riff({Pcm, Chunk("data", Pattern(8)), Fact(2)})},
+      // Metadata: INFO texts (one without its NUL, one of odd size), a broadcast
+      // extension, and an ID3v2 tag's header with a frame.
+      {"metadata.wav", Riff({Chunk("bext", Pattern(338)), Pcm, Chunk("data", Pattern(40)),
+                             Chunk("LIST", Text("INFOINAM\x05\0\0\0Title\0IART\x04\0\0\0Anne")),
+                             Chunk("id3 ", Text("ID3\x04\0\0\0\0\0\x11TIT2\0\0\0\x07\0\0\x03Hello\0"))})},
   };
   for (const auto& Seed : Seeds) WriteFile((Folder / Seed.Name).string(), Seed.File);
   return 0;

@@ -330,7 +330,6 @@ void TForm1::ShowFirstSelected() {
     }
   }
   FormatLabel->setText(format);
-  FormatLabel->setToolTip(format);  // the whole line where the label is too narrow
   if (!opened) {
     fPlayer->Close();
     MediaPlayer->DisableAll();

@@ -184,7 +184,6 @@ class TestFormatDisplay : public QObject {
     TForm1& form = *run->Form1;
     ClickRow(form, "song.wav");
     QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo  Ann - Intro"));
-    QCOMPARE(form.FormatLabel->toolTip(), form.FormatLabel->text());
   }
 
   // The format line follows the selection: "*.*" shows the first file that
