@@ -10,11 +10,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -23,6 +21,8 @@
 #include <vector>
 
 #include "BenchAudio.h"
+#include "BenchWave.h"
+#include "Stopwatch.h"
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
 #include "wave/TDSWaveFormat.h"
@@ -32,69 +32,6 @@ namespace {
 
 constexpr std::uint32_t kRate = kBenchRate;
 constexpr int kChannels = kBenchChannels;
-
-void Put32(std::ofstream& Out, std::uint32_t V)
-{
-    const char b[4] = {char(V), char(V >> 8), char(V >> 16), char(V >> 24)};
-    Out.write(b, 4);
-}
-
-void Put16(std::ofstream& Out, std::uint16_t V)
-{
-    const char b[2] = {char(V), char(V >> 8)};
-    Out.write(b, 2);
-}
-
-// A plain PCM WAVE file: "fmt " of 16 bytes and "data".
-bool WriteWave(const std::string& Path, const std::vector<std::int16_t>& Pcm)
-{
-    std::ofstream out(Path, std::ios::binary);
-    const std::uint32_t data = static_cast<std::uint32_t>(Pcm.size() * 2);
-    out.write("RIFF", 4);
-    Put32(out, 4 + 24 + 8 + data);
-    out.write("WAVEfmt ", 8);
-    Put32(out, 16);
-    Put16(out, 1);
-    Put16(out, kChannels);
-    Put32(out, kRate);
-    Put32(out, kRate * 4);
-    Put16(out, 4);
-    Put16(out, 16);
-    out.write("data", 4);
-    Put32(out, data);
-    out.write(reinterpret_cast<const char*>(Pcm.data()), data);
-    return bool(out);
-}
-
-// Wall time and this thread's processor time since construction; the latter
-// is steadier on a machine that others share.
-struct Times {
-    double Wall = 1e30;
-    double Cpu = 1e30;
-    void KeepBest(const Times& Other)
-    {
-        Wall = std::min(Wall, Other.Wall);
-        Cpu = std::min(Cpu, Other.Cpu);
-    }
-};
-
-class Stopwatch {
-public:
-    Times Elapsed() const
-    {
-        return {std::chrono::duration<double>(std::chrono::steady_clock::now() - fWall).count(), CpuNow() - fCpu};
-    }
-
-private:
-    static double CpuNow()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-    std::chrono::steady_clock::time_point fWall = std::chrono::steady_clock::now();
-    double fCpu = CpuNow();
-};
 
 // The batch's road: a read chain with no target, a write chain with the
 // MPEG Layer-3 target of the defaults, 8000-byte blocks, then the finish.

@@ -17,7 +17,8 @@ bool othersRead(const FormatRecord& f) {
 // The module's word on the format; none when it does not decode it or
 // cannot be loaded (the reason then goes to setDriverFailure).
 std::optional<OndrixCodecInfo> identified(const FormatRecord& f) {
-  if (othersRead(f)) return std::nullopt;
+  // Decoded audio goes on through the PCM converter, which mixes 8 channels at most.
+  if (othersRead(f) || f.wfx.nChannels > kMostPcmChannels) return std::nullopt;
   const OndrixDecoderModule* module = decoderModule();
   if (module == nullptr) {
     setDriverFailure(decoderModuleFailure());

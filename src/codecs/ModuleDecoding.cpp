@@ -9,6 +9,9 @@ namespace {
 // For codecs whose blocks say nothing of their length in samples: a
 // generous bound of samples per byte, far above what a codec packs.
 constexpr uint64_t kUnknownSamplesPerByte = 16;
+// The buffers never grow past this for one block: what a block decodes into
+// beyond it waits in the driver's queue.
+constexpr uint64_t kMostOutputPerBlock = 1 << 20;
 
 struct SinkContext {
   ByteQueue* out;
@@ -45,7 +48,7 @@ ModuleDecoding::ModuleDecoding(const OndrixDecoderModule& module, OndrixDecoder*
       fModule(module),
       fDecoder(decoder),
       fChannels(source.wfx.nChannels),
-      fOutputPerBlock(std::max<uint64_t>(outputPerBlock, 2ull * source.wfx.nChannels)) {}
+      fOutputPerBlock(std::clamp<uint64_t>(outputPerBlock, 2ull * source.wfx.nChannels, kMostOutputPerBlock)) {}
 
 ModuleDecoding::~ModuleDecoding() { fModule.close(fDecoder); }
 

@@ -17,6 +17,18 @@ void initialiseLibrary() {
   std::call_once(once, [] { mpg123_init(); });
 }
 
+// Average bytes of one frame as the byte rate says, bounded by the frames a
+// stream at this rate can have (8 or 32 to 160 or 320 kbit/s): a record's
+// byte rate of 1 or of 0xFFFFFFFF sizes no buffer of 2 bytes or of 199 MB.
+uint64_t boundedFrameBytes(uint32_t samplesPerSec, uint32_t avgBytesPerSec) {
+  const bool mpeg1 = samplesPerFrame(samplesPerSec) == 1152;
+  const uint64_t smallest = frameBytes(samplesPerSec, mpeg1 ? 32 : 8);
+  const uint64_t largest = frameBytes(samplesPerSec, mpeg1 ? 320 : 160) + 1;
+  const uint64_t bytesPerSec = avgBytesPerSec != 0 ? avgBytesPerSec : kUsualBytesPerSec;
+  const uint64_t frame = uint64_t(samplesPerFrame(samplesPerSec)) * bytesPerSec / samplesPerSec;
+  return std::clamp(frame, smallest, largest);
+}
+
 }  // namespace
 
 std::unique_ptr<Mp3Decoder> Mp3Decoder::create(unsigned channels, uint32_t samplesPerSec,
@@ -30,9 +42,7 @@ Mp3Decoder::Mp3Decoder(unsigned channels, uint32_t samplesPerSec, uint32_t avgBy
     : DriverStream(1),
       fChannels(channels),
       fRate(samplesPerSec),
-      fFrameBytes(std::max<uint64_t>(1, uint64_t(samplesPerFrame(samplesPerSec)) *
-                                            (avgBytesPerSec != 0 ? avgBytesPerSec : kUsualBytesPerSec) /
-                                            samplesPerSec)),
+      fFrameBytes(boundedFrameBytes(samplesPerSec, avgBytesPerSec)),
       fFrameOutput(uint64_t(samplesPerFrame(samplesPerSec)) * 2 * channels) {}
 
 Mp3Decoder::~Mp3Decoder() {

@@ -7,10 +7,10 @@
 std::unique_ptr<Resampler> Resampler::create(uint32_t inRate, uint32_t outRate, unsigned channels,
                                              bool highQuality) {
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-  // The quick recipe is soxr's low one: still band-limited, so a
-  // downsampled tone above the new Nyquist frequency goes instead of folding
-  // back as an alias, as it would through plain interpolation (SOXR_QQ).
-  const soxr_quality_spec_t quality = soxr_quality_spec(highQuality ? SOXR_HQ : SOXR_LQ, 0);
+  // The quick recipe is soxr's 16-bit one: flat to about 91 % of the lower
+  // Nyquist frequency with aliases more than 100 dB down, for a little more
+  // than its low recipe costs, which cuts the top of the band by 10 to 20 dB.
+  const soxr_quality_spec_t quality = soxr_quality_spec(highQuality ? SOXR_HQ : SOXR_16_BITQ, 0);
   const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
   soxr_error_t error = nullptr;
   soxr_t handle = soxr_create(inRate, outRate, channels, &error, &io, &quality, &runtime);

@@ -1,8 +1,8 @@
 #pragma once
 // Sample-rate conversion of interleaved floats through libsoxr: high quality
-// for non-real-time work, soxr's low recipe (fast, still band-limited)
-// otherwise. Owned by one conversion; single-threaded (soxr runs without
-// helper threads).
+// for non-real-time work, a quicker recipe otherwise; both stay within 0.5 dB
+// to 90 % of the lower Nyquist frequency, aliases and images below -90 dB.
+// Owned by one conversion; single-threaded (soxr runs without helper threads).
 
 #include <cstddef>
 #include <cstdint>

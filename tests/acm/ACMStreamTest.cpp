@@ -33,6 +33,25 @@ TEST(ACMStreamSizing, DecodingKeepsAFullDestinationBuffer)
     EXPECT_EQ(stream->SourceBufferSize(*mp3, *pcm), stream->SourceSizeFor(8192));
 }
 
+// The byte rate a file's record claims sizes nothing on its own: 1 and
+// 0xFFFFFFFF give buffers of what MPEG Layer-3 frames at that rate can need.
+TEST(ACMStreamSizing, DecodingBuffersAreBoundedByTheFrames)
+{
+    auto pcm = PcmFormat(2, 44100, 16);
+    auto mp3 = HDSACMFormat::Suggest(*pcm, *Mp3Target());
+    ASSERT_TRUE(mp3);
+    for (std::uint32_t claimed : {1u, 0xFFFFFFFFu}) {
+        auto lying = TDSWaveFormat::CreateDefault();
+        lying->Assign(mp3.get());
+        lying->Data()->nAvgBytesPerSec = claimed;
+        auto stream = TDSACMStream::Open(*lying, *pcm, {});
+        ASSERT_TRUE(stream);
+        const std::int64_t source = stream->SourceBufferSize(*lying, *pcm);
+        EXPECT_GE(source, 104) << claimed;    // a frame at 32 kbit/s at least
+        EXPECT_LE(source, 16384) << claimed;  // a few frames at 320 kbit/s at most
+    }
+}
+
 TEST(ACMStream, ConvertsAPartialBlockOnlyOnTheRetryWithoutWholeBlocks)
 {
     auto stereo = PcmFormat(2, 44100, 16);

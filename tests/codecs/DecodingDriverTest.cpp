@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -27,7 +28,7 @@ FormatBuffer coded(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bloc
   FormatBuffer f;
   WAVEFORMATEX w{tag, channels, rate, rate * blockAlign / 256 + 1, blockAlign, bits, uint16_t(extra.size())};
   std::memcpy(f.bytes.data(), &w, sizeof w);
-  std::memcpy(f.bytes.data() + sizeof w, extra.data(), extra.size());
+  std::copy(extra.begin(), extra.end(), f.bytes.begin() + sizeof w);
   return f;
 }
 

@@ -2,6 +2,8 @@
 // reads and refuses; cut and truncated files.
 #include <gtest/gtest.h>
 
+#include "codecs/FormatRecord.h"
+
 #include <algorithm>
 
 #include "stream/EDSError.h"
@@ -319,6 +321,92 @@ TEST(WaveStreamRead, AnOddChunkWithoutItsPadByteIsSteppedOverWithAWarning) {
   ASSERT_TRUE(Plain);
   EXPECT_EQ(ReadAll(*Plain), Pattern(4000));
   EXPECT_TRUE(Plain->Warning().empty()) << Plain->Warning();
+}
+
+TEST(WaveStreamRead, APadByteThatLooksLikeAnIdentifierStillBelongsToItsChunk) {
+  // An odd LIST chunk whose pad byte is "X": the even position starts "data".
+  Bytes Odd = Chunk("LIST", Pattern(27));
+  Odd.back() = 'X';
+  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
+  MemoryDSStream Store(Riff({Fmt, Odd, Chunk("data", Pattern(400))}));
+  std::string Why;
+  auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+  ASSERT_TRUE(Stream) << Why;
+  EXPECT_EQ(ReadAll(*Stream), Pattern(400));
+  EXPECT_TRUE(Stream->Warning().empty()) << Stream->Warning();
+}
+
+// A "RIFX" file as sox writes it: big-endian sizes, record, fact and samples.
+Bytes BigEndianFile(std::uint16_t Tag, std::uint16_t Bits, const Bytes& Samples) {
+  auto BE16 = [](Bytes& B, std::uint16_t V) { B.insert(B.end(), {std::uint8_t(V >> 8), std::uint8_t(V)}); };
+  auto BE32 = [&](Bytes& B, std::uint32_t V) { BE16(B, std::uint16_t(V >> 16)), BE16(B, std::uint16_t(V)); };
+  Bytes Body;
+  AppendText(Body, "WAVEfmt ");
+  BE32(Body, 16);
+  BE16(Body, Tag), BE16(Body, 1), BE32(Body, 8000), BE32(Body, 8000u * Bits / 8), BE16(Body, Bits / 8), BE16(Body, Bits);
+  AppendText(Body, "fact");
+  BE32(Body, 4), BE32(Body, std::uint32_t(Samples.size() / (Bits / 8)));
+  AppendText(Body, "data");
+  BE32(Body, std::uint32_t(Samples.size()));
+  Body.insert(Body.end(), Samples.begin(), Samples.end());
+  Bytes File;
+  AppendText(File, "RIFX");
+  BE32(File, std::uint32_t(Body.size()));
+  File.insert(File.end(), Body.begin(), Body.end());
+  return File;
+}
+
+TEST(WaveStreamRead, BigEndianFilesNoteTheirByteOrderInTheFormat) {
+  const Bytes Samples = {0x12, 0x34, 0x80, 0x00, 0x7F, 0xFF};
+  MemoryDSStream Store(BigEndianFile(1, 16, Samples));
+  std::string Why;
+  auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+  ASSERT_TRUE(Stream) << Why;
+  EXPECT_EQ(ReadAll(*Stream), Samples);  // the samples as they stand
+  TDSWaveStreamFormat& Format = *Stream->GetFormat();
+  EXPECT_EQ(Format.Fact().SampleLength(), 3u);
+  EXPECT_EQ(Format.Format().FormatTag(), WAVE_FORMAT_EXTENSIBLE);
+  EXPECT_EQ(Format.Format().SamplesPerSec(), 8000u);
+  FormatRecord Record;
+  ASSERT_EQ(readFormat(Format.Format().Data(), std::uint32_t(Format.Format().Capacity()), Record), MMSYSERR_NOERROR);
+  EXPECT_TRUE(Record.bigEndian);
+  EXPECT_EQ(Record.tag, WAVE_FORMAT_PCM);
+  EXPECT_EQ(Record.validBits, 16);
+}
+
+TEST(WaveStreamRead, SizesThatDisagreeWithTheLayoutAreMendedWithAWarning) {
+  const struct {
+    const char* Name;
+    Bytes Fmt;
+    std::uint16_t BlockAlign;
+    std::uint32_t BytesPerSec;
+    const char* Warning;  // empty: none
+  } Cases[] = {
+      {"byte rate of another rate", [] { Bytes F = FmtData(1, 2, 44100, 24); F[8] = 0x10; return F; }(), 6, 264600,
+       "byte rate of"},
+      {"block alignment too small", FmtData(1, 2, 44100, 24, false, {}, 3), 6, 264600, "block alignment of 3"},
+      {"padded frames are no fault", FmtData(1, 2, 44100, 16, false, {}, 6), 6, 264600, ""},
+      {"an extensible record longer than its 22 bytes",
+       FmtData(0xFFFE, 2, 48000, 24, true, [] { Bytes E = ExtensibleExtra(20, 1); E.resize(40, 7); return E; }()), 6,
+       288000, ""},
+  };
+  for (const auto& C : Cases) {
+    MemoryDSStream Store(Riff({Chunk("fmt ", C.Fmt), Chunk("data", Pattern(600))}));
+    std::string Why;
+    auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+    ASSERT_TRUE(Stream) << C.Name << ": " << Why;
+    TDSWaveFormat& Format = Stream->GetFormat()->Format();
+    EXPECT_EQ(Format.BlockAlign(), C.BlockAlign) << C.Name;
+    EXPECT_EQ(Format.AvgBytesPerSec(), C.BytesPerSec) << C.Name;
+    if (*C.Warning == '\0')
+      EXPECT_TRUE(Stream->Warning().empty()) << C.Name << ": " << Stream->Warning();
+    else
+      EXPECT_NE(Stream->Warning().find(C.Warning), std::string::npos) << C.Name << ": " << Stream->Warning();
+    FormatRecord Record;
+    EXPECT_EQ(readFormat(Format.Data(), std::uint32_t(Format.Capacity()), Record), MMSYSERR_NOERROR) << C.Name;
+    EXPECT_TRUE(Record.isPcmLayout()) << C.Name;
+    EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), 100u) << C.Name;
+  }
 }
 
 TEST(WaveStreamRead, ADataChunkCutShortReadsWhatExistsAndSaysSo) {

@@ -42,10 +42,25 @@ class TTerminalView : public TBatchView {
   void WorkerStarted(MP3Thds&) override { Refresh(); }
 
   void WorkerEnded() override {
+    if (SeveralAtOnce()) {
+      ClearLine();  // each file had its line as it ended
+      return;
+    }
     // The file's last figures stay on a line of their own.
     ShowLine(Line());
     std::fputc('\n', stderr);
     fLineShown = false;
+  }
+
+  // Several files at once: a line for each as it ends, the batch's figures
+  // under them.
+  void FileEnded(const TFileRecord& record, int filesDone, int fileCount) override {
+    if (!SeveralAtOnce()) return;
+    ClearLine();
+    const std::string name = PrintableText(SplitAfterLastSlash(record.Source).Name);
+    std::fprintf(stderr, "%s\n",
+                 FileEndLine(filesDone, fileCount, name, FileStatusName(record.Status), fWidth - 1).c_str());
+    Refresh();
   }
 
   void PriorityRefused(TThreadLevel wanted, TThreadLevel has) override {
@@ -60,7 +75,9 @@ class TTerminalView : public TBatchView {
   void FileFailed(const std::string& fileName, const std::string& reason) override {
     Say(fileName + ": " + reason + " (the source is kept)");
   }
-  bool AskSaveAnyway() override {
+  bool AskSaveAnyway(const std::vector<std::string>& sources) override {
+    // One answer for every file cut short: each is named first.
+    for (const std::string& source : sources) Say(source + ": interrupted");
     ClearLine();
     return AskYesNo(SaveAnywayText);
   }
@@ -76,10 +93,15 @@ class TTerminalView : public TBatchView {
   }
 
  private:
+  bool SeveralAtOnce() const { return fBatch != nullptr && fBatch->State().FilesAtOnce > 1; }
   std::string Line() const {
-    const TBatchState& state = fBatch->State();
-    return ProgressLine(state.FileNumber, state.FileCount, fName,
-                        ComputeProgress(fBatch->Progress()), fWidth - 1);
+    const TBatchSnapshot snapshot = fBatch->Snapshot();
+    const TProgressFigures figures = ComputeProgress(snapshot.Progress);
+    if (SeveralAtOnce()) {
+      return BatchProgressLine(snapshot.FilesDone, snapshot.FilesInFlight, snapshot.FileCount, figures,
+                               fWidth - 1);
+    }
+    return ProgressLine(fBatch->State().FileNumber, snapshot.FileCount, fName, figures, fWidth - 1);
   }
   void ShowLine(const std::string& line) {
     if (fLive) {
@@ -147,7 +169,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   TInterruptGuard interruptGuard;
   TBatch batch(settings, destFormat, view);
   view.Attach(batch);
-  batch.Button2Click(std::move(items), settings.InDir);
+  batch.StartBatch(std::move(items), settings.InDir);
   if (!batch.Outcome().Started) return ExitBadStart;
 
   bool stopAsked = false;
@@ -155,7 +177,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
     queue.RunPending(std::chrono::milliseconds(200));
     if (TInterruptGuard::TakeRequest() && !stopAsked) {
       stopAsked = true;
-      batch.Interrupt();
+      batch.InterruptBatch();
     }
     view.Refresh();
   }

@@ -1,5 +1,6 @@
 #include "app/core/Batch.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "app/core/DestFormat.h"
 #include "app/core/OutputNameCheck.h"
 #include "app/core/Paths.h"
+#include "app/core/Processors.h"
 #include "app/core/Trash.h"
 #include "stream/TDSStream.h"
 #include "wave/MetadataChunks.h"
@@ -40,13 +42,11 @@ TBatch::TBatch(const TSettings& settings, const TDSWaveFormat& destFormat, TBatc
     : fSettings(settings), fDestFormat(destFormat), fView(view) {}
 
 TBatch::~TBatch() {
-  if (CompressThread) {
-    CompressThread->RequestStop();
-    CompressThread->WaitFor();
-  }
+  for (const auto& job : fInFlight) job->CompressThread->RequestStop();
+  for (const auto& job : fInFlight) job->CompressThread->WaitFor();
 }
 
-void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folder) {
+void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder) {
   if (fBusy) return;
   fItems = std::move(items);
   fFolder = folder;
@@ -66,6 +66,7 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
   // Read every selected file's format, and measure those to be compressed.
   fSizes.assign(fItems.size(), 0);
   fInfos.assign(fItems.size(), {});
+  fCounted.assign(fItems.size(), false);
   bool copies = false;
   {
     TDSWaveStreamFactory factory;
@@ -79,6 +80,7 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
         continue;
       }
       ++fState.FileCount;
+      fCounted[i] = true;
       try {
         const std::unique_ptr<TDSStream> chain = factory.OpenRead(fileName);
         const std::int64_t size = chain ? chain->GetSize() : -1;
@@ -92,18 +94,20 @@ void TBatch::Button2Click(std::vector<TFileItem> items, const std::string& folde
     }
   }
 
-  fState.FileIndex = 0;
-  fState.DoneBytes = 0;
+  fState.FilesAtOnce = FilesInFlight(fSettings.FilesAtOnce, fState.FileCount);
   fView.BatchStarted();
   fState.StartTime = std::chrono::steady_clock::now();
+  fCounters.Begin(fState.TotalBytes, fState.FileCount, fState.StartTime);
   // Already compressed files alone still have their raw copies to make.
   if (fItems.empty() || (fState.TotalBytes == 0 && !copies)) {
     fView.Error(NoFileSelectedText);
     return;
   }
   CheckSelection();
+  PlanOrder();
   fOutcome.Started = true;
   fBusy = true;
+  if (SeveralAtOnce()) fView.FilesDoneCounted(0, fState.FileCount);
   NextFile();
 }
 
@@ -128,183 +132,211 @@ void TBatch::CheckSelection() {
   for (std::size_t k = 0; k < refusals.size(); ++k) fRefusals[itemOf[k]] = refusals[k];
 }
 
-void TBatch::NextFile() {
-  while (fState.FileIndex < fItems.size()) {
-    fOutputs.reset();
-    fSourceLock.reset();
-    if (HandleItem()) return;  // FinThread goes on when the worker ends
-    ++fState.FileIndex;
+void TBatch::PlanOrder() {
+  fOrder.clear();
+  fNextInOrder = 0;
+  for (std::size_t i = 0; i < fItems.size(); ++i) {
+    if (fItems[i].Selected) fOrder.push_back(i);
   }
-  EndBatch(false);
+  // With several workers the longest files start first, so that the batch
+  // does not end with one long file on one processor while the others idle.
+  if (SeveralAtOnce()) {
+    std::stable_sort(fOrder.begin(), fOrder.end(),
+                     [this](std::size_t a, std::size_t b) { return fSizes[a] > fSizes[b]; });
+  }
 }
 
-bool TBatch::HandleItem() {
-  const TFileItem& item = fItems[fState.FileIndex];
-  if (!item.Selected) return false;
-  fNames = MakeOutputNames(fFolder, item.Name, fSettings);
-  fState.SourceFileName = fNames.SourceFileName;
-  fState.DestFileName = fNames.DestFileName;
-  fView.FileStarted(fNames.SourceFileName, DestCaption(fNames, fSettings));
+void TBatch::NextFile() {
+  while (!fStopRequested && fInFlight.size() < static_cast<std::size_t>(fState.FilesAtOnce) &&
+         fNextInOrder < fOrder.size()) {
+    HandleItem(fOrder[fNextInOrder++]);
+  }
+  if (fInFlight.empty()) EndBatch(fStopRequested);
+}
 
-  const TFileInfo& info = fInfos[fState.FileIndex];
+void TBatch::HandleItem(std::size_t item) {
+  fState.FileIndex = item;
+  auto job = std::make_unique<TFileJob>();
+  job->Item = item;
+  job->Names = MakeOutputNames(fFolder, fItems[item].Name, fSettings);
+  const TOutputNames& names = job->Names;
+  if (fInFlight.empty()) {
+    // This file comes first: the captions show it.
+    fState.SourceFileName = names.SourceFileName;
+    fState.DestFileName = names.DestFileName;
+    fView.FileStarted(names.SourceFileName, DestCaption(names, fSettings));
+  }
+
+  const TFileInfo& info = fInfos[item];
   if (!info.Readable) {
-    SkipFile(info.Why);
-    return false;
+    SkipFile(item, names.SourceFileName, info.Why);
+    return;
   }
   const bool copy = info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
-  if (copy && !fSettings.OutputMp3) return false;  // never compressed again, never deleted
-  if (!fRefusals[fState.FileIndex].empty()) {
-    SkipFile(fRefusals[fState.FileIndex], TFileStatus::Skipped);
-    return false;
+  if (copy && !fSettings.OutputMp3) return;  // never compressed again, never deleted
+  if (!fRefusals[item].empty()) {
+    SkipFile(item, names.SourceFileName, fRefusals[item], TFileStatus::Skipped);
+    return;
   }
   std::string why;
-  fSourceLock = TSourceLock::Take(fNames.SourceFileName, &why);
-  if (!fSourceLock) {
-    SkipFile(why, TFileStatus::Skipped);
-    return false;
+  job->SourceLock = TSourceLock::Take(names.SourceFileName, &why);
+  if (!job->SourceLock) {
+    SkipFile(item, names.SourceFileName, why, TFileStatus::Skipped);
+    return;
   }
   if (copy) {
     // Already compressed: only copied into a raw .mp3, never deleted.
-    if (TFileOutputs::CopyOf(fNames.SourceFileName, fNames.CopyMp3Name, &why)) {
+    if (TFileOutputs::CopyOf(names.SourceFileName, names.CopyMp3Name, &why)) {
       ++fOutcome.Copied;
-      Record(TFileStatus::Copied, "", {fNames.CopyMp3Name});
+      Record(names.SourceFileName, TFileStatus::Copied, "", {names.CopyMp3Name});
     } else {
-      FailFile(why);
+      FailFile(names.SourceFileName, why);
     }
-    return false;
+    return;
   }
-  ++fState.FileNumber;
-  fView.FileCounted(fState.FileNumber, fState.FileCount);
-  return StartWorker();
+  job->Number = ++fState.FileNumber;
+  if (!SeveralAtOnce()) fView.FileCounted(fState.FileNumber, fState.FileCount);
+  if (!StartWorker(*job, why)) {
+    SkipFile(item, names.SourceFileName, why);
+    return;
+  }
+  TFileJob& started = *job;
+  fInFlight.push_back(std::move(job));
+  fCounters.FileStarted(static_cast<int>(item), started.Names.SourceFileName, started.Size, started.BytesPerSecond,
+                        [worker = started.CompressThread.get()] { return worker->Position(); });
+  fView.WorkerStarted(*started.CompressThread);
+  if (fSettings.Priority >= 2) {
+    // Every position is applied, 2 (time critical) too; the progress window
+    // has moved a 2 to 3 by now unless its warning was accepted.
+    const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
+    if (!started.CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, started.CompressThread->Level());
+  }
 }
 
-bool TBatch::StartWorker() {
-  std::string why;
-  fOutputs = std::make_unique<TFileOutputs>(fNames, fSettings);
-  if (!fOutputs->Begin(&why)) {
-    SkipFile(why);
-    return false;
-  }
+bool TBatch::StartWorker(TFileJob& job, std::string& why) {
+  const TOutputNames& names = job.Names;
+  job.Outputs = std::make_unique<TFileOutputs>(job.Names, fSettings);
+  if (!job.Outputs->Begin(&why)) return false;
   try {
-    StreamFactory = std::make_unique<TDSWaveStreamFactory>();
-    SourceStream = StreamFactory->OpenRead(fNames.SourceFileName, &why);
-    why = ReasonWithoutName(why, fNames.SourceFileName);
-    auto* format = SourceStream ? dynamic_cast<TDSWaveStreamFormat*>(SourceStream->GetFormat()) : nullptr;
+    job.StreamFactory = std::make_unique<TDSWaveStreamFactory>();
+    job.SourceStream = job.StreamFactory->OpenRead(names.SourceFileName, &why);
+    why = ReasonWithoutName(why, names.SourceFileName);
+    auto* format = job.SourceStream ? dynamic_cast<TDSWaveStreamFormat*>(job.SourceStream->GetFormat()) : nullptr;
     if (format != nullptr) {
-      fState.CurrentSize = SourceStream->GetSize();
-      fState.CurrentBytesPerSecond = format->Format().AvgBytesPerSec();
-      StreamFactory->Reset();
-      StreamFactory->TargetFormat().Assign(&fDestFormat);
-      StreamFactory->RealTime = fSettings.Quick;
-      StreamFactory->VbrQuality = EffectiveVbrQuality(fSettings);
-      StreamFactory->Threaded = false;
-      DestStream = StreamFactory->CreateWrite(fOutputs->WaveTempName(), *format, &why);
-      why = ReasonWithoutName(why, fOutputs->WaveTempName());
-      if (!DestStream && why.empty()) why = "cannot be converted to the target format";
-      if (DestStream) CarryTags();
+      job.Size = job.SourceStream->GetSize();
+      job.BytesPerSecond = format->Format().AvgBytesPerSec();
+      job.StreamFactory->Reset();
+      job.StreamFactory->TargetFormat().Assign(&fDestFormat);
+      job.StreamFactory->RealTime = fSettings.Quick;
+      job.StreamFactory->VbrQuality = EffectiveVbrQuality(fSettings);
+      job.StreamFactory->Threaded = false;
+      job.DestStream = job.StreamFactory->CreateWrite(job.Outputs->WaveTempName(), *format, &why);
+      why = ReasonWithoutName(why, job.Outputs->WaveTempName());
+      if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
+      if (job.DestStream) CarryTags(job);
     } else if (why.empty()) {
       why = "cannot be opened as a WAVE file";
     }
   } catch (const std::exception& e) {
     why = ErrorText(e, "the conversion could not be set up");
-    DestStream.reset();
+    job.DestStream.reset();
   }
-  if (!DestStream || fState.CurrentSize < 0) {
-    DestStream.reset();
-    SourceStream.reset();
-    StreamFactory.reset();
-    SkipFile(why.empty() ? "the size of its data is unknown" : why);
+  if (!job.DestStream || job.Size < 0) {
+    job.DestStream.reset();
+    job.SourceStream.reset();
+    job.StreamFactory.reset();
+    if (why.empty()) why = "the size of its data is unknown";
     return false;
   }
 
-  CompressThread = std::make_unique<MP3Thds>(*SourceStream, *DestStream, [this] {
-    fView.PostToUiThread([this] { FinThread(); });
+  TFileJob* const handled = &job;
+  job.CompressThread = std::make_unique<MP3Thds>(*job.SourceStream, *job.DestStream, [this, handled] {
+    fView.PostToUiThread([this, handled] { FinThread(*handled); });
   });
-  if (fPauseRequested) CompressThread->Pause();
-  CompressThread->Start();
-  fView.WorkerStarted(*CompressThread);
-  // Every position is applied, 2 (time critical) too; the progress window
-  // has moved a 2 to 3 by now unless its warning was accepted.
-  if (fSettings.Priority >= 2) {
-    const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
-    if (!CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, CompressThread->Level());
+  if (fPauseRequested) job.CompressThread->Pause();
+  try {
+    job.CompressThread->Start();
+  } catch (const std::exception& e) {
+    // Out of threads, say with many files at once: this file is not started.
+    why = std::string("its worker could not be started: ") + e.what();
+    job.CompressThread.reset();
+    job.DestStream.reset();
+    job.SourceStream.reset();
+    job.StreamFactory.reset();
+    return false;
   }
   return true;
 }
 
-void TBatch::CarryTags() {
+void TBatch::CarryTags(TFileJob& job) const {
   TEncodedMp3 encoded;
   encoded.VbrQuality = EffectiveVbrQuality(fSettings);
   encoded.EncoderQuality = fSettings.Quick ? 5 : 2;
-  if (TDSMMIOWaveStream* source = TDSMMIOWaveStream::FileOf(*SourceStream)) encoded.Tags = source->Tags();
-  if (TDSMMIOWaveStream* dest = TDSMMIOWaveStream::FileOf(*DestStream)) {
+  if (TDSMMIOWaveStream* source = TDSMMIOWaveStream::FileOf(*job.SourceStream)) encoded.Tags = source->Tags();
+  if (TDSMMIOWaveStream* dest = TDSMMIOWaveStream::FileOf(*job.DestStream)) {
     dest->SetTrailingList(InfoListBody(encoded.Tags));
   }
-  fOutputs->SetEncoded(std::move(encoded));
+  job.Outputs->SetEncoded(std::move(encoded));
 }
 
-void TBatch::CloseChains(bool& destComplete) {
-  destComplete = false;
-  SourceStream.reset();
+void TBatch::CloseChains(TFileJob& job) {
+  job.DestComplete = false;
+  job.SourceStream.reset();
   try {
-    destComplete = HDSWaveStreamFactory::Finish(std::move(DestStream));
+    job.DestComplete = HDSWaveStreamFactory::Finish(std::move(job.DestStream));
   } catch (const std::exception&) {
-    destComplete = false;
+    job.DestComplete = false;
   }
-  DestStream.reset();
-  StreamFactory.reset();
+  job.DestStream.reset();
+  job.StreamFactory.reset();
 }
 
-void TBatch::FinThread() {
-  fView.WorkerEnded();
-  CompressThread->WaitFor();
-  const TWorkerEnd end = CompressThread->End();
-  const std::string errorText = CompressThread->ErrorText();
-  CompressThread.reset();
+void TBatch::FinThread(TFileJob& handled) {
+  const auto found = std::find_if(fInFlight.begin(), fInFlight.end(),
+                                  [&handled](const auto& job) { return job.get() == &handled; });
+  if (found == fInFlight.end()) return;
+  std::unique_ptr<TFileJob> job = std::move(*found);
+  const bool wasFirst = found == fInFlight.begin();
+  fInFlight.erase(found);
+  if (fInFlight.empty()) fView.WorkerEnded();
 
-  fState.DoneBytes += fState.CurrentSize;
-  if (fState.CurrentBytesPerSecond > 0) {
-    fState.DoneAudioSeconds +=
-        static_cast<double>(fState.CurrentSize) / static_cast<double>(fState.CurrentBytesPerSecond);
-  }
+  MP3Thds& worker = *job->CompressThread;
+  worker.WaitFor();
+  const TWorkerEnd end = worker.End();
+  const std::string errorText = worker.ErrorText();
+  fCounters.FileEnded(static_cast<int>(job->Item));
+  job->CompressThread.reset();
+  if (wasFirst && !fInFlight.empty()) ShowFirstInFlight();
+
+  const TOutputNames& names = job->Names;
   std::string sourceWarning;
-  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*SourceStream); file != nullptr) {
+  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*job->SourceStream); file != nullptr) {
     sourceWarning = file->Warning();
     if (sourceWarning.empty() && file->IsDataShort()) sourceWarning = "its data chunk is shorter than it declares";
   }
-  bool destComplete = false;
-  CloseChains(destComplete);
+  CloseChains(*job);
 
   if (end == TWorkerEnd::Stopped) {
-    fOutcome.Interrupted = true;
-    std::vector<std::string> kept;
-    if (fView.AskSaveAnyway() && destComplete) {
-      // The partial output is finished like a whole one; only the source stays.
-      std::string why;
-      if (!fOutputs->Finish(false, &why)) fView.FileFailed(fNames.SourceFileName, why);
-      if (!fOutputs->RawWarning().empty()) fView.Warning(fOutputs->RawWarning());
-      kept = fOutputs->Placed();
-    }
-    fOutputs.reset();  // whatever was not put in place goes; earlier outputs stay
-    Record(TFileStatus::Interrupted, "interrupted", std::move(kept));
-    EndBatch(true);
-    return;
-  }
-
-  if (end == TWorkerEnd::ReadFailed) {
-    FailFile("reading it failed" + (errorText.empty() ? "" : ": " + errorText));
+    // Its question waits until every file in flight has ended.
+    fCutShort.push_back(std::move(job));
+  } else if (end == TWorkerEnd::ReadFailed) {
+    FailFile(names.SourceFileName, "reading it failed" + (errorText.empty() ? "" : ": " + errorText));
   } else if (end == TWorkerEnd::WriteFailed) {
-    FailFile("writing " + fNames.DestFileName + " failed" +
-             (errorText.empty() ? "" : ": " + ReasonWithoutName(errorText, fOutputs->WaveTempName())));
-  } else if (!destComplete) {
-    FailFile(fNames.DestFileName + " could not be completed");
+    FailFile(names.SourceFileName,
+             "writing " + names.DestFileName + " failed" +
+                 (errorText.empty() ? "" : ": " + ReasonWithoutName(errorText, job->Outputs->WaveTempName())));
+  } else if (!job->DestComplete) {
+    FailFile(names.SourceFileName, names.DestFileName + " could not be completed");
   } else {
-    CompleteFile(sourceWarning);
+    CompleteFile(*job, sourceWarning);
   }
-  ++fState.FileIndex;
+  job.reset();  // its outputs' temporaries and its source's lock go with it
+
   if (fStopRequested) {
-    // Closed after the worker had read the whole file: that file is kept, the
-    // rest of the batch is not handled.
+    // Nothing starts after an interruption; a file whose data was read whole
+    // before it came was kept whole above.
+    if (!fInFlight.empty()) return;  // the others end soon, each after its current block
+    AnswerInterruption();
     fOutcome.Interrupted = true;
     EndBatch(true);
     return;
@@ -312,88 +344,118 @@ void TBatch::FinThread() {
   NextFile();
 }
 
-void TBatch::CompleteFile(const std::string& sourceWarning) {
+void TBatch::AnswerInterruption() {
+  if (fCutShort.empty()) return;
+  // Named in the order they started.
+  std::sort(fCutShort.begin(), fCutShort.end(), [](const auto& a, const auto& b) { return a->Number < b->Number; });
+  std::vector<std::string> sources;
+  for (const auto& job : fCutShort) sources.push_back(job->Names.SourceFileName);
+  const bool keep = fView.AskSaveAnyway(sources);
+  for (const auto& job : fCutShort) {
+    std::vector<std::string> kept;
+    if (keep && job->DestComplete) {
+      // The partial output is finished like a whole one; only the source stays.
+      std::string why;
+      if (!job->Outputs->Finish(false, &why)) fView.FileFailed(job->Names.SourceFileName, why);
+      if (!job->Outputs->RawWarning().empty()) fView.Warning(job->Outputs->RawWarning());
+      kept = job->Outputs->Placed();
+    }
+    job->Outputs.reset();  // whatever was not put in place goes; earlier outputs stay
+    Record(job->Names.SourceFileName, TFileStatus::Interrupted, "interrupted", std::move(kept));
+  }
+  fCutShort.clear();
+}
+
+void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
+  const std::string& source = job.Names.SourceFileName;
   const bool sourceGoes = fSettings.DeleteAfterCompress && sourceWarning.empty();
   std::string why;
-  if (!fOutputs->Finish(sourceGoes, &why)) {
-    FailFile(why);
+  if (!job.Outputs->Finish(sourceGoes, &why)) {
+    FailFile(source, why);
     return;
   }
   ++fOutcome.Compressed;
-  if (!fOutputs->RawWarning().empty()) fView.Warning(fOutputs->RawWarning());
-  Record(TFileStatus::Compressed, sourceWarning, fOutputs->Placed());
+  if (!job.Outputs->RawWarning().empty()) fView.Warning(job.Outputs->RawWarning());
+  Record(source, TFileStatus::Compressed, sourceWarning, job.Outputs->Placed());
   if (!sourceWarning.empty()) {
-    fView.Warning(fNames.SourceFileName + ": " + sourceWarning + "; the source is kept");
+    fView.Warning(source + ": " + sourceWarning + "; the source is kept");
   } else if (sourceGoes) {
-    DisposeOfSource();
+    DisposeOfSource(job);
   }
 }
 
-void TBatch::DisposeOfSource() {
+void TBatch::DisposeOfSource(const TFileJob& job) {
+  const std::string& source = job.Names.SourceFileName;
   std::string why;
   if (!fSettings.MoveToTrash) {
-    if (!DeleteFile(fNames.SourceFileName)) fView.Warning(CantDelText + fNames.SourceFileName);
-  } else if (!MoveToTrash(fNames.SourceFileName, &why)) {
-    fView.Warning(CantDelText + fNames.SourceFileName + ": " + why);
+    if (!DeleteFile(source)) fView.Warning(CantDelText + source);
+  } else if (!MoveToTrash(source, &why)) {
+    fView.Warning(CantDelText + source + ": " + why);
   }
 }
 
-void TBatch::Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs) {
-  fOutcome.Files.push_back({fNames.SourceFileName, status, reason, std::move(outputs)});
+void TBatch::ShowFirstInFlight() {
+  const TOutputNames& names = fInFlight.front()->Names;
+  fState.SourceFileName = names.SourceFileName;
+  fState.DestFileName = names.DestFileName;
+  fView.FileStarted(names.SourceFileName, DestCaption(names, fSettings));
 }
 
-void TBatch::FailFile(const std::string& reason, TFileStatus status) {
-  fOutcome.Failed.push_back(fNames.SourceFileName);
-  Record(status, reason);
-  fView.FileFailed(fNames.SourceFileName, reason);
+void TBatch::Record(const std::string& source, TFileStatus status, const std::string& reason,
+                    std::vector<std::string> outputs) {
+  fOutcome.Files.push_back({source, status, reason, std::move(outputs)});
+  const TBatchSnapshot counted = fCounters.Snapshot();
+  fView.FileEnded(fOutcome.Files.back(), counted.FilesDone, counted.FileCount);
+  if (SeveralAtOnce()) fView.FilesDoneCounted(counted.FilesDone, counted.FileCount);
 }
 
-void TBatch::SkipFile(const std::string& reason, TFileStatus status) {
+void TBatch::FailFile(const std::string& source, const std::string& reason, TFileStatus status) {
+  fOutcome.Failed.push_back(source);
+  Record(source, status, reason);
+  fView.FileFailed(source, reason);
+}
+
+void TBatch::SkipFile(std::size_t item, const std::string& source, const std::string& reason,
+                      TFileStatus status) {
   // Its bytes count as done, so the estimates of the other files stay right.
-  fState.DoneBytes += fSizes[fState.FileIndex];
-  FailFile(reason, status);
+  if (fCounted[item]) fCounters.FileSkipped(fSizes[item]);
+  FailFile(source, reason, status);
 }
 
 void TBatch::EndBatch(bool interrupted) {
-  fOutputs.reset();
-  fSourceLock.reset();
   fBusy = false;
   fView.BatchEnded(interrupted);
 }
 
-void TBatch::Interrupt() {
+void TBatch::InterruptBatch() {
   if (!fBusy) return;
   fStopRequested = true;
-  if (CompressThread) CompressThread->RequestStop();
+  for (const auto& job : fInFlight) job->CompressThread->RequestStop();
 }
 
-void TBatch::Pause() {
+void TBatch::PauseBatch() {
   fPauseRequested = true;
-  if (CompressThread) CompressThread->Pause();
+  for (const auto& job : fInFlight) job->CompressThread->Pause();
 }
 
-void TBatch::Resume() {
+void TBatch::ResumeBatch() {
   fPauseRequested = false;
-  if (CompressThread) CompressThread->Resume();
+  for (const auto& job : fInFlight) job->CompressThread->Resume();
 }
 
-bool TBatch::SetPriority(int position) {
-  return CompressThread && CompressThread->SetLevel(LevelOfPosition(position));
+bool TBatch::SetWorkersPriority(int position) {
+  bool granted = !fInFlight.empty();
+  for (const auto& job : fInFlight) granted = job->CompressThread->SetLevel(LevelOfPosition(position)) && granted;
+  return granted;
 }
 
-TThreadLevel TBatch::WorkerLevel() const {
-  return CompressThread ? CompressThread->Level() : TThreadLevel::Normal;
+TThreadLevel TBatch::WorkersLevel() const {
+  if (fInFlight.empty()) return TThreadLevel::Normal;
+  TThreadLevel lowest = TThreadLevel::TimeCritical;
+  for (const auto& job : fInFlight) lowest = std::min(lowest, job->CompressThread->Level());
+  return lowest;
 }
 
-TProgressInput TBatch::Progress(std::chrono::steady_clock::time_point now) const {
-  TProgressInput input;
-  input.Position = CompressThread ? CompressThread->Position() : 0;
-  input.CurrentSize = fState.CurrentSize;
-  input.DoneBytes = fState.DoneBytes;
-  input.TotalBytes = fState.TotalBytes;
-  input.ElapsedSeconds =
-      std::chrono::duration<double>(now - fState.StartTime).count();
-  input.DoneAudioSeconds = fState.DoneAudioSeconds;
-  input.CurrentBytesPerSecond = fState.CurrentBytesPerSecond;
-  return input;
-}
+TBatchSnapshot TBatch::Snapshot(std::chrono::steady_clock::time_point now) const { return fCounters.Snapshot(now); }
+
+TProgressInput TBatch::Progress(std::chrono::steady_clock::time_point now) const { return Snapshot(now).Progress; }

@@ -1,24 +1,30 @@
 #pragma once
-// The batch: compresses the selected files of a folder one after the other.
+// The batch: compresses the selected files of a folder, up to FilesInFlight of
+// them at once (one per processor unless the FilesAtOnce setting says
+// otherwise), the largest first when more than one runs at a time.
 //
-// Threads: every method runs on the UI thread. For each file a worker
-// (MP3Thds) pumps the source chain into the destination chain on its own
-// thread; when it ends it asks the view to run FinThread on the UI thread
-// (TBatchView::PostToUiThread), which completes the outputs and starts the next
-// file. The chains belong to the worker meanwhile; the UI thread reads only
-// the worker's position (Progress). The batch must outlive every call it
-// posted: destroy it only when Busy() is false and the view's queue is drained.
+// Threads: every method runs on the UI thread. Each file in flight has a job
+// of its own (TFileJob): its names, its chains, its outputs and its worker
+// (MP3Thds), which pumps the source chain into the destination chain on a
+// thread of its own; when it ends it asks the view to run FinThread for that
+// job on the UI thread (TBatchView::PostToUiThread), which completes the
+// file's outputs and starts the next file. The chains belong to their worker
+// meanwhile; the UI thread reads only the workers' positions, through the
+// batch's counters (TBatchCounters), which a progress display may read from
+// any thread. The batch must outlive every call it posted: destroy it only
+// when Busy() is false and the view's queue is drained.
 //
-// No audio is lost. Every output name of the selection is checked before
-// anything is written (OutputNameCheck); each output is written under a
-// temporary name and put in place only when complete (FileOutputs), so a
-// failed or interrupted file leaves its earlier outputs as they were. A run
-// locks each source while it works on it (SourceLock). A source is deleted,
-// or moved to the trash, only when DeleteAfterCompress is on, its data was
-// compressed to the end without a warning, and every wanted output was
-// decoded whole, flushed to the disk and found still in place. A file that
-// cannot be read, converted or written is reported to the view by name and
-// the batch goes on with the next.
+// No audio is lost, whatever runs at once. Every output name of the selection
+// is checked before anything is written (OutputNameCheck), so no two files in
+// flight share an output and no output replaces a source; each output is
+// written under a temporary name and put in place only when complete
+// (FileOutputs), so a failed or interrupted file leaves its earlier outputs as
+// they were. A run locks each source while it works on it (SourceLock). A
+// source is deleted, or moved to the trash, only when DeleteAfterCompress is
+// on, its data was compressed to the end without a warning, and every wanted
+// output was decoded whole, flushed to the disk and found still in place. A
+// file that cannot be read, converted or written is reported to the view by
+// name and the batch goes on with the others.
 
 #include <chrono>
 #include <cstdint>
@@ -27,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "app/core/BatchCounters.h"
 #include "app/core/Estimates.h"
 #include "app/core/FileList.h"
 #include "app/core/FileOutputs.h"
@@ -47,56 +54,6 @@ inline constexpr const char* NoDestinationText =
 inline constexpr const char* SaveAnywayText = "Compression Interupted.  Do you want to save anyway ?";
 inline constexpr const char* CantDelText = "Can't Del ";
 
-// What a front end does for the batch. UI thread, except PostToUiThread.
-class TBatchView {
- public:
-  virtual ~TBatchView() = default;
-  // Any thread: run call on the UI thread soon, after what runs there now.
-  virtual void PostToUiThread(std::function<void()> call) = 0;
-
-  // A batch begins: gauges to 0 (the preview player is closed before).
-  virtual void BatchStarted() {}
-  // A file is handled: the captions of the progress display.
-  virtual void FileStarted(const std::string& /*source*/, const std::string& /*destCaption*/) {}
-  // A file is compressed as number fileNumber of fileCount ("Ondrix 2 of 5").
-  virtual void FileCounted(int /*fileNumber*/, int /*fileCount*/) {}
-  // The worker of the file runs: show the progress, start its refresh.
-  virtual void WorkerStarted(MP3Thds& /*worker*/) {}
-  // The worker of the file has ended: stop the refresh.
-  virtual void WorkerEnded() {}
-  // The system refused the worker the level of the Priority setting (Linux
-  // lets a process lower a priority but not raise it without CAP_SYS_NICE);
-  // it runs at has.
-  virtual void PriorityRefused(TThreadLevel /*wanted*/, TThreadLevel /*has*/) {}
-
-  // An error box ("No File selected !").
-  virtual void Error(const std::string& text) = 0;
-  // A warning box ("Can't Del name", a source kept after a warning).
-  virtual void Warning(const std::string& text) = 0;
-  // A file was not compressed (or its copy not made); its source stays.
-  virtual void FileFailed(const std::string& fileName, const std::string& reason) = 0;
-  // The batch was interrupted: hide the progress and ask SaveAnywayText;
-  // true keeps the partial output.
-  virtual bool AskSaveAnyway() = 0;
-  // The batch is over (after the question, when interrupted).
-  virtual void BatchEnded(bool /*interrupted*/) {}
-};
-
-// The batch's shared state, as the progress display reads it.
-struct TBatchState {
-  std::string SourceFileName;
-  std::string DestFileName;
-  std::int64_t TotalBytes = 0;   // data bytes of every file the batch will compress
-  std::int64_t DoneBytes = 0;    // data bytes of the files already finished
-  std::size_t FileIndex = 0;     // item being handled
-  int FileCount = 0;             // files the batch will compress
-  int FileNumber = 0;            // 1-based ordinal of the file being compressed
-  std::chrono::steady_clock::time_point StartTime;
-  std::int64_t CurrentSize = 0;  // data bytes of the current source, known at its start
-  std::int64_t CurrentBytesPerSecond = 0;  // of the current source's format
-  double DoneAudioSeconds = 0;   // audio duration of the files already finished
-};
-
 // How one file of a batch ended.
 enum class TFileStatus { Compressed, Copied, Skipped, Failed, Interrupted };
 // "compressed", "copied", "skipped", "failed", "interrupted".
@@ -107,6 +64,63 @@ struct TFileRecord {
   TFileStatus Status = TFileStatus::Failed;
   std::string Reason;                // why it was skipped or failed; the warning that kept a source
   std::vector<std::string> Outputs;  // the outputs it left behind
+};
+
+// What a front end does for the batch. UI thread, except PostToUiThread.
+class TBatchView {
+ public:
+  virtual ~TBatchView() = default;
+  // Any thread: run call on the UI thread soon, after what runs there now.
+  virtual void PostToUiThread(std::function<void()> call) = 0;
+
+  // A batch begins: gauges to 0 (the preview player is closed before).
+  virtual void BatchStarted() {}
+  // The captions of the progress display: the file handled now, or with
+  // several in flight the one of them that started first.
+  virtual void FileStarted(const std::string& /*source*/, const std::string& /*destCaption*/) {}
+  // One file at a time: a file is compressed as number fileNumber of
+  // fileCount ("Ondrix 2 of 5").
+  virtual void FileCounted(int /*fileNumber*/, int /*fileCount*/) {}
+  // Several files at once: filesDone of fileCount have ended, at the start
+  // and after each file.
+  virtual void FilesDoneCounted(int /*filesDone*/, int /*fileCount*/) {}
+  // A worker runs: show the progress, start its refresh.
+  virtual void WorkerStarted(MP3Thds& /*worker*/) {}
+  // The last worker in flight has ended: stop the refresh.
+  virtual void WorkerEnded() {}
+  // A file has ended, however (record); filesDone of fileCount files to
+  // compress have ended so far.
+  virtual void FileEnded(const TFileRecord& /*record*/, int /*filesDone*/, int /*fileCount*/) {}
+  // The system refused a worker the level of the Priority setting (Linux
+  // lets a process lower a priority but not raise it without CAP_SYS_NICE);
+  // it runs at has.
+  virtual void PriorityRefused(TThreadLevel /*wanted*/, TThreadLevel /*has*/) {}
+
+  // An error box ("No File selected !").
+  virtual void Error(const std::string& text) = 0;
+  // A warning box ("Can't Del name", a source kept after a warning).
+  virtual void Warning(const std::string& text) = 0;
+  // A file was not compressed (or its copy not made); its source stays.
+  virtual void FileFailed(const std::string& fileName, const std::string& reason) = 0;
+  // The batch was interrupted with the files of sources in flight, each cut
+  // short: hide the progress and ask SaveAnywayText once; true keeps the
+  // partial output of every one of them.
+  virtual bool AskSaveAnyway(const std::vector<std::string>& sources) = 0;
+  // The batch is over (after the question, when interrupted).
+  virtual void BatchEnded(bool /*interrupted*/) {}
+};
+
+// The batch as it goes, on the UI thread. The progress figures are the
+// counters' (Snapshot, Progress).
+struct TBatchState {
+  std::string SourceFileName;    // the file of the captions
+  std::string DestFileName;
+  std::int64_t TotalBytes = 0;   // data bytes of every file the batch will compress
+  std::size_t FileIndex = 0;     // item handled last
+  int FileCount = 0;             // files the batch will compress
+  int FileNumber = 0;            // files whose worker was started so far
+  int FilesAtOnce = 1;           // files the batch keeps in flight
+  std::chrono::steady_clock::time_point StartTime;
 };
 
 struct TBatchOutcome {
@@ -122,54 +136,88 @@ class TBatch {
  public:
   // Borrows all three; destFormat is read when each file starts.
   TBatch(const TSettings& settings, const TDSWaveFormat& destFormat, TBatchView& view);
-  ~TBatch();
+  ~TBatch();  // stops and waits for every worker
   TBatch(const TBatch&) = delete;
   TBatch& operator=(const TBatch&) = delete;
 
   // Starts a batch over the selected items of the folder; returns at once.
-  void Button2Click(std::vector<TFileItem> items, const std::string& folder);
+  void StartBatch(std::vector<TFileItem> items, const std::string& folder);
 
-  // The progress display was closed: the worker stops after its current block
-  // and the file counts as interrupted unless its data was complete. The
-  // request is kept, so a close that comes between the worker's end and
-  // FinThread still ends the batch after the current file.
-  void Interrupt();
-  // A pause holds until Resume, also for the workers of the following files;
-  // a new worker then waits before its first write.
-  void Pause();
-  void Resume();
-  // Track bar positions 3..8 set the worker's level; false when refused or idle.
-  bool SetPriority(int position);
-  // The worker's level as read back; normal without a worker.
-  TThreadLevel WorkerLevel() const;
+  // Every worker stops after its current block; each file cut short counts
+  // as interrupted, and once every file in flight has ended the view is asked
+  // once what to keep of them all. A file whose data was complete is kept
+  // whole. The request is kept, so a close that comes between a worker's end
+  // and its FinThread still ends the batch there, and no file starts after it.
+  void InterruptBatch();
+  // A pause holds every worker between two blocks until ResumeBatch, also
+  // the workers of files that start meanwhile (they wait before their first
+  // write).
+  void PauseBatch();
+  void ResumeBatch();
+  // Track bar positions 2..8 set every worker's level; false when any refused.
+  bool SetWorkersPriority(int position);
+  // The lowest level a worker in flight really has (each read back); normal
+  // without a worker.
+  TThreadLevel WorkersLevel() const;
 
   bool Busy() const { return fBusy; }
   const TBatchState& State() const { return fState; }
   const TBatchOutcome& Outcome() const { return fOutcome; }
-  // The inputs of the progress figures at the moment now (a progress window
-  // may keep a clock of its own).
+  // The batch's figures at the moment now, in one reading (a progress window
+  // may keep a clock of its own). Any thread.
+  TBatchSnapshot Snapshot(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
   TProgressInput Progress(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
 
  private:
+  // One file in flight, from its worker's start until its end is handled
+  // (or, when it was interrupted, until the question is answered).
+  struct TFileJob {
+    std::size_t Item = 0;
+    int Number = 0;  // the order its worker started in, from 1
+    TOutputNames Names;
+    std::unique_ptr<TSourceLock> SourceLock;
+    std::unique_ptr<TFileOutputs> Outputs;
+    std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
+    std::unique_ptr<TDSStream> SourceStream;
+    std::unique_ptr<TDSStream> DestStream;
+    std::unique_ptr<MP3Thds> CompressThread;
+    std::int64_t Size = -1;          // data bytes of the source, known at its start
+    std::int64_t BytesPerSecond = 0;  // of the source's format
+    bool DestComplete = false;        // the destination chain was finished whole
+  };
+
+  // Keeps up to FilesAtOnce files in flight, handling the items that start
+  // no worker on the way; ends the batch when nothing is left.
   void NextFile();
-  void FinThread();
-  // Handles the item at FileIndex; true when its worker was started.
-  bool HandleItem();
-  bool StartWorker();
-  void CompleteFile(const std::string& sourceWarning);
-  // Reports the current file as not compressed; SkipFile for one whose worker never ran.
-  void FailFile(const std::string& reason, TFileStatus status = TFileStatus::Failed);
-  void SkipFile(const std::string& reason, TFileStatus status = TFileStatus::Failed);
+  // The worker of job has ended.
+  void FinThread(TFileJob& job);
+  // Handles the item; a started file joins fInFlight.
+  void HandleItem(std::size_t item);
+  bool StartWorker(TFileJob& job, std::string& why);
+  void CompleteFile(TFileJob& job, const std::string& sourceWarning);
+  // The files cut short by an interruption: one question, one answer for all.
+  void AnswerInterruption();
+  // Reports a file as not compressed; SkipFile for one whose worker never ran.
+  void FailFile(const std::string& source, const std::string& reason, TFileStatus status = TFileStatus::Failed);
+  void SkipFile(std::size_t item, const std::string& source, const std::string& reason,
+                TFileStatus status = TFileStatus::Failed);
   // Checks every output name of the selection; fills fRefusals.
   void CheckSelection();
-  // Deletes the current source, or moves it to the trash.
-  void DisposeOfSource();
+  // The order the selected items are handled in: the list's with one file at
+  // a time, the largest first with several.
+  void PlanOrder();
+  // Deletes the job's source, or moves it to the trash.
+  void DisposeOfSource(const TFileJob& job);
   void EndBatch(bool interrupted);
-  void Record(TFileStatus status, const std::string& reason, std::vector<std::string> outputs = {});
-  void CloseChains(bool& destComplete);
+  void Record(const std::string& source, TFileStatus status, const std::string& reason,
+              std::vector<std::string> outputs = {});
+  static void CloseChains(TFileJob& job);
+  // The captions follow the file in flight that started first.
+  void ShowFirstInFlight();
+  bool SeveralAtOnce() const { return fState.FilesAtOnce > 1; }
   // The source's tags go into the WAVE output (a LIST chunk after its data)
   // and, with what the encoder was asked, to the raw MP3 file.
-  void CarryTags();
+  void CarryTags(TFileJob& job) const;
 
   const TSettings& fSettings;
   const TDSWaveFormat& fDestFormat;
@@ -178,17 +226,15 @@ class TBatch {
   std::vector<TFileItem> fItems;
   std::vector<std::int64_t> fSizes;  // measured data bytes per item, 0 when not counted
   std::vector<TFileInfo> fInfos;     // per item, read when the batch starts
+  std::vector<bool> fCounted;        // per item: one of the FileCount files to compress
   std::vector<std::string> fRefusals;  // per item: why its outputs may not be written, or empty
+  std::vector<std::size_t> fOrder;   // the selected items, in the order they are handled
+  std::size_t fNextInOrder = 0;
   std::string fFolder;
-  TOutputNames fNames;
-  // The current file's: held from its start until the next file starts.
-  std::unique_ptr<TSourceLock> fSourceLock;
-  std::unique_ptr<TFileOutputs> fOutputs;
 
-  std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
-  std::unique_ptr<TDSStream> SourceStream;
-  std::unique_ptr<TDSStream> DestStream;
-  std::unique_ptr<MP3Thds> CompressThread;
+  std::vector<std::unique_ptr<TFileJob>> fInFlight;  // in the order they started
+  std::vector<std::unique_ptr<TFileJob>> fCutShort;  // interrupted, awaiting the answer
+  TBatchCounters fCounters;
 
   TBatchState fState;
   bool fBusy = false;

@@ -1,7 +1,10 @@
 #include "app/core/FileOutputs.h"
 
 #include <exception>
+#include <future>
+#include <system_error>
 
+#include "app/core/FileList.h"
 #include "app/core/OutputNameCheck.h"
 #include "app/core/OutputVerifier.h"
 #include "app/core/WavToMp3.h"
@@ -57,16 +60,30 @@ bool TFileOutputs::Begin(std::string* why) {
 }
 
 bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
+  // The reasons of the readers name the temporaries; the user knows the outputs.
   const auto fail = [&](const std::string& name, const std::string& reason) {
-    if (why != nullptr) *why = name + ": " + reason;
+    if (why != nullptr) {
+      const TOutputFile& output = name == fNames.DestFileName ? *fWave : *fRaw;
+      *why = name + ": " + WithFinalNames(ReasonWithoutName(reason, output.TempName()), *fWave, fRaw.get());
+    }
     return false;
   };
   TMp3Audio audio;
   std::string reason;
+  if (forSourceRemoval && !DeclaredAudio(fWave->TempName(), audio, &reason)) return fail(fNames.DestFileName, reason);
+  // The WAVE file is decoded while the raw copy is made and decoded, so that
+  // two outputs take the time of one. The future waits for it on every return.
+  std::future<std::string> waveProblem;
   if (forSourceRemoval && fSettings.OutputWav) {
-    if (!VerifyMp3WaveFile(fWave->TempName(), &audio, &reason)) return fail(fNames.DestFileName, reason);
-  } else if (forSourceRemoval && !DeclaredAudio(fWave->TempName(), audio, &reason)) {
-    return fail(fNames.DestFileName, reason);
+    const auto check = [name = fWave->TempName()] {
+      std::string problem;
+      return VerifyMp3WaveFile(name, nullptr, &problem) ? std::string() : problem;
+    };
+    try {
+      waveProblem = std::async(std::launch::async, check);
+    } catch (const std::system_error&) {
+      waveProblem = std::async(std::launch::deferred, check);  // no thread to be had: in turn
+    }
   }
   if (fSettings.OutputMp3) {
     fRaw = TOutputFile::Begin(fNames.RawMp3Name, why);
@@ -80,6 +97,9 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     if (forSourceRemoval && !VerifyRawMp3File(fRaw->TempName(), audio, &reason)) {
       return fail(fNames.RawMp3Name, reason);
     }
+  }
+  if (waveProblem.valid()) {
+    if (const std::string problem = waveProblem.get(); !problem.empty()) return fail(fNames.DestFileName, problem);
   }
   if (fSettings.OutputWav) {
     if (!Place(*fWave, TOutputKind::Mp3Wave, forSourceRemoval, why)) return false;

@@ -37,6 +37,12 @@ std::vector<TOptionSpec> MakeTable() {
       {"/delete", 7, "delete", 0, V::None, 0, 0, 0, "/Delete",
        "delete each source once every output of it is complete",
        [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.DeleteAfterCompress = true; }},
+      {"/trash", 6, "trash", 0, V::None, 0, 0, 0, "/Trash",
+       "as /Delete, but move each source to the desktop's trash",
+       [](const TOptionTarget& t, const TOptionArgument&) {
+         t.Settings.DeleteAfterCompress = true;
+         t.Settings.MoveToTrash = true;
+       }},
       {"/priority=", 10, "priority", 0, V::Number, 2, 8, 1, "/Priority=2...8",
        "worker priority: 2 time critical, 3 highest, 4 higher, 5 normal,\n"
        "                     6 lower, 7 lowest, 8 idle (default)",

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "wave/TDSMMIOWaveStream.h"
@@ -30,7 +31,8 @@ struct TDecoderDeleter {
 // Feeds bytes to one decoder and counts what it gives.
 class TCountingDecoder {
  public:
-  TCountingDecoder() {
+  // rate: the stream's, as its file declares it.
+  explicit TCountingDecoder(long rate) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int error = MPG123_OK;
@@ -39,7 +41,12 @@ class TCountingDecoder {
       fProblem = std::string("the MP3 decoder cannot be started: ") + mpg123_plain_strerror(error);
       return;
     }
-    mpg123_param(fHandle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    mpg123_param(fHandle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_FORCE_MONO, 0);
+    // Every frame is decoded whole (Huffman data, requantisation, stereo,
+    // transforms); only the synthesis makes fewer samples, mixed to one
+    // channel, which a check of lengths does not need and which costs most.
+    // The output rate stays one of the MPEG rates (8000 Hz and up).
+    mpg123_param(fHandle.get(), MPG123_DOWN_SAMPLE, rate >= 32000 ? 2 : rate >= 16000 ? 1 : 0, 0);
     if (mpg123_open_feed(fHandle.get()) != MPG123_OK) fProblem = "the MP3 decoder cannot be started";
   }
 
@@ -53,13 +60,18 @@ class TCountingDecoder {
       const int result = mpg123_decode_frame(fHandle.get(), &frame, &audio, &bytes);
       if (result == MPG123_NEED_MORE) return true;
       if (result == MPG123_NEW_FORMAT) {
-        int encoding = 0;
-        mpg123_getformat(fHandle.get(), &fRate, &fChannels, &encoding);
-        fSampleBytes = mpg123_encsize(encoding) * fChannels;
+        int encoding = 0, outputChannels = 0;
+        mpg123_getformat(fHandle.get(), &fOutputRate, &outputChannels, &encoding);
+        fSampleBytes = mpg123_encsize(encoding) * outputChannels;
+        mpg123_frameinfo info {};
+        if (mpg123_info(fHandle.get(), &info) == MPG123_OK) {
+          fRate = info.rate;
+          fChannels = info.mode == MPG123_M_MONO ? 1 : 2;
+        }
       } else if (result != MPG123_OK) {
         return Fail();
       }
-      if (fSampleBytes > 0) fSamples += static_cast<std::int64_t>(bytes / static_cast<std::size_t>(fSampleBytes));
+      if (fSampleBytes > 0) fDecoded += static_cast<std::int64_t>(bytes / static_cast<std::size_t>(fSampleBytes));
     }
   }
 
@@ -72,9 +84,10 @@ class TCountingDecoder {
                 " channels where the file declares " + std::to_string(expected.Rate) + " Hz, " +
                 std::to_string(expected.Channels);
     }
-    if (problem.empty() &&
-        (fSamples < expected.Samples || fSamples > expected.Samples + kMp3Delay + 2 * kLongestFrame)) {
-      problem = "its MP3 data decodes to " + std::to_string(fSamples) + " samples where its fact says " +
+    // The samples at the stream's own rate.
+    const std::int64_t samples = fOutputRate > 0 ? fDecoded * fRate / fOutputRate : 0;
+    if (problem.empty() && (samples < expected.Samples || samples > expected.Samples + kMp3Delay + 2 * kLongestFrame)) {
+      problem = "its MP3 data decodes to " + std::to_string(samples) + " samples where its fact says " +
                 std::to_string(expected.Samples);
     }
     if (problem.empty()) return true;
@@ -90,10 +103,11 @@ class TCountingDecoder {
 
   std::unique_ptr<mpg123_handle, TDecoderDeleter> fHandle;
   std::string fProblem;
-  long fRate = 0;
-  int fChannels = 0;
-  int fSampleBytes = 0;
-  std::int64_t fSamples = 0;
+  long fRate = 0;        // of the stream
+  int fChannels = 0;     // of the stream
+  long fOutputRate = 0;  // of the decoder's output
+  int fSampleBytes = 0;  // of one output sample, all channels
+  std::int64_t fDecoded = 0;  // output samples
 };
 
 }  // namespace
@@ -103,7 +117,7 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
     if (why != nullptr) *why = reason;
     return false;
   };
-  TCountingDecoder decoder;
+  std::optional<TCountingDecoder> decoder;
   TMp3Audio audio;
   try {
     std::string openWhy;
@@ -114,19 +128,20 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
     audio.Samples = format->Fact().SampleLength();
     audio.Rate = static_cast<long>(format->Format().SamplesPerSec());
     audio.Channels = format->Format().Channels();
+    decoder.emplace(audio.Rate);
     std::vector<unsigned char> buffer(kReadBlock);
     for (;;) {
       const std::int64_t count = file->Read(MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
       if (count < 0) return fail("reading it back failed");
       if (count == 0) break;
-      if (!decoder.Feed(buffer.data(), static_cast<std::size_t>(count))) break;
+      if (!decoder->Feed(buffer.data(), static_cast<std::size_t>(count))) break;
     }
     if (file->IsDataShort()) return fail("its data chunk is shorter than it declares");
   } catch (const std::exception& e) {
     return fail(std::string("reading it back failed") + (*e.what() != '\0' ? ": " : "") + e.what());
   }
   if (declared != nullptr) *declared = audio;
-  return decoder.Check(audio, why);
+  return decoder->Check(audio, why);
 }
 
 bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, std::string* why) {
@@ -135,7 +150,7 @@ bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, st
     if (why != nullptr) *why = std::string("reading it back failed: ") + std::strerror(errno);
     return false;
   }
-  TCountingDecoder decoder;
+  TCountingDecoder decoder(expected.Rate);
   std::vector<unsigned char> buffer(kReadBlock);
   std::string problem;
   for (;;) {

@@ -23,8 +23,9 @@ class TPlacedMessageBox : public QMessageBox {
 };
 
 QMessageBox::StandardButton Ask(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
-                                QMessageBox::StandardButtons buttons) {
+                                QMessageBox::StandardButtons buttons, const QString& details = {}) {
   TPlacedMessageBox box(owner, icon, title, text, buttons);
+  box.setInformativeText(details);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -42,6 +43,7 @@ void ShowWarningBox(QWidget* parent, const QString& text) {
   Ask(parent, QMessageBox::Warning, "Warning", text, QMessageBox::Ok);
 }
 
-QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
-  return Ask(parent, QMessageBox::Warning, "Warning", text, buttons);
+QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+                                       const QString& details) {
+  return Ask(parent, QMessageBox::Warning, "Warning", text, buttons, details);
 }

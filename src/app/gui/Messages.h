@@ -18,5 +18,7 @@ void ShowRunTimeError(QWidget* parent, const char* what);
 // A warning box with OK.
 void ShowWarningBox(QWidget* parent, const QString& text);
 
-// A warning box with the given buttons; the one pressed (Escape: the last, a "no").
-QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons);
+// A warning box with the given buttons, details under the text; the one
+// pressed (Escape: the last, a "no").
+QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
+                                       const QString& details = {});

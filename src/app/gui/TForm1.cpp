@@ -235,7 +235,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (fProgressForm != nullptr && fProgressForm->isVisible()) {
       fProgressForm->close();
     } else {
-      fBatch->Interrupt();
+      fBatch->InterruptBatch();
     }
     return;
   }
@@ -430,7 +430,7 @@ void TForm1::Button2Click() {
   for (int row = 0; row < FileListBox1->count(); ++row)
     items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
   fLeftOut = fState.Unattended() ? FilesLeftOut() : std::vector<TFileRecord>{};
-  fBatch->Button2Click(std::move(items), ToStdString(FileListBox1->Directory()));
+  fBatch->StartBatch(std::move(items), ToStdString(FileListBox1->Directory()));
   // An unattended start that has nothing to compress has said so: it ends.
   if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, ExitBadStart);
 }

@@ -63,6 +63,8 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   BitRateBox->setToolTip("The bit rate: Automatic, a constant bit rate, or a variable one (VBR 0 best, 9 smallest)");
 
   DelCheck = Place(new QCheckBox("&Delete after Compress", this), "DelCheck", QRect(16, 114, 165, 17));
+  // Ondrix's own: the deleted sources go to the desktop's trash instead.
+  TrashCheck = Place(new QCheckBox("to the Tr&ash", this), "TrashCheck", QRect(190, 114, 105, 17));
   FilesLabel = Place(new QLabel("Files at once", this), "FilesLabel", QRect(16, 140, 80, 14));
   FilesBox = Place(new QComboBox(this), "FilesBox", QRect(100, 136, 89, 22));
   FilesBox->setEditable(false);
@@ -113,7 +115,11 @@ void TPrefForm::BindControls() {
   connect(QuickCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.Quick = on; });
   connect(WAVCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputWav = on; });
   connect(MP3Check, &QCheckBox::toggled, this, [&settings](bool on) { settings.OutputMp3 = on; });
-  connect(DelCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.DeleteAfterCompress = on; });
+  connect(DelCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
+    settings.DeleteAfterCompress = on;
+    TrashCheck->setEnabled(on);
+  });
+  connect(TrashCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.MoveToTrash = on; });
   // Row 0 is Automatic, row n n files at once.
   connect(FilesBox, &QComboBox::currentIndexChanged, this, [&settings](int index) {
     if (index >= 0) settings.FilesAtOnce = index;
@@ -171,6 +177,8 @@ void TPrefForm::ShowSettings() {
   WAVCheck->setChecked(shown.OutputWav);
   MP3Check->setChecked(shown.OutputMp3);
   DelCheck->setChecked(shown.DeleteAfterCompress);
+  TrashCheck->setChecked(shown.MoveToTrash);
+  TrashCheck->setEnabled(shown.DeleteAfterCompress);
   // A count above this machine's processors, from a file written elsewhere, gets a row of its own.
   for (int count = FilesBox->count(); count <= shown.FilesAtOnce; ++count) FilesBox->addItem(QString::number(count));
   FilesBox->setCurrentIndex(std::max(shown.FilesAtOnce, 0));

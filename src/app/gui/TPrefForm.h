@@ -56,6 +56,7 @@ class TPrefForm : public QDialog {
   // rates the chosen sample rate allows, and "VBR 0" to "VBR 9".
   QComboBox* BitRateBox;
   QCheckBox* DelCheck;
+  QCheckBox* TrashCheck;  // enabled only while DelCheck is checked
   QLabel* FilesLabel;  // "Files at once": Automatic (one per processor), 1, 2, ...
   QComboBox* FilesBox;
   QCheckBox* SampleCheck;

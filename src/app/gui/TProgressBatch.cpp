@@ -9,11 +9,11 @@ class TBatchProgress final : public TProgressBatch {
   explicit TBatchProgress(TBatch& batch) : fBatch(batch) {}
 
   TProgressInput Progress(std::chrono::steady_clock::time_point now) const override { return fBatch.Progress(now); }
-  void Pause() override { fBatch.Pause(); }
-  void Resume() override { fBatch.Resume(); }
-  void Interrupt() override { fBatch.Interrupt(); }
-  bool SetPriority(int position) override { return fBatch.SetPriority(position); }
-  TThreadLevel WorkerLevel() const override { return fBatch.WorkerLevel(); }
+  void Pause() override { fBatch.PauseBatch(); }
+  void Resume() override { fBatch.ResumeBatch(); }
+  void Interrupt() override { fBatch.InterruptBatch(); }
+  bool SetPriority(int position) override { return fBatch.SetWorkersPriority(position); }
+  TThreadLevel WorkerLevel() const override { return fBatch.WorkersLevel(); }
 
  private:
   TBatch& fBatch;

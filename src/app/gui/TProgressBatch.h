@@ -16,14 +16,16 @@ class TProgressBatch {
   virtual ~TProgressBatch() = default;
   // The inputs of the figures at the moment now.
   virtual TProgressInput Progress(std::chrono::steady_clock::time_point now) const = 0;
-  // The worker waits before its next block, or goes on.
+  // Every worker waits before its next block, or goes on.
   virtual void Pause() = 0;
   virtual void Resume() = 0;
-  // The worker stops after its current block; the batch then asks what to keep.
+  // Every worker stops after its current block; the batch then asks what to keep.
   virtual void Interrupt() = 0;
-  // Track bar position 2 (time critical) to 8 (idle); false when the system refused.
+  // Track bar position 2 (time critical) to 8 (idle), for every worker; false
+  // when the system refused.
   virtual bool SetPriority(int position) = 0;
-  // What the worker's thread really has now; normal when no worker runs.
+  // What the workers' threads really have now (the lowest of them); normal
+  // when no worker runs.
   virtual TThreadLevel WorkerLevel() const = 0;
 };
 

@@ -212,12 +212,22 @@ void TProgressForm::ShowPaths() {
 void TProgressForm::FileCounted(int fileNumber, int fileCount) {
   fFileNumber = fileNumber;
   fFileCount = fileCount;
+  fCountsFilesDone = false;
+  ShowTitles();
+}
+
+void TProgressForm::FilesDoneCounted(int filesDone, int fileCount) {
+  fFileNumber = filesDone;
+  fFileCount = fileCount;
+  fCountsFilesDone = true;
   ShowTitles();
 }
 
 QString TProgressForm::ProgressTitle() const {
   if (fFileCount <= 0) return "Ondrix";
-  return QString("%1% - %2 of %3 - Ondrix").arg(fBatchPercent).arg(fFileNumber).arg(fFileCount);
+  // With several files at once no one file is "the" file: the count is of the files done.
+  const QString count = QString(fCountsFilesDone ? "%1 of %2 done" : "%1 of %2").arg(fFileNumber).arg(fFileCount);
+  return QString("%1% - %2 - Ondrix").arg(fBatchPercent).arg(count);
 }
 
 void TProgressForm::ShowTitles() {
@@ -242,6 +252,7 @@ void TProgressForm::PauseClockStops() {
   fPausedSeconds = PausedSeconds(fClock.Now());
   fPausedAt.reset();
 }
+
 
 void TProgressForm::WorkerStarted() {
   Running = true;
@@ -288,6 +299,7 @@ void TProgressForm::EndShowing() {
   SetTrayPicture("RECORD");
   fFileCount = 0;
   fFileNumber = 0;
+  fCountsFilesDone = false;
   ShowTitles();
 }
 

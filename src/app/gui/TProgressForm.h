@@ -58,6 +58,7 @@ class TProgressForm : public QWidget {
   void BatchStarted();  // both gauges to 0
   void FileStarted(const std::string& source, const std::string& destCaption);
   void FileCounted(int fileNumber, int fileCount);  // the tray's tooltip
+  void FilesDoneCounted(int filesDone, int fileCount);  // the same, with several files at once
   void WorkerStarted();  // shows the window and starts the refresh
   void WorkerEnded();    // stops the refresh
   // The batch is over or interrupted: hides the window (also out of the
@@ -168,6 +169,7 @@ class TProgressForm : public QWidget {
   QString fDestPath;
   int fFileNumber = 0;
   int fFileCount = 0;
+  bool fCountsFilesDone = false;  // fFileNumber counts the files done (several at once)
   int fBatchPercent = 0;
   double fPausedSeconds = 0;  // of the pauses that ended
   std::optional<std::chrono::steady_clock::time_point> fPausedAt;  // the pause going on

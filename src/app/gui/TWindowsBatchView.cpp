@@ -25,6 +25,10 @@ void TWindowsBatchView::FileCounted(int fileNumber, int fileCount) {
   if (fProgressForm != nullptr) fProgressForm->FileCounted(fileNumber, fileCount);
 }
 
+void TWindowsBatchView::FilesDoneCounted(int filesDone, int fileCount) {
+  if (fProgressForm != nullptr) fProgressForm->FilesDoneCounted(filesDone, fileCount);
+}
+
 void TWindowsBatchView::WorkerStarted(MP3Thds&) {
   fForm1.setEnabled(false);
   if (fProgressForm != nullptr) fProgressForm->WorkerStarted();
@@ -53,11 +57,15 @@ void TWindowsBatchView::FileFailed(const std::string&, const std::string&) {
   // The batch records the file with its reason; the summary at its end lists it.
 }
 
-bool TWindowsBatchView::AskSaveAnyway() {
+bool TWindowsBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
   fInTrayAtEnd = fProgressForm != nullptr && fProgressForm->InTray();
   if (fProgressForm != nullptr) fProgressForm->EndShowing();
   fForm1.setEnabled(true);
-  return AskWarning(&fForm1, SaveAnywayText, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  // The answer holds for every file cut short: each is named.
+  QStringList names;
+  for (const std::string& source : sources) names << ToQString(source);
+  return AskWarning(&fForm1, SaveAnywayText, QMessageBox::Yes | QMessageBox::No, names.join('\n')) ==
+         QMessageBox::Yes;
 }
 
 void TWindowsBatchView::BatchEnded(bool interrupted) {

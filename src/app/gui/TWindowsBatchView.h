@@ -28,12 +28,13 @@ class TWindowsBatchView : public TBatchView {
   void BatchStarted() override;
   void FileStarted(const std::string& source, const std::string& destCaption) override;
   void FileCounted(int fileNumber, int fileCount) override;
+  void FilesDoneCounted(int filesDone, int fileCount) override;
   void WorkerStarted(MP3Thds& worker) override;
   void WorkerEnded() override;
   void Error(const std::string& text) override;
   void Warning(const std::string& text) override;
   void FileFailed(const std::string& fileName, const std::string& reason) override;
-  bool AskSaveAnyway() override;
+  bool AskSaveAnyway(const std::vector<std::string>& sources) override;
   void BatchEnded(bool interrupted) override;
 
  private:

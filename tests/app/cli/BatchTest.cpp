@@ -213,7 +213,7 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
   Tone(work, "a.wav", 0.5);
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 1.0);
-  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth"},
+  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=1"},
                                               terminal ? "[2/3]" : "[1/3]", yes ? "y" : "n",
                                               terminal);
   EXPECT_EQ(run.status, 130) << run.output;

@@ -2,15 +2,21 @@
 // program: what is at every output's name afterwards, and which sources stay.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <random>
+#include <sstream>
+#include <thread>
 
 #include "BatchFiles.h"
 #include "Interrupted.h"
@@ -227,5 +233,137 @@ TEST_P(TerminalLoss, NothingIsLost) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalLoss, ::testing::Range<std::size_t>(0, LossCases().size()));
+
+}  // namespace
+
+namespace {
+
+// Compressing again and answering No to the interruption's question drops the
+// new, partial output; the earlier one of that name stays whole.
+TEST(TerminalLoss, AnInterruptedSecondCompressionKeepsTheEarlierOutputs) {
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  ASSERT_EQ(RunOndrix(work.Path(), {"a.wav", "/outputboth"}).status, 0);
+  const std::vector<std::uint8_t> earlierWave = FileBytes(work / "a!.wav");
+  const std::vector<std::uint8_t> earlierRaw = FileBytes(work / "a!!s.mp3");
+  Tone(work, "a.wav", 120.0);
+  // Without a terminal a file's line comes at its end: the interruption comes during a.wav.
+  Tone(work, "0.wav", 0.5);
+  const TInterruptedRun run =
+      RunAndInterrupt(work.Path(), {"0.wav", "a.wav", "/delete", "/outputboth"}, "[1/2]", "n", false);
+  EXPECT_EQ(run.status, 130) << run.output;
+  EXPECT_EQ(FileBytes(work / "a!.wav"), earlierWave);
+  EXPECT_EQ(FileBytes(work / "a!!s.mp3"), earlierRaw);
+  EXPECT_TRUE(fs::exists(work / "a.wav"));
+  EXPECT_TRUE(Temporaries(work).empty());
+}
+
+// Before a source is deleted, each output's data is on the disk (fsync of the
+// file), under its name (rename), with the name itself on the disk (fsync of
+// the folder): the system calls come in that order, the deletion last.
+TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  const std::string trace = work / "trace.txt";
+  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete", "/outputboth"}, "", "",
+                             "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat -o " +
+                                 ShellQuote(trace));
+  if (run.status != 0 && Contains(run.err, "ptrace")) GTEST_SKIP() << "strace cannot trace here";
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(work / "a.wav"));
+  std::vector<std::string> calls;
+  std::istringstream lines(ReadText(trace));
+  for (std::string line; std::getline(lines, line);) {
+    if (Contains(line, "fsync(")) calls.push_back("fsync");
+    if (Contains(line, "rename") && Contains(line, "a!.wav\"") && Contains(line, "= 0")) calls.push_back("rename wav");
+    if (Contains(line, "rename") && Contains(line, "a!!s.mp3\"") && Contains(line, "= 0")) calls.push_back("rename mp3");
+    if (Contains(line, "unlink") && Contains(line, "/a.wav\"")) calls.push_back("unlink source");
+  }
+  const std::vector<std::string> expected = {"fsync", "rename wav", "fsync", "fsync", "rename mp3", "fsync",
+                                             "unlink source"};
+  EXPECT_EQ(calls, expected) << ReadText(trace);
+}
+
+}  // namespace
+
+namespace {
+
+// Starts ondrix in the folder without a terminal, its output thrown away.
+pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>& args) {
+  const pid_t child = fork();
+  if (child != 0) return child;
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("QT_QPA_PLATFORM");
+  setenv("XDG_CONFIG_HOME", (workFolder + "/config").c_str(), 1);
+  const int nothing = open("/dev/null", O_RDWR);
+  if (nothing < 0 || chdir(workFolder.c_str()) != 0) _exit(127);
+  dup2(nothing, STDIN_FILENO);
+  dup2(nothing, STDOUT_FILENO);
+  dup2(nothing, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(ONDRIX_PROGRAM)};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(ONDRIX_PROGRAM, argv.data());
+  _exit(127);
+}
+
+// A run with /delete killed at any moment leaves, under each output's name,
+// nothing or a complete output, and keeps every source whose outputs are not
+// both complete; a second run then completes the batch. The moments are
+// random, within the length of a whole run; every moment must pass.
+TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
+  const std::vector<std::pair<std::string, double>> sources = {{"a", 1.0}, {"b", 1.5}, {"c", 2.0}, {"d", 2.5}};
+  const std::vector<std::string> args = {"in/*.wav", "/delete", "/outputboth", "/dest=out"};
+  const auto prepare = [&](const TTempFolder& work) {
+    for (const auto& [name, seconds] : sources) Tone(work, "in/" + name + ".wav", seconds);
+    fs::create_directories(work / "out");
+  };
+  // Outputs of a source are both complete, or neither is there; with its source gone, both are.
+  const auto expectNothingLost = [&](const TTempFolder& work) {
+    for (const auto& [name, seconds] : sources) {
+      const bool wave = fs::exists(work / ("out/" + name + ".wav"));
+      const bool raw = fs::exists(work / ("out/" + name + "!s.mp3"));
+      if (wave) ExpectTone(DataChunk(work / ("out/" + name + ".wav")), seconds, 44100, 2);
+      if (raw) ExpectTone(FileBytes(work / ("out/" + name + "!s.mp3")), seconds, 44100, 2);
+      if (!fs::exists(work / ("in/" + name + ".wav"))) {
+        EXPECT_TRUE(wave && raw) << name << ": its source is gone without both outputs";
+      }
+    }
+  };
+
+  std::chrono::steady_clock::duration whole{};
+  {
+    TTempFolder work;
+    prepare(work);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunOndrix(work.Path(), args).status, 0);
+    whole = std::chrono::steady_clock::now() - start;
+  }
+  std::random_device seed;
+  std::mt19937 random(seed());
+  const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(whole * 1.2).count();
+  std::uniform_int_distribution<long long> moment(0, longest);
+  for (int round = 0; round < 8; ++round) {
+    const long long at = moment(random);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " us of a run of " + std::to_string(longest) + " us");
+    TTempFolder work;
+    prepare(work);
+    const pid_t child = StartOndrix(work.Path().string(), args);
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(at));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    expectNothingLost(work);
+
+    const TRun rerun = RunOndrix(work.Path(), args);
+    EXPECT_TRUE(rerun.status == 0 || rerun.status == 2) << rerun.err;  // 2: nothing was left to do
+    expectNothingLost(work);
+    for (const auto& [name, seconds] : sources) EXPECT_FALSE(fs::exists(work / ("in/" + name + ".wav"))) << name;
+    EXPECT_TRUE(Temporaries(work).empty()) << Temporaries(work).front();
+  }
+}
 
 }  // namespace

@@ -7,16 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "../cli/Mp3Check.h"
 #include "app/cli/DemoAudio.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputFile.h"
@@ -55,8 +59,9 @@ class TQueuedView : public TBatchView {
   void FileFailed(const std::string& fileName, const std::string& reason) override {
     Messages.push_back(fileName + ": " + reason);
   }
-  bool AskSaveAnyway() override {
+  bool AskSaveAnyway(const std::vector<std::string>& sources) override {
     ++Questions;
+    Asked = sources;
     return false;
   }
   void PriorityRefused(TThreadLevel wanted, TThreadLevel has) override {
@@ -70,6 +75,7 @@ class TQueuedView : public TBatchView {
   std::vector<std::string> Messages;
   std::vector<std::pair<TThreadLevel, TThreadLevel>> Refused;
   int Questions = 0;
+  std::vector<std::string> Asked;  // the files the last question named
   bool Ended = false;
   bool EndedInterrupted = false;
 
@@ -79,7 +85,7 @@ class TQueuedView : public TBatchView {
   std::deque<std::function<void()>> fQueue;
 };
 
-// Two half-second files of CD audio beside the test's batch.
+// Two half-second files of CD audio beside the test's batch, one at a time.
 struct TTwoFiles {
   TTwoFiles() {
     for (const char* name : {"one.wav", "two.wav"}) {
@@ -87,9 +93,10 @@ struct TTwoFiles {
       if (!WriteToneFile(Folder / name, TToneLayout{}, 0.5, &why)) ADD_FAILURE() << why;
     }
     SetDefaults(Settings);
+    Settings.FilesAtOnce = 1;
     BuiltDestFormat(Settings, DestFormat);
   }
-  void Start() { Batch.Button2Click({{"one.wav", true}, {"two.wav", true}}, Folder.Path().string()); }
+  void Start() { Batch.StartBatch({{"one.wav", true}, {"two.wav", true}}, Folder.Path().string()); }
 
   TTempFolder Folder;
   TSettings Settings;
@@ -107,7 +114,7 @@ TEST(Batch, AnInterruptionBetweenTheWorkersEndAndItsHandlingEndsTheBatch) {
   TTwoFiles run;
   run.Start();
   ASSERT_TRUE(run.View.WaitForPost());  // the first worker has ended
-  run.Batch.Interrupt();
+  run.Batch.InterruptBatch();
   run.View.RunPosted();
 
   EXPECT_FALSE(run.Batch.Busy());
@@ -129,13 +136,13 @@ TEST(Batch, APauseHoldsTheNextFilesWorkerUntilTheResume) {
   TTwoFiles run;
   run.Start();
   ASSERT_TRUE(run.View.WaitForPost());
-  run.Batch.Pause();
+  run.Batch.PauseBatch();
   run.View.RunPosted();  // the second file's worker starts, paused
   ASSERT_TRUE(run.Batch.Busy());
   EXPECT_FALSE(run.View.WaitForPost(std::chrono::milliseconds(300)));
   EXPECT_LE(run.Batch.Progress().Position, 8000);  // at most the first block read, none written
 
-  run.Batch.Resume();
+  run.Batch.ResumeBatch();
   ASSERT_TRUE(run.View.WaitForPost());
   run.View.RunPosted();
   EXPECT_FALSE(run.Batch.Busy());
@@ -206,14 +213,21 @@ std::vector<std::filesystem::path> TemporariesIn(const std::filesystem::path& fo
 }  // namespace
 
 // An output whose folder or temporary file goes while its file is compressed
-// (a folder removed, a file unlinked by hand) is not complete: the source is
-// kept, and the batch says why.
+// (a folder removed, a file unlinked or damaged by hand) is not complete: the
+// source is kept, and the batch says why.
 TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
   const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>> cases = {
       {"the destination folder removed", [](const std::filesystem::path& out) { std::filesystem::remove_all(out); }},
       {"the output unlinked",
        [](const std::filesystem::path& out) {
          for (const auto& name : TemporariesIn(out)) std::filesystem::remove(name);
+       }},
+      // The writer goes on past the cut: the file gets a hole where audio was.
+      {"the output damaged",
+       [](const std::filesystem::path& out) {
+         for (const auto& name : TemporariesIn(out)) {
+           std::filesystem::resize_file(name, std::filesystem::file_size(name) / 2);
+         }
        }},
   };
   for (const auto& [what, act] : cases) {
@@ -264,4 +278,158 @@ TEST(Batch, SkipsALockedSourceAndARefusedOutputName) {
   EXPECT_TRUE(std::filesystem::exists(run.Folder / "one.wav"));
   EXPECT_TRUE(std::filesystem::exists(run.Folder / "two.wav"));
   EXPECT_FALSE(std::filesystem::exists(run.Folder / "one!.wav"));
+}
+
+namespace {
+
+// Files of CD audio of the given lengths, compressed several at once.
+struct TManyFiles {
+  TManyFiles(const std::vector<double>& seconds, int filesAtOnce) {
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+      const std::string name = "take" + std::to_string(i) + ".wav";
+      std::string why;
+      if (!WriteToneFile(Folder / name, TToneLayout{}, seconds[i], &why)) ADD_FAILURE() << why;
+      Items.push_back({name, true});
+      Seconds.push_back(seconds[i]);
+    }
+    SetDefaults(Settings);
+    Settings.FilesAtOnce = filesAtOnce;
+    BuiltDestFormat(Settings, DestFormat);
+  }
+  void Start() { Batch.StartBatch(Items, Folder.Path().string()); }
+  // Runs the workers' ends as they come until the batch is over.
+  void RunToTheEnd(const std::function<void()>& afterEach = {}) {
+    while (Batch.Busy()) {
+      ASSERT_TRUE(View.WaitForPost());
+      View.RunPosted();
+      if (afterEach) afterEach();
+    }
+  }
+  std::vector<std::string> FolderContents() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TTempFolder Folder;
+  std::vector<TFileItem> Items;
+  std::vector<double> Seconds;
+  TSettings Settings;
+  TDSWaveFormat DestFormat;
+  TQueuedView View;
+  TBatch Batch{Settings, DestFormat, View};
+};
+
+// Decodes to at least the frames of seconds of 44.1 kHz audio.
+bool DecodesWhole(const std::string& mp3Wave, const std::string& rawMp3, double seconds) {
+  std::vector<std::uint8_t> data;
+  if (!ReadDataChunk(mp3Wave, data)) return false;
+  std::ifstream in(rawMp3, std::ios::binary);
+  const std::vector<std::uint8_t> raw((std::istreambuf_iterator<char>(in)), {});
+  const TDecoded fromWave = DecodeMp3(data);
+  const TDecoded fromRaw = DecodeMp3(raw);
+  const double frames = seconds * 44100;
+  return fromWave.ok && fromRaw.ok && static_cast<double>(fromWave.Frames()) >= frames &&
+         static_cast<double>(fromRaw.Frames()) >= frames;
+}
+
+}  // namespace
+
+// A pause holds every worker in flight between two blocks, the files not yet
+// started included; the resume releases them all and every file completes.
+TEST(BatchAtOnce, APauseHoldsEveryWorkerAndTheResumeReleasesThemAll) {
+  TManyFiles run({10, 10, 10, 10}, 3);
+  run.Start();
+  run.Batch.PauseBatch();
+  const TBatchSnapshot atPause = run.Batch.Snapshot();
+  ASSERT_TRUE(run.Batch.Busy());
+  EXPECT_EQ(run.Batch.State().FilesAtOnce, 3);
+  EXPECT_EQ(atPause.FilesInFlight, 3);
+  // A worker busy with a block when the pause came reads one more and then
+  // waits at its gate: none goes further, and none ends.
+  EXPECT_FALSE(run.View.WaitForPost(std::chrono::milliseconds(500)));
+  const TBatchSnapshot held = run.Batch.Snapshot();
+  EXPECT_EQ(held.FilesInFlight, 3);
+  EXPECT_EQ(held.FilesDone, 0);
+  EXPECT_LE(held.Progress.Position - atPause.Progress.Position, MP3Thds::BlockSize);
+  EXPECT_LE(held.Progress.OtherFilesBytes - atPause.Progress.OtherFilesBytes, 2 * MP3Thds::BlockSize);
+  EXPECT_LT(held.Progress.Position + held.Progress.OtherFilesBytes, 3 * held.Progress.CurrentSize);
+
+  run.Batch.ResumeBatch();
+  run.RunToTheEnd();
+  EXPECT_EQ(run.Batch.Outcome().Compressed, 4);
+  EXPECT_FALSE(run.Batch.Outcome().Interrupted);
+}
+
+// An interruption stops every worker in flight; the question comes once,
+// when the last of them has ended, names each, and its answer holds for all.
+// No file starts after it.
+TEST(BatchAtOnce, AnInterruptionStopsEveryWorkerAndAsksOnceForAll) {
+  TManyFiles run({10, 10, 10, 10}, 3);
+  run.Settings.DeleteAfterCompress = true;
+  run.Settings.OutputMp3 = true;
+  run.Start();
+  run.Batch.PauseBatch();
+  run.Batch.InterruptBatch();
+  run.RunToTheEnd([&] {
+    if (run.Batch.Busy()) {
+      EXPECT_EQ(run.View.Questions, 0);  // not before the last has ended
+    }
+  });
+  EXPECT_EQ(run.View.Questions, 1);
+  ASSERT_EQ(run.View.Asked.size(), 3u);
+  for (const char* name : {"take0.wav", "take1.wav", "take2.wav"}) {
+    EXPECT_NE(std::find(run.View.Asked.begin(), run.View.Asked.end(), run.Folder / name), run.View.Asked.end())
+        << name;
+  }
+  EXPECT_TRUE(run.View.EndedInterrupted);
+  EXPECT_TRUE(run.Batch.Outcome().Interrupted);
+  ASSERT_EQ(run.Batch.Outcome().Files.size(), 3u);
+  for (const TFileRecord& file : run.Batch.Outcome().Files) {
+    EXPECT_EQ(file.Status, TFileStatus::Interrupted);
+    EXPECT_TRUE(file.Outputs.empty());
+  }
+  // Answered No: every source stays, and nothing of the outputs, temporaries included.
+  EXPECT_EQ(run.FolderContents(),
+            (std::vector<std::string>{"take0.wav", "take1.wav", "take2.wav", "take3.wav"}));
+}
+
+// With the sources deleted as they are done, four at once: the longest files
+// start first; whenever a source is gone, both its outputs are in place and
+// decode whole; at the end only the outputs are left.
+TEST(BatchAtOnce, NoSourceGoesBeforeItsOutputsAreComplete) {
+  TManyFiles run({0.5, 3, 1, 2.5, 0.7, 2, 1.5}, 4);
+  run.Settings.DeleteAfterCompress = true;
+  run.Settings.OutputMp3 = true;
+  std::vector<bool> checked(run.Items.size(), false);
+  const auto everyMissingSourceHasItsOutputs = [&] {
+    for (std::size_t i = 0; i < run.Items.size(); ++i) {
+      const std::string base = run.Folder / ("take" + std::to_string(i));
+      if (checked[i] || std::filesystem::exists(base + ".wav")) continue;
+      EXPECT_TRUE(DecodesWhole(base + "!.wav", base + "!!s.mp3", run.Seconds[i])) << base;
+      checked[i] = true;
+    }
+  };
+  run.Start();
+  // The four longest files are the first in flight: their outputs' temporaries are there.
+  std::vector<std::string> started;
+  for (const std::string& name : run.FolderContents()) {
+    if (name.front() == '.') started.push_back(name.substr(1, name.find('!') - 1));
+  }
+  EXPECT_EQ(started, (std::vector<std::string>{"take1", "take3", "take5", "take6"}));
+  run.RunToTheEnd(everyMissingSourceHasItsOutputs);
+
+  EXPECT_EQ(run.Batch.Outcome().Compressed, 7);
+  EXPECT_TRUE(run.View.Messages.empty());
+  EXPECT_EQ(std::count(checked.begin(), checked.end(), true), 7);
+  std::vector<std::string> outputs;
+  for (int i = 0; i < 7; ++i) {
+    outputs.push_back("take" + std::to_string(i) + "!!s.mp3");
+    outputs.push_back("take" + std::to_string(i) + "!.wav");
+  }
+  std::sort(outputs.begin(), outputs.end());
+  EXPECT_EQ(run.FolderContents(), outputs);
 }

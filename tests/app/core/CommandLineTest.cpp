@@ -97,6 +97,7 @@ TEST(CommandLine, Options) {
     std::string outDir = "/shown";
     int priority = 8;
     bool noMinimize = false;
+    bool trash = false;
     int jobs = AutomaticFilesAtOnce;
   };
   const std::vector<Case> cases = {
@@ -117,6 +118,9 @@ TEST(CommandLine, Options) {
       {.args = {"/outputmp3", "/outputboth"}, .wav = false, .mp3 = true},
       {.args = {"/delete"}, .del = true},
       {.args = {"/DELETEALL"}, .del = true},
+      {.args = {"/trash"}, .del = true, .trash = true},
+      {.args = {"--trash"}, .del = true, .trash = true},
+      {.args = {"/Trashcan"}, .del = true, .trash = true},
       {.args = {"/priority=9"}, .priority = 8},
       {.args = {"/priority=1"}, .priority = 2},
       {.args = {"/priority=57"}, .priority = 5},
@@ -159,6 +163,7 @@ TEST(CommandLine, Options) {
     EXPECT_EQ(a.settings.OutDir, c.outDir) << name;
     EXPECT_EQ(a.settings.Priority, c.priority) << name;
     EXPECT_EQ(a.options.NoMinimize, c.noMinimize) << name;
+    EXPECT_EQ(a.settings.MoveToTrash, c.trash) << name;
     EXPECT_EQ(a.settings.FilesAtOnce, c.jobs) << name;
   }
 }

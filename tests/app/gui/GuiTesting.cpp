@@ -29,6 +29,7 @@ void MessageBoxAnswerer::Clear() {
   fTexts.clear();
   fTitles.clear();
   fIcons.clear();
+  fInformativeTexts.clear();
 }
 
 void MessageBoxAnswerer::Look() {
@@ -38,6 +39,7 @@ void MessageBoxAnswerer::Look() {
   fTexts << box->text();
   fTitles << box->windowTitle();
   fIcons << box->icon();
+  fInformativeTexts << box->informativeText();
   QAbstractButton* button = box->button(fAnswer);
   if (button != nullptr)
     button->click();

@@ -29,6 +29,7 @@ class MessageBoxAnswerer : public QObject {
   QStringList Texts() const { return fTexts; }
   QStringList Titles() const { return fTitles; }
   QList<QMessageBox::Icon> Icons() const { return fIcons; }
+  QStringList InformativeTexts() const { return fInformativeTexts; }
   void Clear();
 
  private:
@@ -37,6 +38,7 @@ class MessageBoxAnswerer : public QObject {
   QStringList fTexts;
   QStringList fTitles;
   QList<QMessageBox::Icon> fIcons;
+  QStringList fInformativeTexts;
   QTimer fTimer;
 };
 

@@ -87,6 +87,27 @@ class TestCompress : public QObject {
     QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"a.wav"});
   }
 
+  // A selection of already compressed files alone, with MP3 output on, makes
+  // their raw copies instead of refusing to start.
+  void OnlyAlreadyCompressedFilesAreCopied() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakeMp3WaveFile(ToStdString(path + "/old.wav"), true);
+    QDir::setCurrent(path);
+    TTestRun run;
+    run.Windows->Start();
+    TForm1& form = *run.Form1;
+    run.State.Settings.OutputMp3 = true;
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QCOMPARE(form.Batch().Outcome().Copied, 1);
+    QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"old.mp3", "old.wav"}));
+    QVERIFY(QFileInfo(path + "/old.mp3").size() > 0);
+  }
+
   void UnattendedStartCompressesAndEnds() {
     QTemporaryDir dir;
     const QString path = QDir(dir.path()).canonicalPath();

@@ -93,6 +93,7 @@ class TestPrefForm : public QObject {
     QTest::newRow("wav") << "WAVCheck" << "WAV Mpeg Layer3 Format" << "on" << true;
     QTest::newRow("mp3") << "MP3Check" << "MP3 Format" << "off" << true;
     QTest::newRow("delete") << "DelCheck" << "Delete after Compress" << "off" << true;
+    QTest::newRow("trash") << "TrashCheck" << "to the Trash" << "off" << false;
     QTest::newRow("files label") << "FilesLabel" << "Files at once" << "" << true;
     QTest::newRow("files") << "FilesBox" << "Automatic" << "" << true;
     QTest::newRow("sample") << "SampleCheck" << "Make Sample too" << "off" << false;
@@ -157,7 +158,7 @@ class TestPrefForm : public QObject {
     run.WriteIni(IniLines({"Frequency=4", "Stereo=False", "Quick=False", "OutputWav=True", "OutputMP3=True",
                            "DeleteAfterCompress=True", "Sample=True", "StartSample=00:20", "EndSapmple=02:00",
                            "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5",
-                           "FilesAtOnce=1", "BitRate=96"}));
+                           "MoveToTrash=True", "FilesAtOnce=1", "BitRate=96"}));
     QVERIFY(run.PrefForm->FormCreate());
     TPrefForm* form = run.PrefForm;
     QCOMPARE(form->FilesBox->currentText(), QString("1"));
@@ -166,6 +167,8 @@ class TestPrefForm : public QObject {
     QVERIFY(!form->QuickCheck->isChecked());
     QVERIFY(form->MP3Check->isChecked());
     QVERIFY(form->DelCheck->isChecked());
+    QVERIFY(form->TrashCheck->isChecked());
+    QVERIFY(form->TrashCheck->isEnabled());
     QCOMPARE(form->KbsLabel->text(), QString("96Kb/s"));
     QCOMPARE(form->BitRateBox->currentText(), QString("96 kbit/s"));
     // Sample=True enables the excerpt fields; their check box stays disabled.
@@ -226,6 +229,9 @@ class TestPrefForm : public QObject {
     QVERIFY(settings.OutputMp3);
     QTest::mouseClick(form->DelCheck, Qt::LeftButton);
     QVERIFY(settings.DeleteAfterCompress);
+    QVERIFY(form->TrashCheck->isEnabled());
+    QTest::mouseClick(form->TrashCheck, Qt::LeftButton);
+    QVERIFY(settings.MoveToTrash);
     ChooseRow(form->FreqBox, 0);
     QCOMPARE(settings.Frequency, 0);
     QCOMPARE(form->KbsLabel->text(), QString("128Kb/s"));

@@ -74,10 +74,12 @@ struct TBatchRun {
     Run = std::make_unique<TTestRun>(line);
     Progress = Run->Windows->ProgressForm.get();
   }
-  // The interactive start, all files selected, the worker at normal priority.
-  void StartInteractive() {
+  // The interactive start, all files selected, the worker at normal priority,
+  // one file at a time unless filesAtOnce says otherwise.
+  void StartInteractive(int filesAtOnce = 1) {
     Run->Windows->Start();
     Run->State.Settings.Priority = 5;
+    Run->State.Settings.FilesAtOnce = filesAtOnce;
     QTest::mouseClick(Run->Form1->Button4, Qt::LeftButton);
   }
   void Compress() { QTest::mouseClick(Run->Form1->Button2, Qt::LeftButton); }
@@ -220,6 +222,58 @@ class TestProgressBatch : public QObject {
     if (mp3Only) QVERIFY(QFileInfo(b.File("a!!s.mp3")).size() > 0);
   }
 
+  // Two of three files at once: the file gauge and the captions follow the
+  // one that started first, the batch's figures count both, the tray counts
+  // files done; the pause holds both, and the close asks once for both, each
+  // named, while the third file is never started.
+  void SeveralFilesAtOnce() {
+    TBatchRun b({"a.wav", "b.wav", "c.wav"});
+    b.StartInteractive(2);
+    b.Run->State.Settings.DeleteAfterCompress = true;  // never after an interruption
+    TProgressForm& form = *b.Progress;
+    b.Compress();
+    form.PauseBoutonClick();
+    const TBatchSnapshot atPause = b.Batch().Snapshot();
+    QCOMPARE(atPause.FilesInFlight, 2);
+    // A worker busy with a block when the pause came reads one more, then waits.
+    QTest::qWait(500);
+    TBatchSnapshot held = b.Batch().Snapshot();
+    QCOMPARE(held.FilesInFlight, 2);
+    QCOMPARE(held.FilesDone, 0);
+    QVERIFY(held.Progress.Position - atPause.Progress.Position <= 8000);
+    QVERIFY(held.Progress.OtherFilesBytes - atPause.Progress.OtherFilesBytes <= 8000);
+    QVERIFY(held.Progress.Position < kFileBytes && held.Progress.OtherFilesBytes < kFileBytes);
+    QVERIFY(!QFile::exists(b.File("c!.wav")));
+    QCOMPARE(form.SourceLabel->toolTip(), b.File("a.wav"));
+    QCOMPARE(form.DestLabel->toolTip(), b.File("a!.wav"));
+    QVERIFY2(form.TrayIcon1->toolTip().endsWith(" - 0 of 3 done - Ondrix"), qPrintable(form.TrayIcon1->toolTip()));
+    // The gauges from one reading that held still across the refresh.
+    for (int look = 0; look < 20; ++look) {
+      held = b.Batch().Snapshot();
+      form.ProgressTimerTimer();
+      const TBatchSnapshot after = b.Batch().Snapshot();
+      if (after.Progress.Position == held.Progress.Position &&
+          after.Progress.OtherFilesBytes == held.Progress.OtherFilesBytes)
+        break;
+      QTest::qWait(100);
+    }
+    const qint64 first = held.Progress.Position + 1;
+    QCOMPARE(form.ProgressGauge->Progress(), int(first * 100 / kFileBytes));
+    QCOMPARE(form.TotGauge->Progress(), int((first + held.Progress.OtherFilesBytes) * 100 / (3 * kFileBytes)));
+
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    QVERIFY(form.close());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
+    QCOMPARE(answerer.InformativeTexts(), QStringList{b.File("a.wav") + "\n" + b.File("b.wav")});
+    QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
+             (QStringList{"a!.wav", "a.wav", "b!.wav", "b.wav", "c.wav"}));
+    for (const char* name : {"a!.wav", "b!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
+    const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
+    QCOMPARE(files.size(), std::size_t{2});
+    for (const TFileRecord& file : files) QCOMPARE(file.Status, TFileStatus::Interrupted);
+  }
+
   // A close of the main window during a batch is the interruption: the question
   // comes, the source is kept, and once it is answered the program closes.
   void ClosingTheMainWindowInterrupts() {
@@ -250,7 +304,7 @@ class TestProgressBatch : public QObject {
     form.PauseBoutonClick();
     QCOMPARE(form.TrackBar1->value(), 8);
     QCOMPARE(form.PriorityLabel->text(), QString("idle"));
-    QCOMPARE(b.Batch().WorkerLevel(), TThreadLevel::Idle);
+    QCOMPARE(b.Batch().WorkersLevel(), TThreadLevel::Idle);
     {
       // An ordinary user may not leave idle again: the label says what the worker has, and why.
       TWithoutCapabilities unprivileged({CAP_SYS_NICE});
@@ -296,9 +350,9 @@ class TestProgressBatch : public QObject {
     form.TimeCriticalPriority1Click();
     QCOMPARE(answerer.Texts().size(), 1);
     QVERIFY(form.WarningLabel->isVisible());
-    QCOMPARE(b.Batch().WorkerLevel(), TThreadLevel::TimeCritical);
+    QCOMPARE(b.Batch().WorkersLevel(), TThreadLevel::TimeCritical);
     // The window takes no input now; the paused worker is resumed by the program to finish.
-    b.Batch().Resume();
+    b.Batch().ResumeBatch();
     QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
     QVERIFY(!form.isVisible());
     QCOMPARE(b.Batch().Outcome().Compressed, 1);

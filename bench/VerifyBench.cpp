@@ -1,0 +1,130 @@
+// What checking the outputs before a source goes costs: the same generated
+// ten-minute 44.1 kHz stereo WAVE file compressed by the batch with its
+// defaults, once keeping the source and once with "delete after compress"
+// (every output decoded whole through libmpg123, flushed to the disk with its
+// folder, checked in place, then the source deleted), and the decoding of
+// one output alone. Prints the shares of the batch's time.
+//
+// bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both]
+//   --both: the MP3 WAVE file and the raw .mp3 (two outputs to check);
+//           otherwise the raw .mp3 alone
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "BenchWave.h"
+#include "app/cli/UiQueue.h"
+#include "app/core/Batch.h"
+#include "app/core/DestFormat.h"
+#include "app/core/OutputVerifier.h"
+#include "wave/TDSWaveFormat.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TQuietView : public TBatchView {
+ public:
+  explicit TQuietView(TUiQueue& queue) : fQueue(queue) {}
+  void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
+  void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
+  void Warning(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
+  void FileFailed(const std::string& name, const std::string& reason) override {
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), reason.c_str());
+  }
+  bool AskSaveAnyway(const std::vector<std::string>&) override { return false; }
+
+ private:
+  TUiQueue& fQueue;
+};
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// One batch over the file; its wall time, or a negative figure when it failed.
+double RunBatch(const fs::path& folder, const std::string& name, const TSettings& settings) {
+  TDSWaveFormat destFormat;
+  BuiltDestFormat(settings, destFormat);
+  TUiQueue queue;
+  TQuietView view(queue);
+  TBatch batch(settings, destFormat, view);
+  const auto start = std::chrono::steady_clock::now();
+  batch.StartBatch({{name, true}}, folder.string());
+  while (batch.Busy()) queue.RunPending(std::chrono::milliseconds(50));
+  const double seconds = Seconds(start);
+  return batch.Outcome().Compressed == 1 ? seconds : -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int minutes = 10, repeat = 3;
+  bool both = false;
+  fs::path dir = fs::temp_directory_path();
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--minutes" && i + 1 < argc) minutes = std::atoi(argv[++i]);
+    else if (arg == "--repeat" && i + 1 < argc) repeat = std::atoi(argv[++i]);
+    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
+    else if (arg == "--both") both = true;
+    else {
+      std::fprintf(stderr, "usage: bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both]\n");
+      return 2;
+    }
+  }
+  const fs::path folder = dir / ("ondrix-bench-verify-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path original = folder / "music.pcm";
+  if (!WriteWave(original.string(), GenerateMusic(std::size_t(minutes) * 60 * kBenchRate))) {
+    std::fprintf(stderr, "cannot write %s\n", original.c_str());
+    return 1;
+  }
+
+  TSettings settings;
+  settings.InDir = folder.string();
+  SetDefaults(settings);
+  settings.OutputWav = both;
+  settings.OutputMp3 = true;
+
+  double keep = 1e30, remove = 1e30, decode = 1e30;
+  for (int round = 0; round < repeat; ++round) {
+    fs::copy_file(original, folder / "music.wav", fs::copy_options::overwrite_existing);
+    settings.DeleteAfterCompress = false;
+    const double kept = RunBatch(folder, "music.wav", settings);
+    settings.DeleteAfterCompress = true;
+    const double removed = RunBatch(folder, "music.wav", settings);
+    if (kept < 0 || removed < 0 || fs::exists(folder / "music.wav")) {
+      std::fprintf(stderr, "the batch failed\n");
+      return 1;
+    }
+    // The decoding alone of one output (with two, the batch decodes them side by side).
+    const auto start = std::chrono::steady_clock::now();
+    const TMp3Audio audio{std::int64_t(minutes) * 60 * kBenchRate, long(kBenchRate), kBenchChannels};
+    std::string why;
+    const bool verified = VerifyRawMp3File((folder / "music!!s.mp3").string(), audio, &why);
+    const double decoded = Seconds(start);
+    if (!verified) {
+      std::fprintf(stderr, "the output does not verify: %s\n", why.c_str());
+      return 1;
+    }
+    keep = std::min(keep, kept);
+    remove = std::min(remove, removed);
+    decode = std::min(decode, decoded);
+  }
+  fs::remove_all(folder);
+
+  std::printf("%d minutes of 44.1 kHz stereo, %s, best of %d\n", minutes,
+              both ? "MP3 WAVE file and raw .mp3" : "raw .mp3 only", repeat);
+  std::printf("batch keeping the source             %7.3f s\n", keep);
+  std::printf("batch deleting it after the checks   %7.3f s  (%+.1f %%)\n", remove, 100 * (remove - keep) / keep);
+  std::printf("decoding one output whole            %7.3f s  (%.1f %% of the batch)\n", decode,
+              100 * decode / keep);
+  return 0;
+}

@@ -1,0 +1,156 @@
+// What is checked before a source goes: outputs made by the real program,
+// then damaged as a disk, a crash or a hand could damage them.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+#include "BatchFiles.h"
+#include "RunOndrix.h"
+#include "app/core/OutputVerifier.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+std::size_t Find(const std::vector<std::uint8_t>& bytes, const char* id) {
+  for (std::size_t at = 12; at + 4 <= bytes.size(); ++at) {
+    if (std::memcmp(bytes.data() + at, id, 4) == 0) return at;
+  }
+  return bytes.size();
+}
+
+std::uint32_t Fact(const std::vector<std::uint8_t>& bytes) {
+  std::uint32_t fact;
+  std::memcpy(&fact, bytes.data() + Find(bytes, "fact") + 8, 4);
+  return fact;
+}
+
+void SetFact(std::vector<std::uint8_t>& bytes, std::uint32_t fact) {
+  std::memcpy(bytes.data() + Find(bytes, "fact") + 8, &fact, 4);
+}
+
+struct TDamage {
+  const char* Name;
+  std::function<void(std::vector<std::uint8_t>&)> Apply;
+  bool Passes;
+};
+
+// Two seconds of CD stereo, compressed into a WAVE file and a raw copy.
+struct TOutputs {
+  TOutputs() {
+    Tone(work, "a.wav", 2.0);
+    const TRun run = RunOndrix(work.Path(), {"a.wav", "/outputboth"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    wave = FileBytes(work / "a!.wav");
+    raw = FileBytes(work / "a!!s.mp3");
+  }
+  TTempFolder work;
+  std::vector<std::uint8_t> wave, raw;
+};
+
+TEST(OutputVerifier, AnMp3WaveFileDecodesWholeOrIsRefused) {
+  TOutputs made;
+  const std::vector<TDamage> damages = {
+      {"intact", [](std::vector<std::uint8_t>&) {}, true},
+      {"cut in the middle of its data", [](std::vector<std::uint8_t>& b) { b.resize(b.size() / 2); }, false},
+      {"a run of its frames zeroed",
+       [](std::vector<std::uint8_t>& b) { std::fill(b.begin() + b.size() / 2, b.begin() + b.size() / 2 + 3000, 0); },
+       false},
+      {"a fact of more samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) + 5000); },
+       false},
+      {"a fact of fewer samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) - 5000); },
+       false},
+      {"a fact of 0xFFFFFFFF", [](std::vector<std::uint8_t>& b) { SetFact(b, 0xFFFFFFFF); }, false},
+      {"a rate other than its data's",
+       [](std::vector<std::uint8_t>& b) { b[Find(b, "fmt ") + 8 + 4] ^= 0x01; }, false},
+  };
+  for (const TDamage& damage : damages) {
+    SCOPED_TRACE(damage.Name);
+    std::vector<std::uint8_t> bytes = made.wave;
+    damage.Apply(bytes);
+    WriteBytes(made.work / "damaged.wav", bytes);
+    TMp3Audio declared;
+    std::string why;
+    EXPECT_EQ(VerifyMp3WaveFile(made.work / "damaged.wav", &declared, &why), damage.Passes) << why;
+    if (!damage.Passes) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
+TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
+  TOutputs made;
+  TMp3Audio declared;
+  std::string why;
+  ASSERT_TRUE(VerifyMp3WaveFile(made.work / "a!.wav", &declared, &why)) << why;
+  EXPECT_EQ(declared.Rate, 44100);
+  EXPECT_EQ(declared.Channels, 2);
+  EXPECT_EQ(declared.Samples, 2 * 44100);
+  const std::vector<TDamage> damages = {
+      {"intact", [](std::vector<std::uint8_t>&) {}, true},
+      {"cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 2000); }, false},
+      {"a run of frames zeroed",
+       [](std::vector<std::uint8_t>& b) { std::fill(b.begin() + 1000, b.begin() + 4000, 0); }, false},
+      {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, false},
+  };
+  for (const TDamage& damage : damages) {
+    SCOPED_TRACE(damage.Name);
+    std::vector<std::uint8_t> bytes = made.raw;
+    damage.Apply(bytes);
+    WriteBytes(made.work / "damaged.mp3", bytes);
+    EXPECT_EQ(VerifyRawMp3File(made.work / "damaged.mp3", declared, &why), damage.Passes) << why;
+  }
+  // Another source's audio is not this one's.
+  TMp3Audio mono = declared;
+  mono.Channels = 1;
+  EXPECT_FALSE(VerifyRawMp3File(made.work / "a!!s.mp3", mono, &why));
+}
+
+// --trash and /trash move each compressed source to the desktop's trash.
+TEST(TerminalTrash, SourcesGoToTheTrashOnceTheirOutputsAreWhole) {
+  for (const char* option : {"--trash", "/TRASH"}) {
+    SCOPED_TRACE(option);
+    TTempFolder work;
+    Tone(work, "a.wav", 0.5);
+    const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
+    const TRun run = RunOndrix(work.Path(), {"a.wav", option, "/outputmp3"}, "", "",
+                               "XDG_DATA_HOME=" + ShellQuote(work / "data"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(work / "a.wav"));
+    EXPECT_EQ(FileBytes(work / "data/Trash/files/a.wav"), source);
+    EXPECT_TRUE(fs::exists(work / "data/Trash/info/a.wav.trashinfo"));
+    ExpectTone(FileBytes(work / "a!!s.mp3"), 0.5, 44100, 2);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The checks before a source goes pass for a whole output at every rate of
+// the table, mono and stereo, MPEG-1 and MPEG-2 alike.
+TEST(TerminalDelete, WholeOutputsAtEveryRatePassTheChecks) {
+  const std::vector<std::vector<std::string>> optionSets = {
+      {"/freq=0"}, {"/freq=2"}, {"/freq=3", "/mono"}, {"/freq=4", "/mono"}, {"/freq=5", "/mono"},
+      {"/freq=6", "/mono"}, {"/freq=8", "/mono"}};
+  for (const std::vector<std::string>& options : optionSets) {
+    SCOPED_TRACE(options.front());
+    TTempFolder work;
+    Tone(work, "a.wav", 1.0);
+    std::vector<std::string> args = {"a.wav", "/delete", "/outputboth"};
+    args.insert(args.end(), options.begin(), options.end());
+    const TRun run = RunOndrix(work.Path(), args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_FALSE(fs::exists(work / "a.wav"));
+  }
+}
+
+}  // namespace

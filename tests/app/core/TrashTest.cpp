@@ -1,0 +1,87 @@
+#include "app/core/Trash.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+
+#include "TempFolder.h"
+
+namespace fs = std::filesystem;
+
+// A file goes into the home trash of the freedesktop.org layout, with an info
+// file that says where it was (escaped as a URL path) and when; a second file
+// of the same name takes another name there.
+TEST(Trash, MovesFilesIntoTheHomeTrashWithTheirInformation) {
+  TTempFolder folder;
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1), 0);
+  fs::create_directories(folder / "music");
+  folder.Write("music/my song%.wav", "first");
+  std::string why;
+  ASSERT_TRUE(MoveToTrash(folder / "music/my song%.wav", &why)) << why;
+  folder.Write("music/my song%.wav", "second");
+  ASSERT_TRUE(MoveToTrash(folder / "music/my song%.wav", &why)) << why;
+
+  EXPECT_FALSE(fs::exists(folder / "music/my song%.wav"));
+  EXPECT_EQ(folder.Read("data/Trash/files/my song%.wav"), "first");
+  EXPECT_EQ(folder.Read("data/Trash/files/my song%.wav.2"), "second");
+  const std::string info = folder.Read("data/Trash/info/my song%.wav.trashinfo");
+  const std::string path = (folder.Path() / "music").string() + "/my%20song%25.wav";
+  const std::string head = "[Trash Info]\nPath=" + path + "\nDeletionDate=";
+  const std::string date = "dddd-dd-ddTdd:dd:dd\n";  // d: a digit
+  ASSERT_EQ(info.size(), head.size() + date.size()) << info;
+  EXPECT_EQ(info.substr(0, head.size()), head);
+  for (std::size_t i = 0; i < date.size(); ++i) {
+    const char c = info[head.size() + i];
+    EXPECT_TRUE(date[i] == 'd' ? std::isdigit(static_cast<unsigned char>(c)) != 0 : c == date[i]) << info;
+  }
+  EXPECT_TRUE(fs::exists(folder / "data/Trash/info/my song%.wav.2.trashinfo"));
+  EXPECT_EQ(fs::status(folder / "data/Trash").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+TEST(Trash, AMissingFileIsNamedAndNothingIsLeft) {
+  TTempFolder folder;
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1), 0);
+  std::string why;
+  EXPECT_FALSE(MoveToTrash(folder / "none.wav", &why));
+  EXPECT_FALSE(why.empty());
+  EXPECT_FALSE(fs::exists(folder / "data/Trash/info/none.wav.trashinfo"));
+}
+
+// A file on another file system than the home trash goes to the trash at the
+// top of its own ($topdir/.Trash-$uid), never copied across: its info file's
+// path is relative to that top. /dev/shm serves as the other file system; the
+// trash folders stay there (other runs may use them), the test's files do not.
+TEST(Trash, AFileOnAnotherFileSystemGoesToTheTrashAtItsTop) {
+  TTempFolder home;
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (home / "data").c_str(), 1), 0);
+  struct stat shm {}, data {};
+  fs::create_directories(home / "data");
+  if (stat("/dev/shm", &shm) != 0 || stat((home / "data").c_str(), &data) != 0 || shm.st_dev == data.st_dev) {
+    GTEST_SKIP() << "/dev/shm is not a file system of its own here";
+  }
+  std::string folder = "/dev/shm/ondrix-trash-XXXXXX";
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const std::string name = fs::path(folder).filename().string() + ".wav";
+  const std::string file = folder + "/" + name;
+  std::ofstream(file) << "on another file system";
+  std::string why;
+  const bool moved = MoveToTrash(file, &why);
+  const fs::path trash = "/dev/shm/.Trash-" + std::to_string(getuid());
+  const std::string info = [&] {
+    std::ifstream in(trash / "info" / (name + ".trashinfo"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  std::error_code ignored;
+  fs::remove(trash / "files" / name, ignored);
+  fs::remove(trash / "info" / (name + ".trashinfo"), ignored);
+  fs::remove_all(folder, ignored);
+  ASSERT_TRUE(moved) << why;
+  EXPECT_EQ(info.rfind("[Trash Info]\nPath=" + fs::path(folder).filename().string() + "/" + name + "\n", 0), 0u)
+      << info;
+  EXPECT_FALSE(fs::exists(home / "data/Trash/files/" + name));
+}
