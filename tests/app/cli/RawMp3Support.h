@@ -27,10 +27,12 @@ inline bool HaveTools() {
                      "command -v ffprobe >/dev/null") == 0;
 }
 
-// Samples per channel that each decoder gives for a raw MP3 file.
+// Samples per channel that each decoder gives for a raw MP3 file. ffmpeg is
+// told the format: a file of two or three frames is too short for its probe,
+// which may take it for another format.
 inline long long FfmpegSamples(const std::string& file, int channels) {
   return static_cast<long long>(
-             Capture("ffmpeg -v error -i " + ShellQuote(file) + " -f s16le -ac " + std::to_string(channels) + " -")
+             Capture("ffmpeg -v error -f mp3 -i " + ShellQuote(file) + " -f s16le -ac " + std::to_string(channels) + " -")
                  .size()) /
          (2 * channels);
 }
