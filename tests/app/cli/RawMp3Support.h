@@ -88,6 +88,13 @@ inline long long FactOf(const std::string& wave) {
   return fact != nullptr ? Le32(file, fact->At) : 0;
 }
 
+// The sample rate of a WAVE file's format record.
+inline long SampleRateOf(const std::string& wave) {
+  const std::vector<std::uint8_t> file = FileBytes(wave);
+  const TChunk* fmt = Find(Chunks(file), "fmt ");
+  return fmt != nullptr && fmt->Size >= 16 ? static_cast<long>(Le32(file, fmt->At + 4)) : 0;
+}
+
 // A raw MP3 file and its WAVE output agree with a source of `expected`
 // samples at the target rate (give or take one for a resampled one).
 inline void ExpectExactLength(const std::string& wave, const std::string& raw, long long expected, int channels,
@@ -98,7 +105,13 @@ inline void ExpectExactLength(const std::string& wave, const std::string& raw, l
   } else {
     EXPECT_EQ(fact, expected) << wave;
   }
-  EXPECT_EQ(FfmpegSamples(raw, channels), fact) << raw;
+  // ffmpeg keeps the decoder's 529 samples of delay when a stream of 576-sample
+  // frames (24000 Hz and below) ends within its second frame; LAME's own files
+  // show the same. mpg123 and libmpg123 give those exactly too.
+  const bool ffmpegTrims = SampleRateOf(wave) >= 32000 || fact >= 47;
+  if (ffmpegTrims) {
+    EXPECT_EQ(FfmpegSamples(raw, channels), fact) << raw;
+  }
   EXPECT_EQ(Mpg123Samples(raw, channels), fact) << raw;
   EXPECT_EQ(DecodeMp3(FileBytes(raw)).Frames(), fact) << raw;
   EXPECT_EQ(Mp3valProblems(raw), "") << raw;

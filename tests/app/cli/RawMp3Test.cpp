@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "RawMp3Support.h"
 #include "codecs/Mp3Frames.h"
@@ -38,18 +39,41 @@ TEST(RawMp3, DecodesToTheSourcesLengthInEveryLayout) {
   }
 }
 
+// At each rate of the table: sources of the listed lengths at that rate and
+// one resampled from 44100 Hz. On Automatic, the summary names the bit rate
+// that the frames are written at.
 TEST(RawMp3, DecodesToTheSourcesLengthAtEveryRate) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";
+  struct Rate {
+    long samplesPerSec;
+    unsigned kbit;  // mono, on Automatic
+  };
+  const std::array<Rate, 9> rates = {Rate{48000, 64}, {44100, 64}, {32000, 64}, {24000, 32}, {22050, 32},
+                                     {16000, 32},     {12000, 24}, {11025, 24}, {8000, 16}};
+  const std::vector<long long> lengths = {0, 1, 1151, 1152, 1153};
   for (int frequency = 0; frequency <= 8; ++frequency) {
-    const long rate = std::array<long, 9>{48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000}[frequency];
+    const long rate = rates[static_cast<std::size_t>(frequency)].samplesPerSec;
+    const unsigned kbit = rates[static_cast<std::size_t>(frequency)].kbit;
     SCOPED_TRACE(rate);
     TTempFolder work;
-    Tone(work, "a.wav", 1153.0 / 44100, {"", 44100, 1, 16, TSampleKind::Pcm});
-    Tone(work, "b.wav", 1.0, {"", 44100, 1, 16, TSampleKind::Pcm});
+    const TToneLayout atRate{"", static_cast<int>(rate), 1, 16, TSampleKind::Pcm};
+    for (const long long samples : lengths)
+      Tone(work, std::to_string(samples) + ".wav", static_cast<double>(samples) / static_cast<double>(rate), atRate);
+    Tone(work, "from44100.wav", 1153.0 / 44100, {"", 44100, 1, 16, TSampleKind::Pcm});
     const TRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--mono", "--freq=" + std::to_string(frequency)});
     ASSERT_EQ(run.status, 0) << run.err;
-    ExpectExactLength(work / "a!.wav", work / "a!!s.mp3", (1153 * rate + 22050) / 44100, 1, rate != 44100);
-    ExpectExactLength(work / "b!.wav", work / "b!!s.mp3", rate, 1, rate != 44100);
+    EXPECT_TRUE(Contains(run.err, "compressed at " + std::to_string(kbit) + " kbit/s")) << run.err;
+    for (const long long samples : lengths) {
+      const std::string base = work / std::to_string(samples);
+      ExpectExactLength(base + "!.wav", base + "!!s.mp3", samples, 1, false);
+      const std::vector<std::uint8_t> data = DataChunk(base + "!.wav");
+      ASSERT_GE(data.size(), 4U) << base;
+      const std::optional<Mp3FrameHeader> header = parseFrameHeader(data.data());
+      ASSERT_TRUE(header) << base;
+      EXPECT_EQ(header->kbitPerSec, kbit) << base;
+    }
+    ExpectExactLength(work / "from44100!.wav", work / "from44100!!s.mp3", (1153 * rate + 22050) / 44100, 1,
+                      rate != 44100);
   }
 }
 
