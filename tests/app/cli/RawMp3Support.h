@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,24 +76,25 @@ inline std::vector<TChunk> Chunks(const std::vector<std::uint8_t>& file) {
   }
   return chunks;
 }
-inline const TChunk* Find(const std::vector<TChunk>& chunks, const std::string& id) {
+// The first chunk with that identifier, by value: callers pass a temporary list.
+inline std::optional<TChunk> Find(const std::vector<TChunk>& chunks, const std::string& id) {
   for (const TChunk& chunk : chunks)
-    if (chunk.Id == id) return &chunk;
-  return nullptr;
+    if (chunk.Id == id) return chunk;
+  return std::nullopt;
 }
 
 // The fact of an MPEG Layer-3 WAVE output: samples per channel at its rate.
 inline long long FactOf(const std::string& wave) {
   const std::vector<std::uint8_t> file = FileBytes(wave);
-  const TChunk* fact = Find(Chunks(file), "fact");
-  return fact != nullptr ? Le32(file, fact->At) : 0;
+  const std::optional<TChunk> fact = Find(Chunks(file), "fact");
+  return fact ? Le32(file, fact->At) : 0;
 }
 
 // The sample rate of a WAVE file's format record.
 inline long SampleRateOf(const std::string& wave) {
   const std::vector<std::uint8_t> file = FileBytes(wave);
-  const TChunk* fmt = Find(Chunks(file), "fmt ");
-  return fmt != nullptr && fmt->Size >= 16 ? static_cast<long>(Le32(file, fmt->At + 4)) : 0;
+  const std::optional<TChunk> fmt = Find(Chunks(file), "fmt ");
+  return fmt && fmt->Size >= 16 ? static_cast<long>(Le32(file, fmt->At + 4)) : 0;
 }
 
 // A raw MP3 file and its WAVE output agree with a source of `expected`

@@ -119,7 +119,7 @@ TEST(RawMp3Tags, ASourceWithoutMetadataGivesNoTag) {
   const TRun run = RunOndrix(work.Path(), {"plain.wav", "--outputboth"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(FileBytes(work / "plain!!s.mp3").front(), 0xFF);
-  EXPECT_EQ(Find(Chunks(FileBytes(work / "plain!.wav")), "LIST"), nullptr);
+  EXPECT_FALSE(Find(Chunks(FileBytes(work / "plain!.wav")), "LIST"));
 }
 
 TEST(RawMp3Tags, BroadcastWaveAndInfoInLatin1AndUtf8) {

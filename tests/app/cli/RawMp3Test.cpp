@@ -84,8 +84,8 @@ struct TMp3Record {
 };
 TMp3Record RecordOf(const std::string& wave) {
   const std::vector<std::uint8_t> file = FileBytes(wave);
-  const TChunk* fmt = Find(Chunks(file), "fmt ");
-  if (fmt == nullptr || fmt->Size < 30) return {};
+  const std::optional<TChunk> fmt = Find(Chunks(file), "fmt ");
+  if (!fmt || fmt->Size < 30) return {};
   return {Le32(file, fmt->At + 8), Le16(file, fmt->At + 12), Le16(file, fmt->At + 24)};
 }
 
