@@ -1,24 +1,24 @@
-// The ondrix program: the windows when there is a display (and the window
-// front end is built in), the terminal otherwise.
+// The ondrix program: the windows when there is a display (opened from their
+// module), the terminal otherwise.
 
+#include <csignal>
 #include <cstdio>
 
+#include "StartWindows.h"
 #include "app/cli/FrontEnd.h"
 #include "app/cli/TerminalFrontEnd.h"
 #include "version.h"
 
-#ifdef ONDRIX_HAVE_GUI
-#include "app/gui/RunWindows.h"
-#endif
-
 int main(int argc, char** argv) {
+  // Under a file-size limit (ulimit -f) a write past it then fails with
+  // "File too large", which the batch reports, keeping the source, instead
+  // of the signal ending the program half way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);
     return 0;
   }
-#ifdef ONDRIX_HAVE_GUI
-  if (ChooseFrontEnd(commandLine) == TFrontEnd::Windows) return RunWindows(argc, argv, commandLine);
-#endif
+  if (ChooseFrontEnd(commandLine) == TFrontEnd::Windows) return StartWindows(argc, argv);
   return RunTerminal(commandLine);
 }

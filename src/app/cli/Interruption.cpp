@@ -11,9 +11,14 @@
 namespace {
 
 std::atomic<bool> gRequested{false};
-struct sigaction gPrevious {};
+std::atomic<bool> gTerminated{false};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[3] {};
 
-extern "C" void OnInterrupt(int) { gRequested.store(true); }
+extern "C" void OnInterrupt(int signal) {
+  if (signal != SIGINT) gTerminated.store(true);
+  gRequested.store(true);
+}
 
 }  // namespace
 
@@ -22,12 +27,16 @@ TInterruptGuard::TInterruptGuard() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
-  sigaction(SIGINT, &action, &gPrevious);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
-TInterruptGuard::~TInterruptGuard() { sigaction(SIGINT, &gPrevious, nullptr); }
+TInterruptGuard::~TInterruptGuard() {
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+}
 
 bool TInterruptGuard::TakeRequest() { return gRequested.exchange(false); }
+
+bool TInterruptGuard::Terminated() { return gTerminated.load(); }
 
 bool AskYesNo(const char* question) {
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);

@@ -1,7 +1,9 @@
 #pragma once
 // Ctrl-C as the interruption of a batch. While a TInterruptGuard lives,
 // SIGINT only raises a flag that the UI thread polls; a read waiting for the
-// user's answer is broken off by it too.
+// user's answer is broken off by it too. SIGTERM and SIGHUP (a kill, a
+// stopped service, a closed terminal) interrupt the same way, and nobody is
+// asked then.
 
 class TInterruptGuard {
  public:
@@ -10,8 +12,10 @@ class TInterruptGuard {
   TInterruptGuard(const TInterruptGuard&) = delete;
   TInterruptGuard& operator=(const TInterruptGuard&) = delete;
 
-  // True once after each Ctrl-C.
+  // True once after each Ctrl-C, SIGTERM or SIGHUP.
   static bool TakeRequest();
+  // A SIGTERM or SIGHUP came.
+  static bool Terminated();
 };
 
 // Asks a yes/no question on a terminal (standard input and error both

@@ -1,8 +1,11 @@
 #include "codecs/DriverFailure.h"
 #include "app/core/MP3Thds.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <future>
 
@@ -17,17 +20,29 @@ MP3Thds::~MP3Thds() {
   WaitFor();
 }
 
-void MP3Thds::Start() {
+void MP3Thds::Start(std::optional<TThreadLevel> level) {
   std::promise<void> started;
   std::future<void> running = started.get_future();
   {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
   }
-  fThread = std::thread([this, &started] {
-    fThreadId = gettid();
+  fThread = std::thread([this, &started, level] {
+    const pid_t self = gettid();
+    {
+      std::lock_guard<std::mutex> lock(fThreadIdLock);
+      fThreadId = self;
+    }
+    // Named so that top -H and ps -L show the batch's workers.
+    pthread_setname_np(pthread_self(), "ondrix-worker");
+    if (level) {
+      fStartLevelRefused = !SetThreadLevel(self, *level);
+      fStartLevel = GetThreadLevel(self);
+    }
     started.set_value();
     Execute();
+    std::lock_guard<std::mutex> lock(fThreadIdLock);
+    fThreadId = 0;
   });
   running.wait();
 }
@@ -56,9 +71,15 @@ void MP3Thds::Resume() {
   fGateChanged.notify_all();
 }
 
-bool MP3Thds::SetLevel(TThreadLevel level) { return SetThreadLevel(fThreadId.load(), level); }
+bool MP3Thds::SetLevel(TThreadLevel level) {
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 || SetThreadLevel(fThreadId, level);
+}
 
-TThreadLevel MP3Thds::Level() const { return GetThreadLevel(fThreadId.load()); }
+TThreadLevel MP3Thds::Level() const {
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 ? TThreadLevel::Normal : GetThreadLevel(fThreadId);
+}
 
 bool MP3Thds::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);
@@ -66,15 +87,25 @@ bool MP3Thds::PassGate() {
   return !fStopRequested;
 }
 
+namespace {
+
+// The system's reason for the call that just failed (the file layers pass
+// their -1 up untouched), or "" when the failure was no system call's.
+std::string SystemReason() { return errno != 0 ? std::strerror(errno) : std::string(); }
+
+}  // namespace
+
 void MP3Thds::Execute() {
   bool reading = true;
   try {
     const TDSMemChunk chunk(AllocBlock(BlockSize));
     const TDSMemBlock block = chunk.fBlock;
+    errno = 0;
     std::int64_t count = fSource.Read(block);
     for (;;) {
       if (count < 0) {
         fEnd = TWorkerEnd::ReadFailed;
+        fErrorText = SystemReason();
         break;
       }
       if (count == 0) {
@@ -87,16 +118,20 @@ void MP3Thds::Execute() {
         break;
       }
       reading = false;
+      errno = 0;
       if (fDest.Write(MakeBlock(block.Data(), count)) != count) {
         fEnd = TWorkerEnd::WriteFailed;
+        fErrorText = SystemReason();
         break;
       }
       reading = true;
+      errno = 0;
       count = fSource.Read(block);
     }
   } catch (const std::exception& e) {
     fEnd = reading ? TWorkerEnd::ReadFailed : TWorkerEnd::WriteFailed;
-    fErrorText = e.what();
+    // The library's general error has no text: the system's reason then.
+    fErrorText = *e.what() != '\0' ? e.what() : SystemReason();
   }
   // A codec that failed says why on this thread.
   if (fErrorText.empty() && (fEnd == TWorkerEnd::ReadFailed || fEnd == TWorkerEnd::WriteFailed))

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,7 +37,13 @@ class MP3Thds {
   MP3Thds& operator=(const MP3Thds&) = delete;
 
   // Starts the thread and returns once it runs, so its priority can be set.
-  void Start();
+  // With a level, the thread takes it before it reads anything, so that the
+  // answer never depends on whether a short file is already done.
+  void Start(std::optional<TThreadLevel> level = std::nullopt);
+  // After Start(level): whether the system refused that level, and the level
+  // the thread had then.
+  bool StartLevelRefused() const { return fStartLevelRefused; }
+  TThreadLevel StartLevel() const { return fStartLevel; }
   void WaitFor();
 
   void RequestStop();
@@ -48,6 +55,8 @@ class MP3Thds {
   // Copying and not paused.
   bool Running() const { return fRunning.load(); }
 
+  // False when the system refused. A thread that has ended takes no level
+  // and refuses none; its level reads as normal.
   bool SetLevel(TThreadLevel level);
   TThreadLevel Level() const;
 
@@ -65,13 +74,18 @@ class MP3Thds {
   TDSStream& fDest;
   std::function<void()> fOnDone;
   std::thread fThread;
-  std::atomic<pid_t> fThreadId{0};
+  // Held while the thread's id is used, so that the thread cannot end and
+  // its id go to another thread meanwhile. 0 before the start and after the end.
+  mutable std::mutex fThreadIdLock;
+  pid_t fThreadId = 0;
   std::atomic<std::int64_t> fPosition{0};
   std::atomic<bool> fRunning{false};
   std::mutex fGateLock;
   std::condition_variable fGateChanged;
   bool fPaused = false;
   bool fStopRequested = false;
+  bool fStartLevelRefused = false;                 // written before Start returns
+  TThreadLevel fStartLevel = TThreadLevel::Normal;  // written before Start returns
   TWorkerEnd fEnd = TWorkerEnd::Completed;
   std::string fErrorText;
 };

@@ -27,6 +27,7 @@ void SetDefaults(TSettings& settings) {
   settings.Priority = DefaultPriority;
   settings.MoveToTrash = false;
   settings.FilesAtOnce = AutomaticFilesAtOnce;
+  settings.SkipExisting = false;
   settings.BitRate = 0;
   settings.VbrQuality = -1;
 }

@@ -174,6 +174,7 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   // Keys after the thirteen lines: a file without one keeps the setting's default.
   settings.MoveToTrash = StrToBool(value("MoveToTrash"));
   settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
+  settings.SkipExisting = StrToBool(value("SkipExisting"));
   // A bit rate or quality that is no number reads as Automatic too.
   settings.BitRate = NumberOr(value("BitRate"), 0);
   settings.VbrQuality = NumberOr(value("VbrQuality"), -1);
@@ -204,6 +205,7 @@ std::string SettingsFileText(const TSettings& settings) {
   line("Priority", std::to_string(settings.Priority));
   line("MoveToTrash", BoolToStr(settings.MoveToTrash));
   line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
+  line("SkipExisting", BoolToStr(settings.SkipExisting));
   line("BitRate", std::to_string(settings.BitRate));
   line("VbrQuality", std::to_string(settings.VbrQuality));
   if (settings.MainWindow.Known()) {

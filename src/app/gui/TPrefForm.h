@@ -59,6 +59,7 @@ class TPrefForm : public QDialog {
   QCheckBox* TrashCheck;  // enabled only while DelCheck is checked
   QLabel* FilesLabel;  // "Files at once": Automatic (one per processor), 1, 2, ...
   QComboBox* FilesBox;
+  QCheckBox* SkipCheck;  // SkipExisting: files whose outputs exist complete are left
   QCheckBox* SampleCheck;
   QLabel* SampleLabel1;
   QLineEdit* StartEdit;
@@ -81,6 +82,9 @@ class TPrefForm : public QDialog {
   // Fills BitRateBox with the choices of the settings' rate and selects the
   // settings' choice (Automatic, and so the settings, when it is not allowed).
   void ListBitRates();
+  // With a destination folder that does not exist: asks whether to create
+  // it, and does. False when it is still missing (declined or refused).
+  bool OfferDestinationFolder();
 
   TAppState& fState;
   TForm1& fForm1;

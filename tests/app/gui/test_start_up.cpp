@@ -70,7 +70,7 @@ class TestStartUp : public QObject {
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
-    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft="), qPrintable(ini));  // the window's place after the others
+    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft="), qPrintable(ini));  // the window's place after the others
     QVERIFY(SaveScreenshot(run.Form1, "form1_interactive"));
   }
 
