@@ -157,7 +157,7 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
     SCOPED_TRACE(name);
     const std::string stem = work / ("in/" + std::string(name));
     const std::vector<std::uint8_t> data = DataChunk(stem + "!.wav");
-    EXPECT_EQ(FileBytes(stem + "!!s.mp3"), data);
+    EXPECT_TRUE(IsHeaderFrameThen(FileBytes(stem + "!!s.mp3"), data));
     ExpectTone(data, 1.5, 44100, 1, 1);
     EXPECT_NEAR(double(FactOf(FileBytes(stem + "!.wav"))), double(FramesFfmpegDecodes(stem + ".wav", 44100)), 2.0);
   }
