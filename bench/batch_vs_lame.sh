@@ -26,7 +26,7 @@ done
 export XDG_CONFIG_HOME=$work/config
 
 measure() { # command...: prints "seconds peak_kb cpu_percent"
-  /usr/bin/time -f "%e %M %P" -o "$work/time" "$@" >/dev/null 2>&1
+  /usr/bin/time -f "%e %M %P" -o "$work/time" "$@" >/dev/null 2>"$work/err"
   cat "$work/time"
 }
 sources() { find "$work/in" -name 'take??.wav' -print0 | sort -z; }
@@ -41,21 +41,27 @@ export -f sources lame_one_after_another lame_side_by_side
 export work processors
 min() { awk -v a="${1:-1e9}" -v b="$2" 'BEGIN{print (b<a)?b:a}'; }
 
-ondrix_round() { # options...: prints "seconds peak_kb cpu_percent" after checking the outputs
+ondrix_round() { # options...: sets t, m and c (seconds, peak kB, processor %) once every output is there
   rm -f "$work"/in/*'!.wav'
-  measure "$build/src/app/ondrix" --headless "$work/in/take*.wav" "$@"
-  [ "$(find "$work/in" -name '*!.wav' | wc -l)" -eq "$files" ] || { echo "ondrix did not write every output" >&2; exit 1; }
+  read -r t m c < <(measure "$build/src/app/ondrix" --headless "$work/in/take*.wav" "$@")
+  local written
+  written=$(find "$work/in" -name '*!.wav' | wc -l)
+  if [ "$written" -ne "$files" ]; then
+    echo "ondrix $* wrote $written of $files outputs:" >&2
+    tail -n 5 "$work/err" >&2
+    exit 1
+  fi
 }
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 best_ondrix=; best_normal=; best_serial=; best_parallel=; peak=0; cpu=0; cpu_normal=0
 for round in 1 2 3; do
   rm -f "$work"/lame/*.mp3
-  read -r t m c < <(ondrix_round)
+  ondrix_round
   best_ondrix=$(min "$best_ondrix" "$t")
   [ "$m" -gt "$peak" ] && peak=$m
   [ "${c%\%}" -gt "$cpu" ] && cpu=${c%\%}
-  read -r t m c < <(ondrix_round --priority=5)
+  ondrix_round --priority=5
   best_normal=$(min "$best_normal" "$t")
   [ "$m" -gt "$peak" ] && peak=$m
   [ "${c%\%}" -gt "$cpu_normal" ] && cpu_normal=${c%\%}

@@ -195,8 +195,10 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
     // Counted from the bytes the file holds, for the formats whose blocks
     // are sample frames of a fixed size.
     const std::int64_t FrameBytes = SampleFrameBytes(*Format);
+    // An RF64 file may hold more frames than the 32-bit count can say.
     if (FrameBytes > 0)
-      Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Stream->fFileDataSize / FrameBytes));
+      Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(
+          std::min<std::int64_t>(Stream->fFileDataSize / FrameBytes, std::numeric_limits<std::uint32_t>::max())));
   }
   return Stream;
 }
