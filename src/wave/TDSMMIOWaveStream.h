@@ -18,11 +18,13 @@
 //
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
 // chunk when the fact is valid, and the "data" header; the audio follows.
-// Finish (or, as a last resort, the destructor) writes the data and RIFF
-// sizes and the fact's sample length (what SetWrittenSampleLength said; for
-// audio of fixed sample frames, the frames written; otherwise the fact given
-// at the start), and closes the file. A write that would take the file past
-// the 4 GiB RIFF limit is refused (-1).
+// Finish (or, as a last resort, the destructor) writes the data size, the
+// fact's sample length (what SetWrittenSampleLength said; for audio of fixed
+// sample frames, the frames written; otherwise the fact given at the start),
+// a "LIST" chunk after the data when SetTrailingList gave one, the average
+// byte rate into a variable bit rate MPEG Layer-3 record, the RIFF size, and
+// closes the file. A write that would take the file past the 4 GiB RIFF
+// limit is refused (-1).
 //
 // Failures of the file on the way raise EDSError. One thread at a time.
 #pragma once
@@ -30,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stream/TDSChildStream.h"
 #include "stream/TDSStream.h"
@@ -37,6 +40,7 @@
 #include "wave/TDSRiffChunk.h"
 #include "wave/TDSWaveStreamFormat.h"
 #include "wave/WaveDataChunk.h"
+#include "wave/WaveTags.h"
 
 class TDSMMIOWaveStream : public TDSStream {
  public:
@@ -89,6 +93,10 @@ class TDSMMIOWaveStream : public TDSStream {
   // that Finish writes. More than a fact holds makes Finish fail.
   void SetWrittenSampleLength(std::int64_t Samples);
 
+  // Writing: the body of a "LIST" chunk ("INFO" and its texts) that Finish
+  // puts after the data; empty for none.
+  void SetTrailingList(std::vector<std::uint8_t> Body) { fTrailingList = std::move(Body); }
+
   // The data chunk declares more bytes than the file holds (found at opening,
   // or when a read came up short).
   bool IsDataShort() const { return fDataShort; }
@@ -97,8 +105,15 @@ class TDSMMIOWaveStream : public TDSStream {
   // Writing: a write was refused because the file would pass the 4 GiB
   // limit of a WAVE file.
   bool LimitReached() const { return fLimitReached; }
-  // A sentence about the tolerated faults of the file (see above, and sizes
-  // of the format record replaced), or empty.
+  // Reading: the file's metadata, from its "LIST"/"INFO", "bext" and
+  // "id3 "/"ID3 " chunks wherever they stand in the form (a field the ID3
+  // tag gives wins over INFO, and INFO over bext). Each chunk is read within
+  // its own bounds; a malformed one is skipped as far as it is malformed,
+  // and Warning names it.
+  const TWaveTags& Tags() const { return fTags; }
+
+  // A sentence about the tolerated faults of the file (see above, sizes of
+  // the format record replaced, malformed metadata), or empty.
   std::string Warning() const;
 
  private:
@@ -106,6 +121,9 @@ class TDSMMIOWaveStream : public TDSStream {
   // Finish's rewrite of the fact chunk, for Held bytes of audio in the file
   // of the Taken that were written; false when it failed.
   bool WriteSampleLength(std::int64_t Held, std::int64_t Taken);
+  // Writes the true average byte rate of a variable bit rate MPEG Layer-3
+  // stream into its record; false when the file refused.
+  bool StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes);
 
   std::unique_ptr<TDSMMIOStream> fMMIOStream;
   std::unique_ptr<TDSRiffChunk> fRiffChunk;
@@ -122,6 +140,10 @@ class TDSMMIOWaveStream : public TDSStream {
   std::uint32_t fIgnoredFact = 0;  // a fact that claimed more than the data holds, or 0
   std::int64_t fFactAt = -1;       // writing: file offset of the fact's sample length, or -1
   std::int64_t fWrittenSampleLength = -1;  // writing: from SetWrittenSampleLength, or -1
+  TWaveTags fTags;
+  std::vector<std::string> fTagWarnings;
+  std::int64_t fFmtAt = -1;  // file offset of the format record, when writing
+  std::vector<std::uint8_t> fTrailingList;
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
   bool fWriteFailed = false;
   bool fLimitReached = false;

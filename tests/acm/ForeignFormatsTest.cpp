@@ -98,21 +98,12 @@ TEST_P(ForeignFormats, CompressToTheSamplesOtherReadersDecode)
                                 out = dir / "in!.wav";
     ASSERT_TRUE(Shell("sox -n -r 8000 -c 1 -b 16 '" + tone8k.string() + "' synth 2.5 sine 440 gain -6"));
     ASSERT_TRUE(Shell("sox -n -r 48000 -c 2 -b 24 '" + tone48k.string() + "' synth 2.5 sine 440 gain -6"));
-    // The names are replaced in one pass over the recipe: a path put in (a
-    // temporary folder's random name) may hold one of them again.
-    const std::pair<std::string, std::string> names[] = {
-        {"TONE48", tone48k.string()}, {"TONE", tone8k.string()}, {"IN", in.string()}};
-    std::string make;
-    for (std::size_t at = 0; at < f.Make.size();) {
-        const auto name = std::find_if(std::begin(names), std::end(names),
-                                       [&](const auto& n) { return f.Make.compare(at, n.first.size(), n.first) == 0; });
-        if (name == std::end(names)) {
-            make += f.Make[at++];
-            continue;
-        }
-        make += "'" + name->second + "'";
-        at += name->first.size();
-    }
+    std::string make = f.Make;
+    for (auto [from, to] : {std::pair<std::string, std::string>{"TONE48", tone48k.string()},
+                            {"TONE", tone8k.string()}, {"IN", in.string()}})
+        // Searched on after each replacement: a temporary folder's name may hold "IN".
+        for (std::size_t at = 0; (at = make.find(from, at)) != std::string::npos; at += to.size() + 2)
+            make.replace(at, from.size(), "'" + to + "'");
     ASSERT_TRUE(Shell(make)) << make;
 
     if (!f.Description.empty()) {

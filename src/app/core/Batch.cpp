@@ -18,6 +18,7 @@
 #include "app/core/Processors.h"
 #include "app/core/Trash.h"
 #include "stream/TDSStream.h"
+#include "wave/MetadataChunks.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
@@ -109,7 +110,7 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   fState.StartTime = std::chrono::steady_clock::now();
   fCounters.Begin(fState.TotalBytes, fState.FileCount, fState.StartTime);
   // Already compressed files alone still have their raw copies to make; a
-  // file without audio starts the batch too: it gets an empty output.
+  // file without audio starts the batch too: it gets an output of no samples.
   if (fItems.empty() || (fState.FileCount == 0 && !copies)) {
     fView.Error(NoFileSelectedText);
     return;
@@ -243,10 +244,12 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
       job.StreamFactory->Reset();
       job.StreamFactory->TargetFormat().Assign(&fDestFormat);
       job.StreamFactory->RealTime = fSettings.Quick;
+      job.StreamFactory->VbrQuality = EffectiveVbrQuality(fSettings);
       job.StreamFactory->Threaded = false;
       job.DestStream = job.StreamFactory->CreateWrite(job.Outputs->WaveTempName(), *format, &why);
       why = ReasonWithoutName(why, job.Outputs->WaveTempName());
       if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
+      if (job.DestStream) CarryTags(job);
     } else if (why.empty()) {
       why = "cannot be opened as a WAVE file";
     }
@@ -285,6 +288,17 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   return true;
 }
 
+void TBatch::CarryTags(TFileJob& job) const {
+  TEncodedMp3 encoded;
+  encoded.VbrQuality = EffectiveVbrQuality(fSettings);
+  encoded.EncoderQuality = fSettings.Quick ? 5 : 2;
+  if (TDSMMIOWaveStream* source = TDSMMIOWaveStream::FileOf(*job.SourceStream)) encoded.Tags = source->Tags();
+  if (TDSMMIOWaveStream* dest = TDSMMIOWaveStream::FileOf(*job.DestStream)) {
+    dest->SetTrailingList(InfoListBody(encoded.Tags));
+  }
+  job.Outputs->SetEncoded(std::move(encoded));
+}
+
 void TBatch::CloseChains(TFileJob& job) {
   job.DestComplete = false;
   job.SourceStream.reset();
@@ -320,7 +334,7 @@ void TBatch::FinThread(TFileJob& handled) {
     sourceWarning = file->Warning();
     if (sourceWarning.empty() && file->IsDataShort()) sourceWarning = "its data chunk is shorter than it declares";
     if (sourceWarning.empty() && job->Size < file->GetFormat()->Format().BlockAlign())
-      sourceWarning = "it holds no audio, so its output is empty";
+      sourceWarning = "it holds no audio, so its output holds no samples";
   }
   if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*job->DestStream);
       file != nullptr && file->LimitReached() && end == TWorkerEnd::WriteFailed)
@@ -368,6 +382,7 @@ void TBatch::AnswerInterruption() {
       // The partial output is finished like a whole one; only the source stays.
       std::string why;
       if (!job->Outputs->Finish(false, &why)) fView.FileFailed(job->Names.SourceFileName, why);
+      if (!job->Outputs->RawWarning().empty()) fView.Warning(job->Outputs->RawWarning());
       kept = job->Outputs->Placed();
     }
     job->Outputs.reset();  // whatever was not put in place goes; earlier outputs stay
@@ -385,9 +400,13 @@ void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
     return;
   }
   ++fOutcome.Compressed;
-  Record(job.Item, TFileStatus::Compressed, sourceWarning, job.Outputs->Placed());
-  if (!sourceWarning.empty()) {
-    fView.Warning(source + ": " + sourceWarning + "; the source is kept");
+  if (!job.Outputs->RawWarning().empty()) fView.Warning(job.Outputs->RawWarning());
+  // Last, once the outputs are verified: a source replaced or rewritten since
+  // it was locked is not the audio its outputs hold.
+  const std::string warning = sourceGoes ? job.SourceLock->ChangeSinceTaken(source) : sourceWarning;
+  Record(job.Item, TFileStatus::Compressed, warning, job.Outputs->Placed());
+  if (!warning.empty()) {
+    fView.Warning(source + ": " + warning + "; the source is kept");
   } else if (sourceGoes) {
     DisposeOfSource(job);
   }

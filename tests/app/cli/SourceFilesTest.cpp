@@ -97,11 +97,11 @@ TEST_P(OddSources, AreCompressedWholeAndKept) {
   TBytes data;
   ASSERT_TRUE(ReadDataChunk(work / "in/odd!.wav", data));
   EXPECT_EQ(Get32(output, 68), data.size());
-  EXPECT_EQ(work.Read("in/odd!!s.mp3").size(), data.size());
-  if (c.Frames == 0) {
-    EXPECT_TRUE(data.empty());
-    return;
-  }
+  // The raw copy ends with the data chunk's bytes (after its tag and header frame).
+  const std::string raw = work.Read("in/odd!!s.mp3");
+  ASSERT_GE(raw.size(), data.size());
+  EXPECT_EQ(raw.substr(raw.size() - data.size()), std::string(data.begin(), data.end()));
+  if (c.Frames == 0) return;
   const TDecoded decoded = DecodeMp3(data);
   ASSERT_TRUE(decoded.ok);
   EXPECT_GE(decoded.Frames(), c.Frames);
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "the \"fact\" chunk claims 4294967295 samples, but the data holds only 44100", 44100},
         OddSource{"NoAudio",
                   [](const TBytes& format, const TBytes&) { return Riff({format, Chunk("data", {})}); },
-                  "it holds no audio, so its output is empty", 0}),
+                  "it holds no audio, so its output holds no samples", 0}),
     [](const testing::TestParamInfo<OddSource>& Info) { return Info.param.Name; });
 
 // A file without audio is handled the same alone and in a batch.
@@ -148,9 +148,11 @@ TEST(OddSources, AFileWithoutAudioInABatch) {
   EXPECT_NE(run.err.find("2 of 2 files compressed"), std::string::npos) << run.err;
   EXPECT_FALSE(fs::exists(work / "a.wav"));
   EXPECT_TRUE(fs::exists(work / "b.wav"));
-  TBytes data;
-  ASSERT_TRUE(ReadDataChunk(work / "b!.wav", data));
-  EXPECT_TRUE(data.empty());
+  // Its output is an MP3 WAVE file whose fact says it holds no sample.
+  const std::string output = work.Read("b!.wav");
+  ASSERT_GE(output.size(), 72u);
+  EXPECT_EQ(output.substr(52, 4), "fact");
+  EXPECT_EQ(Get32(output, 60), 0u);
 }
 
 // A FIFO or a device named on the command line is never opened to wait on it.
