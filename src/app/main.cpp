@@ -1,6 +1,8 @@
 // The ondrix program: the windows when there is a display (and the window
 // front end is built in), the terminal otherwise.
 
+#include <signal.h>
+
 #include <cstdio>
 
 #include "app/cli/FrontEnd.h"
@@ -12,6 +14,11 @@
 #endif
 
 int main(int argc, char** argv) {
+  // A closed pipe on standard error, or a file-size limit, must not kill the
+  // program in the middle of a file: the writes fail with EPIPE or EFBIG and
+  // the file is reported as failed, its source kept.
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);

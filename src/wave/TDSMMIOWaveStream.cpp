@@ -33,6 +33,12 @@ std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
   return Format.BlockAlign();
 }
 
+bool WriteLittleEndian32(TStream& Bytes, std::uint32_t Value) {
+  const std::uint8_t Le[4] = {static_cast<std::uint8_t>(Value), static_cast<std::uint8_t>(Value >> 8),
+                              static_cast<std::uint8_t>(Value >> 16), static_cast<std::uint8_t>(Value >> 24)};
+  return Bytes.WriteBuffer(Le, 4);
+}
+
 }  // namespace
 
 TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, std::unique_ptr<TDSRiffChunk> RiffChunk,
@@ -132,12 +138,18 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
   Stream->fUnpaddedAt = UnpaddedAt;
   Stream->fFormatMended = FormatMended;
-  if (!Fact) {
-    // Counted from the bytes the file holds, for the formats whose blocks
-    // are sample frames of a fixed size.
-    const std::int64_t FrameBytes = SampleFrameBytes(*Format);
-    if (FrameBytes > 0)
-      Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Stream->fFileDataSize / FrameBytes));
+  // For the formats whose blocks are sample frames of a fixed size the
+  // length is counted from the bytes the file holds when there is no fact,
+  // and a fact that claims more samples than those bytes hold is ignored,
+  // with a warning (a writer that never set it right, or a damaged file).
+  const std::int64_t FrameBytes = SampleFrameBytes(*Format);
+  if (FrameBytes > 0) {
+    const std::int64_t Held = Stream->fFileDataSize / FrameBytes;
+    const auto Counted = static_cast<std::uint32_t>(std::min<std::int64_t>(Held, RiffLimit));
+    if (Fact && Fact->SampleLength() > Held)
+      Stream->fFactIgnored = "the \"fact\" chunk claims " + std::to_string(Fact->SampleLength()) +
+                             " samples where the data holds " + std::to_string(Held) + "; it is ignored";
+    if (!Fact || Fact->SampleLength() > Held) Stream->fFormat->Fact().SetSampleLength(Counted);
   }
   return Stream;
 }
@@ -172,13 +184,20 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_
 
   auto FmtChunk = MMIO.CreateChunk(*Riff, ckidFmt);
   if (!FmtChunk || !Pair->Format().WriteTo(Bytes) || !MMIO.Ascend(std::move(FmtChunk))) return Fail();
-  if (Pair->Fact().IsValid()) {
+  // Compressed audio always gets its fact, which Finish may set right.
+  std::int64_t FactAt = -1;
+  if (Pair->Fact().IsValid() || SampleFrameBytes(Pair->Format()) == 0) {
     auto FactChunk = MMIO.CreateChunk(*Riff, ckidFact);
-    if (!FactChunk || !Pair->Fact().WriteTo(Bytes) || !MMIO.Ascend(std::move(FactChunk))) return Fail();
+    FactAt = FactChunk ? MMIO.Seek(SeekFromCurrent(0)) : -1;
+    if (FactAt < 0 || !WriteLittleEndian32(Bytes, Pair->Fact().SampleLength()) || !MMIO.Ascend(std::move(FactChunk)))
+      return Fail();
   }
   auto DataChunk = MMIO.CreateChunk(*Riff, ckidData);
   if (!DataChunk) return Fail();
-  return std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  auto Stream =
+      std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  Stream->fFactAt = FactAt;
+  return Stream;
 }
 
 std::unique_ptr<TDSWaveStreamFormat> TDSMMIOWaveStream::ReadFormat(const std::string& FileName, std::string* Why) {
@@ -244,6 +263,14 @@ bool TDSMMIOWaveStream::Finish() {
     TDSMMIO& MMIO = fMMIOStream->MMIO();
     const bool Written = Writing();
     if (Written) {
+      if (fFactAt >= 0 && fFinalSampleLength >= 0) {
+        // A length the fact cannot hold is written as its largest value,
+        // which a check of the decoded length then refuses.
+        const auto Samples = static_cast<std::uint32_t>(std::min<std::int64_t>(fFinalSampleLength, RiffLimit));
+        fFormat->Fact().SetSampleLength(Samples);
+        MMIO.Seek(SeekFromBeginning(fFactAt));
+        if (!WriteLittleEndian32(fMMIOStream->AsStream(), Samples)) Clean = false;
+      }
       // The data ends where the audio written ends, whatever was written last.
       const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
       MMIO.Seek(SeekFromBeginning(DataEnd));
@@ -264,6 +291,7 @@ bool TDSMMIOWaveStream::Finish() {
 
 std::string TDSMMIOWaveStream::Warning() const {
   std::string Text = fFormatMended;
+  if (!fFactIgnored.empty()) Text += (Text.empty() ? "" : "; ") + fFactIgnored;
   if (fUnpaddedAt >= 0 && !Text.empty()) Text += "; ";
   if (fUnpaddedAt >= 0)
     Text += "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";

@@ -14,9 +14,10 @@
 // says so too.
 //
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
-// chunk when the fact is valid, and the "data" header; the audio follows.
-// Finish (or, as a last resort, the destructor) writes the data and RIFF
-// sizes and closes the file. A write that would take the file past the
+// chunk when the fact is valid or the format is compressed, and the "data"
+// header; the audio follows. Finish (or, as a last resort, the destructor)
+// writes the data and RIFF sizes, and the fact given to SetSampleLength,
+// and closes the file. A write that would take the file past the
 // 4 GiB RIFF limit is refused (-1).
 //
 // Failures of the file on the way raise EDSError. One thread at a time.
@@ -78,6 +79,9 @@ class TDSMMIOWaveStream : public TDSStream {
   // succeeded, every size was written and the file closed cleanly. Afterwards reads and writes answer -1 and
   // seeks false; the format stays.
   bool Finish();
+  // Writing: the fact that Finish writes over the one the file began with
+  // (the samples that were really encoded, not the source's claim).
+  void SetSampleLength(std::int64_t Samples) { fFinalSampleLength = Samples; }
 
   // The data chunk declares more bytes than the file holds (found at opening,
   // or when a read came up short).
@@ -85,8 +89,8 @@ class TDSMMIOWaveStream : public TDSStream {
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
   // A sentence about the tolerated faults of the file (sizes of the format
-  // record replaced, a short data chunk, an odd chunk without its pad byte
-  // before the data), or empty.
+  // record replaced, a fact of more samples than the data holds, a short
+  // data chunk, an odd chunk without its pad byte before the data), or empty.
   std::string Warning() const;
 
  private:
@@ -102,6 +106,9 @@ class TDSMMIOWaveStream : public TDSStream {
   bool fDataShort = false;
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
+  std::string fFactIgnored;       // why the reader ignored the file's fact, or empty
+  std::int64_t fFactAt = -1;              // the file position of the fact's 4 bytes, when writing
+  std::int64_t fFinalSampleLength = -1;   // the fact Finish writes, or -1 to keep the first
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };

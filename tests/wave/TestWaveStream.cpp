@@ -2,10 +2,17 @@
 // reads and refuses; cut and truncated files.
 #include <gtest/gtest.h>
 
-#include "codecs/FormatRecord.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
 
+#include "codecs/FormatRecord.h"
 #include "stream/EDSError.h"
 #include "stream/TDSCombinedStream.h"
 #include "wave/TDSMMIOWaveStream.h"
@@ -65,7 +72,9 @@ std::vector<Written> WrittenCases() {
   TDSWaveFact Frames(1000);
   Add("PCM with a fact", TDSWaveStreamFormat::CreateFromFormatAndFact(Linear.get(), &Frames), 4000,
       {Chunk("fmt ", RecordOf(*Linear)), Fact(1000)});
-  Add("3 bytes of audio", TDSWaveStreamFormat::CreateFromFormat(Mp3.get()), 3, {Chunk("fmt ", RecordOf(*Mp3))});
+  // Compressed audio always gets a fact, 0 until the writer is told the length.
+  Add("3 bytes of audio", TDSWaveStreamFormat::CreateFromFormat(Mp3.get()), 3,
+      {Chunk("fmt ", RecordOf(*Mp3)), Fact(0)});
   Add("no audio", CloneOf(*Linear), 0, {Chunk("fmt ", RecordOf(*Linear))});
   return Cases;
 }
@@ -485,6 +494,25 @@ TEST(WaveStreamRead, ReadFormat) {
   EXPECT_EQ(Format->Format().SamplesPerSec(), 48000u);
   EXPECT_EQ(Format->Format().BlockAlign(), 6);
   EXPECT_EQ(Format->Fact().SampleLength(), 100u);
+}
+
+// A FIFO in a file's place is refused at once: the open does not wait for a
+// writer that may never come, and a reader of it could not seek.
+TEST(WaveStreamRead, AFifoIsRefusedWithoutWaiting) {
+  TempFolder Folder;
+  const std::string Name = Folder / "pipe.wav";
+  ASSERT_EQ(mkfifo(Name.c_str(), 0600), 0);
+  std::future<std::string> Opened = std::async(std::launch::async, [&Name] {
+    std::string Why;
+    return TDSMMIOWaveStream::OpenRead(Name, &Why) ? std::string("opened") : Why;
+  });
+  if (Opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the blocked open go, so that the test ends and says so.
+    const int Writer = open(Name.c_str(), O_WRONLY | O_NONBLOCK);
+    if (Writer >= 0) close(Writer);
+    FAIL() << "opening a FIFO waited for a writer";
+  }
+  EXPECT_EQ(Opened.get(), Name + ": cannot be opened: " + std::strerror(ESPIPE));
 }
 
 }  // namespace

@@ -7,13 +7,20 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
-std::atomic<bool> gRequested{false};
-struct sigaction gPrevious {};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-extern "C" void OnInterrupt(int) { gRequested.store(true); }
+std::atomic<bool> gRequested{false};
+std::atomic<bool> gTerminated{false};
+struct sigaction gPrevious[3] {};
+
+extern "C" void OnInterrupt(int signal) {
+  if (signal != SIGINT) gTerminated.store(true);
+  gRequested.store(true);
+}
 
 }  // namespace
 
@@ -22,15 +29,19 @@ TInterruptGuard::TInterruptGuard() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
-  sigaction(SIGINT, &action, &gPrevious);
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
-TInterruptGuard::~TInterruptGuard() { sigaction(SIGINT, &gPrevious, nullptr); }
+TInterruptGuard::~TInterruptGuard() {
+  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+}
 
 bool TInterruptGuard::TakeRequest() { return gRequested.exchange(false); }
 
+bool TInterruptGuard::Terminated() { return gTerminated.load(); }
+
 bool AskYesNo(const char* question) {
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && !TInterruptGuard::Terminated();
   std::fprintf(stderr, "%s [y/N] ", question);
   if (!terminal) {
     std::fprintf(stderr, "N\n");

@@ -195,9 +195,9 @@ TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   TTempFolder work;
   Tone(work, "song.wav", 10.0);
   const std::vector<std::uint8_t> source = FileBytes(work / "song.wav");
-  // Files may grow to 40 blocks only: writing the output fails half way.
-  const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
-                             "trap '' XFSZ; ulimit -f 40; ");
+  // Files may grow to 40 blocks only: writing the output fails half way
+  // (EFBIG: the program ignores SIGXFSZ itself, which would kill it).
+  const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "", "ulimit -f 40; ");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(fs::exists(work / "song.wav"));
   EXPECT_EQ(FileBytes(work / "song.wav"), source);
@@ -205,18 +205,21 @@ TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   EXPECT_TRUE(Contains(run.err, "failed")) << run.err;
 }
 
-class TerminalInterruption : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+// Ctrl-C asks on a terminal whether to keep the partial output; SIGTERM and
+// SIGHUP interrupt the same way, with nobody to answer: the answer is No.
+class TerminalInterruption : public ::testing::TestWithParam<std::tuple<bool, bool, int>> {};
 
 TEST_P(TerminalInterruption, SecondOfThreeFiles) {
-  const auto [terminal, yes] = GetParam();
+  const auto [terminal, yes, signal] = GetParam();
   if (!terminal && yes) GTEST_SKIP() << "without a terminal the answer is always No";
+  const bool kept = yes && signal == SIGINT;
   TTempFolder work;
   Tone(work, "a.wav", 0.5);
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 1.0);
   const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=1"},
                                               terminal ? "[2/3]" : "[1/3]", yes ? "y" : "n",
-                                              terminal);
+                                              terminal, signal);
   EXPECT_EQ(run.status, 130) << run.output;
   EXPECT_TRUE(Contains(run.output, "Compression Interupted.  Do you want to save anyway ?"));
   // The first file was done (and its source deleted as asked).
@@ -224,9 +227,9 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
   EXPECT_FALSE(fs::exists(work / "a.wav"));
   // The interrupted one keeps its source; its output stays only on Yes.
   EXPECT_TRUE(fs::exists(work / "b.wav"));
-  EXPECT_EQ(fs::exists(work / "b!.wav"), yes);
-  EXPECT_EQ(fs::exists(work / "b!!s.mp3"), yes);
-  if (yes) {
+  EXPECT_EQ(fs::exists(work / "b!.wav"), kept);
+  EXPECT_EQ(fs::exists(work / "b!!s.mp3"), kept);
+  if (kept) {
     const std::vector<std::uint8_t> data = DataChunk(work / "b!.wav");
     EXPECT_EQ(FileBytes(work / "b!!s.mp3"), data);
     const TDecoded decoded = DecodeMp3(data);
@@ -240,6 +243,7 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalInterruption,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(),
+                                            ::testing::Values(SIGINT, SIGTERM, SIGHUP)));
 
 }  // namespace

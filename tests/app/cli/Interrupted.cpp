@@ -28,7 +28,7 @@ namespace {
 }  // namespace
 
 TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
-                                const std::string& trigger, const std::string& answer, bool terminal) {
+                                const std::string& trigger, const std::string& answer, bool terminal, int signal) {
   TInterruptedRun run;
   int output = -1;
   pid_t child = -1;
@@ -64,7 +64,7 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
     if (count <= 0) break;  // EOF, or EIO once the pseudo-terminal's last user is gone
     run.output.append(buffer, static_cast<std::size_t>(count));
     if (!interrupted && run.output.find(trigger) != std::string::npos) {
-      kill(child, SIGINT);
+      kill(child, signal);
       interrupted = true;
     }
     if (terminal && interrupted && !answered && run.output.find("save anyway ?") != std::string::npos) {

@@ -1,7 +1,9 @@
 #pragma once
-// Runs ondrix and presses Ctrl-C once its output shows a given text, then
-// answers the question that follows. With a terminal the program runs on a
+// Runs ondrix and presses Ctrl-C (or sends another signal) once its output
+// shows a given text, then answers the question that follows. With a terminal the program runs on a
 // pseudo-terminal and reads the answer from it; without one its input is empty.
+
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -12,4 +14,4 @@ struct TInterruptedRun {
 };
 
 TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
-                                const std::string& trigger, const std::string& answer, bool terminal);
+                                const std::string& trigger, const std::string& answer, bool terminal, int signal = SIGINT);

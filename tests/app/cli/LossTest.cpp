@@ -189,7 +189,7 @@ const std::vector<TLossCase>& LossCases() {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
        },
        // Files may grow to 40 blocks only: writing the output fails half way.
-       [](const TTempFolder&) { return std::string("trap '' XFSZ; ulimit -f 40; "); }},
+       [](const TTempFolder&) { return std::string("ulimit -f 40; "); }},
       {"a second compression that succeeds",
        [](const TTempFolder& w) {
          Tone(w, "a.wav", 0.5);
@@ -289,8 +289,9 @@ TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
 
 namespace {
 
-// Starts ondrix in the folder without a terminal, its output thrown away.
-pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>& args) {
+// Starts ondrix in the folder without a terminal, its output thrown away, or
+// its standard error on errorFd when one is given.
+pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>& args, int errorFd = -1) {
   const pid_t child = fork();
   if (child != 0) return child;
   unsetenv("DISPLAY");
@@ -301,7 +302,7 @@ pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>&
   if (nothing < 0 || chdir(workFolder.c_str()) != 0) _exit(127);
   dup2(nothing, STDIN_FILENO);
   dup2(nothing, STDOUT_FILENO);
-  dup2(nothing, STDERR_FILENO);
+  dup2(errorFd >= 0 ? errorFd : nothing, STDERR_FILENO);
   std::vector<char*> argv{const_cast<char*>(ONDRIX_PROGRAM)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -364,6 +365,52 @@ TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
     for (const auto& [name, seconds] : sources) EXPECT_FALSE(fs::exists(work / ("in/" + name + ".wav"))) << name;
     EXPECT_TRUE(Temporaries(work).empty()) << Temporaries(work).front();
   }
+}
+
+// Standard error a pipe nobody reads any more (a pager quit, a log reader
+// gone): the messages are lost, the batch is not. The program neither dies of
+// SIGPIPE nor leaves a partial file, and the outputs are whole.
+TEST(TerminalLoss, AClosedPipeOnStandardErrorKillsNothing) {
+  TTempFolder work;
+  Tone(work, "a.wav", 1.0);
+  Tone(work, "b.wav", 0.5);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const pid_t child = StartOndrix(work.Path().string(), {"*.wav", "/delete", "/outputboth"}, ends[1]);
+  close(ends[1]);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const auto& [name, seconds] : {std::pair{"a", 1.0}, std::pair{"b", 0.5}}) {
+    ExpectTone(DataChunk(work / (std::string(name) + "!.wav")), seconds, 44100, 2);
+    ExpectTone(FileBytes(work / (std::string(name) + "!!s.mp3")), seconds, 44100, 2);
+    EXPECT_FALSE(fs::exists(work / (std::string(name) + ".wav")));
+  }
+  EXPECT_TRUE(Temporaries(work).empty());
+}
+
+// A worker thread that cannot be made (a limit on processes reached) fails
+// its file with the reason; the program does not abort and keeps the source.
+// The limit binds no process of root's, so the run goes as "nobody" then.
+TEST(TerminalLoss, AWorkerThatCannotStartFailsItsFile) {
+  const bool root = getuid() == 0;
+  if (root && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not installed";
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
+  fs::permissions(work.Path(), fs::perms::all);
+  fs::permissions(work / "a.wav", fs::perms::all);
+  const std::string user = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete"}, "", "", user + "prlimit --nproc=1");
+  if (Contains(run.err, "setpriv:") || Contains(run.err, "prlimit:")) GTEST_SKIP() << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, work / "a.wav: its worker could not be started")) << run.err;
+  EXPECT_EQ(FileBytes(work / "a.wav"), source);
+  EXPECT_FALSE(fs::exists(work / "a!.wav"));
+  EXPECT_TRUE(Temporaries(work).empty()) << Temporaries(work).front();
 }
 
 }  // namespace
