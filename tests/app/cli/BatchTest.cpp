@@ -9,6 +9,7 @@
 #include "BatchFiles.h"
 #include "Interrupted.h"
 #include "RunOndrix.h"
+#include "app/core/OutputVerifier.h"
 
 namespace fs = std::filesystem;
 
@@ -236,6 +237,11 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
     EXPECT_TRUE(decoded.ok);
     EXPECT_GT(decoded.Frames(), 0);
     EXPECT_LT(decoded.Frames(), 120 * 44100);
+    // Its sizes and fact count what was written, not the whole source.
+    TMp3Audio declared;
+    std::string why;
+    EXPECT_TRUE(VerifyMp3WaveFile(work / "b!.wav", &declared, &why)) << why;
+    EXPECT_LT(declared.Samples, 120 * 44100);
   }
   // The third was never touched.
   EXPECT_TRUE(fs::exists(work / "c.wav"));

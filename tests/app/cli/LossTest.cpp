@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@
 #include "Interrupted.h"
 #include "RunOndrix.h"
 #include "app/core/OutputFile.h"
+#include "app/core/OutputVerifier.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,41 @@ struct TLossCase {
   // Files that were there before and are Ondrix's outputs, which the run replaces.
   std::vector<std::string> Replaced = {};
 };
+
+// Sets the file's fact to samples, giving it a fact chunk before its data
+// when it has none.
+void SetFact(const std::string& name, std::uint32_t samples) {
+  std::vector<std::uint8_t> bytes = FileBytes(name);
+  const auto find = [&bytes](const char* id) {
+    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + ((bytes[at + 4] | bytes[at + 5] << 8 |
+                                                                   bytes[at + 6] << 16 | bytes[at + 7] << 24) + 1) / 2 * 2) {
+      if (std::equal(id, id + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at))) return at;
+    }
+    return bytes.size();
+  };
+  const std::uint8_t le[4] = {static_cast<std::uint8_t>(samples), static_cast<std::uint8_t>(samples >> 8),
+                              static_cast<std::uint8_t>(samples >> 16), static_cast<std::uint8_t>(samples >> 24)};
+  if (const std::size_t fact = find("fact"); fact < bytes.size()) {
+    std::copy(le, le + 4, bytes.begin() + static_cast<std::ptrdiff_t>(fact + 8));
+  } else {
+    std::vector<std::uint8_t> chunk = {'f', 'a', 'c', 't', 4, 0, 0, 0};
+    chunk.insert(chunk.end(), le, le + 4);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(find("data")), chunk.begin(), chunk.end());
+    const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+  }
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The fact the output declares agrees with its MP3 data (the checks before a
+// source goes), and counts the samples of seconds at 44100 Hz.
+void ExpectTrueFact(const std::string& output, double seconds) {
+  TMp3Audio declared;
+  std::string why;
+  EXPECT_TRUE(VerifyMp3WaveFile(output, &declared, &why)) << why;
+  EXPECT_EQ(declared.Samples, static_cast<std::int64_t>(seconds * 44100));
+}
 
 // An unrelated PCM file, as a user may keep one under any name.
 void Unrelated(const TTempFolder& work, const std::string& name) { Tone(work, name, 0.3, {"", 8000, 1, 8}); }
@@ -190,6 +228,35 @@ const std::vector<TLossCase>& LossCases() {
        },
        // Files may grow to 40 blocks only: writing the output fails half way.
        [](const TTempFolder&) { return std::string("ulimit -f 40; "); }},
+      {"a PCM source whose fact claims more samples than its data holds",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         SetFact(w / "a.wav", 0xFFFFFFFF);
+       },
+       {"a.wav", "/delete"}, 0,
+       [](const TTempFolder& w, const TRun& run) {
+         // The output is made, its fact true; the source stays with a warning.
+         ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
+         ExpectTrueFact(w / "a!.wav", 0.5);
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_TRUE(Contains(run.err, "the \"fact\" chunk claims 4294967295 samples where the data holds 22050"))
+             << run.err;
+       }},
+      {"a compressed source whose fact is wrong",
+       [](const TTempFolder& w) {
+         ASSERT_EQ(std::system(("ffmpeg -v error -f lavfi -i sine=frequency=440:duration=1 -ar 44100 -ac 2 "
+                                "-c:a adpcm_ima_wav " + ShellQuote(w / "a.wav")).c_str()), 0);
+         SetFact(w / "a.wav", 0xFFFFFFFF);
+       },
+       {"a.wav", "/delete"}, 0,
+       [](const TTempFolder& w, const TRun& run) {
+         // The output's fact counts what was encoded, which the checks then confirm.
+         EXPECT_FALSE(fs::exists(w / "a.wav")) << run.err;
+         TMp3Audio declared;
+         std::string why;
+         EXPECT_TRUE(VerifyMp3WaveFile(w / "a!.wav", &declared, &why)) << why;
+         EXPECT_NEAR(static_cast<double>(declared.Samples), 44100.0, 1024.0);
+       }},
       {"a second compression that succeeds",
        [](const TTempFolder& w) {
          Tone(w, "a.wav", 0.5);
