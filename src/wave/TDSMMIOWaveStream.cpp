@@ -54,7 +54,20 @@ TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, 
   if (!Writing()) {
     // A data chunk cut short (a copy that stopped, a writer that died) is read
     // as far as the bytes go, and the owner is told.
-    const std::int64_t FileSize = fMMIOStream->MMIO().FileSize();
+    TDSMMIO& MMIO = fMMIOStream->MMIO();
+    const std::int64_t FileSize = MMIO.FileSize();
+    // A recorder that passed the RIFF limit writes the largest size there
+    // is, or lets the size wrap past 32 bits: in a file past 4 GiB whose
+    // declared data is followed by bytes that are no chunks, the audio runs
+    // to the end of the file. Told as well.
+    const std::int64_t DeclaredEnd = static_cast<std::int64_t>(Window.Start) + Window.Length;
+    const bool BigEndian = fRiffChunk->Info().BigEndian;
+    if (FileSize > RiffLimit && FileSize > DeclaredEnd &&
+        !MMIO.ChunksFill(DeclaredEnd + (Window.Length & 1), FileSize, BigEndian) &&
+        !MMIO.ChunksFill(DeclaredEnd, FileSize, BigEndian)) {
+      Window.Length = FileSize - static_cast<std::int64_t>(Window.Start);
+      fDataExtended = true;
+    }
     if (FileSize >= 0) {
       const std::int64_t Held = std::max<std::int64_t>(FileSize - static_cast<std::int64_t>(Window.Start), 0);
       if (Held < Window.Length) {
@@ -295,6 +308,12 @@ std::string TDSMMIOWaveStream::Warning() const {
   if (fUnpaddedAt >= 0 && !Text.empty()) Text += "; ";
   if (fUnpaddedAt >= 0)
     Text += "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";
+  if (fDataExtended) {
+    if (!Text.empty()) Text += "; ";
+    Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) +
+            " bytes, but its audio runs on to the end of the file (" + std::to_string(fFileDataSize) +
+            " bytes): a size past the 4 GiB limit of WAVE files";
+  }
   if (fDataShort) {
     if (!Text.empty()) Text += "; ";
     Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +

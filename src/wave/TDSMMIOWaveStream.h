@@ -9,7 +9,10 @@
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
 // format record, or no "data" chunk after it. A "data" chunk that declares
 // more bytes than the file holds gives the bytes that exist; IsDataShort and
-// Warning tell the owner, who should keep the source. An odd chunk whose
+// Warning tell the owner, who should keep the source. In a file past 4 GiB,
+// a "data" chunk followed by bytes that are no chunks (its size 0xFFFFFFFF,
+// or wrapped past 32 bits, as recorders write past the limit) runs to the
+// end of the file, and Warning says so too. An odd chunk whose
 // writer left out the pad byte is stepped over as it stands, and Warning
 // says so too.
 //
@@ -89,8 +92,9 @@ class TDSMMIOWaveStream : public TDSStream {
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
   // A sentence about the tolerated faults of the file (sizes of the format
-  // record replaced, a fact of more samples than the data holds, a short
-  // data chunk, an odd chunk without its pad byte before the data), or empty.
+  // record replaced, a fact of more samples than the data holds, a data chunk
+  // read past its declared size or cut short, an odd chunk without its pad
+  // byte before the data), or empty.
   std::string Warning() const;
 
  private:
@@ -104,6 +108,7 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fDeclaredDataSize = 0;
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
+  bool fDataExtended = false;  // read past its declared size, to the end of the file
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
   std::string fFactIgnored;       // why the reader ignored the file's fact, or empty

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "codecs/FormatRecord.h"
@@ -518,6 +520,73 @@ TEST(WaveStreamRead, AFifoIsRefusedWithoutWaiting) {
 }  // namespace
 
 namespace {
+
+// Files past 4 GiB, sparse: a recorder that passed the limit wrote a data
+// size of 0xFFFFFFFF, or let it wrap; the audio is read to the end of the
+// file, with a warning. Chunks that follow a right size are not audio.
+TEST(WaveStreamRead, AudioPastFourGibibytesRunsToTheEndOfTheFile) {
+  constexpr std::int64_t FourGiB = std::int64_t{1} << 32;
+  struct Case {
+    const char* Name;
+    std::uint32_t DeclaredData;
+    std::int64_t FileData;  // audio bytes in the file, then any chunks
+    std::vector<std::pair<const char*, std::int64_t>> After;  // chunks after the data
+    std::int64_t Read;      // data bytes the stream gives
+  };
+  const std::int64_t Long = FourGiB + FourGiB / 8;  // 4.5 GiB of audio
+  const std::vector<Case> Cases = {
+      {"the largest size", 0xFFFFFFFF, Long, {}, Long},
+      {"a size that wrapped", static_cast<std::uint32_t>(Long - FourGiB), Long, {}, Long},
+      {"a right size, chunks after it", 1000, 1000, {{"JUNK", 3000000000}, {"JUNK", 2000000000}}, 1000},
+  };
+  TempFolder Folder;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Name = Folder / "long.wav";
+    std::filesystem::remove(Name);
+    Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
+    AppendText(Header, "data");
+    Append32(Header, C.DeclaredData);
+    // The form's size as such a recorder leaves it: the largest, or wrapped as well.
+    const std::uint32_t RiffSize =
+        C.DeclaredData == 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(Header.size() - 8 + C.FileData);
+    for (int i = 0; i < 4; ++i) Header[4 + i] = static_cast<std::uint8_t>(RiffSize >> (8 * i));
+    WriteFile(Name, Header);
+    std::int64_t End = static_cast<std::int64_t>(Header.size()) + C.FileData;
+    const Bytes Tail = Pattern(10);
+    std::filesystem::resize_file(Name, static_cast<std::uintmax_t>(End));
+    {
+      std::fstream Out(Name, std::ios::binary | std::ios::in | std::ios::out);
+      Out.seekp(static_cast<std::streamoff>(End - 10));
+      Out.write(reinterpret_cast<const char*>(Tail.data()), 10);
+      for (const auto& [Id, Size] : C.After) {
+        Bytes ChunkHeader;
+        AppendText(ChunkHeader, Id);
+        Append32(ChunkHeader, static_cast<std::uint32_t>(Size));
+        Out.seekp(static_cast<std::streamoff>(End));
+        Out.write(reinterpret_cast<const char*>(ChunkHeader.data()), 8);
+        End += 8 + Size;
+      }
+    }
+    std::filesystem::resize_file(Name, static_cast<std::uintmax_t>(End));
+    auto Stream = TDSMMIOWaveStream::OpenRead(Name);
+    ASSERT_TRUE(Stream);
+    EXPECT_EQ(Stream->GetSize(), C.Read);
+    EXPECT_FALSE(Stream->IsDataShort());
+    ASSERT_TRUE(Stream->Seek(SeekFromEnd(-10)));
+    Bytes Got(20);
+    EXPECT_EQ(Stream->Read(MakeBlock(Got.data(), 20)), 10);
+    EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 10), Tail);
+    if (C.Read > C.DeclaredData) {
+      EXPECT_NE(Stream->Warning().find("runs on to the end of the file (" + std::to_string(C.Read) + " bytes)"),
+                std::string::npos)
+          << Stream->Warning();
+      EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), C.Read / 4);
+    } else {
+      EXPECT_EQ(Stream->Warning(), "");
+    }
+  }
+}
 
 TEST(WaveStreamRead, OffsetsPastTwoGibibytes) {
   // A sparse file of 3,000,000,048 bytes: a header, a data chunk of 3e9 bytes,
