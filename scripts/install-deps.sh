@@ -1,18 +1,37 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Ondrix need,
 # but only those that are missing. Uses sudo when not run as root.
+# Usage: install-deps.sh [GROUP]...   (default: every group)
+#   terminal  building the program and running it in the terminal
+#   windows   the desktop windows' module (Qt 6); without it the program is
+#             built for the terminal alone
+#   tests     the tests, the fuzz targets and the benchmarks
 set -euo pipefail
 
-packages=(
+terminal=(
   cmake g++ pkg-config make
-  qt6-base-dev qt6-multimedia-dev libxcb1-dev
   libmp3lame-dev libmpg123-dev libsoxr-dev
-  libgtest-dev
-  clang libclang-rt-14-dev
   libtag1-dev nlohmann-json3-dev
   libavcodec-dev libavformat-dev libavutil-dev
-  lame mpg123 ffmpeg sox mp3val parallel jq
 )
+windows=(qt6-base-dev qt6-multimedia-dev libxcb1-dev)
+tests=(
+  libgtest-dev
+  clang libclang-rt-14-dev
+  lame mpg123 ffmpeg sox mp3val parallel jq time
+)
+
+groups=("$@")
+[ ${#groups[@]} -eq 0 ] && groups=(terminal windows tests)
+packages=()
+for group in "${groups[@]}"; do
+  case $group in
+    terminal) packages+=("${terminal[@]}") ;;
+    windows) packages+=("${windows[@]}") ;;
+    tests) packages+=("${tests[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (terminal, windows, tests)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

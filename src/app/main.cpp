@@ -1,17 +1,14 @@
-// The ondrix program: the windows when there is a display (and the window
-// front end is built in), the terminal otherwise.
+// The ondrix program: the windows when there is a display (opened from their
+// module), the terminal otherwise.
 
 #include <signal.h>
 
 #include <cstdio>
 
+#include "StartWindows.h"
 #include "app/cli/FrontEnd.h"
 #include "app/cli/TerminalFrontEnd.h"
 #include "version.h"
-
-#ifdef ONDRIX_HAVE_GUI
-#include "app/gui/RunWindows.h"
-#endif
 
 int main(int argc, char** argv) {
   // A closed pipe on standard error, or a file-size limit, must not kill the
@@ -24,8 +21,6 @@ int main(int argc, char** argv) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);
     return 0;
   }
-#ifdef ONDRIX_HAVE_GUI
-  if (ChooseFrontEnd(commandLine) == TFrontEnd::Windows) return RunWindows(argc, argv, commandLine);
-#endif
+  if (ChooseFrontEnd(commandLine) == TFrontEnd::Windows) return StartWindows(argc, argv);
   return RunTerminal(commandLine);
 }

@@ -25,6 +25,9 @@ std::string FourCCToString(TDSFourCC Code);
 inline constexpr TDSFourCC ckidRIFF = StringToFourCC("RIFF");
 // The big-endian form: every size and number in it is stored most significant byte first.
 inline constexpr TDSFourCC ckidRIFX = StringToFourCC("RIFX");
+// The 64-bit form: its first chunk, "ds64", holds the sizes that pass 32 bits.
+inline constexpr TDSFourCC ckidRF64 = StringToFourCC("RF64");
+inline constexpr TDSFourCC ckidDs64 = StringToFourCC("ds64");
 inline constexpr TDSFourCC ckidWAVE = StringToFourCC("WAVE");
 inline constexpr TDSFourCC ckidFmt = StringToFourCC("fmt ");
 inline constexpr TDSFourCC ckidFact = StringToFourCC("fact");

@@ -19,8 +19,29 @@ std::uint32_t GetSize(const unsigned char* In, bool BigEndian) {
          static_cast<std::uint32_t>(In[1]) << 16 | static_cast<std::uint32_t>(In[0]) << 24;
 }
 
+std::int64_t GetLE64(const unsigned char* In) {
+  return static_cast<std::int64_t>(GetLE32(In) | static_cast<std::uint64_t>(GetLE32(In + 4)) << 32);
+}
+
 // Header and data, with the pad byte that follows odd data.
-std::int64_t ChunkSpan(std::uint32_t Size) { return 8 + static_cast<std::int64_t>(Size) + (Size & 1); }
+std::int64_t ChunkSpan(std::int64_t Size) { return 8 + Size + (Size & 1); }
+
+// The size a 32-bit field of an "RF64" form stands for when it holds this.
+constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFF;
+
+// Reads the "ds64" chunk that opens an "RF64" form whose header ends at
+// FormEnd: the form's and the "data" chunk's sizes. Sizes that are negative
+// as 64-bit numbers are left out, so a damaged chunk reads as a form whose
+// 32-bit sizes hold (the data then ends at the end of the file).
+void ReadDs64(TDSMMIOFile& File, std::int64_t FormEnd, TDSChunkInfo& Form) {
+  unsigned char Ds64[8 + 16];
+  if (File.Seek(FormEnd, TDSMMIOOrigin::Set) != FormEnd || File.Read(Ds64, sizeof Ds64) != sizeof Ds64 ||
+      GetLE32(Ds64) != ckidDs64 || GetLE32(Ds64 + 4) < 16)
+    return;
+  const std::int64_t RiffSize = GetLE64(Ds64 + 8), DataSize = GetLE64(Ds64 + 16);
+  if (Form.cksize == kSizeInDs64 && RiffSize >= 4) Form.cksize = RiffSize;
+  if (DataSize >= 0) Form.LongDataSize = DataSize;
+}
 
 // Four printable characters, the first not a space, as chunk identifiers
 // are, followed by room for a size.
@@ -71,10 +92,12 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
     if (Got < 8) return false;
     const TDSFourCC Id = GetLE32(Header);
     const bool BigEndian = FindForm ? Id == ckidRIFX : Parent != nullptr && Parent->BigEndian;
-    const std::uint32_t Size = GetSize(Header + 4, BigEndian);
+    std::int64_t Size = GetSize(Header + 4, BigEndian);
+    if (Parent != nullptr && Parent->LongDataSize >= 0 && Id == ckidData && Size == kSizeInDs64)
+      Size = Parent->LongDataSize;
     bool Found = false;
     if (FindForm)
-      Found = Got == 12 && (Id == ckidRIFF || Id == ckidRIFX) && GetLE32(Header + 8) == Info.fccType;
+      Found = Got == 12 && (Id == ckidRIFF || Id == ckidRIFX || Id == ckidRF64) && GetLE32(Header + 8) == Info.fccType;
     else if (FindChunk)
       Found = Id == Info.ckid;
     else
@@ -86,14 +109,19 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
       Info.dwFlags = 0;
       Info.UnpaddedAt = UnpaddedAt;
       Info.BigEndian = BigEndian;
+      Info.LongDataSize = -1;
       if (FindForm) {
         Info.fccType = GetLE32(Header + 8);
+        if (Id == ckidRF64) {
+          ReadDs64(File, Pos + 12, Info);
+          if (File.Seek(Pos + 12, TDSMMIOOrigin::Set) != Pos + 12) return false;
+        }
       } else if (File.Seek(Pos + 8, TDSMMIOOrigin::Set) != Pos + 8) {
         return false;
       }
       return true;
     }
-    const std::int64_t PadAt = Pos + 8 + static_cast<std::int64_t>(Size);
+    const std::int64_t PadAt = Pos + 8 + Size;
     if ((Size & 1) != 0 && PadAt < End && PadMissing(File, PadAt, End)) {
       UnpaddedAt = Pos;
       Pos = PadAt;
@@ -126,13 +154,13 @@ bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
     const std::int64_t End = File.Position();
     const std::int64_t Size = End - Info.dwDataOffset;
     if (Size < 0 || Size > std::numeric_limits<std::uint32_t>::max()) return false;
-    if (static_cast<std::uint32_t>(Size) != Info.cksize) {
+    if (Size != Info.cksize) {
       unsigned char Field[4];
       PutLE32(Field, static_cast<std::uint32_t>(Size));
       if (File.Seek(Info.dwDataOffset - 4, TDSMMIOOrigin::Set) < 0 || File.Write(Field, 4) != 4 ||
           File.Seek(End, TDSMMIOOrigin::Set) != End)
         return false;
-      Info.cksize = static_cast<std::uint32_t>(Size);
+      Info.cksize = Size;
     }
     Info.dwFlags &= ~MMIO_DIRTY;
     if (Size & 1) {

@@ -2,7 +2,9 @@
 // chunks, padding included. The one place that knows the chunk layout: an
 // identifier, a 32-bit data size, the data, and one pad byte when the size is
 // odd. Sizes are little-endian in a "RIFF" form and big-endian in a "RIFX"
-// form (read only). Each call returns true on success.
+// form (read only). In an "RF64" form (read only) the form's and the "data"
+// chunk's sizes stand at 0xFFFFFFFF and are read from its "ds64" chunk. Each
+// call returns true on success.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,7 @@
 // The chunk record, one per chunk created or found.
 struct TDSChunkInfo {
   TDSFourCC ckid = 0;             // chunk identifier ("RIFF" for a form)
-  std::uint32_t cksize = 0;       // data bytes, without the header or a pad byte
+  std::int64_t cksize = 0;        // data bytes, without the header or a pad byte
   TDSFourCC fccType = 0;          // form type of a RIFF chunk ("WAVE")
   std::int64_t dwDataOffset = 0;  // file offset of the first data byte (of the form type for a form)
   std::uint32_t dwFlags = 0;      // MMIO_DIRTY for a chunk created here
@@ -22,6 +24,8 @@ struct TDSChunkInfo {
   std::int64_t UnpaddedAt = -1;
   // Sizes stored big-endian: a "RIFX" form and every chunk found inside it.
   bool BigEndian = false;
+  // An "RF64" form: the size of its "data" chunk from "ds64", or -1.
+  std::int64_t LongDataSize = -1;
 };
 
 inline constexpr std::uint32_t MMIO_DIRTY = 0x10000000;
@@ -36,7 +40,7 @@ inline constexpr std::uint32_t MMIO_FINDCHUNK = 0x0010;
 bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags);
 
 // Looks from the current position for a chunk: with MMIO_FINDRIFF a "RIFF"
-// (or "RIFX") chunk whose form type is Info.fccType, up to the end of the
+// (or "RIFX", or "RF64") chunk whose form type is Info.fccType, up to the end of the
 // file; with MMIO_FINDCHUNK a chunk whose identifier is Info.ckid, up to the
 // end of Parent's data (or of the file without a parent). Other chunks are
 // stepped over by their size made even, except where a writer left out the

@@ -155,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         Foreign{"Twelve", "sox TONE -b 16 IN && " + WithBits("014", "34"), "8.000 kHz, 12 Bit, Mono"},
         Foreign{"Twenty", "sox TONE48 -b 24 -e signed IN && " + WithBits("024", "38"), "48.000 kHz, 20 Bit, Stereo"},
         Foreign{"SixtyFour", "ffmpeg -v error -i TONE48 -c:a pcm_s64le IN", "48.000 kHz, 64 Bit, Stereo"},
+        Foreign{"Rf64", "ffmpeg -v error -i TONE -f wav -rf64 always IN", "8.000 kHz, 16 Bit, Mono"},
         Foreign{"Rate4000", "sox TONE -r 4000 IN", "4.000 kHz, 16 Bit, Mono"},
         Foreign{"Rate5512", "sox TONE -r 5512 IN", "5.512 kHz, 16 Bit, Mono"}),
     [](const auto& Info) { return Info.param.Name; });

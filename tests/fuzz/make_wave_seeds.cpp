@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets: small files of the layouts
 // Ondrix writes and of those other programs write (every PCM layout, the
-// big-endian form, the codecs of the decoding driver), a few of them damaged.
+// big-endian and 64-bit forms, the codecs of the decoding driver), a few of them damaged.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
       {"extensible-long.wav", Riff({LongExtensible, Chunk("data", Pattern(120))})},
       {"mp3-huge-byte-rate.wav", Riff({Mp3HugeRate, Fact(1152), Chunk("data", Pattern(417))})},
       {"rifx-pcm16.wav", Rifx},
+      {"rf64-pcm16.wav", Rf64({Chunk("ds64", Ds64(4 + 36 + 24 + 208, 200, 50)), Pcm,
+                               Chunk("data", Pattern(200), 0xFFFFFFFF)})},
   };
   for (const auto& Seed : Seeds) WriteFile((Folder / Seed.Name).string(), Seed.File);
   return 0;

@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <random>
 #include <thread>
 #include <vector>
@@ -18,6 +23,52 @@
 namespace {
 
 constexpr std::uint64_t A = 0x10000;  // a buffer address; rings only compute with it
+
+// Whether the thread sleeps in the kernel, as the system shows it in
+// /proc/self/task/TID/stat: the state after the name in parentheses.
+bool Sleeps(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+}
+
+// Runs call on a thread of its own and returns once that thread sleeps
+// inside it (call has not returned); fails the test when call returns first.
+class TBlockedCall
+{
+public:
+    explicit TBlockedCall(std::function<std::int64_t()> call)
+        : fThread([this, call] {
+              fThreadId = gettid();
+              fResult = call();
+          })
+    {
+        pid_t thread = 0;
+        while ((thread = fThreadId.load()) == 0)
+            std::this_thread::yield();
+        while (!Sleeps(thread) && fResult.load() == -1)
+            std::this_thread::yield();
+        EXPECT_EQ(fResult.load(), -1) << "the call returned without waiting";
+    }
+    ~TBlockedCall()
+    {
+        if (fThread.joinable())
+            fThread.join();
+    }
+    // Waits for the call to return and gives its result.
+    std::int64_t Result()
+    {
+        fThread.join();
+        return fResult.load();
+    }
+
+private:
+    std::atomic<pid_t> fThreadId{0};
+    std::atomic<std::int64_t> fResult{-1};
+    std::thread fThread;
+};
 
 TDSRing Ring(std::uint64_t RegionStart, std::int64_t RegionLength)
 {
@@ -137,13 +188,16 @@ TEST(FIFO, PutWaitsForSpace)
     TDSFIFO fifo(1024);
     const auto bytes = Pattern(3000);
     ASSERT_EQ(fifo.Put(MakeBlock(bytes.data(), 2000)), 1024);
-    std::atomic<std::int64_t> stored{-1};
-    std::thread producer([&] { stored = fifo.Put(MakeBlock(bytes.data() + 1024, 976)); });
+    // The FIFO is full: the producer sleeps in Put until the Get below.
+    TBlockedCall producer([&] { return fifo.Put(MakeBlock(bytes.data() + 1024, 976)); });
     std::vector<std::uint8_t> got(1000);
     ASSERT_EQ(fifo.Get(MakeBlock(got.data(), 1000)), 1000);
-    producer.join();
-    EXPECT_GT(stored.load(), 0);
-    EXPECT_LE(stored.load(), 976);
+    const std::int64_t stored = producer.Result();
+    EXPECT_GT(stored, 0);
+    EXPECT_LE(stored, 976);
+    std::vector<std::uint8_t> rest(2000);
+    ASSERT_EQ(fifo.Get(MakeBlock(rest.data(), 24 + stored)), 24 + stored);
+    EXPECT_TRUE(std::equal(rest.begin(), rest.begin() + 24 + stored, bytes.begin() + 1000));
 }
 
 TEST(FIFO, GetWaitsForDataAndDeliversEverythingBeforeTheEnd)
@@ -151,11 +205,10 @@ TEST(FIFO, GetWaitsForDataAndDeliversEverythingBeforeTheEnd)
     TDSFIFO fifo(1024);
     const auto bytes = Pattern(300);
     std::vector<std::uint8_t> got(300);
-    std::atomic<std::int64_t> taken{-1};
-    std::thread consumer([&] { taken = fifo.Get(MakeBlock(got.data(), 300)); });
+    // The FIFO is empty: the consumer sleeps in Get until the Put below.
+    TBlockedCall consumer([&] { return fifo.Get(MakeBlock(got.data(), 300)); });
     ASSERT_EQ(fifo.Put(MakeBlock(bytes.data(), 200)), 200);
-    consumer.join();
-    ASSERT_EQ(taken.load(), 200);
+    ASSERT_EQ(consumer.Result(), 200);
     EXPECT_TRUE(std::equal(got.begin(), got.begin() + 200, bytes.begin()));
 
     ASSERT_EQ(fifo.Put(MakeBlock(bytes.data() + 200, 100)), 100);

@@ -385,6 +385,36 @@ TEST(WaveStreamRead, BigEndianFilesNoteTheirByteOrderInTheFormat) {
   EXPECT_EQ(Record.validBits, 16);
 }
 
+// An "RF64" file: the form's and the data's sizes at 0xFFFFFFFF, the true
+// ones in "ds64"; a chunk after the data shows which size was taken.
+Bytes Rf64File(const Bytes& Ds64, const Bytes& Samples) {
+  return Rf64({Chunk("ds64", Ds64), Chunk("fmt ", FmtData(1, 1, 8000, 16)), Chunk("data", Samples, 0xFFFFFFFF),
+               Chunk("LIST", Pattern(10))});
+}
+
+TEST(WaveStreamRead, Rf64FilesTakeTheirSizesFromTheDs64Chunk) {
+  const Bytes Samples = Pattern(600);
+  Bytes File = Rf64File({}, Samples);
+  File = Rf64File(Ds64(File.size() - 8, Samples.size(), 300), Samples);
+  MemoryDSStream Store(File);
+  std::string Why;
+  auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+  ASSERT_TRUE(Stream) << Why;
+  EXPECT_EQ(Stream->GetSize(), 600);
+  EXPECT_FALSE(Stream->IsDataShort());
+  EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), 300u);
+  EXPECT_EQ(ReadAll(*Stream), Samples);
+
+  // Without a readable "ds64" the data runs to the end of the file, said to be short.
+  Bytes Broken = Rf64File(Ds64(0, 0, 0), Samples);
+  std::copy_n("junk", 4, Broken.begin() + 12);
+  MemoryDSStream BrokenStore(Broken);
+  auto BrokenStream = TDSMMIOWaveStream::OpenReadStream(BrokenStore, &Why);
+  ASSERT_TRUE(BrokenStream) << Why;
+  EXPECT_TRUE(BrokenStream->IsDataShort());
+  EXPECT_EQ(BrokenStream->GetSize(), std::int64_t(Samples.size() + 18));
+}
+
 TEST(WaveStreamRead, SizesThatDisagreeWithTheLayoutAreMendedWithAWarning) {
   const struct {
     const char* Name;

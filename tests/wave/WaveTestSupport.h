@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +54,25 @@ inline Bytes Riff(const std::vector<Bytes>& Chunks, std::int64_t DeclaredSize = 
   AppendText(Out, "RIFF");
   Append32(Out, static_cast<std::uint32_t>(DeclaredSize >= 0 ? DeclaredSize : static_cast<std::int64_t>(Body.size())));
   Out.insert(Out.end(), Body.begin(), Body.end());
+  return Out;
+}
+
+// "RF64", a size of 0xFFFFFFFF, "WAVE" and the chunks ("ds64" first).
+inline Bytes Rf64(const std::vector<Bytes>& Chunks) {
+  Bytes Out = Riff(Chunks, 0xFFFFFFFF);
+  std::copy_n("RF64", 4, Out.begin());
+  return Out;
+}
+
+// The data of a "ds64" chunk: the form's, the data's and the samples' 64-bit
+// counts, and an empty table of further sizes.
+inline Bytes Ds64(std::uint64_t RiffSize, std::uint64_t DataSize, std::uint64_t Samples) {
+  Bytes Out;
+  for (std::uint64_t V : {RiffSize, DataSize, Samples}) {
+    Append32(Out, static_cast<std::uint32_t>(V));
+    Append32(Out, static_cast<std::uint32_t>(V >> 32));
+  }
+  Append32(Out, 0);
   return Out;
 }
 

@@ -1,8 +1,11 @@
 #include "app/core/Batch.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <optional>
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
@@ -22,7 +25,10 @@ std::string ErrorText(const std::exception& e, const char* otherwise) {
   return *e.what() != '\0' ? e.what() : otherwise;
 }
 
-bool DeleteFile(const std::string& fileName) { return std::remove(fileName.c_str()) == 0; }
+// "" once the file is gone; otherwise the system's reason.
+std::string DeleteFileReason(const std::string& fileName) {
+  return std::remove(fileName.c_str()) == 0 ? std::string() : std::strerror(errno);
+}
 
 }  // namespace
 
@@ -204,12 +210,8 @@ void TBatch::HandleItem(std::size_t item) {
   fCounters.FileStarted(static_cast<int>(item), started.Names.SourceFileName, started.Size, started.BytesPerSecond,
                         [worker = started.CompressThread.get()] { return worker->Position(); });
   fView.WorkerStarted(*started.CompressThread);
-  if (fSettings.Priority >= 2) {
-    // Every position is applied, 2 (time critical) too; the progress window
-    // has moved a 2 to 3 by now unless its warning was accepted.
-    const TThreadLevel wanted = LevelOfPosition(fSettings.Priority);
-    if (!started.CompressThread->SetLevel(wanted)) fView.PriorityRefused(wanted, started.CompressThread->Level());
-  }
+  if (started.CompressThread->StartLevelRefused())
+    fView.PriorityRefused(LevelOfPosition(fSettings.Priority), started.CompressThread->StartLevel());
 }
 
 bool TBatch::StartWorker(TFileJob& job, std::string& why) {
@@ -251,8 +253,14 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
     fView.PostToUiThread([this, handled] { FinThread(*handled); });
   });
   if (fPauseRequested) job.CompressThread->Pause();
+  // Every position is applied, 2 (time critical) too; the progress window
+  // has moved a 2 to 3 by now unless its warning was accepted. The worker
+  // takes it before its first block, so a worker that is already done is
+  // never reported as refused.
+  std::optional<TThreadLevel> level;
+  if (fSettings.Priority >= 2) level = LevelOfPosition(fSettings.Priority);
   try {
-    job.CompressThread->Start();
+    job.CompressThread->Start(level);
   } catch (const std::exception& e) {
     // Out of threads, say with many files at once: this file is not started.
     why = std::string("its worker could not be started: ") + e.what();
@@ -372,7 +380,8 @@ void TBatch::DisposeOfSource(const TFileJob& job) {
   const std::string& source = job.Names.SourceFileName;
   std::string why;
   if (!fSettings.MoveToTrash) {
-    if (!DeleteFile(source)) fView.Warning(CantDelText + source);
+    why = DeleteFileReason(source);
+    if (!why.empty()) fView.Warning(CantDelText + source + ": " + why);
   } else if (!MoveToTrash(source, &why)) {
     fView.Warning(CantDelText + source + ": " + why);
   }

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <future>
 
@@ -17,15 +19,19 @@ MP3Thds::~MP3Thds() {
   WaitFor();
 }
 
-void MP3Thds::Start() {
+void MP3Thds::Start(std::optional<TThreadLevel> level) {
   std::promise<void> started;
   std::future<void> running = started.get_future();
   {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
   }
-  fThread = std::thread([this, &started] {
+  fThread = std::thread([this, &started, level] {
     fThreadId = gettid();
+    if (level) {
+      fStartLevelRefused = !SetThreadLevel(fThreadId, *level);
+      fStartLevel = GetThreadLevel(fThreadId);
+    }
     started.set_value();
     Execute();
   });
@@ -66,15 +72,25 @@ bool MP3Thds::PassGate() {
   return !fStopRequested;
 }
 
+namespace {
+
+// The system's reason for the call that just failed (the file layers pass
+// their -1 up untouched), or "" when the failure was no system call's.
+std::string SystemReason() { return errno != 0 ? std::strerror(errno) : std::string(); }
+
+}  // namespace
+
 void MP3Thds::Execute() {
   bool reading = true;
   try {
     const TDSMemChunk chunk(AllocBlock(BlockSize));
     const TDSMemBlock block = chunk.fBlock;
+    errno = 0;
     std::int64_t count = fSource.Read(block);
     for (;;) {
       if (count < 0) {
         fEnd = TWorkerEnd::ReadFailed;
+        fErrorText = SystemReason();
         break;
       }
       if (count == 0) {
@@ -87,16 +103,20 @@ void MP3Thds::Execute() {
         break;
       }
       reading = false;
+      errno = 0;
       if (fDest.Write(MakeBlock(block.Data(), count)) != count) {
         fEnd = TWorkerEnd::WriteFailed;
+        fErrorText = SystemReason();
         break;
       }
       reading = true;
+      errno = 0;
       count = fSource.Read(block);
     }
   } catch (const std::exception& e) {
     fEnd = reading ? TWorkerEnd::ReadFailed : TWorkerEnd::WriteFailed;
-    fErrorText = e.what();
+    // The library's general error has no text: the system's reason then.
+    fErrorText = *e.what() != '\0' ? e.what() : SystemReason();
   }
   // A codec that failed says why on this thread.
   if (fErrorText.empty() && (fEnd == TWorkerEnd::ReadFailed || fEnd == TWorkerEnd::WriteFailed))

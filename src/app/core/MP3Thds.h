@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,7 +37,13 @@ class MP3Thds {
   MP3Thds& operator=(const MP3Thds&) = delete;
 
   // Starts the thread and returns once it runs, so its priority can be set.
-  void Start();
+  // With a level, the thread takes it before it reads anything, so that the
+  // answer never depends on whether a short file is already done.
+  void Start(std::optional<TThreadLevel> level = std::nullopt);
+  // After Start(level): whether the system refused that level, and the level
+  // the thread had then.
+  bool StartLevelRefused() const { return fStartLevelRefused; }
+  TThreadLevel StartLevel() const { return fStartLevel; }
   void WaitFor();
 
   void RequestStop();
@@ -72,6 +79,8 @@ class MP3Thds {
   std::condition_variable fGateChanged;
   bool fPaused = false;
   bool fStopRequested = false;
+  bool fStartLevelRefused = false;                 // written before Start returns
+  TThreadLevel fStartLevel = TThreadLevel::Normal;  // written before Start returns
   TWorkerEnd fEnd = TWorkerEnd::Completed;
   std::string fErrorText;
 };

@@ -23,7 +23,13 @@ constexpr std::size_t kLongestNamePart = 255 - 1 - 8 - kRandomLength - 5;
 std::string SystemReason(int error) { return std::strerror(error); }
 
 // ".NAME.ondrix-": what every temporary of the output NAME begins with.
-std::string TemporaryPrefix(const std::string& leaf) { return "." + leaf.substr(0, kLongestNamePart) + kMarker; }
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "." + std::string&&.
+std::string TemporaryPrefix(const std::string& leaf) {
+  std::string prefix(1, '.');
+  prefix.append(leaf, 0, kLongestNamePart);
+  prefix += kMarker;
+  return prefix;
+}
 
 std::string RandomPart() {
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";

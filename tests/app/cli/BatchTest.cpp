@@ -203,7 +203,28 @@ TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   EXPECT_TRUE(fs::exists(work / "song.wav"));
   EXPECT_EQ(FileBytes(work / "song.wav"), source);
   EXPECT_TRUE(Contains(run.err, work / "song.wav")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "failed")) << run.err;
+  // The system's reason comes with the name of the output.
+  EXPECT_TRUE(Contains(run.err, "writing " + work / "song!.wav" + " failed: File too large")) << run.err;
+}
+
+// A source that cannot go is named with the system's reason; its outputs stay.
+TEST(TerminalBatch, ASourceThatCannotBeDeletedIsNamedWithTheReason) {
+  TTempFolder work;
+  Tone(work, "in/song.wav", 0.5);
+  fs::create_directories(work / "out");
+  const std::string folder = work / "in";
+  if (std::system(("chattr +i " + ShellQuote(folder) + " 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "no immutable folders here (chattr, CAP_LINUX_IMMUTABLE)";
+  }
+  struct TMutableAgain {
+    std::string folder;
+    ~TMutableAgain() { (void)std::system(("chattr -i " + ShellQuote(folder)).c_str()); }
+  } mutableAgain{folder};
+  const TRun run = RunOndrix(work.Path(), {"in/song.wav", "/delete", "--dest=out"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "Can't Del " + work / "in/song.wav" + ": Operation not permitted")) << run.err;
+  EXPECT_TRUE(fs::exists(work / "in/song.wav"));
+  ExpectTone(DataChunk(work / "out/song.wav"), 0.5, 44100, 2);
 }
 
 // Ctrl-C asks on a terminal whether to keep the partial output; SIGTERM and

@@ -27,15 +27,16 @@ inline std::string ReadText(const std::string& name) {
 
 // workFolder receives the settings (Ondrix/Ondrix.ini) and the captured output.
 // prefix: shell commands run before the program in the same shell (limits, traps);
-// environment: further NAME=value words for the program's environment.
+// environment: further NAME=value words for the program's environment;
+// program: another copy of ondrix.
 // A program that hangs is killed after four minutes (status 137).
 inline TRun RunOndrix(const std::string& workFolder, const std::vector<std::string>& args,
                       const std::string& input = "", const std::string& prefix = "",
-                      const std::string& environment = "") {
+                      const std::string& environment = "", const std::string& program = ONDRIX_PROGRAM) {
   std::string command = prefix + "cd " + ShellQuote(workFolder) +
                         " && timeout -s KILL 240 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
                         ShellQuote(workFolder + "/config") + " " + environment + " " +
-                        ShellQuote(ONDRIX_PROGRAM);
+                        ShellQuote(program);
   for (const std::string& arg : args) {
     command += ' ';
     command += ShellQuote(arg);

@@ -1,6 +1,7 @@
 #include "app/core/MP3Thds.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "WithoutCapabilities.h"
 #include "stream/TDSByteStream.h"
 #include "stream/TMemoryStream.h"
 
@@ -143,6 +145,8 @@ TEST(MP3Thds, FailuresEndTheFileAsFailed) {
   }
 }
 
+// Lowering is always granted and reads back; raising it again needs
+// CAP_SYS_NICE (or a raised RLIMIT_NICE): refused without, granted with.
 TEST(MP3Thds, PriorityReadsBackWhatTheThreadHas) {
   TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(80000)));
   TDSByteStream dest(std::make_unique<TMemoryStream>());
@@ -151,15 +155,60 @@ TEST(MP3Thds, PriorityReadsBackWhatTheThreadHas) {
   worker.Pause();
   worker.Start();
   EXPECT_EQ(worker.Level(), TThreadLevel::Normal);
-  for (TThreadLevel level : {TThreadLevel::Lower, TThreadLevel::Lowest, TThreadLevel::Idle,
-                             TThreadLevel::Normal, TThreadLevel::Highest}) {
-    if (worker.SetLevel(level)) {
+  for (TThreadLevel level : {TThreadLevel::Lower, TThreadLevel::Lowest, TThreadLevel::Idle}) {
+    EXPECT_TRUE(worker.SetLevel(level)) << LevelName(level);
+    EXPECT_EQ(worker.Level(), level) << LevelName(level);
+  }
+  rlimit niceLimit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NICE, &niceLimit), 0);
+  if (niceLimit.rlim_cur == 0) {
+    TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+    ASSERT_TRUE(unprivileged.Ok());
+    for (TThreadLevel level : {TThreadLevel::Normal, TThreadLevel::Highest}) {
+      EXPECT_FALSE(worker.SetLevel(level)) << LevelName(level);
+      EXPECT_EQ(worker.Level(), TThreadLevel::Idle) << LevelName(level);
+    }
+  }
+  if (TWithoutCapabilities::Have(CAP_SYS_NICE)) {
+    for (TThreadLevel level : {TThreadLevel::Normal, TThreadLevel::Highest}) {
+      EXPECT_TRUE(worker.SetLevel(level)) << LevelName(level);
       EXPECT_EQ(worker.Level(), level) << LevelName(level);
     }
   }
   worker.Resume();
   done.Wait();
   EXPECT_EQ(worker.End(), TWorkerEnd::Completed);
+}
+
+// The level given to Start is taken before the first block: a worker whose
+// file is done at once has it too, and a refusal is the system's, never the
+// worker's end.
+TEST(MP3Thds, TheStartLevelIsTakenBeforeTheWork) {
+  for (const bool privileged : {true, false}) {
+    TWithoutCapabilities unprivileged(privileged ? std::initializer_list<int>{} : std::initializer_list<int>{CAP_SYS_NICE});
+    ASSERT_TRUE(unprivileged.Ok());
+    for (TThreadLevel level : {TThreadLevel::Idle, TThreadLevel::Lowest, TThreadLevel::Highest}) {
+      TDSByteStream source(std::make_unique<TMemoryStream>());  // nothing to copy
+      TDSByteStream dest(std::make_unique<TMemoryStream>());
+      TDone done;
+      MP3Thds worker(source, dest, std::ref(done));
+      worker.Start(level);
+      done.Wait();
+      worker.WaitFor();
+      const bool raise = level == TThreadLevel::Highest;
+      const bool mayRaise = TWithoutCapabilities::Have(CAP_SYS_NICE);
+      if (!raise || mayRaise) {
+        EXPECT_FALSE(worker.StartLevelRefused()) << LevelName(level);
+        EXPECT_EQ(worker.StartLevel(), level) << LevelName(level);
+      } else {
+        rlimit niceLimit{};
+        ASSERT_EQ(getrlimit(RLIMIT_NICE, &niceLimit), 0);
+        if (niceLimit.rlim_cur != 0) continue;
+        EXPECT_TRUE(worker.StartLevelRefused());
+        EXPECT_EQ(worker.StartLevel(), TThreadLevel::Normal);
+      }
+    }
+  }
 }
 
 TEST(ThreadPriority, PositionsAndNames) {

@@ -396,8 +396,8 @@ class TestProgressBatch : public QObject {
     QCOMPARE(failed->text(1), QString("b.wav"));
     QCOMPARE(failed->toolTip(1), b.File("b.wav"));
     QVERIFY2(failed->text(2).contains("codec"), qPrintable(failed->text(2)));
-    QCOMPARE(summary.FileList->topLevelItem(1)->text(2), "Can't Del " + b.File("a.wav"));
-    QCOMPARE(summary.FileList->topLevelItem(2)->text(2), "Can't Del " + b.File("c.wav"));
+    QCOMPARE(summary.FileList->topLevelItem(1)->text(2), "Can't Del " + b.File("a.wav") + ": Permission denied");
+    QCOMPARE(summary.FileList->topLevelItem(2)->text(2), "Can't Del " + b.File("c.wav") + ": Permission denied");
     QCOMPARE(summary.Destination(), b.File("out"));
     QCOMPARE(summary.DestinationLabel->toolTip(), b.File("out"));
     QString opened;

@@ -1,0 +1,22 @@
+#include "StartWindows.h"
+
+#include <cstdio>
+
+#include "app/cli/ExitStatus.h"
+#include "app/cli/PrintableText.h"
+#include "app/gui/WindowsModule.h"
+#include "modules/ProgramModules.h"
+
+int StartWindows(int argc, char** argv) {
+  std::string why;
+  void* module = OpenProgramModule(WindowsModuleFileName, why);
+  void* entry = module != nullptr ? ProgramModuleSymbol(module, WindowsModuleEntryName, why) : nullptr;
+  if (entry == nullptr) {
+    std::fprintf(stderr,
+                 "ondrix: the windows cannot be opened (%s); compress from the command line with "
+                 "--headless, see ondrix --help\n",
+                 PrintableText(why).c_str());
+    return ExitBadStart;
+  }
+  return reinterpret_cast<TWindowsModuleEntry>(entry)(argc, argv);
+}

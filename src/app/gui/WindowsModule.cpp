@@ -1,0 +1,8 @@
+#include "app/gui/WindowsModule.h"
+
+#include "app/core/CommandLine.h"
+#include "app/gui/RunWindows.h"
+
+extern "C" __attribute__((visibility("default"))) int OndrixRunWindows(int argc, char** argv) {
+  return RunWindows(argc, argv, ParseCommandLine(argc, argv));
+}
