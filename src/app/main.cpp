@@ -1,8 +1,7 @@
 // The ondrix program: the windows when there is a display (opened from their
 // module), the terminal otherwise.
 
-#include <signal.h>
-
+#include <csignal>
 #include <cstdio>
 
 #include "StartWindows.h"
@@ -11,11 +10,13 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
-  // A closed pipe on standard error, or a file-size limit, must not kill the
-  // program in the middle of a file: the writes fail with EPIPE or EFBIG and
-  // the file is reported as failed, its source kept.
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGXFSZ, SIG_IGN);
+  // Under a file-size limit (ulimit -f) a write past it then fails with
+  // "File too large", which the batch reports, keeping the source, instead
+  // of the signal ending the program half way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Standard error a pipe nobody reads any more: the messages are lost, the
+  // batch is not (a write then fails with EPIPE instead of killing it).
+  std::signal(SIGPIPE, SIG_IGN);
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);

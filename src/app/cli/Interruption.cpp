@@ -11,10 +11,9 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 std::atomic<bool> gRequested{false};
 std::atomic<bool> gTerminated{false};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gPrevious[3] {};
 
 extern "C" void OnInterrupt(int signal) {
@@ -29,11 +28,11 @@ TInterruptGuard::TInterruptGuard() {
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
 TInterruptGuard::~TInterruptGuard() {
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
 }
 
 bool TInterruptGuard::TakeRequest() { return gRequested.exchange(false); }

@@ -1,8 +1,9 @@
 #pragma once
-// The interruption of a batch: Ctrl-C (SIGINT), and SIGTERM and SIGHUP as a
-// service manager, a closing terminal or `kill` sends them. While a
-// TInterruptGuard lives, each of them only raises a flag that the UI thread
-// polls; a read waiting for the user's answer is broken off by them too.
+// Ctrl-C as the interruption of a batch. While a TInterruptGuard lives,
+// SIGINT only raises a flag that the UI thread polls; a read waiting for the
+// user's answer is broken off by it too. SIGTERM and SIGHUP (a kill, a
+// stopped service, a closed terminal) interrupt the same way, and nobody is
+// asked then.
 
 class TInterruptGuard {
  public:
@@ -11,10 +12,9 @@ class TInterruptGuard {
   TInterruptGuard(const TInterruptGuard&) = delete;
   TInterruptGuard& operator=(const TInterruptGuard&) = delete;
 
-  // True once after each interruption.
+  // True once after each Ctrl-C, SIGTERM or SIGHUP.
   static bool TakeRequest();
-  // An interruption came by SIGTERM or SIGHUP: nobody is there to answer a
-  // question, so its answer is No.
+  // A SIGTERM or SIGHUP came.
   static bool Terminated();
 };
 

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
 #include "app/core/DestFormat.h"
+#include "app/core/DestinationFolder.h"
+#include "app/core/ExistingOutputs.h"
 #include "app/core/OutputNameCheck.h"
 #include "app/core/Paths.h"
 #include "app/core/Processors.h"
@@ -72,6 +75,8 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   fSizes.assign(fItems.size(), 0);
   fInfos.assign(fItems.size(), {});
   fCounted.assign(fItems.size(), false);
+  fFacts.assign(fItems.size(), {});
+  fTurnTimes.assign(fItems.size(), {});
   bool copies = false;
   {
     TDSWaveStreamFactory factory;
@@ -171,38 +176,46 @@ void TBatch::HandleItem(std::size_t item) {
     fState.DestFileName = names.DestFileName;
     fView.FileStarted(names.SourceFileName, DestCaption(names, fSettings));
   }
+  fTurnTimes[item] = std::chrono::steady_clock::now();
+  fFacts[item] = ReadSourceFacts(names.SourceFileName);
 
   const TFileInfo& info = fInfos[item];
   if (!info.Readable) {
-    SkipFile(item, names.SourceFileName, info.Why);
+    SkipFile(item, info.Why);
     return;
   }
   const bool copy = info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
   if (copy && !fSettings.OutputMp3) return;  // never compressed again, never deleted
   if (!fRefusals[item].empty()) {
-    SkipFile(item, names.SourceFileName, fRefusals[item], TFileStatus::Skipped);
+    SkipFile(item, fRefusals[item], TFileStatus::Skipped);
     return;
   }
   std::string why;
   job->SourceLock = TSourceLock::Take(names.SourceFileName, &why);
   if (!job->SourceLock) {
-    SkipFile(item, names.SourceFileName, why, TFileStatus::Skipped);
+    SkipFile(item, why, TFileStatus::Skipped);
+    return;
+  }
+  if (SkipComplete(item, names)) return;
+  // A recursive batch makes the source's subfolder again under the destination.
+  if (!fSettings.SameDestinationDir && !CreateFolderOf(names.DestFileName, &why)) {
+    SkipFile(item, why);
     return;
   }
   if (copy) {
     // Already compressed: only copied into a raw .mp3, never deleted.
     if (TFileOutputs::CopyOf(names.SourceFileName, names.CopyMp3Name, &why)) {
       ++fOutcome.Copied;
-      Record(names.SourceFileName, TFileStatus::Copied, "", {names.CopyMp3Name});
+      Record(item, TFileStatus::Copied, "", {names.CopyMp3Name});
     } else {
-      FailFile(names.SourceFileName, why);
+      FailFile(item, why);
     }
     return;
   }
   job->Number = ++fState.FileNumber;
   if (!SeveralAtOnce()) fView.FileCounted(fState.FileNumber, fState.FileCount);
   if (!StartWorker(*job, why)) {
-    SkipFile(item, names.SourceFileName, why);
+    SkipFile(item, why);
     return;
   }
   TFileJob& started = *job;
@@ -314,13 +327,13 @@ void TBatch::FinThread(TFileJob& handled) {
     // Its question waits until every file in flight has ended.
     fCutShort.push_back(std::move(job));
   } else if (end == TWorkerEnd::ReadFailed) {
-    FailFile(names.SourceFileName, "reading it failed" + (errorText.empty() ? "" : ": " + errorText));
+    FailFile(job->Item, "reading it failed" + (errorText.empty() ? "" : ": " + errorText));
   } else if (end == TWorkerEnd::WriteFailed) {
-    FailFile(names.SourceFileName,
+    FailFile(job->Item,
              "writing " + names.DestFileName + " failed" +
                  (errorText.empty() ? "" : ": " + ReasonWithoutName(errorText, job->Outputs->WaveTempName())));
   } else if (!job->DestComplete) {
-    FailFile(names.SourceFileName, names.DestFileName + " could not be completed");
+    FailFile(job->Item, names.DestFileName + " could not be completed");
   } else {
     CompleteFile(*job, sourceWarning);
   }
@@ -354,7 +367,7 @@ void TBatch::AnswerInterruption() {
       kept = job->Outputs->Placed();
     }
     job->Outputs.reset();  // whatever was not put in place goes; earlier outputs stay
-    Record(job->Names.SourceFileName, TFileStatus::Interrupted, "interrupted", std::move(kept));
+    Record(job->Item, TFileStatus::Interrupted, "interrupted", std::move(kept));
   }
   fCutShort.clear();
 }
@@ -364,11 +377,11 @@ void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
   const bool sourceGoes = fSettings.DeleteAfterCompress && sourceWarning.empty();
   std::string why;
   if (!job.Outputs->Finish(sourceGoes, &why)) {
-    FailFile(source, why);
+    FailFile(job.Item, why);
     return;
   }
   ++fOutcome.Compressed;
-  Record(source, TFileStatus::Compressed, sourceWarning, job.Outputs->Placed());
+  Record(job.Item, TFileStatus::Compressed, sourceWarning, job.Outputs->Placed());
   if (!sourceWarning.empty()) {
     fView.Warning(source + ": " + sourceWarning + "; the source is kept");
   } else if (sourceGoes) {
@@ -394,25 +407,54 @@ void TBatch::ShowFirstInFlight() {
   fView.FileStarted(names.SourceFileName, DestCaption(names, fSettings));
 }
 
-void TBatch::Record(const std::string& source, TFileStatus status, const std::string& reason,
+bool TBatch::SkipComplete(std::size_t item, const TOutputNames& names) {
+  if (!fSettings.SkipExisting) return false;
+  const TSourceFacts& facts = fFacts[item];
+  const bool alreadyCompressed = facts.FormatTag == WAVE_FORMAT_MPEGLAYER3;
+  if (alreadyCompressed && !fSettings.OutputMp3) return false;
+  if (!OutputsExistComplete(names, fSettings, facts, nullptr)) return false;
+  if (fCounted[item]) fCounters.FileSkipped(fSizes[item]);
+  ++fOutcome.Complete;
+  std::vector<std::string> outputs;
+  if (alreadyCompressed) {
+    outputs.push_back(names.CopyMp3Name);
+  } else {
+    if (fSettings.OutputWav) outputs.push_back(names.DestFileName);
+    if (fSettings.OutputMp3) outputs.push_back(names.RawMp3Name);
+  }
+  Record(item, TFileStatus::Skipped, "its outputs already exist complete", std::move(outputs));
+  return true;
+}
+
+std::string TBatch::SourceOf(std::size_t item) const { return AddDir(fFolder, fItems[item].Name); }
+
+void TBatch::Record(std::size_t item, TFileStatus status, const std::string& reason,
                     std::vector<std::string> outputs) {
-  fOutcome.Files.push_back({source, status, reason, std::move(outputs)});
+  TFileRecord record{SourceOf(item), status, reason, std::move(outputs)};
+  record.Input = fFacts[item];
+  for (const std::string& output : record.Outputs) {
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(output, error);
+    if (!error) record.OutputBytes += static_cast<std::int64_t>(bytes);
+  }
+  record.WorkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fTurnTimes[item]).count();
+  fOutcome.Files.push_back(std::move(record));
   const TBatchSnapshot counted = fCounters.Snapshot();
   fView.FileEnded(fOutcome.Files.back(), counted.FilesDone, counted.FileCount);
   if (SeveralAtOnce()) fView.FilesDoneCounted(counted.FilesDone, counted.FileCount);
 }
 
-void TBatch::FailFile(const std::string& source, const std::string& reason, TFileStatus status) {
+void TBatch::FailFile(std::size_t item, const std::string& reason, TFileStatus status) {
+  const std::string source = SourceOf(item);
   fOutcome.Failed.push_back(source);
-  Record(source, status, reason);
+  Record(item, status, reason);
   fView.FileFailed(source, reason);
 }
 
-void TBatch::SkipFile(std::size_t item, const std::string& source, const std::string& reason,
-                      TFileStatus status) {
+void TBatch::SkipFile(std::size_t item, const std::string& reason, TFileStatus status) {
   // Its bytes count as done, so the estimates of the other files stay right.
   if (fCounted[item]) fCounters.FileSkipped(fSizes[item]);
-  FailFile(source, reason, status);
+  FailFile(item, reason, status);
 }
 
 void TBatch::EndBatch(bool interrupted) {

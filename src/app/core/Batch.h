@@ -40,6 +40,7 @@
 #include "app/core/MP3Thds.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
+#include "app/core/SourceFacts.h"
 #include "app/core/SourceLock.h"
 
 class TDSStream;
@@ -63,6 +64,9 @@ struct TFileRecord {
   TFileStatus Status = TFileStatus::Failed;
   std::string Reason;                // why it was skipped or failed; the warning that kept a source
   std::vector<std::string> Outputs;  // the outputs it left behind
+  TSourceFacts Input{};              // the source's format and length, read when its turn came
+  std::int64_t OutputBytes = 0;      // the sizes of its outputs when it ended
+  double WorkSeconds = 0;            // from its turn to its end
 };
 
 // What a front end does for the batch. UI thread, except PostToUiThread.
@@ -126,6 +130,7 @@ struct TBatchOutcome {
   bool Started = false;  // false: refused, nothing was compressed
   int Compressed = 0;    // files compressed to the end with every wanted output
   int Copied = 0;        // raw copies of already compressed sources
+  int Complete = 0;      // not made again: every output already existed complete (SkipExisting)
   std::vector<std::string> Failed;  // sources that were not compressed or copied
   bool Interrupted = false;
   std::vector<TFileRecord> Files;   // every file the batch handled, in the order each ended
@@ -196,10 +201,9 @@ class TBatch {
   void CompleteFile(TFileJob& job, const std::string& sourceWarning);
   // The files cut short by an interruption: one question, one answer for all.
   void AnswerInterruption();
-  // Reports a file as not compressed; SkipFile for one whose worker never ran.
-  void FailFile(const std::string& source, const std::string& reason, TFileStatus status = TFileStatus::Failed);
-  void SkipFile(std::size_t item, const std::string& source, const std::string& reason,
-                TFileStatus status = TFileStatus::Failed);
+  // Reports an item as not compressed; SkipFile for one whose worker never ran.
+  void FailFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
+  void SkipFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
   // Checks every output name of the selection; fills fRefusals.
   void CheckSelection();
   // The order the selected items are handled in: the list's with one file at
@@ -207,8 +211,13 @@ class TBatch {
   void PlanOrder();
   // Deletes the job's source, or moves it to the trash.
   void DisposeOfSource(const TFileJob& job);
+  // With SkipExisting: true when the item's outputs are all there and
+  // complete, and it was recorded as skipped.
+  bool SkipComplete(std::size_t item, const TOutputNames& names);
   void EndBatch(bool interrupted);
-  void Record(const std::string& source, TFileStatus status, const std::string& reason,
+  // The item's source, as its outputs name it.
+  std::string SourceOf(std::size_t item) const;
+  void Record(std::size_t item, TFileStatus status, const std::string& reason,
               std::vector<std::string> outputs = {});
   static void CloseChains(TFileJob& job);
   // The captions follow the file in flight that started first.
@@ -227,6 +236,11 @@ class TBatch {
   std::vector<std::size_t> fOrder;   // the selected items, in the order they are handled
   std::size_t fNextInOrder = 0;
   std::string fFolder;
+
+  // Per item, read when its turn comes: what the report says of its source,
+  // and when its turn came.
+  std::vector<TSourceFacts> fFacts;
+  std::vector<std::chrono::steady_clock::time_point> fTurnTimes;
 
   std::vector<std::unique_ptr<TFileJob>> fInFlight;  // in the order they started
   std::vector<std::unique_ptr<TFileJob>> fCutShort;  // interrupted, awaiting the answer

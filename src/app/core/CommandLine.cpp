@@ -218,15 +218,12 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
                                     const TFolderMover& moveFolder) {
   TUnattendedOptions result;
   SetDefaults(settings);
-  if (!commandLine.HasSource) {
-    throw ECommandLineError("no source named: ondrix FOLDER/*.wav [OPTION]... (ondrix --help lists the options)");
-  }
-  if (!commandLine.SourceFolder.empty()) moveFolder(commandLine.SourceFolder);
+  if (commandLine.HasSource && !commandLine.SourceFolder.empty()) moveFolder(commandLine.SourceFolder);
   const TOptionTarget target{settings, result, commandLine};
   const std::vector<std::string>& args = commandLine.Arguments;
   bool endOfOptions = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i == commandLine.SourceIndex) continue;
+    if (commandLine.HasSource && i == commandLine.SourceIndex) continue;
     const std::string& argument = args[i];
     if (!endOfOptions && argument == "--") {
       endOfOptions = true;
@@ -248,6 +245,10 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
     }
     if (ApplySlashOptions(target, argument)) continue;
     RefuseArgument(commandLine, argument, result);
+  }
+  // Checked after the options, so that a wrong option alone is named as such.
+  if (!commandLine.HasSource) {
+    throw ECommandLineError("no source named: ondrix FOLDER/*.wav [OPTION]... (ondrix --help lists the options)");
   }
   return result;
 }

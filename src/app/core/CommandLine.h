@@ -48,6 +48,8 @@ struct TUnattendedOptions {
   std::vector<std::string> OtherFolderFiles;  // files named that lie outside it, as given
   std::vector<TUnusableFile> UnusableFiles;   // arguments naming no regular file
   std::vector<std::string> Warnings;          // unknown slash options, each named
+  bool Recursive = false;  // the subfolders' files too (/recursive, -r)
+  std::string ReportFile;  // where the JSON report goes: a path from the start folder, "-" standard output, "" none
 };
 
 // Applies an unattended start's command line: the defaults (OutDir the folder

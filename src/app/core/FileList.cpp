@@ -48,7 +48,59 @@ bool IsDecodable(TDSWaveFormat& format, std::string& why) {
   return false;
 }
 
+// Deeper trees than this are refused: only a loop of bind mounts makes one.
+constexpr int kMaxDepth = 128;
+
+bool SameFolder(const fs::path& a, const std::string& b) {
+  std::error_code error;
+  return !b.empty() && fs::equivalent(a, b, error);
+}
+
+// Lists root/below and the folders under it; extraNames count in root only.
+void ListBelow(const fs::path& root, const std::string& below, const std::string& mask,
+               const std::vector<std::string>& extraNames, const std::string& excludedFolder,
+               int depth, TFileTree& tree) {
+  const fs::path where = below.empty() ? root : root / below;
+  const std::vector<std::string> noNames;
+  for (const TFileItem& item : ListFolder(where.string(), mask, below.empty() ? extraNames : noNames)) {
+    tree.Items.push_back({below.empty() ? item.Name : below + "/" + item.Name, false});
+  }
+  std::set<std::string, decltype(&ListedBefore)> folders(&ListedBefore);
+  std::error_code error;
+  fs::directory_iterator it(where, error);
+  if (error) {
+    if (!below.empty()) tree.Unreadable.push_back(where.string() + ": " + error.message());
+    return;
+  }
+  for (fs::directory_iterator end; !error && it != end; it.increment(error)) {
+    std::error_code entryError;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    if (it->is_symlink(entryError) || !it->is_directory(entryError)) continue;
+    if (SameFolder(it->path(), excludedFolder)) continue;
+    folders.insert(name);
+  }
+  if (error) tree.Unreadable.push_back(where.string() + ": " + error.message());
+  for (const std::string& name : folders) {
+    const std::string next = below.empty() ? name : below + "/" + name;
+    if (depth >= kMaxDepth) {
+      tree.Unreadable.push_back((root / next).string() + ": more than " + std::to_string(kMaxDepth) +
+                                " folders deep");
+      continue;
+    }
+    ListBelow(root, next, mask, {}, excludedFolder, depth + 1, tree);
+  }
+}
+
 }  // namespace
+
+TFileTree ListTree(const std::string& folder, const std::string& mask,
+                   const std::vector<std::string>& extraNames, const std::string& excludedFolder) {
+  TFileTree tree;
+  const fs::path root = folder.empty() ? fs::path(".") : fs::path(folder);
+  ListBelow(root, "", mask, extraNames, excludedFolder, 0, tree);
+  return tree;
+}
 
 std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
                                   const std::vector<std::string>& extraNames) {

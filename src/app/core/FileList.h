@@ -19,6 +19,19 @@ struct TFileItem {
 std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
                                   const std::vector<std::string>& extraNames = {});
 
+// ListFolder's files in the folder and in every subfolder below it, named by
+// their path below the folder ("live/a.wav"): each folder's own files first,
+// then its subfolders in ListFolder's order. Hidden subfolders (a name that
+// starts with "."), symbolic links to folders and the folder excluded (the
+// destination of a batch, whose files are outputs) are not entered.
+struct TFileTree {
+  std::vector<TFileItem> Items;
+  std::vector<std::string> Unreadable;  // "folder: reason" of each subfolder that could not be listed
+};
+TFileTree ListTree(const std::string& folder, const std::string& mask,
+                   const std::vector<std::string>& extraNames = {},
+                   const std::string& excludedFolder = {});
+
 struct TFileInfo {
   bool Readable = false;
   std::uint16_t FormatTag = 0;

@@ -67,6 +67,20 @@ std::vector<TOptionSpec> MakeTable() {
          }
          t.Settings.FilesAtOnce = a.Number;
        }},
+      {"/skipexisting", 13, "skip-existing", 0, V::None, 0, 0, 0, "/SkipExisting",
+       "(--skip-existing) leave each file whose every output already exists\n"
+       "                     complete: the same command run again after a stop does the rest",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.SkipExisting = true; }},
+      {"/recursive", 10, "recursive", 'r', V::None, 0, 0, 0, "/Recursive",
+       "(-r) the matching files of every subfolder too, not hidden ones nor\n"
+       "                     links to folders; /Dest gets the same subfolders",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Options.Recursive = true; }},
+      {"/report=", 8, "report", 0, V::Text, 0, 0, 0, "/Report=FILE",
+       "write a JSON report of the batch into FILE (- standard output)",
+       [](const TOptionTarget& t, const TOptionArgument& a) {
+         if (a.Text.empty()) throw ECommandLineError("the report needs a file name (--report=FILE), or - for standard output");
+         t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.CommandLine, a.Text);
+       }},
   };
 }
 

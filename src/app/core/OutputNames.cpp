@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include "app/core/Conversions.h"
+#include "app/core/FileList.h"
 #include "app/core/Paths.h"
+
+#include <map>
 
 TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
                              const TSettings& settings) {
@@ -16,8 +20,10 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
     names.DestFileName = besideSource;
     names.CopyMp3Name = AddDir(folder, base + ".mp3");
   } else {
-    // An item from another folder carries its path; in OutDir only its name counts.
-    const std::string name = SplitAfterLastSlash(item).Name;
+    // An item from another folder carries its whole path, and in OutDir only its
+    // name counts; an item below the folder (a recursive batch) keeps its path
+    // below it, so the subfolder tree is made again under OutDir.
+    const std::string name = !item.empty() && item.front() == '/' ? SplitAfterLastSlash(item).Name : item;
     names.DestFileName = AddDir(settings.OutDir, name);
     std::error_code error;
     if (std::filesystem::equivalent(names.DestFileName, names.SourceFileName, error)) {
@@ -33,4 +39,29 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
 std::string DestCaption(const TOutputNames& names, const TSettings& settings) {
   if (settings.OutputWav) return names.DestFileName;
   return DropLast(names.DestFileName, 3) + "mp3";
+}
+
+std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<TFileItem>& items,
+                                                              const std::string& folder,
+                                                              const TSettings& settings) {
+  const auto key = [](const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); };
+  std::map<std::string, std::string> outputs;  // output name -> its source
+  for (const TFileItem& item : items) {
+    const TOutputNames names = MakeOutputNames(folder, item.Name, settings);
+    for (const std::string* output : {&names.DestFileName, &names.RawMp3Name, &names.CopyMp3Name}) {
+      outputs.emplace(key(*output), names.SourceFileName);
+    }
+  }
+  std::vector<std::pair<std::size_t, std::string>> found;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string source = AddDir(folder, items[i].Name);
+    const auto it = outputs.find(key(source));
+    if (it != outputs.end() && key(it->second) != key(source)) found.emplace_back(i, it->second);
+  }
+  return found;
+}
+
+bool HasBesideSourceOutputName(const std::string& name) {
+  const std::string ending = "!.wav";
+  return name.size() >= ending.size() && SameTextIgnoringCase(name.substr(name.size() - ending.size()), ending);
 }

@@ -7,6 +7,8 @@
 // into base + ".mp3" in the destination folder.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/core/Settings.h"
 
@@ -17,12 +19,27 @@ struct TOutputNames {
   std::string CopyMp3Name;   // raw copy of a source that already holds MPEG Layer-3 data
 };
 
-// folder: the folder the file list shows; item: a name of the file list, or
-// the whole path of a file from another folder (its outputs go beside it, or
-// under its name in OutDir).
+// folder: the folder the file list shows; item: a name of the file list, a
+// path below the folder ("live/a.wav", from a recursive listing: in OutDir its
+// outputs go under the same path), or the whole path of a file from another
+// folder (its outputs go beside it, or under its name in OutDir).
 TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
                              const TSettings& settings);
 
 // What the progress shows as the destination: DestFileName, or with MP3 output
 // only the same name ending in "mp3".
 std::string DestCaption(const TOutputNames& names, const TSettings& settings);
+
+struct TFileItem;
+
+// The items of a listing that are outputs of other items of it, as these
+// settings name outputs: for each such item's index, the source it would be
+// an output of. A batch takes none of them as a source when it holds MPEG
+// Layer-3 data or cannot be read (a leftover of a stopped run).
+std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<TFileItem>& items,
+                                                              const std::string& folder,
+                                                              const TSettings& settings);
+
+// Whether a name has the form of an MPEG Layer-3 WAVE output written beside
+// its source ("song!.wav", any letter case).
+bool HasBesideSourceOutputName(const std::string& name);

@@ -21,3 +21,7 @@ TFolderAndName SplitAfterLastSlash(const std::string& path);
 // A file mask with "*" (any run) and "?" (one character), matched ignoring the
 // letter case of ASCII letters: "*.wav" matches "SONG.WAV".
 bool MatchesMask(const std::string& name, const std::string& mask);
+
+// The path as named below the folder: "sub/a.wav" for "/in/sub/a.wav" below
+// "/in" or "/in/"; the path unchanged when it does not lie below the folder.
+std::string PathBelow(const std::string& path, const std::string& folder);

@@ -25,4 +25,5 @@ void SetDefaults(TSettings& settings) {
   settings.Priority = DefaultPriority;
   settings.MoveToTrash = false;
   settings.FilesAtOnce = AutomaticFilesAtOnce;
+  settings.SkipExisting = false;
 }

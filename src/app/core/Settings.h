@@ -34,6 +34,7 @@ struct TSettings {
   // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
   bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
   int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
+  bool SkipExisting = false;  // a file whose every output exists complete is not compressed again
 
   // Kept after the thirteen lines: where the main window was last, its frame's
   // top left corner and its client size; a width of 0 when unknown (it is then centred).

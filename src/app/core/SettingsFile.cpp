@@ -165,6 +165,7 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   // Keys after the thirteen lines: a file without one keeps the setting's default.
   settings.MoveToTrash = StrToBool(value("MoveToTrash"));
   settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
+  settings.SkipExisting = StrToBool(value("SkipExisting"));
   ReadWindowPlace(lines, settings.MainWindow);
   return true;
 }
@@ -192,6 +193,7 @@ std::string SettingsFileText(const TSettings& settings) {
   line("Priority", std::to_string(settings.Priority));
   line("MoveToTrash", BoolToStr(settings.MoveToTrash));
   line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
+  line("SkipExisting", BoolToStr(settings.SkipExisting));
   if (settings.MainWindow.Known()) {
     const TSettings::TWindowPlace& place = settings.MainWindow;
     const int values[4] = {place.Left, place.Top, place.Width, place.Height};

@@ -1,7 +1,7 @@
 #pragma once
 // The settings file Ondrix.ini: thirteen "key=value" lines ended by CR LF, in a
 // fixed order, then the keys added since (MoveToTrash, FilesAtOnce=Automatic or
-// a count); a file without an added key reads as that setting's default.
+// a count, SkipExisting); a file without an added key reads as that setting's default.
 // Reading looks each key up case-insensitively in the first line that has it
 // before its first "="; values are taken as they are (Booleans are
 // true only for "True"). Lines of other keys are ignored and dropped at the next

@@ -6,12 +6,15 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
+#include "app/core/DestinationFolder.h"
 #include "app/core/FormatText.h"
 #include "app/core/Processors.h"
 #include "app/core/StartUp.h"
@@ -56,6 +59,8 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   DelCheck = Place(new QCheckBox("&Delete after Compress", this), "DelCheck", QRect(16, 114, 165, 17));
   // Ondrix's own: the deleted sources go to the desktop's trash instead.
   TrashCheck = Place(new QCheckBox("to the Tr&ash", this), "TrashCheck", QRect(190, 114, 105, 17));
+  SkipCheck = Place(new QCheckBox("S&kip existing", this), "SkipCheck", QRect(200, 138, 103, 17),
+                    "Leave a file whose every output already exists complete");
   FilesLabel = Place(new QLabel("Files at once", this), "FilesLabel", QRect(16, 140, 80, 14));
   FilesBox = Place(new QComboBox(this), "FilesBox", QRect(100, 136, 89, 22));
   FilesBox->setEditable(false);
@@ -107,6 +112,7 @@ void TPrefForm::BindControls() {
   connect(FilesBox, &QComboBox::currentIndexChanged, this, [&settings](int index) {
     if (index >= 0) settings.FilesAtOnce = index;
   });
+  connect(SkipCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.SkipExisting = on; });
   connect(SampleCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
     settings.Sample = on;
     SampleCheckClick();
@@ -141,6 +147,7 @@ void TPrefForm::ShowSettings() {
   // A count above this machine's processors, from a file written elsewhere, gets a row of its own.
   for (int count = FilesBox->count(); count <= shown.FilesAtOnce; ++count) FilesBox->addItem(QString::number(count));
   FilesBox->setCurrentIndex(std::max(shown.FilesAtOnce, 0));
+  SkipCheck->setChecked(shown.SkipExisting);
   SampleCheck->setChecked(shown.Sample);
   StartEdit->setText(ToQString(shown.StartSample));
   EndEdit->setText(ToQString(shown.EndSapmple));
@@ -227,6 +234,8 @@ void TPrefForm::OKClick() {
     ShowErrorBox(this, NoOutputText);
   } else if (KbsLabel->text() == "Not Valid") {
     ShowErrorBox(this, kStereoRefused);
+  } else if (!OfferDestinationFolder()) {
+    // The dialog stays open with the settings as edited.
   } else {
     try {
       SaveFichierIni(settings, fState.IniFileName);
@@ -238,6 +247,25 @@ void TPrefForm::OKClick() {
     fForm1.FileListBox1Change();
   }
   fForm1.AfficheProp();
+}
+
+bool TPrefForm::OfferDestinationFolder() {
+  const TSettings& settings = fState.Settings;
+  if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
+  std::error_code error;
+  if (std::filesystem::is_directory(settings.OutDir, error)) return true;
+  const QString folder = ToQString(settings.OutDir);
+  if (QMessageBox::question(this, "Preferences",
+                            "The destination folder " + folder + " does not exist. Create it ?",
+                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+    return false;
+  }
+  std::string why;
+  if (!CreateFolderWithParents(settings.OutDir, nullptr, &why)) {
+    ShowRunTimeError(this, why.c_str());
+    return false;
+  }
+  return true;
 }
 
 void TPrefForm::CancelClick() {

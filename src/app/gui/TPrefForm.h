@@ -56,6 +56,7 @@ class TPrefForm : public QDialog {
   QCheckBox* TrashCheck;  // enabled only while DelCheck is checked
   QLabel* FilesLabel;  // "Files at once": Automatic (one per processor), 1, 2, ...
   QComboBox* FilesBox;
+  QCheckBox* SkipCheck;  // SkipExisting: files whose outputs exist complete are left
   QCheckBox* SampleCheck;
   QLabel* SampleLabel1;
   QLineEdit* StartEdit;
@@ -75,6 +76,9 @@ class TPrefForm : public QDialog {
 
  private:
   void BindControls();
+  // With a destination folder that does not exist: asks whether to create
+  // it, and does. False when it is still missing (declined or refused).
+  bool OfferDestinationFolder();
 
   TAppState& fState;
   TForm1& fForm1;

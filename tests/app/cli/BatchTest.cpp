@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "BatchFiles.h"
@@ -106,6 +108,63 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_EQ(FileBytes(work / "new!!s.mp3"), DataChunk(work / "new!.wav"));
 }
 
+// The fact chunk's sample count of a WAVE file Ondrix wrote.
+std::uint32_t FactOf(const std::vector<std::uint8_t>& file) {
+  const std::string text(file.begin(), file.end());
+  const std::size_t at = text.find("fact");
+  if (at == std::string::npos || at + 12 > file.size()) return 0;
+  return file[at + 8] | file[at + 9] << 8 | file[at + 10] << 16 | std::uint32_t(file[at + 11]) << 24;
+}
+
+// The sample frames ffmpeg decodes from a file, at rate.
+long FramesFfmpegDecodes(const std::string& file, int rate) {
+  const std::string command =
+      "ffmpeg -v error -i '" + file + "' -ac 1 -ar " + std::to_string(rate) + " -f s16le - | wc -c";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  long bytes = -1;
+  if (std::fscanf(pipe, "%ld", &bytes) != 1) bytes = -1;
+  pclose(pipe);
+  return bytes / 2;
+}
+
+// Voicemail in mu-law and IMA ADPCM, a 20-bit studio file and an RF64 file,
+// written by ffmpeg from Ondrix's tones: each compresses to the tone that
+// went in, its fact counts the samples at the target rate that ffmpeg
+// decodes from the source (IMA ADPCM's last block padded), and its raw copy
+// is its data chunk.
+TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
+  TTempFolder work;
+  Tone(work, "phone.wav", 1.5, {"", 8000, 1, 16, TSampleKind::Pcm});
+  Tone(work, "in/studio.wav", 1.5, {"", 48000, 1, 24, TSampleKind::Extensible});
+  const std::string phone = work / "phone.wav";
+  for (const auto& [name, codec] : {std::pair<std::string, std::string>{"mulaw", "-c:a pcm_mulaw"},
+                                    {"ima", "-c:a adpcm_ima_wav"},
+                                    {"rf64", "-f wav -rf64 always"}}) {
+    const std::string command =
+        "ffmpeg -v error -y -i '" + phone + "' " + codec + " '" + (work / ("in/" + name + ".wav")) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  // 20 valid bits in the 24-bit container (ffmpeg and sox write no such file).
+  std::vector<std::uint8_t> studio = FileBytes(work / "in/studio.wav");
+  const std::size_t fmt = std::string(studio.begin(), studio.end()).find("fmt ");
+  ASSERT_NE(fmt, std::string::npos);
+  studio[fmt + 8 + 18] = 20;
+  work.Write("in/studio.wav", std::string(studio.begin(), studio.end()));
+
+  const TRun run = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "/mono"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "4 of 4 files compressed")) << run.err;
+  for (const char* name : {"mulaw", "ima", "rf64", "studio"}) {
+    SCOPED_TRACE(name);
+    const std::string stem = work / ("in/" + std::string(name));
+    const std::vector<std::uint8_t> data = DataChunk(stem + "!.wav");
+    EXPECT_EQ(FileBytes(stem + "!!s.mp3"), data);
+    ExpectTone(data, 1.5, 44100, 1, 1);
+    EXPECT_NEAR(double(FactOf(FileBytes(stem + "!.wav"))), double(FramesFfmpegDecodes(stem + ".wav", 44100)), 2.0);
+  }
+}
+
 TEST(TerminalBatch, NothingToCompress) {
   TTempFolder work;
   work.Write("bad.wav", "not a wave file");
@@ -196,9 +255,10 @@ TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   TTempFolder work;
   Tone(work, "song.wav", 10.0);
   const std::vector<std::uint8_t> source = FileBytes(work / "song.wav");
-  // Files may grow to 40 blocks only: writing the output fails half way
-  // (EFBIG: the program ignores SIGXFSZ itself, which would kill it).
-  const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "", "ulimit -f 40; ");
+  // Files may grow to 40 blocks only: writing the output fails half way, and
+  // the limit's signal does not end the program.
+  const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
+                             "ulimit -f 40; ");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(fs::exists(work / "song.wav"));
   EXPECT_EQ(FileBytes(work / "song.wav"), source);

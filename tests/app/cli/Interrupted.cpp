@@ -28,7 +28,8 @@ namespace {
 }  // namespace
 
 TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
-                                const std::string& trigger, const std::string& answer, bool terminal, int signal) {
+                                const std::string& trigger, const std::string& answer, bool terminal,
+                                int signal) {
   TInterruptedRun run;
   int output = -1;
   pid_t child = -1;
@@ -78,5 +79,6 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
   waitpid(child, &status, 0);
   close(output);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.killed = WIFSIGNALED(status);
   return run;
 }

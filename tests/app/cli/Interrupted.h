@@ -10,8 +10,10 @@
 
 struct TInterruptedRun {
   int status = -1;
+  bool killed = false;  // ended by the signal itself
   std::string output;  // everything the program wrote
 };
 
 TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
-                                const std::string& trigger, const std::string& answer, bool terminal, int signal = SIGINT);
+                                const std::string& trigger, const std::string& answer, bool terminal,
+                                int signal = SIGINT);

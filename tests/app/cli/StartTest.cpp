@@ -65,6 +65,9 @@ TEST(TerminalStart, BadCommandLinesExitWithTwo) {
       {{"*.wav", "--priority=12"}, "'12' is out of range for --priority (2 to 8)"},
       {{"*.wav", "--bogus"}, "unknown option --bogus"},
       {{"--mono"}, "no source named"},
+      // Options alone: a wrong one is named before the missing source.
+      {{"--freq=123"}, "'123' is out of range for --freq (0 to 8)"},
+      {{"--bogus"}, "unknown option --bogus"},
   };
   for (const Case& c : cases) {
     const TRun run = RunOndrix(work.Path(), c.args);

@@ -14,7 +14,7 @@ const char* const kDefaultsText =
     "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
     "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
     "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nMoveToTrash=False\r\n"
-    "FilesAtOnce=Automatic\r\n";
+    "FilesAtOnce=Automatic\r\nSkipExisting=False\r\n";
 
 // Every field at a value other than its default and its initial state.
 std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
@@ -22,7 +22,7 @@ std::string FullFile(const std::string& replaceLine = {}, const std::string& wit
       "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
       "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
       "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nMoveToTrash=True\r\n"
-      "FilesAtOnce=3\r\n";
+      "FilesAtOnce=3\r\nSkipExisting=True\r\n";
   if (!replaceLine.empty()) {
     const std::size_t at = text.find(replaceLine);
     text.replace(at, replaceLine.size(), with);
@@ -94,6 +94,9 @@ TEST(SettingsFile, KeysAfterTheThirteenLinesDefaultWhenMissing) {
   EXPECT_EQ(settings.Priority, 5);
   EXPECT_FALSE(settings.MoveToTrash);
   EXPECT_TRUE(ReadText(FullFile()).MoveToTrash);
+  EXPECT_FALSE(ReadText(FullFile("SkipExisting=True\r\n", "")).SkipExisting);
+  EXPECT_TRUE(ReadText(FullFile()).SkipExisting);
+  EXPECT_FALSE(ReadText(FullFile("SkipExisting=True", "SkipExisting=true")).SkipExisting);
 }
 
 TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
@@ -182,7 +185,8 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
 TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
   const TSettings expected = ReadText(FullFile());
   std::string shuffled =
-      "; a comment line\nmovetotrash=True\nFilesAtOnce=3\nPriority=5\nOutDir=/out\nSameDestinationDir=False\rInDir=\n"
+      "; a comment line\nmovetotrash=True\nFilesAtOnce=3\nSkipExisting=True\nPriority=5\nOutDir=/out\n"
+      "SameDestinationDir=False\rInDir=\n"
       "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
       "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
       "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True";

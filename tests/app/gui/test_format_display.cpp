@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <cstdlib>
+
 #include "GuiTesting.h"
 #include "TestAudio.h"
 #include "app/core/Batch.h"
@@ -295,6 +297,55 @@ class TestFormatDisplay : public QObject {
     QVERIFY(!form.Player().IsOpen());
     QVERIFY(EnabledButtons(form).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 30000);
+  }
+
+  // Voicemail in µ-law and IMA ADPCM and a 20-bit studio file, as ffmpeg
+  // and sox write them: marked "w", described, played whole, compressed.
+  void FilesThatOtherProgramsWrite() {
+    QTemporaryDir dir, tones;
+    const QString path = QDir(dir.path()).canonicalPath();
+    const std::string tone = ToStdString(tones.path() + "/tone.wav"), in = ToStdString(path + "/");
+    for (const std::string& command :
+         {"sox -n -r 8000 -c 1 -b 16 '" + tone + "' synth 1 sine 440 gain -6",
+          "ffmpeg -v error -i '" + tone + "' -c:a pcm_mulaw '" + in + "mulaw.wav'",
+          "ffmpeg -v error -i '" + tone + "' -c:a adpcm_ima_wav '" + in + "ima.wav'",
+          "sox -n -r 48000 -c 2 -b 24 '" + in + "studio.wav' synth 1 sine 440 gain -6",
+          // 20 valid bits in the 24-bit container of the extensible record.
+          "printf '\\024' | dd of='" + in + "studio.wav' bs=1 seek=38 conv=notrunc 2>/dev/null"})
+      QVERIFY2(std::system(command.c_str()) == 0, command.c_str());
+
+    auto run = ShowWithSilentPlayer(path);
+    TForm1& form = *run->Form1;
+    QCOMPARE(form.FileListBox1->Names(), (QStringList{"ima.wav", "mulaw.wav", "studio.wav"}));
+    QCOMPARE(Markers(form), (QStringList{"w", "w", "w"}));
+    const struct {
+      QString Name, Format;
+      qint64 PlayedBytes;  // 16-bit PCM at the source's rate and channels
+    } files[] = {{"ima.wav", "8.000 kHz, IMA ADPCM, Mono", 8000 * 2},
+                 {"mulaw.wav", QString::fromUtf8("8.000 kHz, \u00B5-Law, Mono"), 8000 * 2},
+                 {"studio.wav", "48.000 kHz, 20 Bit, Stereo", 48000 * 4}};
+    for (const auto& file : files) {
+      ClickRow(form, file.Name);
+      QCOMPARE(form.FormatLabel->text(), file.Format);
+      QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
+      TSilentAudioOut::BytesPulled = 0;
+      QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
+      QVERIFY(form.Player().Playing());
+      QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 10000);
+      // The whole second, and for IMA ADPCM the rest of its last block.
+      QVERIFY2(TSilentAudioOut::BytesPulled >= file.PlayedBytes &&
+                   TSilentAudioOut::BytesPulled <= file.PlayedBytes * 21 / 20,
+               qPrintable(file.Name + ": " + QString::number(TSilentAudioOut::BytesPulled)));
+    }
+
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QCOMPARE(Selected(form), (QStringList{"ima.wav", "mulaw.wav", "studio.wav"}));
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QVERIFY2(answerer.Texts().isEmpty(), qPrintable(answerer.Texts().join("\n")));
+    QCOMPARE(form.Batch().Outcome().Compressed, 3);
+    QCOMPARE(Markers(form), (QStringList{"!", "w", "!", "w", "!", "w"}));
   }
 
   // The picture of the main window in the README.

@@ -30,7 +30,7 @@ QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
                    "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8",
-                   "MoveToTrash=False", "FilesAtOnce=Automatic"});
+                   "MoveToTrash=False", "FilesAtOnce=Automatic", "SkipExisting=False"});
 }
 
 // A started interactive run with its dialog shown.
@@ -195,7 +195,7 @@ class TestPrefForm : public QObject {
     form->FilesBox->setCurrentIndex(1);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, 1);
     form->OK->click();
-    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\n"));
+    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting=False\r\n"));
     form->FilesBox->setCurrentIndex(0);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, AutomaticFilesAtOnce);
     form->Defaut->click();
@@ -339,6 +339,57 @@ class TestPrefForm : public QObject {
     QTest::mouseClick(form->DestCheck, Qt::LeftButton);
     QVERIFY(!form->DestEdit->isEnabled());
     QCOMPARE(form->DestEdit->text(), QString("/out"));
+  }
+
+  void SkipExistingIsKeptAfterTheThirteenLines() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QVERIFY(!form->SkipCheck->isChecked());
+    QTest::mouseClick(form->SkipCheck, Qt::LeftButton);
+    QVERIFY(s.run->State.Settings.SkipExisting);
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QString expected = Defaults(s.Path());
+    expected.replace("SkipExisting=False", "SkipExisting=True");
+    QCOMPARE(s.run->IniText(), expected);
+    QTest::mouseClick(form->Defaut, Qt::LeftButton);
+    QVERIFY(!form->SkipCheck->isChecked());
+    QTest::mouseClick(form->Cancel, Qt::LeftButton);  // back to the saved choice
+    QVERIFY(form->SkipCheck->isChecked());
+  }
+
+  void OKOffersToCreateAMissingDestination() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QTest::mouseClick(form->DestCheck, Qt::LeftButton);
+    form->DestEdit->setText(s.Path() + "/mp3/new");
+    {
+      MessageBoxAnswerer answerer(QMessageBox::No);
+      QTest::mouseClick(form->OK, Qt::LeftButton);
+      QCOMPARE(answerer.Texts().size(), 1);
+      QVERIFY2(answerer.Texts()[0].contains(s.Path() + "/mp3/new"), qPrintable(answerer.Texts()[0]));
+      QVERIFY(form->isVisible());  // declined: the dialog stays, nothing is written
+      QVERIFY(!QDir(s.Path() + "/mp3").exists());
+      QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+    }
+    {
+      MessageBoxAnswerer answerer(QMessageBox::Yes);
+      QTest::mouseClick(form->OK, Qt::LeftButton);
+      QCOMPARE(answerer.Texts().size(), 1);
+      QVERIFY(QDir(s.Path() + "/mp3/new").exists());
+      QVERIFY(!form->isVisible());
+      QVERIFY(s.run->IniText().contains("\r\nOutDir=" + s.Path() + "/mp3/new\r\n"));
+    }
+    // A folder that cannot be made is named, and the dialog stays.
+    QFile file(s.Path() + "/plain");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    s.run->Form1->PrefButtonClick();
+    form->DestEdit->setText(s.Path() + "/plain/out");
+    MessageBoxAnswerer answerer(QMessageBox::Yes);
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QCOMPARE(answerer.Texts().size(), 2);
+    QVERIFY2(answerer.Texts()[1].contains(s.Path() + "/plain/out"), qPrintable(answerer.Texts()[1]));
+    QVERIFY(form->isVisible());
   }
 
   // Closing the dialog without a valid OK (Escape, the title bar) goes back to

@@ -70,7 +70,8 @@ class TestStartUp : public QObject {
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
-    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nMainLeft="), qPrintable(ini));  // the window's place after the others
+    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nMainLeft="),
+             qPrintable(ini));  // the window's place after the others
     QVERIFY(SaveScreenshot(run.Form1, "form1_interactive"));
   }
 

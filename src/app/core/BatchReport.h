@@ -1,0 +1,35 @@
+#pragma once
+// The JSON report of a batch (--report=FILE), for scripts: Ondrix's version,
+// the settings used, one entry per file (its source below the source folder,
+// its outputs, how it ended and why, its input format and length, the bytes
+// it left and the seconds it took), then the totals and the exit status. The
+// schema's name and version, ReportSchema, lead the report; a field is only
+// ever added under the same version. UI thread.
+
+#include <string>
+#include <vector>
+
+#include "app/core/Batch.h"
+#include "app/core/Settings.h"
+
+inline constexpr const char* ReportSchema = "ondrix-batch-report/1";
+
+struct TBatchReport {
+  std::string SourceFolder;  // absolute; each file's source is named below it
+  std::string FileMask;
+  bool Recursive = false;
+  TSettings Settings;
+  std::vector<TFileRecord> Files;  // in the order they ended
+  double WorkSeconds = 0;          // the whole batch, from its start to its end
+  bool Interrupted = false;
+  int ExitStatus = 0;
+};
+
+// The report as JSON text (UTF-8 kept as the names hold it; bytes that are no
+// UTF-8 are replaced), ending in a newline.
+std::string BatchReportText(const TBatchReport& report);
+
+// Writes the text whole: into a temporary file beside fileName that is then
+// renamed over it, so a reader never sees half a report; "-" writes it to
+// standard output. False with *why (naming the file) when it cannot be written.
+bool WriteReportFile(const std::string& fileName, const std::string& text, std::string* why);

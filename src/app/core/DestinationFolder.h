@@ -1,0 +1,14 @@
+#pragma once
+// Destination folders that do not exist yet: made with their parents, for the
+// command line's /dest, the preferences' destination and the subfolders a
+// recursive batch makes again under its destination.
+
+#include <string>
+
+// Creates the folder and every missing parent. True when the folder exists
+// afterwards (*created tells whether this call made it); false with *why
+// naming the folder and the reason, also when the name is a file.
+bool CreateFolderWithParents(const std::string& folder, bool* created, std::string* why);
+
+// The folder part of a file name, made when missing.
+bool CreateFolderOf(const std::string& fileName, std::string* why);

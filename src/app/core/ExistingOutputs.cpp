@@ -1,0 +1,69 @@
+#include "app/core/ExistingOutputs.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/core/DestFormat.h"
+#include "app/core/OutputVerifier.h"
+
+namespace {
+
+// The resampler may round the length of a converted file by a frame or so.
+constexpr std::int64_t kRoundingFrames = 2;
+
+bool Fail(std::string* why, const std::string& reason) {
+  if (why != nullptr) *why = reason;
+  return false;
+}
+
+bool IsRegularFile(const std::string& name) {
+  struct stat info {};
+  return stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool WaveOutputComplete(const std::string& name, const TMp3Audio& expected, std::string* why) {
+  if (!IsRegularFile(name)) return Fail(why, name + " does not exist");
+  TMp3Audio declared;
+  std::string problem;
+  if (!VerifyMp3WaveFile(name, &declared, &problem)) return Fail(why, name + ": " + problem);
+  if (declared.Rate != expected.Rate || declared.Channels != expected.Channels) {
+    return Fail(why, name + " holds " + std::to_string(declared.Rate) + " Hz, " +
+                         std::to_string(declared.Channels) + " channels, not the target's " +
+                         std::to_string(expected.Rate) + " Hz, " + std::to_string(expected.Channels));
+  }
+  if (std::llabs(declared.Samples - expected.Samples) > kRoundingFrames) {
+    return Fail(why, name + " holds " + std::to_string(declared.Samples) + " samples where its source gives " +
+                         std::to_string(expected.Samples));
+  }
+  return true;
+}
+
+bool RawOutputComplete(const std::string& name, TMp3Audio expected, std::string* why) {
+  if (!IsRegularFile(name)) return Fail(why, name + " does not exist");
+  // The decoded length may fall short of the exact one by the rounding only.
+  expected.Samples = std::max<std::int64_t>(0, expected.Samples - kRoundingFrames);
+  std::string problem;
+  if (!VerifyRawMp3File(name, expected, &problem)) return Fail(why, name + ": " + problem);
+  return true;
+}
+
+}  // namespace
+
+bool OutputsExistComplete(const TOutputNames& names, const TSettings& settings,
+                          const TSourceFacts& source, std::string* why) {
+  if (!source.Known || source.Samples <= 0) return Fail(why, "the length of the source cannot be told");
+  if (source.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
+    // An already compressed source: its raw copy, at the source's own rate.
+    if (!settings.OutputMp3) return Fail(why, "no output is made of an already compressed file");
+    const TMp3Audio audio{source.Samples, static_cast<long>(source.SamplesPerSec), source.Channels};
+    return RawOutputComplete(names.CopyMp3Name, audio, why);
+  }
+  const std::uint32_t rate = static_cast<std::uint32_t>(RateOf(settings.Frequency));
+  const TMp3Audio expected{source.SamplesAt(rate), static_cast<long>(rate), settings.Stereo ? 2 : 1};
+  if (!settings.OutputWav && !settings.OutputMp3) return Fail(why, "no output is wanted");
+  if (settings.OutputWav && !WaveOutputComplete(names.DestFileName, expected, why)) return false;
+  if (settings.OutputMp3 && !RawOutputComplete(names.RawMp3Name, expected, why)) return false;
+  return true;
+}

@@ -1,0 +1,50 @@
+#include "app/core/SourceFacts.h"
+
+#include <exception>
+#include <memory>
+
+#include "acm/HDSWaveStreamFactory.h"
+#include "acm/TDSACMFormatDetails.h"
+#include "acm/TDSWaveStreamFactory.h"
+#include "app/core/DestFormat.h"
+#include "stream/TDSStream.h"
+#include "wave/TDSWaveFormat.h"
+#include "wave/TDSWaveStreamFormat.h"
+
+double TSourceFacts::Seconds() const {
+  if (Samples < 0 || SamplesPerSec == 0) return 0;
+  return static_cast<double>(Samples) / SamplesPerSec;
+}
+
+std::int64_t TSourceFacts::SamplesAt(std::uint32_t rate) const {
+  if (Samples < 0 || SamplesPerSec == 0) return -1;
+  // No overflow: a 4 GiB file holds under 2^32 frames, and a rate is under 2^19.
+  return (Samples * rate + SamplesPerSec / 2) / SamplesPerSec;
+}
+
+TSourceFacts ReadSourceFacts(const std::string& fileName) {
+  TSourceFacts facts;
+  try {
+    const std::unique_ptr<TDSWaveStreamFormat> format = HDSWaveStreamFactory::FileFormat(fileName);
+    if (!format) return facts;
+    TDSWaveFormat& wave = format->Format();
+    facts.Known = true;
+    facts.FormatTag = wave.FormatTag();
+    facts.Channels = wave.Channels();
+    facts.SamplesPerSec = wave.SamplesPerSec();
+    facts.BitsPerSample = wave.BitsPerSample();
+    facts.Description = TDSACMFormatDetails(wave).Description;
+    if (facts.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
+      if (format->Fact().IsValid()) facts.Samples = format->Fact().SampleLength();
+      return facts;
+    }
+    const std::uint16_t blockAlign = wave.BlockAlign();
+    TDSWaveStreamFactory factory;
+    const std::unique_ptr<TDSStream> chain = factory.OpenRead(fileName);
+    const std::int64_t bytes = chain ? chain->GetSize() : -1;
+    if (bytes >= 0 && blockAlign > 0) facts.Samples = bytes / blockAlign;
+  } catch (const std::exception&) {
+    // What is known so far stands; the batch reports the file's own failure.
+  }
+  return facts;
+}
