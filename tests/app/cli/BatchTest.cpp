@@ -288,7 +288,7 @@ TEST(TerminalBatch, ASourceThatCannotBeDeletedIsNamedWithTheReason) {
 }
 
 // Ctrl-C asks on a terminal whether to keep the partial output; SIGTERM and
-// SIGHUP interrupt the same way, with nobody to answer: the answer is No.
+// SIGHUP interrupt the same way without asking: the answer is No.
 class TerminalInterruption : public ::testing::TestWithParam<std::tuple<bool, bool, int>> {};
 
 TEST_P(TerminalInterruption, SecondOfThreeFiles) {
@@ -303,7 +303,8 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
                                               terminal ? "[2/3]" : "[1/3]", yes ? "y" : "n",
                                               terminal, signal);
   EXPECT_EQ(run.status, 130) << run.output;
-  EXPECT_TRUE(Contains(run.output, "Compression Interupted.  Do you want to save anyway ?"));
+  // Only Ctrl-C asks; the answer is No for the others.
+  EXPECT_EQ(Contains(run.output, "Compression Interupted.  Do you want to save anyway ?"), signal == SIGINT);
   // The first file was done (and its source deleted as asked).
   ExpectTone(DataChunk(work / "a!.wav"), 0.5, 44100, 2);
   EXPECT_FALSE(fs::exists(work / "a.wav"));

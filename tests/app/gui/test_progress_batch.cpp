@@ -36,6 +36,8 @@
 #include "app/gui/TextBridge.h"
 #include "stream/TDSRange.h"
 #include "stream/TDSStream.h"
+#include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveStreamFormat.h"
 
 namespace {
 
@@ -268,7 +270,15 @@ class TestProgressBatch : public QObject {
     QCOMPARE(answerer.InformativeTexts(), QStringList{b.File("a.wav") + "\n" + b.File("b.wav")});
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
              (QStringList{"a!.wav", "a.wav", "b!.wav", "b.wav", "c.wav"}));
-    for (const char* name : {"a!.wav", "b!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
+    // Each partial output's fact counts what its encoder was given (nothing,
+    // when the pause held a worker before its first write), never the whole
+    // source's length.
+    for (const char* name : {"a!.wav", "b!.wav"}) {
+      const std::unique_ptr<TDSWaveStreamFormat> format = TDSMMIOWaveStream::ReadFormat(ToStdString(b.File(name)));
+      QVERIFY(format != nullptr);
+      QCOMPARE(int(format->Format().FormatTag()), 85);
+      QVERIFY(qint64(format->Fact().SampleLength()) * 4 < kFileBytes);
+    }
     const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
     QCOMPARE(files.size(), std::size_t{2});
     for (const TFileRecord& file : files) QCOMPARE(file.Status, TFileStatus::Interrupted);
