@@ -28,6 +28,24 @@ std::vector<uint8_t> int24(std::initializer_list<int32_t> values) {
   return bytes;
 }
 
+// Integer PCM of `bits` in containers of `containerBytes`, frames of `blockAlign` bytes.
+FormatBuffer pcmIn(uint16_t bits, uint16_t containerBytes, uint16_t channels, uint16_t blockAlign = 0) {
+  FormatBuffer f = pcm(16, channels, 8000);
+  f.record()->wBitsPerSample = bits;
+  f.record()->nBlockAlign = blockAlign != 0 ? blockAlign : uint16_t(channels * containerBytes);
+  f.record()->nAvgBytesPerSec = 8000u * f.record()->nBlockAlign;
+  return f;
+}
+
+// Values as little-endian integers of `bytes` bytes each.
+std::vector<uint8_t> packed(unsigned bytes, std::initializer_list<uint64_t> values) {
+  std::vector<uint8_t> out;
+  for (uint64_t v : values) {
+    for (unsigned i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
+  }
+  return out;
+}
+
 struct ByValue {
   std::string name;
   FormatBuffer source;
@@ -80,6 +98,25 @@ std::vector<ByValue> byValueCases() {
        bytesOf<int16_t>({0, 0, 0, 10000}), bytesOf<int16_t>({0, 4142})},
       {"EightChannelsToMono", pcm(16, 8, 48000), pcm(16, 1, 48000),
        bytesOf<int16_t>({8000, 8000, 8000, 8000, 8000, 8000, 8000, 8000}), bytesOf<int16_t>({8000})},
+      // Bits below the valid ones are padding, whatever they hold.
+      {"FiveBitsInAByteAreUnsigned", pcmIn(5, 1, 1), pcm(16, 1, 8000), {0xF8, 0xFF, 0x80, 0x87, 0x00},
+       bytesOf<int16_t>({30720, 30720, 0, 0, -32768})},
+      {"TwelveBitsInTwoBytes", pcmIn(12, 2, 1), pcm(16, 1, 8000), bytesOf<int16_t>({0x1234, 0x123F, -32768, -1}),
+       bytesOf<int16_t>({0x1230, 0x1230, -32768, -16})},
+      {"ThirtySixBitsInFiveBytes", pcmIn(36, 5, 1), pcm(16, 1, 8000),
+       packed(5, {0x1234000000, 0x1234FF000F, 0x8000000000, 0x7FFFFFFFFF}), bytesOf<int16_t>({4660, 4661, -32768, 32767})},
+      {"FortyFiveBitsInSixBytes", pcmIn(45, 6, 1), pcm(16, 1, 8000), packed(6, {0x123400000000, 0xC00000000000}),
+       bytesOf<int16_t>({4660, -16384})},
+      {"FiftyThreeBitsInSevenBytes", pcmIn(53, 7, 1), pcm(16, 1, 8000), packed(7, {0x12340000000000, 0xFFFFFFFFFFFFFF}),
+       bytesOf<int16_t>({4660, 0})},
+      {"SixtyFourBits", pcmIn(64, 8, 1), pcm(16, 1, 8000),
+       packed(8, {0x1234000000000000, 0x8000000000000000, 0x7FFFFFFFFFFFFFFF}), bytesOf<int16_t>({4660, -32768, 32767})},
+      // A plain record's block alignment that gives each channel a whole
+      // wider share gives the container; one that does not ends in padding.
+      {"AWiderShareIsTheContainer", pcmIn(16, 3, 2), pcm(16, 2, 8000), packed(3, {0x123400, 0xEDCCFF}),
+       bytesOf<int16_t>({0x1234, -0x1234})},
+      {"PaddedFramesLeaveTheirPadding", pcmIn(16, 2, 2, 5), pcm(16, 2, 8000),
+       {100, 0, 56, 255, 0x55, 44, 1, 112, 254, 0xAA}, bytesOf<int16_t>({100, -200, 300, -400})},
       {"SixChannelsKeptAsSix", pcm(24, 6, 48000), pcm(16, 6, 48000), int24({256, 512, 768, 1024, 1280, -256}),
        bytesOf<int16_t>({1, 2, 3, 4, 5, -1})},
   };

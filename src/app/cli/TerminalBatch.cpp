@@ -5,8 +5,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
-#include <set>
 
 #include "app/cli/ExitStatus.h"
 #include "app/cli/Interruption.h"
@@ -15,10 +13,8 @@
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
 #include "app/core/BatchReport.h"
-#include "app/core/DestinationFolder.h"
+#include "app/core/BatchSelection.h"
 #include "app/core/DestFormat.h"
-#include "app/core/FileList.h"
-#include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
 #include "app/core/ThreadPriority.h"
 #include "wave/TDSWaveFormat.h"
@@ -139,101 +135,6 @@ class TTerminalView : public TBatchView {
 };
 
 
-// The files a batch gets, and those it never takes, each with its record.
-struct TSelection {
-  std::vector<TFileItem> Items;
-  std::vector<TFileRecord> Left;  // not handed to the batch: why, in the listing's order
-  int Failed = 0;                 // of Left: those that count as failures
-};
-
-TFileRecord LeftRecord(const std::string& source, TFileStatus status, const std::string& why) {
-  TFileRecord record;
-  record.Source = source;
-  record.Status = status;
-  record.Reason = why;
-  return record;
-}
-
-TSelection SelectFiles(const TSettings& settings, const TCommandLine& commandLine,
-                       const TUnattendedOptions& options, TTerminalView& view) {
-  TSelection selection;
-  const auto fail = [&](const std::string& source, const std::string& why) {
-    ++selection.Failed;
-    view.Say(source + ": " + why + "; skipped");
-    selection.Left.push_back(LeftRecord(source, TFileStatus::Failed, why));
-  };
-  const auto leave = [&](const std::string& source, const std::string& why) {
-    view.Say(source + ": " + why + "; skipped");
-    selection.Left.push_back(LeftRecord(source, TFileStatus::Skipped, why));
-  };
-  for (const std::string& warning : options.Warnings) view.Warning(warning);
-  // A source without wildcards names one file: say why it is not one.
-  if (!options.Recursive && commandLine.FileMask.find_first_of("*?") == std::string::npos) {
-    const std::string why = WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
-    if (!why.empty()) fail(commandLine.Arguments[commandLine.SourceIndex], why);
-  }
-  for (const TUnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
-  for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.InDir);
-
-  if (options.Recursive) {
-    // The destination's files are this batch's outputs, never its sources.
-    TFileTree tree = ListTree(settings.InDir, commandLine.FileMask, options.ExtraNames,
-                              settings.SameDestinationDir ? std::string() : settings.OutDir);
-    selection.Items = std::move(tree.Items);
-    for (const std::string& folder : tree.Unreadable) {
-      ++selection.Failed;
-      view.Say(folder + "; its files are not compressed");
-      selection.Left.push_back(LeftRecord(folder, TFileStatus::Failed, "the folder cannot be listed"));
-    }
-  } else {
-    selection.Items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
-  }
-
-  std::map<std::size_t, std::string> outputOf;
-  for (const auto& [index, source] : OutputsAmong(selection.Items, settings.InDir, settings)) outputOf[index] = source;
-  for (std::size_t i = 0; i < selection.Items.size(); ++i) {
-    TFileItem& item = selection.Items[i];
-    const std::string source = AddDir(settings.InDir, item.Name);
-    const TFileInfo info = ReadFileInfo(source);
-    item.Selected = MaySelect(info, settings.OutputMp3);
-    const bool compressed = info.Readable && info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
-    // An output of this batch's naming, complete or left by a stopped run, is not compressed again.
-    const auto output = outputOf.find(i);
-    if ((compressed || !info.Readable) && output != outputOf.end()) {
-      item.Selected = false;
-      leave(source, "already compressed (an output of " + PathBelow(output->second, settings.InDir) + ")");
-    } else if (compressed && HasBesideSourceOutputName(item.Name)) {
-      item.Selected = false;
-      leave(source, "already compressed (an output of Ondrix)");
-    } else if (!info.Readable) {
-      fail(source, info.Why);
-    } else if (!item.Selected) {
-      leave(source, "already compressed");
-    }
-  }
-  return selection;
-}
-
-// Every file of the run with its record: those left out before the batch,
-// those the batch ended, and those an interruption kept it from.
-std::vector<TFileRecord> AllRecords(const TSelection& selection, const TBatchOutcome& outcome,
-                                    const std::string& folder) {
-  std::vector<TFileRecord> records = selection.Left;
-  std::set<std::string> ended;
-  for (const TFileRecord& record : outcome.Files) {
-    records.push_back(record);
-    ended.insert(record.Source);
-  }
-  if (!outcome.Interrupted) return records;
-  for (const TFileItem& item : selection.Items) {
-    const std::string source = AddDir(folder, item.Name);
-    if (item.Selected && ended.count(source) == 0) {
-      records.push_back(LeftRecord(source, TFileStatus::Interrupted, "the batch was interrupted before this file"));
-    }
-  }
-  return records;
-}
-
 }  // namespace
 
 int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLine,
@@ -241,11 +142,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   TUiQueue queue;
   TTerminalView view(queue, settings.InDir);
   const auto started = std::chrono::steady_clock::now();
-  TBatchReport report;
-  report.SourceFolder = settings.InDir;
-  report.FileMask = commandLine.FileMask;
-  report.Recursive = options.Recursive;
-  report.Settings = settings;
+  TBatchReport report = ReportOfStart(settings, commandLine, options);
   // The report is written whatever the end, once its exit status is known.
   const auto finish = [&](int status) {
     report.ExitStatus = status;
@@ -259,17 +156,10 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
     return status;
   };
 
-  if (!settings.SameDestinationDir && !settings.OutDir.empty()) {
-    bool created = false;
-    std::string why;
-    if (!CreateFolderWithParents(settings.OutDir, &created, &why)) {
-      view.Say(why);
-      return finish(ExitBadStart);
-    }
-    if (created) view.Say("created the destination folder " + settings.OutDir);
-  }
-
-  TSelection selection = SelectFiles(settings, commandLine, options, view);
+  const auto say = [&view](const std::string& text) { view.Say(text); };
+  if (!PrepareDestination(settings, say)) return finish(ExitBadStart);
+  for (const std::string& warning : options.Warnings) view.Warning(warning);
+  const TBatchSelection selection = SelectBatchFiles(settings, commandLine, options, say);
 
   TDSWaveFormat destFormat;
   BuiltDestFormat(settings, destFormat);
@@ -294,7 +184,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   queue.RunPending(std::chrono::milliseconds(0));
 
   const TBatchOutcome& outcome = batch.Outcome();
-  report.Files = AllRecords(selection, outcome, settings.InDir);
+  report.Files = AllRecords(selection.Left, selection.Items, outcome, settings.InDir);
   report.Interrupted = outcome.Interrupted;
   const int failed = static_cast<int>(outcome.Failed.size()) + selection.Failed;
   // Every file that was to be compressed counts, the skipped ones too.

@@ -94,6 +94,16 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
+TBatchReport ReportOfStart(const TSettings& settings, const TCommandLine& commandLine,
+                           const TUnattendedOptions& options) {
+  TBatchReport report;
+  report.SourceFolder = settings.InDir;
+  report.FileMask = commandLine.FileMask;
+  report.Recursive = options.Recursive;
+  report.Settings = settings;
+  return report;
+}
+
 std::string BatchReportText(const TBatchReport& report) {
   json files = json::array();
   for (const TFileRecord& file : report.Files) files.push_back(FileJson(file, report.SourceFolder));

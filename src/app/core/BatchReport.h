@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/Batch.h"
+#include "app/core/CommandLine.h"
 #include "app/core/Settings.h"
 
 inline constexpr const char* ReportSchema = "ondrix-batch-report/1";
@@ -24,6 +25,11 @@ struct TBatchReport {
   bool Interrupted = false;
   int ExitStatus = 0;
 };
+
+// A report's heading for an unattended start: its source folder, mask,
+// recursion and settings; the files, times and status come at its end.
+TBatchReport ReportOfStart(const TSettings& settings, const TCommandLine& commandLine,
+                           const TUnattendedOptions& options);
 
 // The report as JSON text (UTF-8 kept as the names hold it; bytes that are no
 // UTF-8 are replaced), ending in a newline.

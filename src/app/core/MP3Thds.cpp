@@ -1,6 +1,7 @@
 #include "codecs/DriverFailure.h"
 #include "app/core/MP3Thds.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,13 +28,21 @@ void MP3Thds::Start(std::optional<TThreadLevel> level) {
     fRunning = !fPaused;
   }
   fThread = std::thread([this, &started, level] {
-    fThreadId = gettid();
+    const pid_t self = gettid();
+    {
+      std::lock_guard<std::mutex> lock(fThreadIdLock);
+      fThreadId = self;
+    }
+    // Named so that top -H and ps -L show the batch's workers.
+    pthread_setname_np(pthread_self(), "ondrix-worker");
     if (level) {
-      fStartLevelRefused = !SetThreadLevel(fThreadId, *level);
-      fStartLevel = GetThreadLevel(fThreadId);
+      fStartLevelRefused = !SetThreadLevel(self, *level);
+      fStartLevel = GetThreadLevel(self);
     }
     started.set_value();
     Execute();
+    std::lock_guard<std::mutex> lock(fThreadIdLock);
+    fThreadId = 0;
   });
   running.wait();
 }
@@ -62,9 +71,15 @@ void MP3Thds::Resume() {
   fGateChanged.notify_all();
 }
 
-bool MP3Thds::SetLevel(TThreadLevel level) { return SetThreadLevel(fThreadId.load(), level); }
+bool MP3Thds::SetLevel(TThreadLevel level) {
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 || SetThreadLevel(fThreadId, level);
+}
 
-TThreadLevel MP3Thds::Level() const { return GetThreadLevel(fThreadId.load()); }
+TThreadLevel MP3Thds::Level() const {
+  std::lock_guard<std::mutex> lock(fThreadIdLock);
+  return fThreadId == 0 ? TThreadLevel::Normal : GetThreadLevel(fThreadId);
+}
 
 bool MP3Thds::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);

@@ -55,6 +55,8 @@ class MP3Thds {
   // Copying and not paused.
   bool Running() const { return fRunning.load(); }
 
+  // False when the system refused. A thread that has ended takes no level
+  // and refuses none; its level reads as normal.
   bool SetLevel(TThreadLevel level);
   TThreadLevel Level() const;
 
@@ -72,7 +74,10 @@ class MP3Thds {
   TDSStream& fDest;
   std::function<void()> fOnDone;
   std::thread fThread;
-  std::atomic<pid_t> fThreadId{0};
+  // Held while the thread's id is used, so that the thread cannot end and
+  // its id go to another thread meanwhile. 0 before the start and after the end.
+  mutable std::mutex fThreadIdLock;
+  pid_t fThreadId = 0;
   std::atomic<std::int64_t> fPosition{0};
   std::atomic<bool> fRunning{false};
   std::mutex fGateLock;

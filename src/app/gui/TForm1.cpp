@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <set>
 
@@ -26,6 +27,8 @@
 #include "acm/TDSACMFormatDetails.h"
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
+#include "app/core/BatchReport.h"
+#include "app/core/BatchSelection.h"
 #include "app/core/DestFormat.h"
 #include "app/core/FileList.h"
 #include "app/core/FormatText.h"
@@ -57,6 +60,9 @@ namespace {
 // The window's size as laid out; a larger window gives the room to the lists.
 constexpr int kBaseWidth = 377;
 constexpr int kBaseHeight = 335;
+
+// What an unattended start says of a file it leaves out, or of its report.
+void SayOnStandardError(const std::string& text) { std::fprintf(stderr, "ondrix: %s\n", text.c_str()); }
 
 // Minutes and seconds of the player ("3:07"), hours in front past the hour.
 QString PlayTime(std::int64_t ms) {
@@ -423,13 +429,54 @@ void TForm1::Button2Click() {
   MediaPlayer->DisableAll();
   fPlayerClock->stop();
   ShowPlayerPosition();
-  std::vector<TFileItem> items;
-  for (int row = 0; row < FileListBox1->count(); ++row)
-    items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
-  fLeftOut = fState.Unattended() ? FilesLeftOut() : std::vector<TFileRecord>{};
-  fBatch->StartBatch(std::move(items), ToStdString(FileListBox1->Directory()));
+  if (fState.Unattended() && !PrepareDestination(fState.Settings, SayOnStandardError)) {
+    EndUnattendedStart({}, WriteUnattendedReport(ExitBadStart));
+    return;
+  }
+  std::string folder;
+  std::vector<TFileItem> items = BatchItems(folder);
+  fBatch->StartBatch(std::move(items), folder);
   // An unattended start that has nothing to compress has said so: it ends.
-  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, ExitBadStart);
+  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(ExitBadStart));
+}
+
+std::vector<TFileItem> TForm1::BatchItems(std::string& folder) {
+  std::vector<TFileItem> items;
+  fLeftOut.clear();
+  if (fState.Unattended() && fState.Options.Recursive) {
+    // The tree below the source folder, which the file list does not show.
+    TBatchSelection selection = SelectBatchFiles(fState.Settings, fState.CommandLine, fState.Options, SayOnStandardError);
+    items = std::move(selection.Items);
+    fLeftOut = std::move(selection.Left);
+    folder = fState.Settings.InDir;
+  } else {
+    for (int row = 0; row < FileListBox1->count(); ++row)
+      items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
+    if (fState.Unattended()) fLeftOut = FilesLeftOut();
+    folder = ToStdString(FileListBox1->Directory());
+  }
+  if (fState.Unattended()) {
+    fHandedItems = items;
+    fHandedFolder = folder;
+  }
+  return items;
+}
+
+int TForm1::WriteUnattendedReport(int status) {
+  if (fState.Options.ReportFile.empty()) return status;
+  TBatchReport report = ReportOfStart(fState.Settings, fState.CommandLine, fState.Options);
+  const TBatchOutcome& outcome = fBatch->Outcome();
+  report.Files = AllRecords(fLeftOut, fHandedItems, outcome, fHandedFolder);
+  if (outcome.Started) {
+    report.WorkSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - fBatch->State().StartTime).count();
+  }
+  report.Interrupted = outcome.Interrupted;
+  report.ExitStatus = status;
+  std::string why;
+  if (WriteReportFile(fState.Options.ReportFile, BatchReportText(report), &why)) return status;
+  SayOnStandardError(why);
+  return status == ExitCompressed ? ExitFileFailed : status;
 }
 
 std::vector<TFileRecord> TForm1::FilesLeftOut() const {
@@ -467,7 +514,7 @@ void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) 
       std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), FileStatusName(file.Status));
     for (const std::string& note : summary.Notes) std::fprintf(stderr, "%s\n", note.c_str());
     fNotify("Ondrix", notice);
-    fState.ExitStatus = ExitStatusOf(summary);
+    fState.ExitStatus = WriteUnattendedReport(ExitStatusOf(summary));
     close();
     return;
   }

@@ -144,6 +144,12 @@ class TForm1 : public QWidget {
   void ShowSoundNotice(bool noDevice);
   // The files an unattended start leaves out before its batch, with why.
   std::vector<TFileRecord> FilesLeftOut() const;
+  // The items of the batch to start and its folder; for an unattended start
+  // also fLeftOut and fHandedItems.
+  std::vector<TFileItem> BatchItems(std::string& folder);
+  // An unattended start's JSON report (--report), when one is wanted; the
+  // status to end with (a report that cannot be written makes 0 a 1).
+  int WriteUnattendedReport(int status);
   // Keeps the window's place in the settings, for the settings file.
   void RememberPlace();
 
@@ -156,6 +162,8 @@ class TForm1 : public QWidget {
   QTimer* fPlayerClock;                     // moves the position while playing
   TDesktopNotifier fNotify;
   std::vector<TFileRecord> fLeftOut;        // of the running unattended batch
+  std::vector<TFileItem> fHandedItems;      // what the unattended batch was given, for its report
+  std::string fHandedFolder;
   bool fPlaced = false;
   bool fCloseWhenBatchEnds = false;         // the user closed the window during a batch
 };

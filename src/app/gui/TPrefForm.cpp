@@ -188,7 +188,8 @@ bool TPrefForm::FormCreate() {
   if (fState.Unattended()) {
     fForm1.show();
     fForm1.Button4Click();
-    if (fForm1.FileListBox1->count() == 0) {
+    // With /recursive the subfolders may hold what the source folder does not.
+    if (fForm1.FileListBox1->count() == 0 && !fState.Options.Recursive) {
       fForm1.EndUnattendedStart(QString("No file matches %1 in %2")
                                     .arg(ToQString(fState.CommandLine.FileMask), ToQString(fState.Settings.InDir)),
                                 ExitBadStart);

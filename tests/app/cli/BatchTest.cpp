@@ -132,7 +132,7 @@ long FramesFfmpegDecodes(const std::string& file, int rate) {
 // written by ffmpeg from Ondrix's tones: each compresses to the tone that
 // went in, its fact counts the samples at the target rate that ffmpeg
 // decodes from the source (IMA ADPCM's last block padded), and its raw copy
-// is its data chunk.
+// is its data chunk. A format that no codec decodes is named and skipped.
 TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
   TTempFolder work;
   Tone(work, "phone.wav", 1.5, {"", 8000, 1, 16, TSampleKind::Pcm});
@@ -151,10 +151,18 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
   ASSERT_NE(fmt, std::string::npos);
   studio[fmt + 8 + 18] = 20;
   work.Write("in/studio.wav", std::string(studio.begin(), studio.end()));
+  // A tag that no codec decodes is named and skipped.
+  std::vector<std::uint8_t> unknown = FileBytes(work / "in/mulaw.wav");
+  const std::size_t tag = std::string(unknown.begin(), unknown.end()).find("fmt ") + 8;
+  ASSERT_LT(tag + 2, unknown.size());
+  unknown[tag] = 0x34, unknown[tag + 1] = 0x12;
+  work.Write("in/unknown.wav", std::string(unknown.begin(), unknown.end()));
 
   const TRun run = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "/mono"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(Contains(run.err, "4 of 4 files compressed")) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, "unknown.wav: no codec decodes its format (tag 0x1234)")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "4 of 5 files compressed")) << run.err;
+  EXPECT_FALSE(fs::exists(work / "in/unknown!.wav"));
   for (const char* name : {"mulaw", "ima", "rf64", "studio"}) {
     SCOPED_TRACE(name);
     const std::string stem = work / ("in/" + std::string(name));
@@ -163,6 +171,25 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
     ExpectTone(data, 1.5, 44100, 1, 1);
     EXPECT_NEAR(double(FactOf(FileBytes(stem + "!.wav"))), double(FramesFfmpegDecodes(stem + ".wav", 44100)), 2.0);
   }
+}
+
+// A 24-bit file whose byte rate disagrees with its channels and rate is
+// compressed with the figures those give; the warning names it, and /delete
+// keeps it.
+TEST(TerminalBatch, AMendedFormatIsCompressedAndItsSourceKept) {
+  TTempFolder work;
+  Tone(work, "odd.wav", 1.0, {"", 48000, 2, 24, TSampleKind::Pcm});
+  std::vector<std::uint8_t> file = FileBytes(work / "odd.wav");
+  const std::size_t fmt = std::string(file.begin(), file.end()).find("fmt ");
+  ASSERT_NE(fmt, std::string::npos);
+  file[fmt + 8 + 8] ^= 0x55;  // nAvgBytesPerSec
+  work.Write("odd.wav", std::string(file.begin(), file.end()));
+  const TRun run = RunOndrix(work.Path(), {"odd.wav", "/delete"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "odd.wav: the format's byte rate of")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "the source is kept")) << run.err;
+  EXPECT_TRUE(fs::exists(work / "odd.wav"));
+  ExpectTone(DataChunk(work / "odd!.wav"), 1.0, 44100, 2);
 }
 
 TEST(TerminalBatch, NothingToCompress) {

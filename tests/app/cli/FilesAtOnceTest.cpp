@@ -2,6 +2,8 @@
 // outputs are the same whatever runs beside them, a failing file leaves the
 // others whole, and Ctrl-C stops every file in flight with one question.
 
+#include <sched.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -121,6 +123,32 @@ TEST(FilesAtOnce, AFailingFileLeavesTheOthersComplete) {
   }
 }
 
+// Keeps this thread, and the programs it starts, on one processor while
+// alive: four workers then share it, and a batch of four one-minute files
+// lasts long enough to be interrupted with all four in flight, however fast
+// the machine.
+class TOnOneProcessor {
+ public:
+  TOnOneProcessor() {
+    CPU_ZERO(&fSaved);
+    fOk = sched_getaffinity(0, sizeof fSaved, &fSaved) == 0;
+    int first = 0;
+    while (fOk && first < CPU_SETSIZE && !CPU_ISSET(first, &fSaved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    fOk = fOk && sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~TOnOneProcessor() {
+    if (fOk) sched_setaffinity(0, sizeof fSaved, &fSaved);
+  }
+  bool Ok() const { return fOk; }
+
+ private:
+  cpu_set_t fSaved;
+  bool fOk = false;
+};
+
 class FilesAtOnceInterruption : public ::testing::TestWithParam<bool> {};
 
 // Ctrl-C on a terminal with four files in flight: the batch's line was drawn
@@ -132,6 +160,8 @@ TEST_P(FilesAtOnceInterruption, StopsEveryFileInFlight) {
   TTempFolder work;
   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) Tone(work, name, 60.0);
   Tone(work, "e.wav", 1.0);
+  const TOnOneProcessor oneProcessor;
+  ASSERT_TRUE(oneProcessor.Ok());
   const TInterruptedRun run =
       RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=4"}, "4 in flight",
                       yes ? "y" : "n", true);

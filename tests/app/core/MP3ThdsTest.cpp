@@ -211,6 +211,21 @@ TEST(MP3Thds, TheStartLevelIsTakenBeforeTheWork) {
   }
 }
 
+// A worker whose thread has ended takes no level and refuses none: its
+// thread's id, which the system may have given to another thread since, is
+// not used.
+TEST(MP3Thds, AnEndedWorkerRefusesNothing) {
+  TDSByteStream source(std::make_unique<TMemoryStream>());
+  TDSByteStream dest(std::make_unique<TMemoryStream>());
+  TDone done;
+  MP3Thds worker(source, dest, std::ref(done));
+  worker.Start();
+  done.Wait();
+  worker.WaitFor();
+  EXPECT_TRUE(worker.SetLevel(TThreadLevel::Lower));
+  EXPECT_EQ(worker.Level(), TThreadLevel::Normal);
+}
+
 TEST(ThreadPriority, PositionsAndNames) {
   const std::vector<std::pair<int, std::string>> table = {
       {2, "TimeCritical"}, {3, "highest"}, {4, "Higher"}, {5, "normal"},

@@ -1,6 +1,9 @@
 // "Compress" in the main window runs the core's batch over the selected files;
 // an unattended start runs it at once and ends the program after it.
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -128,6 +131,39 @@ class TestCompress : public QObject {
     QVERIFY(QFile::exists(path + "/out/one!s.mp3"));
     QVERIFY(QFile::exists(path + "/one.wav"));
     QCOMPARE(run.IniText(), ini);
+  }
+
+  // With a display too, /recursive takes the subfolders (not hidden ones) and
+  // makes their tree again under a destination it creates, and --report
+  // leaves the JSON report.
+  void UnattendedStartTakesATreeAndLeavesItsReport() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    QVERIFY(QDir(path).mkpath("in/live/2019"));
+    QVERIFY(QDir(path).mkpath("in/.cache"));
+    MakePcmFile(ToStdString(path + "/in/live/2019/gig.wav"), 0.5);
+    MakePcmFile(ToStdString(path + "/in/.cache/old.wav"), 0.5);
+    TTestRun run({ToStdString(path + "/in/*.wav"), "-r", "--dest=" + ToStdString(path + "/out/mp3"),
+                  "--report=" + ToStdString(path + "/run.json")});
+    run.WriteIni(IniLines({}));
+    QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+    MessageBoxAnswerer answerer;
+    run.Windows->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QCOMPARE(run.State.ExitStatus, 0);
+    QVERIFY(IsMp3Wave(path + "/out/mp3/live/2019/gig.wav"));
+    QVERIFY(!QFile::exists(path + "/out/mp3/.cache"));
+    QFile file(path + "/run.json");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject report = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(report["exit_status"].toInt(), 0);
+    QCOMPARE(report["settings"].toObject()["recursive"].toBool(), true);
+    const QJsonArray files = report["files"].toArray();
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].toObject()["source"].toString(), QString("live/2019/gig.wav"));
+    QCOMPARE(files[0].toObject()["status"].toString(), QString("compressed"));
+    QCOMPARE(files[0].toObject()["outputs"].toArray()[0].toString(), path + "/out/mp3/live/2019/gig.wav");
   }
 };
 

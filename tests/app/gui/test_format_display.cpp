@@ -300,7 +300,8 @@ class TestFormatDisplay : public QObject {
   }
 
   // Voicemail in µ-law and IMA ADPCM and a 20-bit studio file, as ffmpeg
-  // and sox write them: marked "w", described, played whole, compressed.
+  // and sox write them: marked "w", described, played whole, compressed; a
+  // tag that no codec decodes is marked "?".
   void FilesThatOtherProgramsWrite() {
     QTemporaryDir dir, tones;
     const QString path = QDir(dir.path()).canonicalPath();
@@ -311,13 +312,16 @@ class TestFormatDisplay : public QObject {
           "ffmpeg -v error -i '" + tone + "' -c:a adpcm_ima_wav '" + in + "ima.wav'",
           "sox -n -r 48000 -c 2 -b 24 '" + in + "studio.wav' synth 1 sine 440 gain -6",
           // 20 valid bits in the 24-bit container of the extensible record.
-          "printf '\\024' | dd of='" + in + "studio.wav' bs=1 seek=38 conv=notrunc 2>/dev/null"})
+          "printf '\\024' | dd of='" + in + "studio.wav' bs=1 seek=38 conv=notrunc 2>/dev/null",
+          // A tag that no codec decodes.
+          "cp '" + in + "mulaw.wav' '" + in + "unknown.wav' && printf '\\064\\022' | dd of='" + in +
+              "unknown.wav' bs=1 seek=20 conv=notrunc 2>/dev/null"})
       QVERIFY2(std::system(command.c_str()) == 0, command.c_str());
 
     auto run = ShowWithSilentPlayer(path);
     TForm1& form = *run->Form1;
-    QCOMPARE(form.FileListBox1->Names(), (QStringList{"ima.wav", "mulaw.wav", "studio.wav"}));
-    QCOMPARE(Markers(form), (QStringList{"w", "w", "w"}));
+    QCOMPARE(form.FileListBox1->Names(), (QStringList{"ima.wav", "mulaw.wav", "studio.wav", "unknown.wav"}));
+    QCOMPARE(Markers(form), (QStringList{"w", "w", "w", "?"}));
     const struct {
       QString Name, Format;
       qint64 PlayedBytes;  // 16-bit PCM at the source's rate and channels
@@ -345,7 +349,7 @@ class TestFormatDisplay : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
     QVERIFY2(answerer.Texts().isEmpty(), qPrintable(answerer.Texts().join("\n")));
     QCOMPARE(form.Batch().Outcome().Compressed, 3);
-    QCOMPARE(Markers(form), (QStringList{"!", "w", "!", "w", "!", "w"}));
+    QCOMPARE(Markers(form), (QStringList{"!", "w", "!", "w", "!", "w", "?"}));
   }
 
   // The picture of the main window in the README.

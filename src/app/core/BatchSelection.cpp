@@ -1,0 +1,110 @@
+#include "app/core/BatchSelection.h"
+
+#include <map>
+#include <set>
+
+#include "app/core/DestinationFolder.h"
+#include "app/core/OutputNames.h"
+#include "app/core/Paths.h"
+#include "wave/TDSWaveFormat.h"
+
+namespace {
+
+TFileRecord LeftRecord(const std::string& source, TFileStatus status, const std::string& why) {
+  TFileRecord record;
+  record.Source = source;
+  record.Status = status;
+  record.Reason = why;
+  return record;
+}
+
+}  // namespace
+
+TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& commandLine,
+                                 const TUnattendedOptions& options, const std::function<void(const std::string&)>& say) {
+  TBatchSelection selection;
+  const auto fail = [&](const std::string& source, const std::string& why) {
+    ++selection.Failed;
+    say(source + ": " + why + "; skipped");
+    selection.Left.push_back(LeftRecord(source, TFileStatus::Failed, why));
+  };
+  const auto leave = [&](const std::string& source, const std::string& why) {
+    say(source + ": " + why + "; skipped");
+    selection.Left.push_back(LeftRecord(source, TFileStatus::Skipped, why));
+  };
+  // A source without wildcards names one file: say why it is not one.
+  if (!options.Recursive && commandLine.FileMask.find_first_of("*?") == std::string::npos) {
+    const std::string why = WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
+    if (!why.empty()) fail(commandLine.Arguments[commandLine.SourceIndex], why);
+  }
+  for (const TUnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
+  for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.InDir);
+
+  if (options.Recursive) {
+    // The destination's files are this batch's outputs, never its sources.
+    TFileTree tree = ListTree(settings.InDir, commandLine.FileMask, options.ExtraNames,
+                              settings.SameDestinationDir ? std::string() : settings.OutDir);
+    selection.Items = std::move(tree.Items);
+    for (const std::string& folder : tree.Unreadable) {
+      ++selection.Failed;
+      say(folder + "; its files are not compressed");
+      selection.Left.push_back(LeftRecord(folder, TFileStatus::Failed, "the folder cannot be listed"));
+    }
+  } else {
+    selection.Items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
+  }
+
+  std::map<std::size_t, std::string> outputOf;
+  for (const auto& [index, source] : OutputsAmong(selection.Items, settings.InDir, settings)) outputOf[index] = source;
+  for (std::size_t i = 0; i < selection.Items.size(); ++i) {
+    TFileItem& item = selection.Items[i];
+    const std::string source = AddDir(settings.InDir, item.Name);
+    const TFileInfo info = ReadFileInfo(source);
+    item.Selected = MaySelect(info, settings.OutputMp3);
+    const bool compressed = info.Readable && info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
+    // An output of this batch's naming, complete or left by a stopped run, is not compressed again.
+    const auto output = outputOf.find(i);
+    if ((compressed || !info.Readable) && output != outputOf.end()) {
+      item.Selected = false;
+      leave(source, "already compressed (an output of " + PathBelow(output->second, settings.InDir) + ")");
+    } else if (compressed && HasBesideSourceOutputName(item.Name)) {
+      item.Selected = false;
+      leave(source, "already compressed (an output of Ondrix)");
+    } else if (!info.Readable) {
+      fail(source, info.Why);
+    } else if (!item.Selected) {
+      leave(source, "already compressed");
+    }
+  }
+  return selection;
+}
+
+std::vector<TFileRecord> AllRecords(const std::vector<TFileRecord>& left, const std::vector<TFileItem>& items,
+                                    const TBatchOutcome& outcome, const std::string& folder) {
+  std::vector<TFileRecord> records = left;
+  std::set<std::string> ended;
+  for (const TFileRecord& record : outcome.Files) {
+    records.push_back(record);
+    ended.insert(record.Source);
+  }
+  if (!outcome.Interrupted) return records;
+  for (const TFileItem& item : items) {
+    const std::string source = AddDir(folder, item.Name);
+    if (item.Selected && ended.count(source) == 0) {
+      records.push_back(LeftRecord(source, TFileStatus::Interrupted, "the batch was interrupted before this file"));
+    }
+  }
+  return records;
+}
+
+bool PrepareDestination(const TSettings& settings, const std::function<void(const std::string&)>& say) {
+  if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
+  bool created = false;
+  std::string why;
+  if (!CreateFolderWithParents(settings.OutDir, &created, &why)) {
+    say(why);
+    return false;
+  }
+  if (created) say("created the destination folder " + settings.OutDir);
+  return true;
+}
