@@ -51,6 +51,14 @@ bool IsMp3Wave(const QString& path) {
   return info.Readable && info.FormatTag == 85 && info.FactValid;
 }
 
+// The fact of an MPEG Layer-3 WAVE file (the samples its encoder was given);
+// -1 when it is no such file.
+qint64 Mp3WaveFact(const QString& path) {
+  const std::unique_ptr<TDSWaveStreamFormat> format = TDSMMIOWaveStream::ReadFormat(ToStdString(path));
+  if (format == nullptr || format->Format().FormatTag() != 85) return -1;
+  return format->Fact().SampleLength();
+}
+
 // Bytes of 16-bit PCM that the file decodes to; -1 when it cannot be read.
 qint64 DecodedBytes(const QString& path) {
   TPreviewChain chain = OpenPreviewChain(ToStdString(path));
@@ -214,7 +222,10 @@ class TestProgressBatch : public QObject {
     QVERIFY(b.Run->Form1->isVisible());
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), files);
     if (keep && !mp3Only) {
-      QVERIFY(IsMp3Wave(b.File("a!.wav")));
+      // Its fact counts what its encoder was given, at most what the worker
+      // had read by the pause (nothing, when the pause held it before its first write).
+      const qint64 fact = Mp3WaveFact(b.File("a!.wav"));
+      QVERIFY2(fact >= 0 && fact * 4 <= position, qPrintable(QString::number(fact)));
       // Only what the worker had read by the pause is written (closing stops it
       // before it resumes), plus the encoder's delay and at most two frames of
       // padding: the part compressed before the interruption, not the file.
@@ -274,10 +285,8 @@ class TestProgressBatch : public QObject {
     // when the pause held a worker before its first write), never the whole
     // source's length.
     for (const char* name : {"a!.wav", "b!.wav"}) {
-      const std::unique_ptr<TDSWaveStreamFormat> format = TDSMMIOWaveStream::ReadFormat(ToStdString(b.File(name)));
-      QVERIFY(format != nullptr);
-      QCOMPARE(int(format->Format().FormatTag()), 85);
-      QVERIFY(qint64(format->Fact().SampleLength()) * 4 < kFileBytes);
+      const qint64 fact = Mp3WaveFact(b.File(name));
+      QVERIFY2(fact >= 0 && fact * 4 < kFileBytes, qPrintable(QString::number(fact)));
     }
     const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
     QCOMPARE(files.size(), std::size_t{2});
