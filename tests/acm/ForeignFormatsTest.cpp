@@ -99,8 +99,7 @@ TEST_P(ForeignFormats, CompressToTheSamplesOtherReadersDecode)
     std::string make = f.Make;
     for (auto [from, to] : {std::pair<std::string, std::string>{"TONE48", tone48k.string()},
                             {"TONE", tone8k.string()}, {"IN", in.string()}})
-        // Searched on after each replacement: the temporary folder's random
-        // name may hold "IN" or "TONE" itself.
+        // Searched on after each replacement: a temporary folder's name may hold "IN".
         for (std::size_t at = 0; (at = make.find(from, at)) != std::string::npos; at += to.size() + 2)
             make.replace(at, from.size(), "'" + to + "'");
     ASSERT_TRUE(Shell(make)) << make;
