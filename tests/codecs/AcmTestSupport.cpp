@@ -1,5 +1,7 @@
 #include "AcmTestSupport.h"
 
+#include <algorithm>
+
 #include <lame/lame.h>
 #include <mpg123.h>
 
@@ -40,6 +42,15 @@ FormatBuffer ieeeFloat(uint16_t bits, uint16_t channels, uint32_t rate) {
   FormatBuffer b = pcm(bits, channels, rate);
   b.record()->wFormatTag = WAVE_FORMAT_IEEE_FLOAT;
   return b;
+}
+
+FormatBuffer coded(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
+                   const std::vector<uint8_t>& extra) {
+  FormatBuffer f;
+  const WAVEFORMATEX w{tag, channels, rate, rate * blockAlign / 256 + 1, blockAlign, bits, uint16_t(extra.size())};
+  std::memcpy(f.bytes.data(), &w, sizeof w);
+  std::copy(extra.begin(), extra.begin() + std::min(extra.size(), f.bytes.size() - sizeof w), f.bytes.begin() + sizeof w);
+  return f;
 }
 
 FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t rate,

@@ -21,6 +21,9 @@ FormatBuffer pcm(uint16_t bits, uint16_t channels, uint32_t rate);
 FormatBuffer ieeeFloat(uint16_t bits, uint16_t channels, uint32_t rate);
 FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t rate,
                         uint32_t channelMask = 0, uint16_t validBits = 0);
+// A record of a codec's tag with its extra bytes (at most 46).
+FormatBuffer coded(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
+                   const std::vector<uint8_t>& extra = {});
 // The codec's own suggestion for 16-bit PCM at that shape.
 FormatBuffer suggestedMp3(uint16_t channels, uint32_t rate);
 

@@ -55,4 +55,27 @@ TEST(ConcurrentStreams, EachThreadGetsWhatItWouldGetAlone) {
   for (size_t i = 0; i < jobs.size(); ++i) EXPECT_EQ(mismatches[i], 0) << "job " << i;
 }
 
+// The decoder module is loaded by whichever thread needs it first; threads
+// that ask at once all get it, and each decodes what it would alone.
+TEST(ConcurrentStreams, ThreadsThatNeedTheDecoderModuleAtOnce) {
+  std::vector<uint8_t> coded8k(8000);
+  for (size_t i = 0; i < coded8k.size(); ++i) coded8k[i] = uint8_t(i * 37 + i / 100);
+  const FormatBuffer muLaw = coded(7, 1, 8000, 1, 8), aLaw = coded(6, 1, 8000, 1, 8);
+  const FormatBuffer target = pcm(16, 1, 8000);
+
+  constexpr int kThreads = 6;
+  std::vector<Converted> results(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] { results[i] = convertAll(i % 2 == 0 ? muLaw : aLaw, target, coded8k); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < kThreads; ++i) {
+    ASSERT_EQ(results[i].status, MMSYSERR_NOERROR) << "thread " << i;
+    EXPECT_EQ(results[i].output.size(), 2 * coded8k.size()) << "thread " << i;
+    EXPECT_EQ(results[i].output, results[i % 2].output) << "thread " << i;
+  }
+  EXPECT_NE(results[0].output, results[1].output);  // two codecs, two results
+}
+
 }  // namespace

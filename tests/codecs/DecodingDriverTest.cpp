@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -20,16 +19,6 @@ bool Mapped(const std::string& library) {
   std::stringstream text;
   text << maps.rdbuf();
   return text.str().find(library) != std::string::npos;
-}
-
-// A record of a codec's tag with its extra bytes.
-FormatBuffer coded(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
-                   std::vector<uint8_t> extra = {}) {
-  FormatBuffer f;
-  WAVEFORMATEX w{tag, channels, rate, rate * blockAlign / 256 + 1, blockAlign, bits, uint16_t(extra.size())};
-  std::memcpy(f.bytes.data(), &w, sizeof w);
-  std::copy(extra.begin(), extra.end(), f.bytes.begin() + sizeof w);
-  return f;
 }
 
 std::string describe(const FormatBuffer& f) {
