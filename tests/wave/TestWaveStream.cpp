@@ -521,55 +521,11 @@ TEST(WaveStreamRead, ReadFormat) {
 
 namespace {
 
-TEST(WaveStreamRead, AnRf64DataChunkPastFourGibibytes) {
-  // A sparse file: the header, 5e9 bytes of data, ten known bytes at its end.
-  // In 8-bit mono its frames pass what the 32-bit count can say.
-  const struct {
-    std::uint16_t Channels, Bits;
-    std::uint32_t Frames;
-  } Cases[] = {{2, 16, 1250000000u}, {1, 8, 0xFFFFFFFFu}};
-  for (const auto& C : Cases) {
-    TempFolder Folder;
-    const std::string Name = Folder / "long.wav";
-    const std::int64_t DataSize = 5000000000;
-    const std::int64_t HeaderSize = 12 + 36 + 24 + 8;
-    Bytes Header = Rf64({Chunk("ds64", Ds64(HeaderSize - 8 + DataSize, DataSize, C.Frames)),
-                         Chunk("fmt ", FmtData(1, C.Channels, 44100, C.Bits))});
-    AppendText(Header, "data");
-    Append32(Header, 0xFFFFFFFF);
-    ASSERT_EQ(std::int64_t(Header.size()), HeaderSize);
-    WriteFile(Name, Header);
-    std::filesystem::resize_file(Name, Header.size() + static_cast<std::uintmax_t>(DataSize));
-    const Bytes Tail = Pattern(10);
-    {
-      std::fstream Out(Name, std::ios::binary | std::ios::in | std::ios::out);
-      Out.seekp(static_cast<std::streamoff>(Header.size() + DataSize - 10));
-      Out.write(reinterpret_cast<const char*>(Tail.data()), 10);
-    }
-    std::string Why;
-    auto Stream = TDSMMIOWaveStream::OpenRead(Name, &Why);
-    ASSERT_TRUE(Stream) << Why;
-    EXPECT_EQ(Stream->GetSize(), DataSize);
-    EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), C.Frames) << C.Bits;
-    ASSERT_TRUE(Stream->Seek(SeekFromEnd(-10)));
-    Bytes Got(20);
-    EXPECT_EQ(Stream->Read(MakeBlock(Got.data(), 20)), 10);
-    EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 10), Tail);
-    EXPECT_FALSE(Stream->IsDataShort());
-  }
-}
-
-TEST(WaveStreamRead, OffsetsPastTwoGibibytes) {
-  // A sparse file of 3,000,000,048 bytes: a header, a data chunk of 3e9 bytes,
-  // and ten known bytes at its very end.
+// Writes Header and then DataSize bytes as a sparse file with ten known bytes
+// at its very end, and reads it back: the size, the frame count, the end.
+void ExpectLargeFileRead(const Bytes& Header, std::int64_t DataSize, std::uint32_t Frames) {
   TempFolder Folder;
   const std::string Name = Folder / "large.wav";
-  const std::int64_t DataSize = 3000000000;
-  Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
-  AppendText(Header, "data");
-  Append32(Header, static_cast<std::uint32_t>(DataSize));
-  const std::uint32_t RiffSize = static_cast<std::uint32_t>(Header.size() - 8 + DataSize);
-  for (int i = 0; i < 4; ++i) Header[4 + i] = static_cast<std::uint8_t>(RiffSize >> (8 * i));
   WriteFile(Name, Header);
   std::filesystem::resize_file(Name, Header.size() + static_cast<std::uintmax_t>(DataSize));
   const Bytes Tail = Pattern(10);
@@ -578,16 +534,47 @@ TEST(WaveStreamRead, OffsetsPastTwoGibibytes) {
     Out.seekp(static_cast<std::streamoff>(Header.size() + DataSize - 10));
     Out.write(reinterpret_cast<const char*>(Tail.data()), 10);
   }
-  auto Stream = TDSMMIOWaveStream::OpenRead(Name);
-  ASSERT_TRUE(Stream);
+  std::string Why;
+  auto Stream = TDSMMIOWaveStream::OpenRead(Name, &Why);
+  ASSERT_TRUE(Stream) << Why;
   EXPECT_EQ(Stream->GetSize(), DataSize);
-  EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), DataSize / 4);
+  EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), Frames);
   ASSERT_TRUE(Stream->Seek(SeekFromEnd(-10)));
   EXPECT_EQ(Stream->GetPosition(), DataSize - 10);
   Bytes Got(20);
   EXPECT_EQ(Stream->Read(MakeBlock(Got.data(), 20)), 10);
   EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 10), Tail);
   EXPECT_FALSE(Stream->IsDataShort());
+}
+
+TEST(WaveStreamRead, AnRf64DataChunkPastFourGibibytes) {
+  // 5e9 bytes of data; in 8-bit mono its frames pass what the 32-bit count can say.
+  const std::int64_t DataSize = 5000000000;
+  const std::int64_t HeaderSize = 12 + 36 + 24 + 8;
+  const struct {
+    std::uint16_t Channels, Bits;
+    std::uint32_t Frames;
+  } Cases[] = {{2, 16, 1250000000u}, {1, 8, 0xFFFFFFFFu}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Bits);
+    Bytes Header = Rf64({Chunk("ds64", Ds64(HeaderSize - 8 + DataSize, DataSize, C.Frames)),
+                         Chunk("fmt ", FmtData(1, C.Channels, 44100, C.Bits))});
+    AppendText(Header, "data");
+    Append32(Header, 0xFFFFFFFF);
+    ASSERT_EQ(std::int64_t(Header.size()), HeaderSize);
+    ExpectLargeFileRead(Header, DataSize, C.Frames);
+  }
+}
+
+TEST(WaveStreamRead, OffsetsPastTwoGibibytes) {
+  // A data chunk of 3e9 bytes.
+  const std::int64_t DataSize = 3000000000;
+  Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
+  AppendText(Header, "data");
+  Append32(Header, static_cast<std::uint32_t>(DataSize));
+  const std::uint32_t RiffSize = static_cast<std::uint32_t>(Header.size() - 8 + DataSize);
+  for (int i = 0; i < 4; ++i) Header[4 + i] = static_cast<std::uint8_t>(RiffSize >> (8 * i));
+  ExpectLargeFileRead(Header, DataSize, DataSize / 4);
 }
 
 }  // namespace

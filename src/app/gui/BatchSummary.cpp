@@ -1,9 +1,12 @@
 #include "app/gui/BatchSummary.h"
 
+#include <set>
+
 #include "app/cli/ExitStatus.h"
 
 TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFileRecord>& leftOut,
-                             const TSettings& settings, const std::string& sourceFolder) {
+                             const std::vector<std::string>& selected, const TSettings& settings,
+                             const std::string& sourceFolder) {
   TBatchSummary summary;
   summary.Interrupted = outcome.Interrupted;
   summary.Destination = settings.SameDestinationDir ? sourceFolder : settings.OutDir;
@@ -21,13 +24,28 @@ TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFi
       case TFileStatus::Failed:
         ++summary.Failed;
         break;
-      case TFileStatus::Interrupted:
-        return;  // the batch's own line says it was interrupted
+      case TFileStatus::Interrupted: {
+        ++summary.CutShort;
+        TFileRecord cut = file;
+        cut.Reason = file.Outputs.empty() ? "stopped by the interruption; nothing of it was kept"
+                                          : "stopped by the interruption; the part compressed was kept";
+        summary.NotDone.push_back(std::move(cut));
+        return;
+      }
     }
     summary.NotDone.push_back(file);
   };
   for (const TFileRecord& file : leftOut) count(file);
   for (const TFileRecord& file : outcome.Files) count(file);
+  if (outcome.Interrupted) {
+    std::set<std::string> recorded;
+    for (const TFileRecord& file : outcome.Files) recorded.insert(file.Source);
+    for (const std::string& source : selected) {
+      if (recorded.count(source) > 0) continue;
+      ++summary.NotStarted;
+      summary.NotDone.push_back({source, TFileStatus::Skipped, "not started: the batch was interrupted", {}});
+    }
+  }
   return summary;
 }
 
@@ -35,7 +53,13 @@ std::string CountsText(const TBatchSummary& summary) {
   std::string text = std::to_string(summary.Compressed) + " compressed, " + std::to_string(summary.Copied) +
                      " copied, " + std::to_string(summary.Skipped) + " skipped, " +
                      std::to_string(summary.Failed) + " failed";
-  if (summary.Interrupted) text += ", interrupted";
+  if (!summary.Interrupted) return text;
+  text += ", interrupted";
+  std::string stopped;
+  if (summary.CutShort > 0) stopped = std::to_string(summary.CutShort) + " cut short";
+  if (summary.NotStarted > 0)
+    stopped += (stopped.empty() ? "" : ", ") + std::to_string(summary.NotStarted) + " not started";
+  if (!stopped.empty()) text += ": " + stopped;
   return text;
 }
 

@@ -17,16 +17,22 @@ struct TBatchSummary {
   int Skipped = 0;
   int Failed = 0;
   bool Interrupted = false;
-  std::vector<TFileRecord> NotDone;  // the skipped and failed files, each with its reason
+  int CutShort = 0;    // files an interruption stopped on the way
+  int NotStarted = 0;  // selected files an interruption kept from starting
+  std::vector<TFileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
   std::vector<std::string> Notes;    // warnings met on the way ("Can't Del ...")
   std::string Destination;           // the folder the outputs went to
 };
 
 // leftOut: files that never reached the batch, each with its status and reason.
+// selected: the paths the batch was given; after an interruption those it
+// never recorded are the files it did not start.
 TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFileRecord>& leftOut,
-                             const TSettings& settings, const std::string& sourceFolder);
+                             const std::vector<std::string>& selected, const TSettings& settings,
+                             const std::string& sourceFolder);
 
-// "3 compressed, 1 copied, 2 skipped, 1 failed", then ", interrupted" when it was.
+// "3 compressed, 1 copied, 2 skipped, 1 failed", then ", interrupted" when it
+// was, with what it stopped (": 1 cut short, 4 not started").
 std::string CountsText(const TBatchSummary& summary);
 
 // The notification's line: the counts and the destination.

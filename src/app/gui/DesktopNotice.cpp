@@ -4,7 +4,9 @@
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QVariantMap>
+#include <QWidget>
 
 namespace {
 
@@ -23,11 +25,17 @@ bool NotifyThroughService(const QString& title, const QString& text) {
 
 }  // namespace
 
-bool NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray) {
-  if (NotifyThroughService(title, text)) return true;
+TNoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray) {
+  if (NotifyThroughService(title, text)) return TNoticeWay::Service;
   if (tray == nullptr || !QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
-    return false;
-  tray->show();
-  tray->showMessage(title, text, QSystemTrayIcon::Information);
-  return true;
+    return TNoticeWay::None;
+  if (!tray->isVisible()) {
+    tray->show();
+    QTimer::singleShot(kTrayMessageMs, tray, [tray] {
+      const auto* owner = qobject_cast<const QWidget*>(tray->parent());
+      if (owner == nullptr || !owner->isVisible()) tray->hide();
+    });
+  }
+  tray->showMessage(title, text, QSystemTrayIcon::Information, kTrayMessageMs);
+  return TNoticeWay::TrayMessage;
 }

@@ -10,9 +10,17 @@
 
 class QSystemTrayIcon;
 
-// How the windows send a notification; a test records them instead.
-using TDesktopNotifier = std::function<void(const QString& title, const QString& text)>;
+// How long the tray icon shows its message, in milliseconds.
+inline constexpr int kTrayMessageMs = 6000;
 
-// tray: the icon whose message stands in when no service answers (may be null).
-// True when the notification was handed to someone.
-bool NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray);
+// Who took the notification. A tray message is drawn by the program itself
+// and goes with it: a program about to end waits kTrayMessageMs for it.
+enum class TNoticeWay { None, Service, TrayMessage };
+
+// How the windows send a notification; a test records them instead.
+using TDesktopNotifier = std::function<TNoticeWay(const QString& title, const QString& text)>;
+
+// tray: the icon whose message stands in when no service answers (may be
+// null). An icon shown only for the message is hidden again after it, unless
+// its window is on show by then.
+TNoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray);

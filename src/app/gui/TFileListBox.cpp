@@ -10,6 +10,8 @@ TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
   setUniformItemSizes(true);
+  // Names that share a long beginning stay apart: their ends ("!.wav") show.
+  setTextElideMode(Qt::ElideMiddle);
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {

@@ -171,7 +171,7 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
 
   SummaryForm = new TSummaryForm(this);
   fNotify = [this](const QString& title, const QString& text) {
-    NotifyDesktop(title, text, fProgressForm != nullptr ? fProgressForm->TrayIcon1 : nullptr);
+    return NotifyDesktop(title, text, fProgressForm != nullptr ? fProgressForm->TrayIcon1 : nullptr);
   };
 
   InstallHelpKey(this, kHelpContext);
@@ -193,6 +193,7 @@ void TForm1::showEvent(QShowEvent* event) {
                                    screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15));
     if (frame.size() != size() + frameExtra) resize(frame.size() - frameExtra);
     move(frame.topLeft());
+    KeepOnScreenOnceFramed(this);
   } else {
     CentreOnScreen(this);
   }
@@ -457,10 +458,8 @@ std::vector<TFileItem> TForm1::BatchItems(std::string& folder) {
       items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
     folder = ToStdString(FileListBox1->Directory());
   }
-  if (fState.Unattended()) {
-    fHandedItems = items;
-    fHandedFolder = folder;
-  }
+  fHandedItems = items;
+  fHandedFolder = folder;
   return items;
 }
 
@@ -488,10 +487,16 @@ void TForm1::SetProgressForm(TProgressForm* progressForm) {
 
 void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) {
   setEnabled(true);
-  TBatchSummary summary =
-      SummariseBatch(fBatch->Outcome(), fLeftOut, fState.Settings, ToStdString(FileListBox1->Directory()));
-  summary.Notes = std::move(notes);
+  std::vector<std::string> handed;
+  for (const TFileItem& item : fHandedItems)
+    if (item.Selected) handed.push_back(AddDir(fHandedFolder, item.Name));
+  TBatchSummary summary = SummariseBatch(fBatch->Outcome(), fLeftOut, handed, fState.Settings,
+                                        ToStdString(FileListBox1->Directory()));
+  // The command line's own warnings (an unknown option) come first: they were met first.
+  if (fState.Unattended()) summary.Notes = fState.Options.Warnings;
+  summary.Notes.insert(summary.Notes.end(), notes.begin(), notes.end());
   fLeftOut.clear();
+  fLastSummary = summary;
   const QString notice = ToQString(NoticeText(summary));
   if (fState.Unattended()) {
     // Nobody watches an unattended run: the summary goes to the desktop and the terminal.
@@ -499,9 +504,14 @@ void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) 
     for (const TFileRecord& file : summary.NotDone)
       std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), FileStatusName(file.Status));
     for (const std::string& note : summary.Notes) std::fprintf(stderr, "%s\n", note.c_str());
-    fNotify("Ondrix", notice);
     fState.ExitStatus = WriteUnattendedReport(ExitStatusOf(summary));
-    close();
+    // A message the tray icon shows itself lives only as long as the program: it waits for it.
+    if (fNotify("Ondrix", notice) == TNoticeWay::TrayMessage) {
+      hide();
+      QTimer::singleShot(kTrayMessageMs, this, &QWidget::close);
+    } else {
+      close();
+    }
     return;
   }
   DirectoryListBox1Change();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/core/Batch.h"
+#include "app/gui/BatchSummary.h"
 #include "app/gui/DesktopNotice.h"
 #include "app/gui/TMediaPlayer.h"
 
@@ -89,6 +90,8 @@ class TForm1 : public QWidget {
   // Files and folders brought in (dropped): the first folder moves the lists
   // to it; the files become the selection, those of other folders added to the list.
   void DropPaths(const QStringList& paths);
+  // What the last batch did, as its end told the user.
+  const TBatchSummary& LastSummary() const { return fLastSummary; }
   // What sends desktop notifications; a test records them instead.
   void SetNotifier(TDesktopNotifier notifier) { fNotify = std::move(notifier); }
 
@@ -160,8 +163,9 @@ class TForm1 : public QWidget {
   QTimer* fPlayerClock;                     // moves the position while playing
   TDesktopNotifier fNotify;
   std::vector<TFileRecord> fLeftOut;        // of the running unattended batch
-  std::vector<TFileItem> fHandedItems;      // what the unattended batch was given, for its report
+  std::vector<TFileItem> fHandedItems;      // what the running batch was given (its report, its summary)
   std::string fHandedFolder;
+  TBatchSummary fLastSummary;
   bool fPlaced = false;
   bool fCloseWhenBatchEnds = false;         // the user closed the window during a batch
 };

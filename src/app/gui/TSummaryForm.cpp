@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/gui/Messages.h"
+#include "app/gui/TaskbarEntry.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
@@ -96,6 +97,7 @@ void TSummaryForm::ShowSummary(const TBatchSummary& summary) {
   ShowDestination();
   PlaceOn(this, fOwner);
   show();
+  KeepOffTheTaskbar(this);  // the main window's entry stands for the program
   raise();
   activateWindow();
 }

@@ -1,8 +1,9 @@
 #include "app/gui/WindowLook.h"
 
+#include <QApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,14 +31,28 @@ QRect KeptInside(QRect rect, const QRect& area) {
 
 namespace {
 
+// The room a window manager's frame takes around a client area: the window's
+// own once it is framed; before that, that of the owner or of another shown
+// window of the program, which the same window manager framed alike.
+QSize FrameExtra(const QWidget* window, const QWidget* owner) {
+  const auto extra = [](const QWidget* w) { return w->frameGeometry().size() - w->geometry().size(); };
+  const auto framed = [&extra](const QWidget* w) {
+    return w != nullptr && w->isVisible() && extra(w).width() > 0 && extra(w).height() > 0;
+  };
+  if (framed(window)) return extra(window);
+  if (framed(owner)) return extra(owner);
+  for (const QWidget* other : QApplication::topLevelWidgets())
+    if (other != window && framed(other)) return extra(other);
+  return QSize(0, 0);
+}
+
 void PlaceWindow(QWidget* window, const QWidget* owner, bool centreOnOwner) {
   const QWidget* ownerWindow = owner != nullptr ? owner->window() : nullptr;
   QScreen* screen = ownerWindow != nullptr ? ownerWindow->screen() : window->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  // The frame's extra size around the client area (none before the window manager framed it).
-  const QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+  const QSize frameExtra = FrameExtra(window, ownerWindow);
   const QSize room = area.size() - frameExtra;
   if (window->width() > room.width() || window->height() > room.height()) {
     const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
@@ -49,9 +64,34 @@ void PlaceWindow(QWidget* window, const QWidget* owner, bool centreOnOwner) {
       centreOnOwner && ownerWindow != nullptr && ownerWindow->isVisible() && !ownerWindow->isMinimized();
   frame.moveCenter(onOwner ? ownerWindow->frameGeometry().center() : area.center());
   window->move(KeptInside(frame, area).topLeft());
+  KeepOnScreenOnceFramed(window);
 }
 
 }  // namespace
+
+void KeepOnScreenOnceFramed(QWidget* window, int triesLeft) {
+  // The frame's real size is known only once the window manager framed the shown window.
+  QTimer::singleShot(kFramingMs, window, [window, triesLeft] {
+    if (!window->isVisible() || window->isMaximized() || window->isFullScreen()) return;
+    QScreen* screen = window->screen();
+    const QRect frame = window->frameGeometry();
+    if (screen == nullptr) return;
+    const QRect client = window->geometry();
+    const bool framed = frame.width() > client.width() && frame.height() > client.height() && frame.contains(client) &&
+                        client.top() > frame.top();
+    if (!framed) {
+      // Not framed yet (or never: offscreen, a manager without frames).
+      if (triesLeft > 1) KeepOnScreenOnceFramed(window, triesLeft - 1);
+      return;
+    }
+    const QRect area = screen->availableGeometry();
+    if (area.contains(frame)) return;
+    const QRect inside = KeptInside(frame, area);
+    if (inside.size() != frame.size() && window->minimumSize() != window->maximumSize())
+      window->resize(window->size() - (frame.size() - inside.size()));
+    window->move(inside.topLeft());
+  });
+}
 
 void CentreOnScreen(QWidget* window) { PlaceOn(window, nullptr); }
 

@@ -28,6 +28,13 @@ void CentreOnScreen(QWidget* window);
 // when it is larger (and resizable).
 void PlaceOn(QWidget* window, const QWidget* owner);
 
+// A shown top-level window whose frame, once the window manager has drawn it
+// (looked at every kFramingMs, tries times), crosses its screen's available
+// area is moved (and a resizable one shrunk) to lie wholly inside it. PlaceOn
+// asks for it itself.
+inline constexpr int kFramingMs = 200;
+void KeepOnScreenOnceFramed(QWidget* window, int tries = 5);
+
 // Places a top-level window in the centre of the screen its owner is on.
 void CentreOnScreenOf(QWidget* window, const QWidget* owner);
 

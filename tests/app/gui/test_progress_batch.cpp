@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -61,6 +62,14 @@ qint64 DecodedBytes(const QString& path) {
     if (count == 0) return total;
     total += count;
   }
+}
+
+// A notifier that keeps each notification's line, taken as by the way given.
+TDesktopNotifier Recorder(QStringList& notices, TNoticeWay way = TNoticeWay::Service) {
+  return [&notices, way](const QString&, const QString& text) {
+    notices << text;
+    return way;
+  };
 }
 
 // A folder of generated files and the run's windows over it.
@@ -272,6 +281,19 @@ class TestProgressBatch : public QObject {
     const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
     QCOMPARE(files.size(), std::size_t{2});
     for (const TFileRecord& file : files) QCOMPARE(file.Status, TFileStatus::Interrupted);
+    // The summary says what the interruption stopped: both cut short, kept, and the third never started.
+    const TSummaryForm& summary = *b.Run->Form1->SummaryForm;
+    QVERIFY(summary.isVisible());
+    QCOMPARE(summary.CountsLabel->text(),
+             QString("0 compressed, 0 copied, 0 skipped, 0 failed, interrupted: 2 cut short, 1 not started"));
+    QCOMPARE(summary.FileList->topLevelItemCount(), 3);
+    const QStringList rows[] = {{"interrupted", "a.wav", "stopped by the interruption; the part compressed was kept"},
+                                {"interrupted", "b.wav", "stopped by the interruption; the part compressed was kept"},
+                                {"skipped", "c.wav", "not started: the batch was interrupted"}};
+    for (int row = 0; row < 3; ++row)
+      for (int column = 0; column < 3; ++column)
+        QCOMPARE(summary.FileList->topLevelItem(row)->text(column), rows[row][column]);
+    SaveScreenshot(b.Run->Form1->SummaryForm, "summary_interrupted");
   }
 
   // A close of the main window during a batch is the interruption: the question
@@ -374,7 +396,7 @@ class TestProgressBatch : public QObject {
     b.Run->State.Settings.SameDestinationDir = false;
     b.Run->State.Settings.OutDir = ToStdString(b.File("out"));
     QStringList notices;
-    b.Run->Form1->SetNotifier([&notices](const QString&, const QString& text) { notices << text; });
+    b.Run->Form1->SetNotifier(Recorder(notices));
     MessageBoxAnswerer answerer;
     {
       // The source folder is read-only for an ordinary user.
@@ -429,7 +451,7 @@ class TestProgressBatch : public QObject {
     QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
     TProgressForm& form = *b.Progress;
     QStringList notices;
-    b.Run->Form1->SetNotifier([&notices](const QString&, const QString& text) { notices << text; });
+    b.Run->Form1->SetNotifier(Recorder(notices));
     MessageBoxAnswerer answerer(QMessageBox::No);
     b.Run->Windows->Start();
     // The batch runs at once, its progress in front of the reduced main window.
@@ -451,7 +473,12 @@ class TestProgressBatch : public QObject {
     if (interrupt) {
       QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
       QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), (QStringList{"one.wav", "two.wav"}));
-      QCOMPARE(notices, QStringList{"0 compressed, 0 copied, 0 skipped, 0 failed, interrupted - in " + b.Path});
+      // Both files at once, or one cut short and the other never started, as the processors allow.
+      const QString counts = "0 compressed, 0 copied, 0 skipped, 0 failed, interrupted: ";
+      QCOMPARE(notices.size(), 1);
+      QVERIFY2(notices[0] == counts + "2 cut short - in " + b.Path ||
+                   notices[0] == counts + "1 cut short, 1 not started - in " + b.Path,
+               qPrintable(notices[0]));
       QCOMPARE(b.Run->State.ExitStatus, 130);
     } else {
       QVERIFY(answerer.Texts().isEmpty());
@@ -465,26 +492,55 @@ class TestProgressBatch : public QObject {
   }
 
   // An unattended run names in its notification the files it left out: one
-  // already compressed (skipped), one unreadable and one named outside the
-  // source folder (failed), and it ends with the terminal's exit status.
+  // already compressed (skipped), one unreadable, one named outside the source
+  // folder and one named that does not exist (failed); its summary keeps the
+  // unknown option's warning, and it ends with the terminal's exit status.
   void UnattendedSummaryCountsEveryFile() {
     QTemporaryDir elsewhere;
     const QString outside = QDir(elsewhere.path()).canonicalPath() + "/far.wav";
+    const QString missing = QDir(elsewhere.path()).canonicalPath() + "/gone.wav";
     MakePcmFile(ToStdString(outside), 0.2);
-    TBatchRun b({"good.wav"}, {"$", ToStdString(outside)});
+    TBatchRun b({"good.wav"}, {"$", ToStdString(outside), ToStdString(missing), "/bogus"});
     MakeMp3WaveFile(ToStdString(b.File("old.wav")), true, 0.2);
     MakeJunkFile(ToStdString(b.File("bad.wav")));
     QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
     QStringList notices;
-    b.Run->Form1->SetNotifier([&notices](const QString&, const QString& text) { notices << text; });
+    b.Run->Form1->SetNotifier(Recorder(notices));
     MessageBoxAnswerer answerer;
     b.Run->Windows->Start();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
     QVERIFY(answerer.Texts().isEmpty());
-    QCOMPARE(notices, QStringList{"1 compressed, 0 copied, 1 skipped, 2 failed - in " + b.Path});
+    QCOMPARE(notices, QStringList{"1 compressed, 0 copied, 1 skipped, 3 failed - in " + b.Path});
     QCOMPARE(b.Run->State.ExitStatus, 1);
     QVERIFY(IsMp3Wave(b.File("good!.wav")));
     QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath("far!.wav")));
+    const TBatchSummary& summary = b.Run->Form1->LastSummary();
+    QStringList notDone;
+    for (const TFileRecord& file : summary.NotDone) notDone << ToQString(file.Source) + ": " + ToQString(file.Reason);
+    QVERIFY2(notDone.contains(missing + ": No such file or directory"), qPrintable(notDone.join('\n')));
+    QVERIFY2(notDone.contains(outside + ": not in the source folder " + b.Path), qPrintable(notDone.join('\n')));
+    QCOMPARE(summary.Notes.size(), std::size_t{1});
+    QVERIFY2(ToQString(summary.Notes[0]).contains("/bogus"), summary.Notes[0].c_str());
+  }
+
+  // Where only the tray icon can show the notification, an unattended run
+  // hides its window and ends once the message has had its time.
+  void UnattendedRunWaitsForItsTrayMessage() {
+    TBatchRun b({"one.wav"}, {"$"});
+    QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
+    QElapsedTimer shown;
+    b.Run->Form1->SetNotifier([&shown](const QString&, const QString&) {
+      shown.start();
+      return TNoticeWay::TrayMessage;
+    });
+    b.Run->Windows->Start();
+    QTRY_VERIFY_WITH_TIMEOUT(shown.isValid(), 60000);
+    QVERIFY(!b.Run->Form1->isVisible());
+    QCOMPARE(ended.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kTrayMessageMs + 5000);
+    QVERIFY2(shown.elapsed() >= kTrayMessageMs * 9 / 10,  // a coarse timer may fire 5 % early
+             qPrintable(QString::number(shown.elapsed())));
+    QCOMPARE(b.Run->State.ExitStatus, 0);
   }
 };
 
