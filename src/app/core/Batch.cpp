@@ -381,9 +381,12 @@ void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
     return;
   }
   ++fOutcome.Compressed;
-  Record(job.Item, TFileStatus::Compressed, sourceWarning, job.Outputs->Placed());
-  if (!sourceWarning.empty()) {
-    fView.Warning(source + ": " + sourceWarning + "; the source is kept");
+  // Last, once the outputs are verified: a source replaced or rewritten since
+  // it was locked is not the audio its outputs hold.
+  const std::string warning = sourceGoes ? job.SourceLock->ChangeSinceTaken(source) : sourceWarning;
+  Record(job.Item, TFileStatus::Compressed, warning, job.Outputs->Placed());
+  if (!warning.empty()) {
+    fView.Warning(source + ": " + warning + "; the source is kept");
   } else if (sourceGoes) {
     DisposeOfSource(job);
   }

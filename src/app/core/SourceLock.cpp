@@ -19,6 +19,24 @@ std::unique_ptr<TSourceLock> TSourceLock::Take(const std::string& fileName, std:
   return nullptr;
 }
 
+TSourceLock::TSourceLock(int fd) : fFd(fd) {
+  if (fFd >= 0 && fstat(fFd, &fTaken) != 0) {
+    close(fFd);
+    fFd = -1;
+  }
+}
+
+std::string TSourceLock::ChangeSinceTaken(const std::string& fileName) const {
+  if (fFd < 0) return "it could not be opened to be checked";
+  struct stat now {};
+  if (stat(fileName.c_str(), &now) != 0) return std::string("it cannot be checked: ") + std::strerror(errno);
+  if (now.st_dev != fTaken.st_dev || now.st_ino != fTaken.st_ino) return "it was replaced while it was compressed";
+  if (now.st_size != fTaken.st_size || now.st_mtim.tv_sec != fTaken.st_mtim.tv_sec ||
+      now.st_mtim.tv_nsec != fTaken.st_mtim.tv_nsec)
+    return "it was changed while it was compressed";
+  return std::string();
+}
+
 TSourceLock::~TSourceLock() {
   if (fFd >= 0) close(fFd);
 }

@@ -2,7 +2,11 @@
 // An advisory lock (flock) on a source for as long as a run works on it, so
 // that two runs never compress the same file at once: the second finds it
 // locked and skips it. The kernel drops the lock when the run ends, however
-// it ends. UI thread.
+// it ends. The lock also remembers the file as it was when taken, so that a
+// source replaced or rewritten meanwhile is not deleted in place of the one
+// compressed. UI thread.
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -14,10 +18,16 @@ class TSourceLock {
   // later with its own reason.
   static std::unique_ptr<TSourceLock> Take(const std::string& fileName, std::string* why);
   ~TSourceLock();
+
+  // "" while the file at fileName is still the one locked, with the size and
+  // modification time it had then; otherwise what changed.
+  std::string ChangeSinceTaken(const std::string& fileName) const;
+
   TSourceLock(const TSourceLock&) = delete;
   TSourceLock& operator=(const TSourceLock&) = delete;
 
  private:
-  explicit TSourceLock(int fd) : fFd(fd) {}
+  explicit TSourceLock(int fd);
   int fFd;
+  struct stat fTaken {};
 };

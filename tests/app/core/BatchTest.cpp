@@ -256,6 +256,52 @@ TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
   }
 }
 
+// A source replaced or rewritten while it is compressed (a recorder's next
+// take moved in under its name, an editor saving in place) is not the audio
+// its outputs hold: with Delete after Compress it is kept, with a warning that
+// says why, while the unchanged file after it still goes.
+TEST(Batch, ASourceThatChangesWhileItIsCompressedIsKept) {
+  const std::vector<std::pair<const char*, std::function<void(const TTempFolder&)>>> cases = {
+      {"replaced by another file",
+       [](const TTempFolder& folder) {
+         std::string why;
+         ASSERT_TRUE(WriteToneFile(folder / "next.wav", TToneLayout{}, 0.2, &why)) << why;
+         std::filesystem::rename(folder / "next.wav", folder / "one.wav");
+       }},
+      {"grown", [](const TTempFolder& folder) { std::ofstream(folder / "one.wav", std::ios::app) << "more"; }},
+      {"rewritten in place to the same size",
+       [](const TTempFolder& folder) {
+         // Past the coarse clock that stamps a file's modification time.
+         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+         std::fstream file(folder / "one.wav", std::ios::in | std::ios::out | std::ios::binary);
+         file.seekp(-4, std::ios::end);
+         file << "edit";
+       }},
+  };
+  for (const auto& [what, change] : cases) {
+    SCOPED_TRACE(what);
+    TTwoFiles run;
+    run.Settings.DeleteAfterCompress = true;
+    run.Start();
+    ASSERT_TRUE(run.View.WaitForPost());  // one.wav is compressed, not yet handled
+    change(run.Folder);
+    const std::string changed = run.Folder.Read("one.wav");
+    run.View.RunPosted();
+    while (run.Batch.Busy()) {
+      ASSERT_TRUE(run.View.WaitForPost());
+      run.View.RunPosted();
+    }
+    EXPECT_TRUE(run.Folder.Read("one.wav") == changed) << "one.wav is gone or not the changed file";
+    EXPECT_FALSE(std::filesystem::exists(run.Folder / "two.wav"));
+    const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].Status, TFileStatus::Compressed);
+    EXPECT_NE(files[0].Reason.find("while it was compressed"), std::string::npos) << files[0].Reason;
+    ASSERT_EQ(run.View.Messages.size(), 1u);
+    EXPECT_EQ(run.View.Messages[0], run.Folder / "one.wav" + ": " + files[0].Reason + "; the source is kept");
+  }
+}
+
 // Files that are not compressed because of what another holds (a run that
 // locked the source, a FIFO at the output's name) are recorded as skipped,
 // with the reason, and never wait for it.
