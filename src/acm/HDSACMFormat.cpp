@@ -6,15 +6,19 @@
 
 namespace {
 
-// The suggestion flags of the basic fields a format sets: the field bits
-// shifted to the codecs' flag positions.
+// The suggestion flags of the basic fields and the byte rate a format sets:
+// the field bits shifted to the codecs' flag positions.
 std::uint32_t SuggestFlags(const TDSWaveFormat& Wanted)
 {
+    static_assert(FieldBit(wfAvgBytesPerSec) << 16 == ACM_FORMATSUGGESTF_NAVGBYTESPERSEC);
     static_assert(FieldBit(wfTag) << 16 == ACM_FORMATSUGGESTF_WFORMATTAG);
     static_assert(FieldBit(wfChannels) << 16 == ACM_FORMATSUGGESTF_NCHANNELS);
     static_assert(FieldBit(wfSamplesPerSec) << 16 == ACM_FORMATSUGGESTF_NSAMPLESPERSEC);
     static_assert(FieldBit(wfBitsPerSample) << 16 == ACM_FORMATSUGGESTF_WBITSPERSAMPLE);
-    return (Wanted.Known() & wfBasicFields) << 16;
+    const std::uint32_t basic = (Wanted.Known() & wfBasicFields) << 16;
+    if (basic == 0)
+        return 0;
+    return basic | ((Wanted.Known() & FieldBit(wfAvgBytesPerSec)) << 16);
 }
 
 // Equal in all four basic fields (both formats complete).

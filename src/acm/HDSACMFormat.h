@@ -20,7 +20,8 @@ public:
 
     // A complete format that some codec converts Source into and that agrees
     // with the basic fields (tag, channels, sample rate, bits per sample)
-    // Wanted sets. None when Wanted sets no basic field (no codec is asked) or
+    // Wanted sets, and with its byte rate when it sets one (an MPEG Layer-3
+    // bit rate). None when Wanted sets no basic field (no codec is asked) or
     // when no codec can.
     static std::unique_ptr<TDSWaveFormat> Suggest(TDSWaveFormat& Source, const TDSWaveFormat& Wanted);
 

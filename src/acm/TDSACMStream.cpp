@@ -25,7 +25,9 @@ std::unique_ptr<TDSACMStream> TDSACMStream::Open(TDSWaveFormat& Source, TDSWaveF
                                                  TDSACMStreamOptions Options)
 {
     HACMSTREAM handle = nullptr;
-    const std::uint32_t flags = Options.NonRealTime ? ACM_STREAMOPENF_NONREALTIME : 0;
+    std::uint32_t flags = Options.NonRealTime ? ACM_STREAMOPENF_NONREALTIME : 0;
+    if (Options.VbrQuality >= 0)
+        flags |= ACM_STREAMOPENF_VBRQUALITY(Options.VbrQuality);
     if (acmStreamOpen(&handle, Source.Data(), Destination.Data(), flags) != MMSYSERR_NOERROR)
         return nullptr;
     return std::make_unique<TDSACMStream>(handle);

@@ -77,6 +77,7 @@ void TDSWaveStreamFactory::Reset()
 {
     fTargetFormat->Assign(nullptr);
     RealTime = false;
+    VbrQuality = -1;
     Threaded = false;
     BufferTime = 3000;
 }
@@ -176,7 +177,7 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
 
 TDSACMStreamOptions TDSWaveStreamFactory::Options() const
 {
-    return TDSACMStreamOptions{!RealTime};
+    return TDSACMStreamOptions{!RealTime, VbrQuality};
 }
 
 bool TDSWaveStreamFactory::AddConversion(TDSStreamFactory& Factory, std::unique_ptr<TDSACMConversionStream> Link,

@@ -33,13 +33,15 @@ public:
     TDSWaveStreamFactory();
     ~TDSWaveStreamFactory() override;
 
-    // No target field, RealTime and Threaded false, BufferTime 3000.
+    // No target field, RealTime and Threaded false, VbrQuality -1, BufferTime 3000.
     void Reset();
 
     // The wanted format; it may set any of its fields or none.
     TDSWaveFormat& TargetFormat() { return *fTargetFormat; }
     // False: every conversion link works for quality (non-real-time).
     bool RealTime = false;
+    // The quality of a variable bit rate target (0 best to 9 smallest); -1 none.
+    int VbrQuality = -1;
     // A thread stream on top of every chain, with a FIFO of BufferTime
     // milliseconds of the top link's audio.
     bool Threaded = false;

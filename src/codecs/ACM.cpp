@@ -56,6 +56,7 @@ WantedFormat wantedFields(const WAVEFORMATEX* record, uint32_t flags) {
   if (flags & ACM_FORMATSUGGESTF_NCHANNELS) wanted.channels = fields.nChannels;
   if (flags & ACM_FORMATSUGGESTF_NSAMPLESPERSEC) wanted.samplesPerSec = fields.nSamplesPerSec;
   if (flags & ACM_FORMATSUGGESTF_WBITSPERSAMPLE) wanted.bitsPerSample = fields.wBitsPerSample;
+  if (flags & ACM_FORMATSUGGESTF_NAVGBYTESPERSEC) wanted.avgBytesPerSec = fields.nAvgBytesPerSec;
   return wanted;
 }
 
@@ -71,7 +72,8 @@ MMRESULT acmMetrics(uint32_t uMetric, uint32_t* pMetric) {
 MMRESULT acmFormatSuggest(const WAVEFORMATEX* pwfxSrc, WAVEFORMATEX* pwfxDst, uint32_t cbwfxDst,
                           uint32_t fdwSuggest) {
   constexpr uint32_t kKnown = ACM_FORMATSUGGESTF_WFORMATTAG | ACM_FORMATSUGGESTF_NCHANNELS |
-                              ACM_FORMATSUGGESTF_NSAMPLESPERSEC | ACM_FORMATSUGGESTF_WBITSPERSAMPLE;
+                              ACM_FORMATSUGGESTF_NSAMPLESPERSEC | ACM_FORMATSUGGESTF_WBITSPERSAMPLE |
+                              ACM_FORMATSUGGESTF_NAVGBYTESPERSEC;
   if ((fdwSuggest & ~kKnown) != 0) return MMSYSERR_INVALFLAG;
   if (pwfxDst == nullptr || cbwfxDst < 16) return MMSYSERR_INVALPARAM;
   return guarded([&] {
@@ -114,7 +116,11 @@ MMRESULT acmFormatDetailsA(ACMFORMATDETAILSA* pafd, uint32_t fdwDetails) {
 
 MMRESULT acmStreamOpen(HACMSTREAM* phas, const WAVEFORMATEX* pwfxSrc, const WAVEFORMATEX* pwfxDst,
                        uint32_t fdwOpen) {
-  if ((fdwOpen & ~(ACM_STREAMOPENF_QUERY | ACM_STREAMOPENF_NONREALTIME)) != 0) return MMSYSERR_INVALFLAG;
+  constexpr uint32_t kKnown =
+      ACM_STREAMOPENF_QUERY | ACM_STREAMOPENF_NONREALTIME | ACM_STREAMOPENF_VBRQUALITY_MASK;
+  if ((fdwOpen & ~kKnown) != 0) return MMSYSERR_INVALFLAG;
+  const int vbrQuality = int((fdwOpen & ACM_STREAMOPENF_VBRQUALITY_MASK) >> 20) - 1;
+  if (vbrQuality > 9) return MMSYSERR_INVALFLAG;
   const bool query = (fdwOpen & ACM_STREAMOPENF_QUERY) != 0;
   if (phas != nullptr) *phas = nullptr;
   if (phas == nullptr && !query) return MMSYSERR_INVALPARAM;
@@ -122,6 +128,7 @@ MMRESULT acmStreamOpen(HACMSTREAM* phas, const WAVEFORMATEX* pwfxSrc, const WAVE
     FormatRecord source, destination;
     if (MMRESULT r = readFormat(pwfxSrc, 0, source); r != MMSYSERR_NOERROR) return r;
     if (MMRESULT r = readFormat(pwfxDst, 0, destination); r != MMSYSERR_NOERROR) return r;
+    destination.vbrQuality = vbrQuality;
     for (const Driver* driver : installedDrivers()) {
       if (!driver->converts(source, destination)) continue;
       if (query) return MMSYSERR_NOERROR;

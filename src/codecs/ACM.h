@@ -37,6 +37,9 @@ constexpr uint32_t ACM_FORMATSUGGESTF_WFORMATTAG = 0x00010000;
 constexpr uint32_t ACM_FORMATSUGGESTF_NCHANNELS = 0x00020000;
 constexpr uint32_t ACM_FORMATSUGGESTF_NSAMPLESPERSEC = 0x00040000;
 constexpr uint32_t ACM_FORMATSUGGESTF_WBITSPERSAMPLE = 0x00080000;
+// Ondrix's own: the result keeps the wanted nAvgBytesPerSec (for MPEG Layer-3
+// a constant bit rate; 0 asks for a variable one).
+constexpr uint32_t ACM_FORMATSUGGESTF_NAVGBYTESPERSEC = 0x00100000;
 
 // acmFormatDetailsA
 constexpr uint32_t ACM_FORMATDETAILSF_FORMAT = 0x00000001;
@@ -50,6 +53,10 @@ constexpr uint32_t ACMDRIVERDETAILS_SUPPORTF_ASYNC = 0x10;
 // acmStreamOpen
 constexpr uint32_t ACM_STREAMOPENF_QUERY = 0x00000001;        // only ask; no handle made
 constexpr uint32_t ACM_STREAMOPENF_NONREALTIME = 0x00000004;  // best quality, not speed
+// Ondrix's own: an encoder of a variable bit rate works at quality q (0 best
+// to 9 smallest), given as ACM_STREAMOPENF_VBRQUALITY(q).
+constexpr uint32_t ACM_STREAMOPENF_VBRQUALITY_MASK = 0x00F00000;
+constexpr uint32_t ACM_STREAMOPENF_VBRQUALITY(int quality) { return uint32_t(quality + 1) << 20; }
 
 // acmStreamSize
 constexpr uint32_t ACM_STREAMSIZEF_SOURCE = 0x00000000;       // destination bytes for n source bytes

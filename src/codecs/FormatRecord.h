@@ -25,6 +25,9 @@ struct FormatRecord {
   bool bigEndian = false;      // samples stored most significant byte first
   uint32_t channelMask = 0;    // speaker positions; 0 when the record gives none
   std::vector<uint8_t> extra;  // the wfx.cbSize extra bytes
+  // Not part of the record: the variable bit rate quality (0..9) that
+  // acmStreamOpen's flags ask an encoder for; -1 when they ask none.
+  int vbrQuality = -1;
 
   bool isPcmLayout() const { return sample != SampleType::None; }
   bool isFloat() const { return sample == SampleType::Float32 || sample == SampleType::Float64; }
@@ -51,4 +54,8 @@ struct WantedFormat {
   std::optional<uint16_t> channels;
   std::optional<uint32_t> samplesPerSec;
   std::optional<uint16_t> bitsPerSample;
+  // An MPEG Layer-3 target's bit rate: the byte rate of a constant one, 0 for
+  // a variable one. Drivers of formats whose byte rate follows from the
+  // other fields derive it themselves.
+  std::optional<uint32_t> avgBytesPerSec;
 };

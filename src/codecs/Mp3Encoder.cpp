@@ -27,18 +27,23 @@ size_t outputRoom(size_t samples) { return samples + samples / 4 + 7200; }
 
 }  // namespace
 
+std::string mp3EncoderName() { return std::string("LAME") + get_lame_short_version(); }
+
 std::unique_ptr<Mp3Encoder> Mp3Encoder::create(unsigned channels, uint32_t samplesPerSec,
-                                               unsigned kbitPerSec, int quality) {
-  std::unique_ptr<Mp3Encoder> encoder(new Mp3Encoder(channels, samplesPerSec, kbitPerSec, quality));
+                                               unsigned kbitPerSec, int vbrQuality, int quality) {
+  std::unique_ptr<Mp3Encoder> encoder(
+      new Mp3Encoder(channels, samplesPerSec, kbitPerSec, vbrQuality, quality));
   if (!encoder->start()) return nullptr;
   return encoder;
 }
 
-Mp3Encoder::Mp3Encoder(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec, int quality)
+Mp3Encoder::Mp3Encoder(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec,
+                       int vbrQuality, int quality)
     : DriverStream(2 * channels),
       fChannels(channels),
       fRate(samplesPerSec),
       fKbit(kbitPerSec),
+      fVbrQuality(vbrQuality),
       fQuality(quality) {}
 
 Mp3Encoder::~Mp3Encoder() {
@@ -57,8 +62,13 @@ bool Mp3Encoder::start() {
   lame_set_in_samplerate(fLame, int(fRate));
   lame_set_out_samplerate(fLame, int(fRate));
   lame_set_mode(fLame, fChannels == 1 ? MONO : JOINT_STEREO);
-  lame_set_VBR(fLame, vbr_off);
-  lame_set_brate(fLame, int(fKbit));
+  if (fKbit != 0) {
+    lame_set_VBR(fLame, vbr_off);
+    lame_set_brate(fLame, int(fKbit));
+  } else {
+    lame_set_VBR(fLame, vbr_mtrh);
+    lame_set_VBR_quality(fLame, float(fVbrQuality));
+  }
   lame_set_quality(fLame, fQuality);
   lame_set_bWriteVbrTag(fLame, 0);
   lame_set_write_id3tag_automatic(fLame, 0);
@@ -71,13 +81,17 @@ uint64_t Mp3Encoder::destinationBytesFor(uint64_t sourceBytes) const {
   const uint64_t samples = sourceBytes / sourceBlockBytes();
   const unsigned spf = samplesPerFrame(fRate);
   const uint64_t frames = (samples + spf - 1) / spf + 1;
-  return frames * (frameBytes(fRate, fKbit) + 1) + reservoirBytes(fRate);
+  return frames * (largestFrameBytes() + 1) + reservoirBytes(fRate);
+}
+
+unsigned Mp3Encoder::largestFrameBytes() const {
+  return frameBytes(fRate, fKbit != 0 ? fKbit : highestBitrate(fRate));
 }
 
 uint64_t Mp3Encoder::sourceBytesFor(uint64_t destinationBytes) const {
   const uint64_t reserve = reservoirBytes(fRate);
   if (destinationBytes <= reserve) return 0;
-  const uint64_t frames = (destinationBytes - reserve) / (frameBytes(fRate, fKbit) + 1);
+  const uint64_t frames = (destinationBytes - reserve) / (largestFrameBytes() + 1);
   if (frames < 2) return 0;
   return (frames - 1) * samplesPerFrame(fRate) * sourceBlockBytes();
 }

@@ -32,3 +32,10 @@ inline constexpr TDSFourCC ckidWAVE = StringToFourCC("WAVE");
 inline constexpr TDSFourCC ckidFmt = StringToFourCC("fmt ");
 inline constexpr TDSFourCC ckidFact = StringToFourCC("fact");
 inline constexpr TDSFourCC ckidData = StringToFourCC("data");
+// Metadata: "LIST" with the form type "INFO", the broadcast extension, and an
+// ID3v2 tag in either spelling.
+inline constexpr TDSFourCC ckidList = StringToFourCC("LIST");
+inline constexpr TDSFourCC ckidInfo = StringToFourCC("INFO");
+inline constexpr TDSFourCC ckidBext = StringToFourCC("bext");
+inline constexpr TDSFourCC ckidId3 = StringToFourCC("id3 ");
+inline constexpr TDSFourCC ckidID3 = StringToFourCC("ID3 ");

@@ -5,9 +5,15 @@
 #include <cstring>
 #include <limits>
 
+#include <cstddef>
+#include <string_view>
+
 #include "codecs/FormatRecord.h"
+#include "codecs/Mp3Driver.h"
 #include "stream/EDSError.h"
 #include "stream/TDSCombinedStream.h"
+#include "wave/Id3Tags.h"
+#include "wave/MetadataChunks.h"
 #include "wave/WaveRecordFixes.h"
 
 namespace {
@@ -31,6 +37,54 @@ std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
       !Record.isPcmLayout())
     return 0;
   return Format.BlockAlign();
+}
+
+// Metadata chunks larger than this (an ID3 tag with pictures, say) are not read.
+constexpr std::int64_t MaxMetadataBytes = 16 << 20;
+
+// Reads the data of every chunk Id of the form, in file order, into Read.
+template <typename Reader>
+void ForEachChunk(TDSMMIO& MMIO, TStream& Bytes, const TDSRiffChunk& Riff, TDSFourCC Id, const char* Name,
+                  std::vector<std::string>& Warnings, Reader Read) {
+  const std::int64_t FormStart = Riff.Info().dwDataOffset + 4;
+  if (MMIO.Seek(SeekFromBeginning(FormStart)) != FormStart) return;
+  const std::int64_t FileSize = MMIO.FileSize();
+  while (auto Chunk = MMIO.Descend(Riff, Id)) {
+    const std::int64_t At = Chunk->Info().dwDataOffset - 8;
+    std::int64_t Size = Chunk->Info().cksize;
+    if (FileSize >= 0) Size = std::min(Size, std::max<std::int64_t>(FileSize - Chunk->Info().dwDataOffset, 0));
+    if (Size < Chunk->Info().cksize)
+      Warnings.push_back(std::string("the \"") + Name + "\" chunk at byte " + std::to_string(At) +
+                         " runs past the end of the file");
+    if (Size > MaxMetadataBytes) {
+      Warnings.push_back(std::string("the \"") + Name + "\" chunk at byte " + std::to_string(At) +
+                         " is too large to be read; it is skipped");
+    } else {
+      std::vector<std::uint8_t> Data(static_cast<std::size_t>(Size));
+      const std::int64_t Got = Size > 0 ? Bytes.Read(Data.data(), Size) : 0;
+      Data.resize(static_cast<std::size_t>(std::max<std::int64_t>(Got, 0)));
+      Read(Data, At);
+    }
+    if (!MMIO.Ascend(std::move(Chunk))) return;
+  }
+}
+
+// The metadata of the form: an ID3 tag first, then INFO, then bext, each
+// filling only the fields the ones before left empty.
+void CollectTags(TDSMMIO& MMIO, TStream& Bytes, const TDSRiffChunk& Riff, TWaveTags& Tags,
+                 std::vector<std::string>& Warnings) {
+  const auto Id3 = [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
+    ReadId3Chunk(Data.data(), Data.size(), At, Tags, Warnings);
+  };
+  ForEachChunk(MMIO, Bytes, Riff, ckidId3, "id3 ", Warnings, Id3);
+  ForEachChunk(MMIO, Bytes, Riff, ckidID3, "ID3 ", Warnings, Id3);
+  ForEachChunk(MMIO, Bytes, Riff, ckidList, "LIST", Warnings, [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
+    if (Data.size() >= 4 && std::string_view(reinterpret_cast<const char*>(Data.data()), 4) == "INFO")
+      ReadInfoList(Data.data() + 4, Data.size() - 4, At, Tags, Warnings);
+  });
+  ForEachChunk(MMIO, Bytes, Riff, ckidBext, "bext", Warnings, [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
+    ReadBext(Data.data(), Data.size(), At, Tags, Warnings);
+  });
 }
 
 }  // namespace
@@ -128,9 +182,14 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   // went before: an unpadded odd chunk shows in one of the three.
   std::int64_t UnpaddedAt = DataChunk->Info().UnpaddedAt;
   if (UnpaddedAt < 0) UnpaddedAt = std::max(FmtUnpaddedAt, FactUnpaddedAt);
+  TWaveTags Tags;
+  std::vector<std::string> TagWarnings;
+  CollectTags(MMIO, Bytes, *Riff, Tags, TagWarnings);
   auto Pair = TDSWaveStreamFormat::CreateFromFormatAndFact(Format.get(), Fact.get());
   auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
   Stream->fUnpaddedAt = UnpaddedAt;
+  Stream->fTags = std::move(Tags);
+  Stream->fTagWarnings = std::move(TagWarnings);
   Stream->fFormatMended = FormatMended;
   if (!Fact) {
     // Counted from the bytes the file holds, for the formats whose blocks
@@ -173,6 +232,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_
   };
 
   auto FmtChunk = MMIO.CreateChunk(*Riff, ckidFmt);
+  const std::int64_t FmtAt = FmtChunk ? FmtChunk->Info().dwDataOffset : -1;
   if (!FmtChunk || !Pair->Format().WriteTo(Bytes) || !MMIO.Ascend(std::move(FmtChunk))) return Fail();
   if (Pair->Fact().IsValid()) {
     auto FactChunk = MMIO.CreateChunk(*Riff, ckidFact);
@@ -180,7 +240,9 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_
   }
   auto DataChunk = MMIO.CreateChunk(*Riff, ckidData);
   if (!DataChunk) return Fail();
-  return std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
+  Stream->fFmtAt = FmtAt;
+  return Stream;
 }
 
 std::unique_ptr<TDSWaveStreamFormat> TDSMMIOWaveStream::ReadFormat(const std::string& FileName, std::string* Why) {
@@ -250,10 +312,19 @@ bool TDSMMIOWaveStream::Finish() {
       const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
       MMIO.Seek(SeekFromBeginning(DataEnd));
     }
+    const std::int64_t DataBytes = fData->Cursor().Length;
     fData.reset();
     const bool DataSized = MMIO.Ascend(std::move(fDataChunk));
+    bool ListWritten = true;
+    if (Written && DataSized && !fTrailingList.empty()) {
+      auto List = MMIO.CreateChunk(*fRiffChunk, ckidList);
+      const auto Length = static_cast<std::int64_t>(fTrailingList.size());
+      ListWritten = List && MMIO.Write(MakeBlock(fTrailingList.data(), Length)) == Length &&
+                    MMIO.Ascend(std::move(List));
+    }
+    const bool RateStated = !Written || !DataSized || StateAverageRate(MMIO, DataBytes);
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));
-    if (Written) Clean = DataSized && RiffSized;
+    if (Written) Clean = DataSized && ListWritten && RateStated && RiffSized;
     fMMIOStream->Close();
   } catch (const EDSError&) {
     Clean = false;
@@ -262,6 +333,29 @@ bool TDSMMIOWaveStream::Finish() {
   fMMIOStream.reset();
   fFinishedCleanly = Clean && !fWriteFailed;
   return fFinishedCleanly;
+}
+
+bool TDSMMIOWaveStream::StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes) {
+  TDSWaveFormat& Format = fFormat->Format();
+  FormatRecord Record;
+  if (fFmtAt < 0 || Format.FormatTag() != WAVE_FORMAT_MPEGLAYER3 ||
+      readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
+      !isVariableMp3(Record))
+    return true;
+  const std::uint64_t Samples = fFormat->Fact().SampleLength();
+  if (Samples == 0) return true;  // no length to average over: the record keeps its estimate
+  const std::uint64_t Average =
+      (static_cast<std::uint64_t>(DataBytes) * Format.SamplesPerSec() + Samples / 2) / Samples;
+  const auto Rate = static_cast<std::uint32_t>(std::min<std::uint64_t>(Average, std::numeric_limits<std::uint32_t>::max()));
+  unsigned char Field[4];
+  for (int i = 0; i < 4; ++i) Field[i] = static_cast<unsigned char>(Rate >> (8 * i));
+  const std::int64_t End = MMIO.Seek(SeekFromCurrent(0));
+  const std::int64_t At = fFmtAt + static_cast<std::int64_t>(offsetof(WAVEFORMATEX, nAvgBytesPerSec));
+  if (MMIO.Seek(SeekFromBeginning(At)) != At || MMIO.Write(MakeBlock(Field, 4)) != 4 ||
+      MMIO.Seek(SeekFromBeginning(End)) != End)
+    return false;
+  Format.Data()->nAvgBytesPerSec = Rate;
+  return true;
 }
 
 std::string TDSMMIOWaveStream::Warning() const {
@@ -273,6 +367,10 @@ std::string TDSMMIOWaveStream::Warning() const {
     if (!Text.empty()) Text += "; ";
     Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +
             std::to_string(fFileDataSize) + " of them";
+  }
+  for (const std::string& TagWarning : fTagWarnings) {
+    if (!Text.empty()) Text += "; ";
+    Text += TagWarning;
   }
   return Text;
 }

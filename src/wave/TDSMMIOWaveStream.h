@@ -15,8 +15,10 @@
 //
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
 // chunk when the fact is valid, and the "data" header; the audio follows.
-// Finish (or, as a last resort, the destructor) writes the data and RIFF
-// sizes and closes the file. A write that would take the file past the
+// Finish (or, as a last resort, the destructor) writes the data size, a
+// "LIST" chunk after the data when SetTrailingList gave one, the average byte
+// rate into a variable bit rate MPEG Layer-3 record, the RIFF size, and
+// closes the file. A write that would take the file past the
 // 4 GiB RIFF limit is refused (-1).
 //
 // Failures of the file on the way raise EDSError. One thread at a time.
@@ -25,12 +27,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "stream/TDSChildStream.h"
 #include "stream/TDSStream.h"
 #include "wave/TDSMMIOStream.h"
 #include "wave/TDSRiffChunk.h"
 #include "wave/TDSWaveStreamFormat.h"
+#include "wave/WaveTags.h"
 
 class TDSMMIOWaveStream : public TDSStream {
  public:
@@ -79,18 +83,32 @@ class TDSMMIOWaveStream : public TDSStream {
   // seeks false; the format stays.
   bool Finish();
 
+  // Writing: the body of a "LIST" chunk ("INFO" and its texts) that Finish
+  // puts after the data; empty for none.
+  void SetTrailingList(std::vector<std::uint8_t> Body) { fTrailingList = std::move(Body); }
+
   // The data chunk declares more bytes than the file holds (found at opening,
   // or when a read came up short).
   bool IsDataShort() const { return fDataShort; }
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
+  // Reading: the file's metadata, from its "LIST"/"INFO", "bext" and
+  // "id3 "/"ID3 " chunks wherever they stand in the form (a field the ID3
+  // tag gives wins over INFO, and INFO over bext). Each chunk is read within
+  // its own bounds; a malformed one is skipped as far as it is malformed,
+  // and Warning names it.
+  const TWaveTags& Tags() const { return fTags; }
+
   // A sentence about the tolerated faults of the file (sizes of the format
   // record replaced, a short data chunk, an odd chunk without its pad byte
-  // before the data), or empty.
+  // before the data, malformed metadata), or empty.
   std::string Warning() const;
 
  private:
   bool Writing() const;
+  // Writes the true average byte rate of a variable bit rate MPEG Layer-3
+  // stream into its record; false when the file refused.
+  bool StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes);
 
   std::unique_ptr<TDSMMIOStream> fMMIOStream;
   std::unique_ptr<TDSRiffChunk> fRiffChunk;
@@ -101,6 +119,10 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
+  TWaveTags fTags;
+  std::vector<std::string> fTagWarnings;
+  std::int64_t fFmtAt = -1;  // file offset of the format record, when writing
+  std::vector<std::uint8_t> fTrailingList;
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;

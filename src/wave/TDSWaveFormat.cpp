@@ -171,6 +171,12 @@ void TDSWaveFormat::SetBitsPerSample(std::uint16_t Value) {
   InvalidateDerived();
 }
 
+void TDSWaveFormat::SetAvgBytesPerSec(std::uint32_t Value) {
+  Reserve(MinimumSize);
+  Put32(oAvgBytesPerSec, Value);
+  fKnown |= FieldBit(wfAvgBytesPerSec);
+}
+
 void TDSWaveFormat::InvalidateDerived() {
   fKnown &= ~(FieldBit(wfAvgBytesPerSec) | FieldBit(wfBlockAlign) | FieldBit(wfExtraSize));
 }

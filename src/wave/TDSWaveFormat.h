@@ -83,6 +83,9 @@ class TDSWaveFormat : public TDSFormat {
   void SetChannels(std::uint16_t Value);
   void SetSamplesPerSec(std::uint32_t Value);
   void SetBitsPerSample(std::uint16_t Value);
+  // A wanted byte rate (for MPEG Layer-3, the bit rate; 0 a variable one).
+  // The four setters above forget it again.
+  void SetAvgBytesPerSec(std::uint32_t Value);
   void InvalidateDerived();
 
   // (Ms x nAvgBytesPerSec) div 1000.

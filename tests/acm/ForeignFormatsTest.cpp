@@ -99,7 +99,8 @@ TEST_P(ForeignFormats, CompressToTheSamplesOtherReadersDecode)
     std::string make = f.Make;
     for (auto [from, to] : {std::pair<std::string, std::string>{"TONE48", tone48k.string()},
                             {"TONE", tone8k.string()}, {"IN", in.string()}})
-        for (std::size_t at; (at = make.find(from)) != std::string::npos;)
+        // Searched on after each replacement: a temporary folder's name may hold "IN".
+        for (std::size_t at = 0; (at = make.find(from, at)) != std::string::npos; at += to.size() + 2)
             make.replace(at, from.size(), "'" + to + "'");
     ASSERT_TRUE(Shell(make)) << make;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "codecs/Mp3Frames.h"
+
 #include <cstring>
 #include <optional>
 #include <string>
@@ -26,6 +28,7 @@ FormatBuffer mp3At(uint16_t channels, uint32_t rate, uint32_t kbit) {
   r.wfx.cbSize = MPEGLAYER3_WFX_EXTRA_BYTES;
   r.wID = MPEGLAYER3_ID_MPEG;
   r.nFramesPerBlock = 1;
+  r.nBlockSize = uint16_t(frameBytes(rate, kbit));
   FormatBuffer b;
   std::memcpy(b.bytes.data(), &r, sizeof r);
   return b;

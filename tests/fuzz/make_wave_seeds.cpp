@@ -7,6 +7,15 @@
 
 #include "../wave/WaveTestSupport.h"
 
+namespace {
+
+template <std::size_t N>
+Bytes Text(const char (&Literal)[N]) {
+  return Bytes(Literal, Literal + N - 1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_wave_seeds FOLDER\n");
@@ -80,6 +89,11 @@ int main(int argc, char** argv) {
       {"rifx-pcm16.wav", Rifx},
       {"rf64-pcm16.wav", Rf64({Chunk("ds64", Ds64(4 + 36 + 24 + 208, 200, 50)), Pcm,
                                Chunk("data", Pattern(200), 0xFFFFFFFF)})},
+      // Metadata: INFO texts (one without its NUL, one of odd size), a broadcast
+      // extension, and an ID3v2 tag's header with a frame.
+      {"metadata.wav", Riff({Chunk("bext", Pattern(338)), Pcm, Chunk("data", Pattern(40)),
+                             Chunk("LIST", Text("INFOINAM\x05\0\0\0Title\0IART\x04\0\0\0Anne")),
+                             Chunk("id3 ", Text("ID3\x04\0\0\0\0\0\x11TIT2\0\0\0\x07\0\0\x03Hello\0"))})},
   };
   for (const auto& Seed : Seeds) WriteFile((Folder / Seed.Name).string(), Seed.File);
   return 0;

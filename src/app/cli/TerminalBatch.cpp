@@ -15,6 +15,7 @@
 #include "app/core/BatchReport.h"
 #include "app/core/BatchSelection.h"
 #include "app/core/DestFormat.h"
+#include "app/core/FormatText.h"
 #include "app/core/Paths.h"
 #include "app/core/ThreadPriority.h"
 #include "wave/TDSWaveFormat.h"
@@ -189,7 +190,8 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   const int failed = static_cast<int>(outcome.Failed.size()) + selection.Failed;
   // Every file that was to be compressed counts, the skipped ones too.
   std::string summary = std::to_string(outcome.Compressed) + " of " +
-                        std::to_string(batch.State().FileCount + selection.Failed) + " files compressed";
+                        std::to_string(batch.State().FileCount + selection.Failed) + " files compressed at " +
+                        EncodingText(settings);
   if (outcome.Complete > 0) summary += ", " + std::to_string(outcome.Complete) + " already complete";
   if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
   if (failed > 0) summary += ", " + std::to_string(failed) + " failed";

@@ -18,6 +18,7 @@
 #include "app/core/Processors.h"
 #include "app/core/Trash.h"
 #include "stream/TDSStream.h"
+#include "wave/MetadataChunks.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
@@ -242,10 +243,12 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
       job.StreamFactory->Reset();
       job.StreamFactory->TargetFormat().Assign(&fDestFormat);
       job.StreamFactory->RealTime = fSettings.Quick;
+      job.StreamFactory->VbrQuality = EffectiveVbrQuality(fSettings);
       job.StreamFactory->Threaded = false;
       job.DestStream = job.StreamFactory->CreateWrite(job.Outputs->WaveTempName(), *format, &why);
       why = ReasonWithoutName(why, job.Outputs->WaveTempName());
       if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
+      if (job.DestStream) CarryTags(job);
     } else if (why.empty()) {
       why = "cannot be opened as a WAVE file";
     }
@@ -284,6 +287,17 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
     return false;
   }
   return true;
+}
+
+void TBatch::CarryTags(TFileJob& job) const {
+  TEncodedMp3 encoded;
+  encoded.VbrQuality = EffectiveVbrQuality(fSettings);
+  encoded.EncoderQuality = fSettings.Quick ? 5 : 2;
+  if (TDSMMIOWaveStream* source = TDSMMIOWaveStream::FileOf(*job.SourceStream)) encoded.Tags = source->Tags();
+  if (TDSMMIOWaveStream* dest = TDSMMIOWaveStream::FileOf(*job.DestStream)) {
+    dest->SetTrailingList(InfoListBody(encoded.Tags));
+  }
+  job.Outputs->SetEncoded(std::move(encoded));
 }
 
 void TBatch::CloseChains(TFileJob& job) {
@@ -364,6 +378,7 @@ void TBatch::AnswerInterruption() {
       // The partial output is finished like a whole one; only the source stays.
       std::string why;
       if (!job->Outputs->Finish(false, &why)) fView.FileFailed(job->Names.SourceFileName, why);
+      if (!job->Outputs->RawWarning().empty()) fView.Warning(job->Outputs->RawWarning());
       kept = job->Outputs->Placed();
     }
     job->Outputs.reset();  // whatever was not put in place goes; earlier outputs stay
@@ -381,6 +396,7 @@ void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
     return;
   }
   ++fOutcome.Compressed;
+  if (!job.Outputs->RawWarning().empty()) fView.Warning(job.Outputs->RawWarning());
   // Last, once the outputs are verified: a source replaced or rewritten since
   // it was locked is not the audio its outputs hold.
   const std::string warning = sourceGoes ? job.SourceLock->ChangeSinceTaken(source) : sourceWarning;

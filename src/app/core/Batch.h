@@ -41,6 +41,7 @@
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
 #include "app/core/SourceFacts.h"
+#include "app/core/WavToMp3.h"
 #include "app/core/SourceLock.h"
 
 class TDSStream;
@@ -223,6 +224,9 @@ class TBatch {
   // The captions follow the file in flight that started first.
   void ShowFirstInFlight();
   bool SeveralAtOnce() const { return fState.FilesAtOnce > 1; }
+  // The source's tags go into the WAVE output (a LIST chunk after its data)
+  // and, with what the encoder was asked, to the raw MP3 file.
+  void CarryTags(TFileJob& job) const;
 
   const TSettings& fSettings;
   const TDSWaveFormat& fDestFormat;

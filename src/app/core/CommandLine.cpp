@@ -1,5 +1,6 @@
 #include "app/core/CommandLine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -8,6 +9,8 @@
 #include "app/core/FileList.h"
 #include "app/core/OptionTable.h"
 #include "app/core/Paths.h"
+#include "codecs/Mp3Frames.h"
+#include "stream/EConvertError.h"
 
 namespace fs = std::filesystem;
 
@@ -214,6 +217,22 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   return ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
+namespace {
+
+// A constant bit rate must be one that the target rate's MPEG version has; the
+// rate may come after it on the line, so this is checked at the end.
+void CheckBitRate(const TSettings& settings, const TUnattendedOptions& options) {
+  if (options.BitRateOption.empty()) return;
+  const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
+  if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return;
+  std::string list;
+  for (const int rate : allowed) list += (list.empty() ? "" : ", ") + std::to_string(rate);
+  throw ECommandLineError("'" + options.BitRateOption + "' is no bit rate at " +
+                          std::to_string(RateOf(settings.Frequency)) + " Hz: allowed are " + list + " kbit/s");
+}
+
+}  // namespace
+
 TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& commandLine,
                                     const TFolderMover& moveFolder) {
   TUnattendedOptions result;
@@ -246,6 +265,7 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
     if (ApplySlashOptions(target, argument)) continue;
     RefuseArgument(commandLine, argument, result);
   }
+  CheckBitRate(settings, result);
   // Checked after the options, so that a wrong option alone is named as such.
   if (!commandLine.HasSource) {
     throw ECommandLineError("no source named: ondrix FOLDER/*.wav [OPTION]... (ondrix --help lists the options)");

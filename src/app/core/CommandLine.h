@@ -50,11 +50,14 @@ struct TUnattendedOptions {
   std::vector<std::string> Warnings;          // unknown slash options, each named
   bool Recursive = false;  // the subfolders' files too (/recursive, -r)
   std::string ReportFile;  // where the JSON report goes: a path from the start folder, "-" standard output, "" none
+  std::string BitRateOption;            // the last /bitrate= given, for its check
 };
 
 // Applies an unattended start's command line: the defaults (OutDir the folder
 // shown now, in settings.InDir), then moveFolder to the source folder (none when
-// it is empty), then each option in order, the later one winning.
+// it is empty), then each option in order, the later one winning. A
+// /bitrate= that the target rate does not allow is refused once every option
+// is read, with the bit rates it allows.
 //
 // Errors: no source, an unknown GNU option, a GNU value out of its range or a
 // flag given a value throw ECommandLineError naming the option; a bad number

@@ -8,5 +8,10 @@ TDSWaveFormat& BuiltDestFormat(const TSettings& settings, TDSWaveFormat& destFor
   destFormat.SetChannels(settings.Stereo ? 2 : 1);
   destFormat.SetSamplesPerSec(static_cast<std::uint32_t>(RateOf(settings.Frequency)));
   destFormat.SetBitsPerSample(0);
+  if (EffectiveVbrQuality(settings) >= 0) {
+    destFormat.SetAvgBytesPerSec(0);
+  } else if (settings.BitRate != 0) {
+    destFormat.SetAvgBytesPerSec(static_cast<std::uint32_t>(EffectiveBitRate(settings)) * 1000 / 8);
+  }
   return destFormat;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The target of the compression, built from the settings: MPEG Layer-3 (tag
-// 85), the channels and the rate of the settings, 0 bits per sample. The codec
-// completes the rest (and so chooses the bit rate) when the write chain is built.
+// 85), the channels and the rate of the settings, 0 bits per sample, and the
+// byte rate of a chosen constant bit rate (0 for a variable one). The codec
+// completes the rest (and, on Automatic, chooses the bit rate) when the write
+// chain is built.
 
 #include "app/core/Settings.h"
 #include "codecs/WaveFormatRecord.h"  // WAVE_FORMAT_MPEGLAYER3, tag 85

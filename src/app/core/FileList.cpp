@@ -17,6 +17,7 @@
 #include "app/core/DestFormat.h"
 #include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
+#include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveStreamFormat.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +141,15 @@ TFileInfo ReadFileInfo(const std::string& fileName) {
     if (info.Why.empty()) info.Why = "its format cannot be read";
   }
   return info;
+}
+
+TWaveTags ReadFileTags(const std::string& fileName) {
+  try {
+    if (const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fileName)) return file->Tags();
+  } catch (const std::exception&) {
+    // A file that cannot be read has no tags to show.
+  }
+  return {};
 }
 
 std::string ReasonWithoutName(const std::string& message, const std::string& fileName) {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "wave/WaveTags.h"
 #include <vector>
 
 struct TFileItem {
@@ -41,6 +43,9 @@ struct TFileInfo {
 
 // Why is the reason alone: whoever reports it names the file.
 TFileInfo ReadFileInfo(const std::string& fileName);
+
+// The file's metadata (LIST/INFO, bext, ID3); none when it cannot be read.
+TWaveTags ReadFileTags(const std::string& fileName);
 
 // The library's messages name their file first ("name: reason"); the reason
 // alone, for a caller that names the file itself. Other texts stay whole.

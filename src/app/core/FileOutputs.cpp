@@ -88,10 +88,12 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   if (fSettings.OutputMp3) {
     fRaw = TOutputFile::Begin(fNames.RawMp3Name, why);
     if (!fRaw) return false;
-    if (!WavToMp3(fWave->TempName(), fRaw->TempName(), &reason)) {
+    std::string warning;
+    if (!WavToMp3(fWave->TempName(), fRaw->TempName(), fEncoded, &reason, &warning)) {
       if (why != nullptr) *why = WithFinalNames(reason, *fWave, fRaw.get());
       return false;
     }
+    if (!warning.empty()) fRawWarning = fNames.RawMp3Name + ": " + warning;
     if (forSourceRemoval && !VerifyRawMp3File(fRaw->TempName(), audio, &reason)) {
       return fail(fNames.RawMp3Name, reason);
     }

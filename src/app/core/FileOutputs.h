@@ -8,11 +8,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/core/OutputFile.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
+#include "app/core/WavToMp3.h"
 
 class TFileOutputs {
  public:
@@ -33,6 +35,12 @@ class TFileOutputs {
   // *why naming the output and the reason; outputs put in place before a
   // failure stay.
   bool Finish(bool forSourceRemoval, std::string* why);
+  // What the raw ".mp3" gets before the audio: the source's tags and the
+  // encoder's settings for its header frame.
+  void SetEncoded(TEncodedMp3 encoded) { fEncoded = std::move(encoded); }
+  // Why the raw ".mp3" went without its header frame, naming it; or empty.
+  const std::string& RawWarning() const { return fRawWarning; }
+
   // The outputs Finish put in place.
   const std::vector<std::string>& Placed() const { return fPlaced; }
 
@@ -45,4 +53,6 @@ class TFileOutputs {
   std::unique_ptr<TOutputFile> fWave;
   std::unique_ptr<TOutputFile> fRaw;
   std::vector<std::string> fPlaced;
+  TEncodedMp3 fEncoded;
+  std::string fRawWarning;
 };

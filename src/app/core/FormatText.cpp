@@ -1,21 +1,27 @@
 #include "app/core/FormatText.h"
 
-#include <array>
-
-namespace {
-constexpr std::array<int, 9> kKbitPerChannel = {64, 64, 64, 32, 32, 32, 20, 20, 16};
+std::string NominalBitRateText(const TSettings& settings) {
+  if (settings.Stereo && ClampFrequency(settings.Frequency) > 2) return "Not Valid";
+  const int quality = EffectiveVbrQuality(settings);
+  if (quality >= 0) return "VBR " + std::to_string(quality);
+  return std::to_string(EffectiveBitRate(settings)) + "Kb/s";
 }
 
-std::string NominalBitRateText(int frequency, bool stereo) {
-  const int index = ClampFrequency(frequency);
-  const int perChannel = kKbitPerChannel[index];
-  if (!stereo) return std::to_string(perChannel) + "Kb/s";
-  if (index <= 2) return std::to_string(2 * perChannel) + "Kb/s";
-  return "Not Valid";
+std::string EncodingText(const TSettings& settings) {
+  const int quality = EffectiveVbrQuality(settings);
+  if (quality >= 0) return "variable bit rate, quality " + std::to_string(quality);
+  return std::to_string(EffectiveBitRate(settings)) + " kbit/s";
+}
+
+std::string TitleAndArtistText(const TWaveTags& tags) {
+  const std::string title = tags.Value("TITLE");
+  const std::string artist = tags.Value("ARTIST");
+  if (title.empty() || artist.empty()) return title + artist;
+  return artist + " - " + title;
 }
 
 std::string SummaryLine(const TSettings& settings) {
   return "Compression : " + std::to_string(RateOf(settings.Frequency)) + " Hz, " +
          (settings.Stereo ? "Stereo, " : "Mono, ") + (settings.Quick ? " Quick " : "Slow ") +
-         NominalBitRateText(settings.Frequency, settings.Stereo);
+         NominalBitRateText(settings);
 }

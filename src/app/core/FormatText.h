@@ -4,11 +4,19 @@
 #include <string>
 
 #include "app/core/Settings.h"
+#include "wave/WaveTags.h"
 
-// The nominal bit rate: "64Kb/s" style for mono, twice the per-channel figure
-// for stereo at 48000, 44100 or 32000 Hz, "Not Valid" for stereo at lower rates.
-// For display and the preferences' check only: the codec chooses the real rate.
-std::string NominalBitRateText(int frequency, bool stereo);
+// The bit rate written: the chosen constant bit rate, or on Automatic the
+// codec's (64 kbit/s per channel at 32000 to 48000 Hz, 32 at 16000 to 24000,
+// 24 at 11025 and 12000, 16 at 8000), as "128Kb/s"; "VBR 2" for a variable bit
+// rate; "Not Valid" for stereo below 32000 Hz.
+std::string NominalBitRateText(const TSettings& settings);
+
+// For the terminal: "128 kbit/s" or "variable bit rate, quality 2".
+std::string EncodingText(const TSettings& settings);
+
+// "Artist - Title", or the one of them a file has; empty for neither.
+std::string TitleAndArtistText(const TWaveTags& tags);
 
 // "Compression : 44100 Hz, Stereo,  Quick 128Kb/s" for the defaults.
 std::string SummaryLine(const TSettings& settings);

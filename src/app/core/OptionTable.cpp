@@ -81,6 +81,26 @@ std::vector<TOptionSpec> MakeTable() {
          if (a.Text.empty()) throw ECommandLineError("the report needs a file name (--report=FILE), or - for standard output");
          t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.CommandLine, a.Text);
        }},
+      // A constant bit rate or a variable one: the later of the two wins. The
+      // bit rates a target rate allows are checked once the line is read.
+      {"/bitrate=", 9, "bitrate", 0, V::Number, 8, 320, 0, "/Bitrate=kbit/s",
+       "(--bitrate=N) constant bit rate: 32 to 320 kbit/s at 32000-48000 Hz,\n"
+       "                     8 to 160 at 8000-24000 Hz (default: 64 kbit/s a channel, less below\n"
+       "                     32000 Hz)",
+       [](const TOptionTarget& t, const TOptionArgument& a) {
+         t.Settings.BitRate = StrToInt(a.Text);
+         t.Settings.VbrQuality = -1;
+         t.Options.BitRateOption = a.Text;
+       }},
+      {"/vbr=", 5, "vbr", 0, V::Number, 0, 9, 0, "/VBR=0...9",
+       "(--vbr=Q) variable bit rate at quality 0 (best) to 9 (smallest)",
+       [](const TOptionTarget& t, const TOptionArgument& a) {
+         if (StrToInt(a.Text) != a.Number) {
+           throw ECommandLineError("'" + a.Text + "' is out of range for /vbr= (0 best to 9 smallest)");
+         }
+         t.Settings.VbrQuality = a.Number;
+         t.Options.BitRateOption.clear();
+       }},
   };
 }
 

@@ -84,9 +84,13 @@ class TCountingDecoder {
                 " channels where the file declares " + std::to_string(expected.Rate) + " Hz, " +
                 std::to_string(expected.Channels);
     }
-    // The samples at the stream's own rate.
+    // The samples at the stream's own rate. A raw file's header frame makes
+    // the decoder cut the delay and the padding, each rounded to a sample of
+    // the reduced output: up to two of those may be missing.
     const std::int64_t samples = fOutputRate > 0 ? fDecoded * fRate / fOutputRate : 0;
-    if (problem.empty() && (samples < expected.Samples || samples > expected.Samples + kMp3Delay + 2 * kLongestFrame)) {
+    const std::int64_t rounding = fOutputRate > 0 ? 2 * (fRate / fOutputRate) : 0;
+    if (problem.empty() &&
+        (samples < expected.Samples - rounding || samples > expected.Samples + kMp3Delay + 2 * kLongestFrame)) {
       problem = "its MP3 data decodes to " + std::to_string(samples) + " samples where its fact says " +
                 std::to_string(expected.Samples);
     }

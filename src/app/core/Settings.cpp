@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codecs/Mp3Frames.h"
+
 int ClampFrequency(int frequency) {
   return std::clamp(frequency, 0, static_cast<int>(RateTable.size()) - 1);
 }
@@ -26,4 +28,24 @@ void SetDefaults(TSettings& settings) {
   settings.MoveToTrash = false;
   settings.FilesAtOnce = AutomaticFilesAtOnce;
   settings.SkipExisting = false;
+  settings.BitRate = 0;
+  settings.VbrQuality = -1;
+}
+
+std::vector<int> AllowedBitRates(int frequency) {
+  const std::vector<unsigned> rates = mp3Bitrates(static_cast<std::uint32_t>(RateOf(frequency)));
+  return {rates.begin(), rates.end()};
+}
+
+int EffectiveVbrQuality(const TSettings& settings) {
+  return settings.VbrQuality >= kBestVbrQuality && settings.VbrQuality <= kSmallestVbrQuality ? settings.VbrQuality
+                                                                                              : -1;
+}
+
+int EffectiveBitRate(const TSettings& settings) {
+  if (EffectiveVbrQuality(settings) >= 0) return 0;
+  const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
+  if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return settings.BitRate;
+  return static_cast<int>(
+      suggestedBitrate(static_cast<std::uint32_t>(RateOf(settings.Frequency)), settings.Stereo ? 2 : 1));
 }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // FilesAtOnce: one file per processor the process may use.
 inline constexpr int AutomaticFilesAtOnce = 0;
@@ -30,6 +31,9 @@ struct TSettings {
   bool SameDestinationDir = true;
   std::string OutDir;
   int Priority = 3;  // track bar position 2..8 (8 idle)
+  // Kept after the thirteen lines of the settings file.
+  int BitRate = 0;      // kbit/s of a constant bit rate; 0 Automatic (the codec's suggestion)
+  int VbrQuality = -1;  // a variable bit rate at LAME's quality 0 (best) to 9 (smallest); -1 none
 
   // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
   bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
@@ -62,3 +66,11 @@ int ClampPriority(int priority);
 
 // Every field but InDir to its default; OutDir becomes InDir (the folder shown now).
 void SetDefaults(TSettings& settings);
+
+// The constant bit rates allowed at a Frequency's rate, in kbit/s, lowest first.
+std::vector<int> AllowedBitRates(int frequency);
+// The bit rate of the target in kbit/s: BitRate when it is allowed at the
+// rate, else the codec's suggestion; 0 for a variable bit rate.
+int EffectiveBitRate(const TSettings& settings);
+// VbrQuality when it lies in 0..9, else -1.
+int EffectiveVbrQuality(const TSettings& settings);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -49,6 +50,14 @@ std::string ValueOf(const std::vector<std::string>& lines, const std::string& ke
     }
   }
   return {};
+}
+
+int NumberOr(const std::string& text, int otherwise) {
+  try {
+    return StrToInt(text);
+  } catch (const std::exception&) {
+    return otherwise;
+  }
 }
 
 std::string ReadWholeFile(const std::string& fileName) {
@@ -166,6 +175,9 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   settings.MoveToTrash = StrToBool(value("MoveToTrash"));
   settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
   settings.SkipExisting = StrToBool(value("SkipExisting"));
+  // A bit rate or quality that is no number reads as Automatic too.
+  settings.BitRate = NumberOr(value("BitRate"), 0);
+  settings.VbrQuality = NumberOr(value("VbrQuality"), -1);
   ReadWindowPlace(lines, settings.MainWindow);
   return true;
 }
@@ -194,6 +206,8 @@ std::string SettingsFileText(const TSettings& settings) {
   line("MoveToTrash", BoolToStr(settings.MoveToTrash));
   line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
   line("SkipExisting", BoolToStr(settings.SkipExisting));
+  line("BitRate", std::to_string(settings.BitRate));
+  line("VbrQuality", std::to_string(settings.VbrQuality));
   if (settings.MainWindow.Known()) {
     const TSettings::TWindowPlace& place = settings.MainWindow;
     const int values[4] = {place.Left, place.Top, place.Width, place.Height};

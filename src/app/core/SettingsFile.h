@@ -1,7 +1,8 @@
 #pragma once
 // The settings file Ondrix.ini: thirteen "key=value" lines ended by CR LF, in a
 // fixed order, then the keys added since (MoveToTrash, FilesAtOnce=Automatic or
-// a count, SkipExisting); a file without an added key reads as that setting's default.
+// a count, SkipExisting; BitRate and VbrQuality, not numbers read as
+// Automatic); a file without an added key reads as that setting's default.
 // Reading looks each key up case-insensitively in the first line that has it
 // before its first "="; values are taken as they are (Booleans are
 // true only for "True"). Lines of other keys are ignored and dropped at the next
@@ -35,7 +36,7 @@ void InitFichierIni(TSettings& settings, bool force, const std::string& iniFileN
 bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool withFolder,
                       const TFolderMover& moveFolder);
 
-// The thirteen lines as the file holds them.
+// The lines as the file holds them: the thirteen, then the two bit rate keys.
 std::string SettingsFileText(const TSettings& settings);
 
 // Creates the file's folder when missing and replaces the file; throws

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "codecs/Mp3Encoder.h"
+#include "codecs/Mp3InfoFrame.h"
+#include "wave/Id3Tags.h"
 #include "wave/TDSMMIOWaveStream.h"
 
 namespace {
@@ -26,9 +29,42 @@ bool WriteAll(int fd, const std::uint8_t* data, std::int64_t count) {
   return true;
 }
 
-}  // namespace
+// Reads the whole data chunk into the summary and goes back to its start;
+// false when a read failed.
+bool Summarise(TDSMMIOWaveStream& source, Mp3StreamSummary& summary) {
+  std::vector<std::uint8_t> buffer(kCopyBlock);
+  for (;;) {
+    const std::int64_t count = source.Read(MakeBlock(buffer.data(), kCopyBlock));
+    if (count < 0) return false;
+    if (count == 0) break;
+    summary.add(buffer.data(), static_cast<std::size_t>(count));
+  }
+  return source.Seek(SeekFromBeginning(0));
+}
 
-bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why) {
+// The bytes before the audio of a file Ondrix encoded: the tag, then the
+// header frame (left out, with *warning, when the audio cannot have one).
+bool EncodedHead(TDSMMIOWaveStream& source, const TEncodedMp3& encoded, std::vector<std::uint8_t>& head,
+                 std::string* warning) {
+  head = RenderId3v24(encoded.Tags);
+  Mp3StreamSummary summary;
+  if (!Summarise(source, summary)) return false;
+  Mp3InfoFacts facts;
+  facts.samples = source.GetFormat()->Fact().SampleLength();
+  facts.vbrQuality = encoded.VbrQuality;
+  facts.encoderQuality = encoded.EncoderQuality;
+  facts.encoder = mp3EncoderName();
+  std::string why;
+  if (const auto frame = BuildInfoFrame(summary, facts, &why)) {
+    head.insert(head.end(), frame->begin(), frame->end());
+  } else if (summary.frames() > 0 && warning != nullptr) {
+    *warning = "no header frame was written: " + why;
+  }
+  return true;
+}
+
+bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, const TEncodedMp3* encoded,
+                 std::string* why, std::string* warning) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
@@ -46,12 +82,24 @@ bool WavToMp3(const std::string& sourceName, const std::string& targetName, std:
   }
   if (!source) return fail(sourceName + ": " + (openWhy.empty() ? "cannot be read" : openWhy));
 
+  std::vector<std::uint8_t> head;
+  try {
+    if (encoded != nullptr && !EncodedHead(*source, *encoded, head, warning)) {
+      return fail(sourceName + ": a read failed");
+    }
+  } catch (const std::exception& e) {
+    return fail(sourceName + ": " + (*e.what() ? e.what() : "a read failed"));
+  }
+
   const int fd = open(targetName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail(targetName + ": " + std::strerror(errno));
   std::vector<std::uint8_t> buffer(kCopyBlock);
   std::string problem;
+  if (!WriteAll(fd, head.data(), static_cast<std::int64_t>(head.size()))) {
+    problem = targetName + ": " + std::strerror(errno);
+  }
   try {
-    for (;;) {
+    while (problem.empty()) {
       const std::int64_t count = source->Read(MakeBlock(buffer.data(), kCopyBlock));
       if (count == 0) break;
       if (count < 0) {
@@ -69,4 +117,15 @@ bool WavToMp3(const std::string& sourceName, const std::string& targetName, std:
   if (close(fd) != 0 && problem.empty()) problem = targetName + ": " + std::strerror(errno);
   if (!problem.empty()) return fail(problem);
   return true;
+}
+
+}  // namespace
+
+bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why) {
+  return WriteRawMp3(sourceName, targetName, nullptr, why, nullptr);
+}
+
+bool WavToMp3(const std::string& sourceName, const std::string& targetName, const TEncodedMp3& encoded,
+              std::string* why, std::string* warning) {
+  return WriteRawMp3(sourceName, targetName, &encoded, why, warning);
 }

@@ -1,10 +1,32 @@
 #pragma once
-// The raw ".mp3" copy of an MPEG Layer-3 WAVE file: exactly the bytes of its
-// "data" chunk, wherever the chunk starts, 32767 bytes at a time. UI thread.
+// The raw ".mp3" file of an MPEG Layer-3 WAVE file. UI thread.
+//
+// The copy of an already compressed source is exactly the bytes of its "data"
+// chunk, wherever the chunk starts. The raw file of a WAVE file Ondrix
+// encoded itself starts with an ID3v2.4 tag (when there are tags) and a
+// header frame that states its frames, bytes, seek table, encoder delay and
+// end padding, so that players show its exact length and gapless decoders
+// give back exactly the source's samples; the data chunk's bytes follow.
+// Both read the source in blocks of 32767 bytes.
 
 #include <string>
+
+#include "wave/WaveTags.h"
+
+// What Ondrix puts before the audio of a file it encoded.
+struct TEncodedMp3 {
+  TWaveTags Tags;          // the source's metadata; no tag when empty
+  int VbrQuality = -1;     // the variable bit rate's quality, -1 for a constant one
+  int EncoderQuality = 5;  // LAME's quality: 5 quick, 2 slow
+};
 
 // False, with *why saying what went wrong, when the source cannot be read as a
 // WAVE file, the target would be the source itself, or a read, write or close
 // failed; a target already begun is left as it is.
 bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why);
+
+// The same with the tag and the header frame before the data. When the data
+// cannot be described by a header frame (it is not whole MPEG Layer-3 frames),
+// the file is written without one and *warning says why.
+bool WavToMp3(const std::string& sourceName, const std::string& targetName,
+              const TEncodedMp3& encoded, std::string* why, std::string* warning);

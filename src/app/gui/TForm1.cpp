@@ -326,7 +326,10 @@ void TForm1::ShowFirstSelected() {
     try {
       const std::unique_ptr<TDSWaveStreamFormat> read = HDSWaveStreamFactory::FileFormat(file);
       if (read) {
-        format = ToQString(TDSACMFormatDetails(read->Format()).Description);
+        // The format, then the title and artist when the file has them.
+        std::string text = TDSACMFormatDetails(read->Format()).Description;
+        if (const std::string names = TitleAndArtistText(ReadFileTags(file)); !names.empty()) text += "  " + names;
+        format = ToQString(text);
         opened = fPlayer->Open(file);
       }
     } catch (const std::exception&) {

@@ -7,10 +7,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
@@ -19,6 +22,7 @@
 #include "app/core/Processors.h"
 #include "app/core/StartUp.h"
 #include "app/cli/ExitStatus.h"
+#include "codecs/Mp3Frames.h"
 #include "app/gui/Messages.h"
 #include "app/gui/TAppState.h"
 #include "app/gui/TFileListBox.h"
@@ -55,6 +59,9 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   Label1 = Place(new QLabel("Output Format :", GroupBox1), "Label1", QRect(12, 56, 120, 14));
   WAVCheck = Place(new QCheckBox("&WAV Mpeg Layer3 Format", GroupBox1), "WAVCheck", QRect(12, 74, 165, 17));
   MP3Check = Place(new QCheckBox("&MP3 Format", GroupBox1), "MP3Check", QRect(184, 74, 101, 17));
+  BitRateBox = Place(new QComboBox(GroupBox1), "BitRateBox", QRect(184, 50, 101, 22));
+  BitRateBox->setEditable(false);
+  BitRateBox->setToolTip("The bit rate: Automatic, a constant bit rate, or a variable one (VBR 0 best, 9 smallest)");
 
   DelCheck = Place(new QCheckBox("&Delete after Compress", this), "DelCheck", QRect(16, 114, 165, 17));
   // Ondrix's own: the deleted sources go to the desktop's trash instead.
@@ -94,6 +101,14 @@ void TPrefForm::BindControls() {
   TSettings& settings = fState.Settings;
   connect(FreqBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
     settings.Frequency = index;
+    ListBitRates();
+    CalculeKb();
+  });
+  connect(BitRateBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
+    if (index < 0) return;
+    const QPoint choice = BitRateBox->itemData(index).toPoint();
+    settings.BitRate = choice.x();
+    settings.VbrQuality = choice.y();
     CalculeKb();
   });
   connect(StereoCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
@@ -133,6 +148,30 @@ void TPrefForm::BindControls() {
   connect(BrowseButton, &QPushButton::clicked, this, &TPrefForm::BrowseClick);
 }
 
+void TPrefForm::ListBitRates() {
+  TSettings& settings = fState.Settings;
+  // Each item holds its choice as (BitRate, VbrQuality).
+  std::vector<QPoint> choices = {QPoint(0, -1)};
+  for (const int rate : AllowedBitRates(settings.Frequency)) choices.emplace_back(rate, -1);
+  for (int quality = kBestVbrQuality; quality <= kSmallestVbrQuality; ++quality) choices.emplace_back(0, quality);
+  const QPoint wanted(EffectiveVbrQuality(settings) >= 0 ? 0 : settings.BitRate, EffectiveVbrQuality(settings));
+  {
+    const QSignalBlocker blocker(BitRateBox);
+    BitRateBox->clear();
+    for (const QPoint& choice : choices) {
+      const QString text = choice.y() >= 0 ? QString("VBR %1").arg(choice.y())
+                           : choice.x() > 0 ? QString("%1 kbit/s").arg(choice.x())
+                                            : QString("Automatic");
+      BitRateBox->addItem(text, choice);
+    }
+  }
+  const auto found = std::find(choices.begin(), choices.end(), wanted);
+  const int index = found == choices.end() ? 0 : static_cast<int>(found - choices.begin());
+  BitRateBox->setCurrentIndex(index);
+  settings.BitRate = choices[static_cast<std::size_t>(index)].x();
+  settings.VbrQuality = choices[static_cast<std::size_t>(index)].y();
+}
+
 void TPrefForm::ShowSettings() {
   // Copied first: each control writes its own field back as it changes.
   const TSettings shown = fState.Settings;
@@ -154,6 +193,7 @@ void TPrefForm::ShowSettings() {
   DestCheck->setChecked(shown.SameDestinationDir);
   DestEdit->setText(ToQString(shown.OutDir));
   fState.Settings = shown;
+  ListBitRates();
   SampleCheckClick();
   DestCheckClick();
   CalculeKb();
@@ -201,7 +241,7 @@ bool TPrefForm::FormCreate() {
 }
 
 void TPrefForm::CalculeKb() {
-  KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings.Frequency, fState.Settings.Stereo)));
+  KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings)));
 }
 
 void TPrefForm::DestCheckClick() {

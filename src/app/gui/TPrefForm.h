@@ -52,6 +52,9 @@ class TPrefForm : public QDialog {
   QLabel* Label1;
   QCheckBox* WAVCheck;
   QCheckBox* MP3Check;
+  // The bit rate: "Automatic" (the codec's suggestion), the constant bit
+  // rates the chosen sample rate allows, and "VBR 0" to "VBR 9".
+  QComboBox* BitRateBox;
   QCheckBox* DelCheck;
   QCheckBox* TrashCheck;  // enabled only while DelCheck is checked
   QLabel* FilesLabel;  // "Files at once": Automatic (one per processor), 1, 2, ...
@@ -76,6 +79,9 @@ class TPrefForm : public QDialog {
 
  private:
   void BindControls();
+  // Fills BitRateBox with the choices of the settings' rate and selects the
+  // settings' choice (Automatic, and so the settings, when it is not allowed).
+  void ListBitRates();
   // With a destination folder that does not exist: asks whether to create
   // it, and does. False when it is still missing (declined or refused).
   bool OfferDestinationFolder();

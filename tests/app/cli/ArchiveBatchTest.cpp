@@ -73,7 +73,7 @@ TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
     const std::string wav = work / ("in/" + std::string(name) + "!.wav");
     const std::vector<std::uint8_t> data = DataChunk(wav);
     ExpectTone(data, seconds, 44100, 2);
-    EXPECT_EQ(FileBytes(work / ("in/" + std::string(name) + "!!s.mp3")), data) << name;
+    EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / ("in/" + std::string(name) + "!!s.mp3")), data)) << name;
   }
   // The outputs beside their sources (there when the run was killed) are never
   // taken as sources themselves.

@@ -57,8 +57,7 @@ TEST(TerminalBatch, OutputBothIntoADestinationFolder) {
   for (const char* name : {"a", "b"}) {
     const std::string wav = work / ("out/" + std::string(name) + ".wav");
     const std::vector<std::uint8_t> data = DataChunk(wav);
-    // The raw copy is exactly the data chunk.
-    EXPECT_EQ(FileBytes(work / ("out/" + std::string(name) + "!s.mp3")), data) << name;
+    EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / ("out/" + std::string(name) + "!s.mp3")), data)) << name;
     ExpectTone(data, 1.0, 32000, 2, name[0] == 'b' ? 6 : 2);
     EXPECT_TRUE(fs::exists(work / ("in/" + std::string(name) + ".wav")));
   }
@@ -104,7 +103,7 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_EQ(FileBytes(work / "old.mp3"), DataChunk(work / "old.wav"));
   EXPECT_EQ(FileBytes(work / "older.mp3"), DataChunk(work / "older.wav"));
   EXPECT_FALSE(fs::exists(work / "old!.wav"));
-  EXPECT_EQ(FileBytes(work / "new!!s.mp3"), DataChunk(work / "new!.wav"));
+  EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / "new!!s.mp3"), DataChunk(work / "new!.wav")));
 }
 
 // The fact chunk's sample count of a WAVE file Ondrix wrote.
@@ -166,7 +165,7 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
     SCOPED_TRACE(name);
     const std::string stem = work / ("in/" + std::string(name));
     const std::vector<std::uint8_t> data = DataChunk(stem + "!.wav");
-    EXPECT_EQ(FileBytes(stem + "!!s.mp3"), data);
+    EXPECT_TRUE(IsHeaderFrameThen(FileBytes(stem + "!!s.mp3"), data));
     ExpectTone(data, 1.5, 44100, 1, 1);
     EXPECT_NEAR(double(FactOf(FileBytes(stem + "!.wav"))), double(FramesFfmpegDecodes(stem + ".wav", 44100)), 2.0);
   }
@@ -218,7 +217,7 @@ TEST(TerminalBatch, NamedFilesThatCannotBeCompressed) {
     EXPECT_TRUE(Contains(run.err, line)) << line << "\n" << run.err;
   }
   EXPECT_FALSE(Contains(run.err, "\x1b")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "1 of 5 files compressed, 4 failed")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 of 5 files compressed at 128 kbit/s, 4 failed")) << run.err;
   ExpectTone(DataChunk(work / "song!.wav"), 0.5, 44100, 2);
 
   // A source that names no regular file: said, and nothing to compress.
@@ -269,7 +268,7 @@ TEST(TerminalBatch, OutputsNeverTakeTheirPlaceFromAnotherFile) {
   EXPECT_FALSE(fs::exists(work / "elsewhere/x!.wav"));
   EXPECT_TRUE(Contains(run.err, "elsewhere/x.wav: not in the source folder")) << run.err;
   EXPECT_EQ(Occurrences(run.err, "bad.wav"), 1) << run.err;
-  EXPECT_TRUE(Contains(run.err, "2 of 5 files compressed, 3 failed")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "2 of 5 files compressed at 128 kbit/s, 3 failed")) << run.err;
 
   // An empty destination folder would be the root: nothing starts.
   const TRun empty = RunOndrix(work.Path(), {"music/take.wav", "--dest="});
@@ -336,7 +335,7 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
   EXPECT_EQ(fs::exists(work / "b!!s.mp3"), yes);
   if (yes) {
     const std::vector<std::uint8_t> data = DataChunk(work / "b!.wav");
-    EXPECT_EQ(FileBytes(work / "b!!s.mp3"), data);
+    EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / "b!!s.mp3"), data));
     const TDecoded decoded = DecodeMp3(data);
     EXPECT_TRUE(decoded.ok);
     EXPECT_GT(decoded.Frames(), 0);

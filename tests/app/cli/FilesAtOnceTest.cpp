@@ -117,7 +117,7 @@ TEST(FilesAtOnce, AFailingFileLeavesTheOthersComplete) {
   EXPECT_TRUE(fs::exists(work / "broken.wav"));
   EXPECT_TRUE(Contains(run.err, work / "long.wav")) << run.err;
   EXPECT_TRUE(Contains(run.err, work / "broken.wav")) << run.err;
-  EXPECT_TRUE(Contains(run.err, "5 of 7 files compressed, 2 failed")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "5 of 7 files compressed at 128 kbit/s, 2 failed")) << run.err;
   for (const auto& entry : fs::directory_iterator(work.Path())) {
     EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary is left: " << entry.path();
   }

@@ -2,9 +2,11 @@
 
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data,
                    std::uint16_t* formatTag) {
@@ -89,4 +91,20 @@ double Rms(const TDecoded& decoded, int channel) {
     sum += v * v;
   }
   return frames > 0 ? std::sqrt(sum / static_cast<double>(frames)) : 0;
+}
+
+bool IsHeaderFrameThen(const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& data) {
+  std::size_t frameAt = 0;
+  if (raw.size() >= 10 && raw[0] == 'I' && raw[1] == 'D' && raw[2] == '3') {
+    // An ID3v2 tag: ten bytes of header, a syncsafe size, and a footer when flagged.
+    const std::size_t size = std::size_t{raw[6]} << 21 | std::size_t{raw[7]} << 14 | std::size_t{raw[8]} << 7 | raw[9];
+    frameAt = 10 + size + ((raw[5] & 0x10) != 0 ? 10 : 0);
+  }
+  if (raw.size() <= frameAt + data.size()) return false;
+  const std::size_t dataAt = raw.size() - data.size();
+  const std::string frame(raw.begin() + static_cast<std::ptrdiff_t>(frameAt),
+                          raw.begin() + static_cast<std::ptrdiff_t>(dataAt));
+  return raw[frameAt] == 0xFF && (frame.find("Info") != std::string::npos || frame.find("Xing") != std::string::npos) &&
+         frame.find("LAME") != std::string::npos &&
+         std::equal(data.begin(), data.end(), raw.begin() + static_cast<std::ptrdiff_t>(dataAt));
 }

@@ -24,3 +24,7 @@ TDecoded DecodeMp3(const std::vector<std::uint8_t>& mp3);
 double CrossingsPerSecond(const TDecoded& decoded, int channel);
 // Root mean square of one channel, full scale 1.
 double Rms(const TDecoded& decoded, int channel);
+
+// The raw MP3 file Ondrix encodes: the source's ID3v2 tag when it had tags,
+// an "Info" or "Xing" header frame, then exactly the data chunk.
+bool IsHeaderFrameThen(const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& data);

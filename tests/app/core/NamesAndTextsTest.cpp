@@ -97,7 +97,8 @@ TEST(FormatText, BitRateAndSummaryLine) {
       {2, true, true, "Compression : 32000 Hz, Stereo,  Quick 128Kb/s"},
       {0, false, true, "Compression : 48000 Hz, Mono,  Quick 64Kb/s"},
       {3, true, true, "Compression : 24000 Hz, Stereo,  Quick Not Valid"},
-      {6, false, false, "Compression : 12000 Hz, Mono, Slow 20Kb/s"},
+      {6, false, false, "Compression : 12000 Hz, Mono, Slow 24Kb/s"},  // the rate written
+      {7, false, true, "Compression : 11025 Hz, Mono,  Quick 24Kb/s"},
       {8, false, true, "Compression : 8000 Hz, Mono,  Quick 16Kb/s"},
       {8, true, true, "Compression : 8000 Hz, Stereo,  Quick Not Valid"},
       {-1, true, true, "Compression : 48000 Hz, Stereo,  Quick 128Kb/s"},  // none chosen yet

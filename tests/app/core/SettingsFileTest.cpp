@@ -14,7 +14,7 @@ const char* const kDefaultsText =
     "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
     "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
     "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nMoveToTrash=False\r\n"
-    "FilesAtOnce=Automatic\r\nSkipExisting=False\r\n";
+    "FilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\n";
 
 // Every field at a value other than its default and its initial state.
 std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
@@ -22,7 +22,7 @@ std::string FullFile(const std::string& replaceLine = {}, const std::string& wit
       "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
       "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
       "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nMoveToTrash=True\r\n"
-      "FilesAtOnce=3\r\nSkipExisting=True\r\n";
+      "FilesAtOnce=3\r\nSkipExisting=True\r\nBitRate=0\r\nVbrQuality=3\r\n";
   if (!replaceLine.empty()) {
     const std::size_t at = text.find(replaceLine);
     text.replace(at, replaceLine.size(), with);
@@ -189,7 +189,7 @@ TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
       "SameDestinationDir=False\rInDir=\n"
       "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
       "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
-      "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True";
+      "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True\nvbrquality=3\nBitRate=0";
   const TSettings s = ReadText(shuffled);
   EXPECT_EQ(SettingsFileText(s), SettingsFileText(expected));
 }
@@ -291,6 +291,28 @@ TEST(SettingsFile, LivesUnderTheConfigFolder) {
   EXPECT_EQ(DefaultIniFileName(), "/home/someone/.config/Ondrix/Ondrix.ini");
   if (saved) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
   setenv("HOME", home.c_str(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsFile, BitRateKeysReadAsAutomaticWhenAbsentOrNoNumber) {
+  struct Case {
+    std::string lines;
+    int bitRate, vbrQuality;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, -1},                                  // a file of the thirteen lines only
+      {"BitRate=192\r\n", 192, -1},
+      {"VbrQuality=2\r\nBitRate=320\r\n", 320, 2},  // both kept; the quality decides
+      {"BitRate=fast\r\nVbrQuality=\r\n", 0, -1},
+  };
+  for (const Case& c : cases) {
+    const TSettings s = ReadText(FullFile("BitRate=0\r\nVbrQuality=3\r\n", "") + c.lines);
+    EXPECT_EQ(s.BitRate, c.bitRate) << c.lines;
+    EXPECT_EQ(s.VbrQuality, c.vbrQuality) << c.lines;
+  }
 }
 
 }  // namespace

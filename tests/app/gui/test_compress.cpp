@@ -1,9 +1,11 @@
 // "Compress" in the main window runs the core's batch over the selected files;
 // an unattended start runs it at once and ends the program after it.
+#include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,7 +17,10 @@
 #include "app/core/FileList.h"
 #include "app/gui/TFileListBox.h"
 #include "app/gui/TForm1.h"
+#include "app/gui/TPrefForm.h"
 #include "app/gui/TextBridge.h"
+#include "codecs/Mp3Frames.h"
+#include "wave/TDSMMIOWaveStream.h"
 
 namespace {
 
@@ -23,6 +28,16 @@ namespace {
 bool IsMp3Wave(const QString& path) {
   const TFileInfo info = ReadFileInfo(ToStdString(path));
   return info.Readable && info.FormatTag == 85 && info.FactValid;
+}
+
+// The bit rate of the first frame in the "data" chunk of an MPEG Layer-3
+// WAVE file; 0 when there is none.
+unsigned FirstFrameKbit(const QString& path) {
+  const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(ToStdString(path), nullptr);
+  std::uint8_t header[4] = {};
+  if (!file || file->Read(MakeBlock(header, 4)) != 4) return 0;
+  const std::optional<Mp3FrameHeader> frame = parseFrameHeader(header);
+  return frame ? frame->kbitPerSec : 0;
 }
 
 }  // namespace
@@ -61,6 +76,30 @@ class TestCompress : public QObject {
     QStringList markers;
     for (int row = 0; row < form.ListBox->count(); ++row) markers << form.ListBox->item(row)->text();
     QCOMPARE(markers, (QStringList{"!", "w", "!", "w", "!"}));
+  }
+
+  // The bit rate chosen in the preferences is the one the frames are written at.
+  void ThePreferencesBitRateIsWritten() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/a.wav"), 0.5);
+    QDir::setCurrent(path);
+    TTestRun run;
+    run.Windows->Start();
+    TForm1& form = *run.Form1;
+    form.PrefButtonClick();
+    TPrefForm* prefs = run.PrefForm;
+    QVERIFY(QTest::qWaitForWindowExposed(prefs));
+    prefs->BitRateBox->setCurrentIndex(prefs->BitRateBox->findText("192 kbit/s"));
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(prefs->OK, Qt::LeftButton);
+    QCOMPARE(form.Label2->text(), QString("Compression : 44100 Hz, Stereo,  Quick 192Kb/s"));
+    QTest::mouseClick(form.Button4, Qt::LeftButton);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QVERIFY2(answerer.Texts().isEmpty(), qPrintable(answerer.Texts().join("; ")));
+    QCOMPARE(form.Batch().Outcome().Compressed, 1);
+    QCOMPARE(FirstFrameKbit(path + "/a!.wav"), 192U);
   }
 
   void NothingToCompress_data() {

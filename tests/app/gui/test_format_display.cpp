@@ -1,6 +1,7 @@
 // The main window over a folder of real files: the marker column, the
 // selection rules, the selected file's format, and the preview player's buttons.
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -161,6 +162,30 @@ class TestFormatDisplay : public QObject {
     ClickRow(form, "song.wav");
     ClickRow(form, "bad.wav", Qt::ControlModifier);
     QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
+  }
+
+  // A file with a title and an artist shows them after its format.
+  void TheTitleAndArtistFollowTheFormat() {
+    MixedFolder folder;
+    QFile song(folder.Path + "/song.wav");
+    QVERIFY(song.open(QIODevice::ReadWrite));
+    QByteArray bytes = song.readAll();
+    const QByteArray info = QByteArray("INFO") + QByteArray("INAM\x06\0\0\0Intro\0", 14) +
+                            QByteArray("IART\x04\0\0\0Ann\0", 12);
+    const auto le32 = [](quint32 v) {
+      QByteArray out;
+      for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+      return out;
+    };
+    bytes += "LIST" + le32(static_cast<quint32>(info.size())) + info;
+    bytes.replace(4, 4, le32(static_cast<quint32>(bytes.size() - 8)));
+    QVERIFY(song.seek(0));
+    QCOMPARE(song.write(bytes), bytes.size());
+    song.close();
+    auto run = StartIn(folder.Path);
+    TForm1& form = *run->Form1;
+    ClickRow(form, "song.wav");
+    QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo  Ann - Intro"));
   }
 
   // The format line follows the selection: "*.*" shows the first file that

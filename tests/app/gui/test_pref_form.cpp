@@ -30,7 +30,7 @@ QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
                    "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8",
-                   "MoveToTrash=False", "FilesAtOnce=Automatic", "SkipExisting=False"});
+                   "MoveToTrash=False", "FilesAtOnce=Automatic", "SkipExisting=False", "BitRate=0", "VbrQuality=-1"});
 }
 
 // A started interactive run with its dialog shown.
@@ -158,7 +158,7 @@ class TestPrefForm : public QObject {
     run.WriteIni(IniLines({"Frequency=4", "Stereo=False", "Quick=False", "OutputWav=True", "OutputMP3=True",
                            "DeleteAfterCompress=True", "Sample=True", "StartSample=00:20", "EndSapmple=02:00",
                            "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5",
-                           "MoveToTrash=True", "FilesAtOnce=1"}));
+                           "MoveToTrash=True", "FilesAtOnce=1", "BitRate=96"}));
     QVERIFY(run.PrefForm->FormCreate());
     TPrefForm* form = run.PrefForm;
     QCOMPARE(form->FilesBox->currentText(), QString("1"));
@@ -169,7 +169,8 @@ class TestPrefForm : public QObject {
     QVERIFY(form->DelCheck->isChecked());
     QVERIFY(form->TrashCheck->isChecked());
     QVERIFY(form->TrashCheck->isEnabled());
-    QCOMPARE(form->KbsLabel->text(), QString("32Kb/s"));
+    QCOMPARE(form->KbsLabel->text(), QString("96Kb/s"));
+    QCOMPARE(form->BitRateBox->currentText(), QString("96 kbit/s"));
     // Sample=True enables the excerpt fields; their check box stays disabled.
     QVERIFY(form->SampleCheck->isChecked());
     QVERIFY(!form->SampleCheck->isEnabled());
@@ -181,7 +182,7 @@ class TestPrefForm : public QObject {
     QCOMPARE(form->DestEdit->text(), QString("/tmp/out"));
     QCOMPARE(run.Form1->DirectoryListBox1->Directory(), in);
     QCOMPARE(QDir::currentPath(), in);
-    QCOMPARE(run.Form1->Label2->text(), QString("Compression : 22050 Hz, Mono, Slow 32Kb/s"));
+    QCOMPARE(run.Form1->Label2->text(), QString("Compression : 22050 Hz, Mono, Slow 96Kb/s"));
     QVERIFY(SaveScreenshot(form, "pref_form_loaded"));
   }
 
@@ -195,7 +196,7 @@ class TestPrefForm : public QObject {
     form->FilesBox->setCurrentIndex(1);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, 1);
     form->OK->click();
-    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting=False\r\n"));
+    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
     form->FilesBox->setCurrentIndex(0);
     QCOMPARE(s.run->State.Settings.FilesAtOnce, AutomaticFilesAtOnce);
     form->Defaut->click();
@@ -278,6 +279,29 @@ class TestPrefForm : public QObject {
     QCOMPARE(answerer.Texts(), QStringList{kNoOutput});
     QVERIFY(form->isVisible());
     QCOMPARE(s.run->IniText(), Defaults(s.Path()));
+  }
+
+  // The bit rate list follows the sample rate; the choice is saved after the
+  // thirteen lines and named in the summary line.
+  void BitRateChoice() {
+    Started s;
+    TPrefForm* form = s.run->PrefForm;
+    QCOMPARE(form->BitRateBox->currentText(), QString("Automatic"));
+    QCOMPARE(form->BitRateBox->count(), 1 + 14 + 10);
+    form->BitRateBox->setCurrentIndex(form->BitRateBox->findText("320 kbit/s"));
+    QCOMPARE(form->KbsLabel->text(), QString("320Kb/s"));
+    QTest::mouseClick(form->StereoCheck, Qt::LeftButton);
+    ChooseRow(form->FreqBox, 4);  // 22050 Hz: 320 kbit/s is no MPEG-2 rate
+    QCOMPARE(form->BitRateBox->currentText(), QString("Automatic"));
+    QCOMPARE(form->BitRateBox->itemText(form->BitRateBox->count() - 11), QString("160 kbit/s"));
+    form->BitRateBox->setCurrentIndex(form->BitRateBox->findText("VBR 2"));
+    QCOMPARE(form->KbsLabel->text(), QString("VBR 2"));
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(form->OK, Qt::LeftButton);
+    QVERIFY(answerer.Texts().isEmpty());
+    QVERIFY2(s.run->IniText().endsWith("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=2\r\n"),
+             qPrintable(s.run->IniText()));
+    QCOMPARE(s.run->Form1->Label2->text(), QString("Compression : 22050 Hz, Mono,  Quick VBR 2"));
   }
 
   void RestoreDefault() {

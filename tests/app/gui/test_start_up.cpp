@@ -31,7 +31,7 @@ void Touch(const QString& path) {
 const QString kMarkerIni = IniLines({"Frequency=4", "Stereo=False", "Quick=True", "OutputWav=True",
                                      "OutputMp3=False", "DeleteAfterCompress=False", "Sample=False",
                                      "StartSample=00:10", "EndSapmple=01:00", "InDir=", "SameDestinationDir=True",
-                                     "OutDir=", "Priority=8"});
+                                     "OutDir=", "Priority=8", "BitRate=0", "VbrQuality=-1"});
 
 QList<QWidget*> InteractiveControls(TForm1& form) {
   return {form.ListBox, form.Button1, form.PrefButton, form.Button2, form.Button4, form.GroupBox1};
@@ -70,8 +70,7 @@ class TestStartUp : public QObject {
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
-    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nMainLeft="),
-             qPrintable(ini));  // the window's place after the others
+    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft="), qPrintable(ini));  // the window's place after the others
     QVERIFY(SaveScreenshot(run.Form1, "form1_interactive"));
   }
 

@@ -216,7 +216,7 @@ class TestWindowWays : public QObject {
       frame = form.frameGeometry();
       QVERIFY(form.close());
       ini = run.IniText();
-      QVERIFY2(ini.endsWith(QString("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nMainLeft=%1\r\nMainTop=%2\r\nMainWidth=577\r\nMainHeight=435\r\n")
+      QVERIFY2(ini.endsWith(QString("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainWidth=577\r\nMainHeight=435\r\n")
                                 .arg(frame.x())
                                 .arg(frame.y())),
                qPrintable(ini));

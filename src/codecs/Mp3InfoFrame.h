@@ -1,0 +1,75 @@
+#pragma once
+// The header frame that starts a raw MP3 file: a Layer III frame holding no
+// audio but an "Info" block ("Xing" for a variable bit rate) with the number
+// of frames and bytes, a 100-entry seek table and a quality figure, followed
+// by the LAME extension that gapless decoders read: the encoder delay and the
+// end padding, the music length and CRC, and the CRC of the block itself.
+//
+// Mp3StreamSummary walks the frames of the audio as it is copied, in pieces
+// of any size; BuildInfoFrame makes the frame from what it learnt. One
+// thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "codecs/Mp3Frames.h"
+
+// CRC-16 with the polynomial 0x8005, reflected, starting at 0: the one both
+// CRCs of the LAME extension use.
+uint16_t crc16(const uint8_t* data, size_t size, uint16_t crc = 0);
+
+class Mp3StreamSummary {
+ public:
+  void add(const uint8_t* data, size_t size);
+
+  // Every byte so far belongs to a frame of one rate and channel count, and
+  // the last frame is whole. Empty audio is whole too.
+  bool whole() const;
+  // What is wrong when the audio is not whole.
+  std::string fault() const;
+
+  uint64_t frames() const { return fFrames; }
+  uint64_t bytes() const { return fBytes; }
+  uint16_t crc() const { return fCrc; }
+  bool sameBitrate() const { return fSameBitrate; }
+  // The first frame's header; none before a frame was seen.
+  const std::optional<Mp3FrameHeader>& first() const { return fFirst; }
+  unsigned lowestBitrate() const { return fLowestKbit; }
+  // Offset of the frame with that index (0 .. frames), nearly: the offsets of
+  // every stride-th frame are kept.
+  uint64_t offsetOfFrame(uint64_t index) const;
+
+ private:
+  void startFrame(const uint8_t header[4]);
+  void keepOffset(uint64_t offset);
+
+  uint64_t fBytes = 0;
+  uint64_t fFrames = 0;
+  uint64_t fNextFrame = 0;  // offset of the next frame header
+  uint8_t fHeader[4] = {};
+  unsigned fHeaderBytes = 0;  // bytes of the next header collected so far
+  uint16_t fCrc = 0;
+  std::optional<Mp3FrameHeader> fFirst;
+  bool fSameBitrate = true;
+  unsigned fLowestKbit = 0;
+  std::string fFault;
+  std::vector<uint64_t> fOffsets;  // of frames 0, stride, 2 stride, ...
+  uint64_t fStride = 1;
+};
+
+struct Mp3InfoFacts {
+  uint64_t samples = 0;  // per channel, at the stream's rate: the source's length
+  unsigned encoderDelay = kMp3EncoderDelay;
+  int vbrQuality = -1;  // LAME's 0..9 for a variable bit rate; -1 constant
+  int encoderQuality = 5;  // LAME's 0..9
+  std::string encoder;  // nine characters at most, "LAME3.100"
+};
+
+// The header frame, or none (*why says why) when the audio is not whole or
+// holds no frame to take the layout from. A length longer than the frames
+// hold is cut to theirs; a padding past the extension's twelve bits to 4095.
+std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio,
+                                                   const Mp3InfoFacts& facts, std::string* why);

@@ -1,0 +1,113 @@
+#include "wave/MetadataChunks.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <initializer_list>
+
+
+namespace {
+
+struct TInfoName {
+  const char* Id;
+  const char* Key;
+};
+
+// The INFO texts that have an ID3v2 counterpart, with the property name
+// TagLib gives it. ITRK and IPRT both name the track; ITRK is written.
+constexpr std::array<TInfoName, 16> kInfoNames = {{
+    {"INAM", "TITLE"},      {"IART", "ARTIST"},    {"IPRD", "ALBUM"},     {"ICRD", "DATE"},
+    {"IGNR", "GENRE"},      {"ICMT", "COMMENT"},   {"ITRK", "TRACKNUMBER"}, {"IPRT", "TRACKNUMBER"},
+    {"ICOP", "COPYRIGHT"},  {"ISFT", "ENCODING"},  {"ITCH", "ENCODEDBY"}, {"IENG", "ENGINEER"},
+    {"ILNG", "LANGUAGE"},   {"IMUS", "COMPOSER"},  {"IWRI", "LYRICIST"},  {"IPRO", "PRODUCER"},
+}};
+
+std::uint32_t Le32(const std::uint8_t* P) {
+  return static_cast<std::uint32_t>(P[0]) | static_cast<std::uint32_t>(P[1]) << 8 |
+         static_cast<std::uint32_t>(P[2]) << 16 | static_cast<std::uint32_t>(P[3]) << 24;
+}
+
+std::string Offset(std::int64_t At) { return std::to_string(At); }
+
+// Digits with a separator at each of the places At, all made Separator:
+// "2024:05:17" as "2024-05-17"; empty when Text is not of that form.
+std::string Normalised(const std::string& Text, std::size_t Length, std::initializer_list<std::size_t> At,
+                       char Separator) {
+  if (Text.size() != Length) return {};
+  std::string Out = Text;
+  for (std::size_t i = 0; i < Out.size(); ++i) {
+    if (std::find(At.begin(), At.end(), i) != At.end())
+      Out[i] = Separator;
+    else if (!std::isdigit(static_cast<unsigned char>(Out[i])))
+      return {};
+  }
+  return Out;
+}
+
+std::string IsoDate(const std::string& Text) { return Normalised(Text, 10, {4, 7}, '-'); }
+std::string IsoTime(const std::string& Text) { return Normalised(Text, 8, {2, 5}, ':'); }
+
+}  // namespace
+
+void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+                  std::vector<std::string>& Warnings) {
+  std::size_t Pos = 0;
+  while (Size - Pos >= 8) {
+    const std::string Id(reinterpret_cast<const char*>(Data + Pos), 4);
+    const std::uint32_t Length = Le32(Data + Pos + 4);
+    const std::size_t Start = Pos + 8;
+    if (Length > Size - Start) {
+      Warnings.push_back("the INFO text \"" + Id + "\" in the \"LIST\" chunk at byte " + Offset(At) +
+                         " runs past the end of its chunk; the texts from there on are skipped");
+      return;
+    }
+    const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
+                                    [&](const TInfoName& Name) { return Id == Name.Id; });
+    if (Known != kInfoNames.end()) Tags.Add(Known->Key, TextOfField(Data + Start, Length));
+    Pos = Start + Length;
+    if (Length % 2 == 1 && Pos < Size) ++Pos;  // the pad byte, when the chunk holds it
+  }
+  if (Pos != Size)
+    Warnings.push_back("the \"LIST\" chunk at byte " + Offset(At) + " ends in " + std::to_string(Size - Pos) +
+                       " bytes that are no INFO text");
+}
+
+void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+              std::vector<std::string>& Warnings) {
+  // Description 256, originator 32, originator reference 32, date 10, time 8.
+  constexpr std::size_t DescriptionAt = 0, OriginatorAt = 256, DateAt = 320, TimeAt = 330, FieldsEnd = 338;
+  if (Size < FieldsEnd)
+    Warnings.push_back("the \"bext\" chunk at byte " + Offset(At) + " holds " + std::to_string(Size) +
+                       " bytes, fewer than its fields need; only the whole fields are read");
+  const auto Field = [&](std::size_t From, std::size_t Length) -> std::string {
+    return From + Length <= Size ? TextOfField(Data + From, Length) : std::string();
+  };
+  Tags.Add("COMMENT", Field(DescriptionAt, 256));
+  Tags.Add("ENCODEDBY", Field(OriginatorAt, 32));
+  const std::string DateText = Field(DateAt, 10);
+  const std::string Date = IsoDate(DateText);
+  if (!DateText.empty() && Date.empty())
+    Warnings.push_back("the \"bext\" chunk at byte " + Offset(At) + " has an origination date \"" + DateText +
+                       "\" that is no date");
+  const std::string Time = IsoTime(Field(TimeAt, 8));
+  Tags.Add("DATE", Date.empty() || Time.empty() ? Date : Date + "T" + Time);
+}
+
+std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags) {
+  std::vector<std::uint8_t> Body;
+  const auto Put = [&](const std::string& Bytes) { Body.insert(Body.end(), Bytes.begin(), Bytes.end()); };
+  for (const auto& [Key, Value] : Tags.Items()) {
+    const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
+                                    [&](const TInfoName& Name) { return Key == Name.Key; });
+    if (Known == kInfoNames.end()) continue;
+    const std::size_t Length = Value.size() + 1;
+    if (Length > 0xFFFF) continue;  // a text that long is no INFO text
+    if (Body.empty()) Put("INFO");
+    Put(Known->Id);
+    for (int i = 0; i < 4; ++i) Body.push_back(static_cast<std::uint8_t>(Length >> (8 * i)));
+    Put(Value);
+    Body.push_back(0);
+    if (Length % 2 == 1) Body.push_back(0);
+  }
+  return Body;
+}

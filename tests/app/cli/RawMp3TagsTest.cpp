@@ -1,0 +1,213 @@
+// The source's metadata in Ondrix's outputs: LIST/INFO, BWF "bext" and an
+// embedded ID3 tag read from WAVE files that other programs and the test's own
+// writer made, carried into the raw .mp3 as ID3v2.4 and into the WAVE output
+// as LIST/INFO, and read back with TagLib and ffprobe. Malformed metadata is
+// skipped with a warning.
+#include <gtest/gtest.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tpropertymap.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+
+#include "RawMp3Support.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put32(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string Chunk(const std::string& id, const std::string& body, bool pad = true) {
+  std::string out = id;
+  Put32(out, static_cast<std::uint32_t>(body.size()));
+  out += body;
+  if (pad && body.size() % 2 == 1) out += '\0';
+  return out;
+}
+
+// An INFO text as most writers store it: the text and its NUL.
+std::string Info(const std::string& id, const std::string& text) { return Chunk(id, text + '\0'); }
+
+std::string Field(const std::string& text, std::size_t size) {
+  std::string field = text;
+  field.resize(size, '\0');
+  return field;
+}
+
+// The broadcast extension of a BWF file: description, originator, its
+// reference, the origination date and time, then the rest left zero.
+std::string Bext(const std::string& description, const std::string& originator, const std::string& date,
+                 const std::string& time) {
+  return Field(description, 256) + Field(originator, 32) + Field("REF1", 32) + Field(date, 10) + Field(time, 8) +
+         std::string(602 - 338, '\0');
+}
+
+// A WAVE file of one second of 16-bit mono tone at 44100 Hz with the given
+// chunks before and after its data, as a BWF writer lays it out.
+void WriteWave(const TTempFolder& folder, const std::string& name, const std::string& before,
+               const std::string& after = {}) {
+  std::string fmt;
+  for (std::uint32_t v : {0x00010001u, 44100u, 88200u, 0x00100002u}) Put32(fmt, v);
+  std::string data;
+  for (int i = 0; i < 44100; ++i) {
+    const auto sample = static_cast<std::int16_t>(16384 * std::sin(2 * M_PI * 330.0 * i / 44100));
+    data += static_cast<char>(sample & 0xFF);
+    data += static_cast<char>((sample >> 8) & 0xFF);
+  }
+  const std::string body = "WAVE" + Chunk("fmt ", fmt) + before + Chunk("data", data) + after;
+  folder.Write(name, "RIFF" + std::string([&] {
+                 std::string size;
+                 Put32(size, static_cast<std::uint32_t>(body.size()));
+                 return size;
+               }()) + body);
+}
+
+// The properties TagLib reads from the ID3v2 tag of a raw MP3 file; its
+// version in *version.
+std::map<std::string, std::string> Id3Of(const std::string& file, unsigned* version = nullptr) {
+  std::map<std::string, std::string> tags;
+  TagLib::MPEG::File mp3(file.c_str(), false);
+  TagLib::ID3v2::Tag* tag = mp3.ID3v2Tag(false);
+  if (tag == nullptr) return tags;
+  if (version != nullptr) *version = tag->header()->majorVersion();
+  for (const auto& [key, values] : tag->properties()) tags[key.to8Bit(true)] = values.front().to8Bit(true);
+  return tags;
+}
+
+std::string FfprobeTag(const std::string& file, const std::string& key) {
+  std::string value = Capture("ffprobe -v error -show_entries format_tags=" + key + " -of default=nw=1:nk=1 " +
+                              ShellQuote(file));
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+TEST(RawMp3Tags, FromAFileFfmpegWroteReadBackByTagLibAndFfprobe) {
+  if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";
+  TTempFolder work;
+  ASSERT_EQ(std::system(("cd " + ShellQuote(work.Path()) +
+                         " && ffmpeg -v error -f lavfi -i sine=f=330:d=1 -ac 2 -metadata 'title=Grüße aus Köln' "
+                         "-metadata artist=Björk -metadata album='Test Album' -metadata date=2024 song.wav")
+                            .c_str()),
+            0);
+  const TRun run = RunOndrix(work.Path(), {"song.wav", "--outputboth"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  unsigned version = 0;
+  const auto tags = Id3Of(work / "song!!s.mp3", &version);
+  EXPECT_EQ(version, 4u);
+  EXPECT_EQ(tags.at("TITLE"), "Grüße aus Köln");
+  EXPECT_EQ(tags.at("ARTIST"), "Björk");
+  EXPECT_EQ(tags.at("ALBUM"), "Test Album");
+  EXPECT_EQ(tags.at("DATE"), "2024");
+  EXPECT_EQ(FfprobeTag(work / "song!!s.mp3", "title"), "Grüße aus Köln");
+  EXPECT_EQ(FfprobeTag(work / "song!!s.mp3", "artist"), "Björk");
+  EXPECT_EQ(FfprobeTag(work / "song!.wav", "title"), "Grüße aus Köln");
+  ExpectExactLength(work / "song!.wav", work / "song!!s.mp3", 44100, 2, false);
+  EXPECT_EQ(Capture("mp3val " + ShellQuote(work / "song!!s.mp3")).find("WARNING"), std::string::npos);
+}
+
+TEST(RawMp3Tags, ASourceWithoutMetadataGivesNoTag) {
+  if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";
+  TTempFolder work;
+  ASSERT_EQ(std::system(("cd " + ShellQuote(work.Path()) + " && sox -n -r 44100 -c 2 -b 16 plain.wav synth 1 sine 330")
+                            .c_str()),
+            0);
+  const TRun run = RunOndrix(work.Path(), {"plain.wav", "--outputboth"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FileBytes(work / "plain!!s.mp3").front(), 0xFF);
+  EXPECT_FALSE(Find(Chunks(FileBytes(work / "plain!.wav")), "LIST"));
+}
+
+TEST(RawMp3Tags, BroadcastWaveAndInfoInLatin1AndUtf8) {
+  TTempFolder work;
+  const std::string info = Chunk("LIST", "INFO" + Info("INAM", "Caf\xe9 M\xfcller") + Info("IART", "Zo\xc3\xab") +
+                                             Info("ITRK", "7"));
+  WriteWave(work, "bwf.wav", Chunk("bext", Bext("Morning interview", "Field Recorder", "2023-04-05", "06:07:08")),
+            info);
+  const TRun run = RunOndrix(work.Path(), {"bwf.wav", "--outputboth", "--mono"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto tags = Id3Of(work / "bwf!!s.mp3");
+  EXPECT_EQ(tags.at("TITLE"), "Café Müller");
+  EXPECT_EQ(tags.at("ARTIST"), "Zoë");
+  EXPECT_EQ(tags.at("TRACKNUMBER"), "7");
+  EXPECT_EQ(tags.at("COMMENT"), "Morning interview");
+  EXPECT_EQ(tags.at("ENCODEDBY"), "Field Recorder");
+  // TagLib shows the ID3v2.4 time stamp's "T" as a blank.
+  EXPECT_EQ(tags.at("DATE"), "2023-04-05 06:07:08");
+  EXPECT_EQ(FfprobeTag(work / "bwf!!s.mp3", "date"), "2023-04-05T06:07:08");
+  // The WAVE output keeps its 72-byte header; the same texts follow its data, in UTF-8.
+  const std::vector<std::uint8_t> wave = FileBytes(work / "bwf!.wav");
+  const std::vector<TChunk> chunks = Chunks(wave);
+  ASSERT_GE(chunks.size(), 4u);
+  EXPECT_EQ(chunks[2].Id, "data");
+  EXPECT_EQ(chunks[2].At, 72u);
+  ASSERT_EQ(chunks[3].Id, "LIST");
+  const std::string list(wave.begin() + static_cast<long>(chunks[3].At),
+                         wave.begin() + static_cast<long>(chunks[3].At + chunks[3].Size));
+  EXPECT_TRUE(Contains(list, "INFO")) << list;
+  EXPECT_TRUE(Contains(list, "Café Müller")) << list;
+  EXPECT_TRUE(Contains(list, "Morning interview")) << list;
+  ExpectTone(DataChunk(work / "bwf!.wav"), 1.0, 44100, 1, 1);
+}
+
+TEST(RawMp3Tags, AnEmbeddedId3ChunkWinsAndKeepsWhatInfoCannotHold) {
+  TTempFolder work;
+  TagLib::ID3v2::Tag source;
+  TagLib::PropertyMap properties;
+  properties.insert("TITLE", TagLib::StringList(TagLib::String("東京", TagLib::String::UTF8)));
+  properties.insert("ALBUMARTIST", TagLib::StringList(TagLib::String("Various", TagLib::String::UTF8)));
+  source.setProperties(properties);
+  const TagLib::ByteVector id3 = source.render(TagLib::ID3v2::v3);
+  WriteWave(work, "tagged.wav", Chunk("LIST", "INFO" + Info("INAM", "Other") + Info("IPRD", "Album")),
+            Chunk("id3 ", std::string(id3.data(), id3.size())));
+  const TRun run = RunOndrix(work.Path(), {"tagged.wav", "--outputmp3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto tags = Id3Of(work / "tagged!!s.mp3");
+  EXPECT_EQ(tags.at("TITLE"), "東京");
+  EXPECT_EQ(tags.at("ALBUMARTIST"), "Various");
+  EXPECT_EQ(tags.at("ALBUM"), "Album");
+}
+
+TEST(RawMp3Tags, MalformedMetadataIsSkippedWithAWarningAndTheOutputsComplete) {
+  struct Case {
+    const char* name;
+    std::string before, after;
+    const char* warning;  // empty: a tolerated form, no warning
+    const char* title;
+  };
+  const std::vector<Case> cases = {
+      {"past-its-chunk", Chunk("LIST", "INFO" + Info("IART", "Ann") + "INAM" + std::string("\x64\0\0\0abc", 7)), "",
+       "runs past the end of its chunk", ""},
+      {"no-terminator", Chunk("LIST", "INFO" + Chunk("INAM", "Song")), "", "", "Song"},
+      {"odd-no-pad", Chunk("LIST", "INFO" + Chunk("INAM", "abc", false) + Info("IART", "x")), "", "", ""},
+      {"short-bext", Chunk("bext", std::string(100, 'd')), "", "fewer than its fields need", ""},
+      {"bad-date", Chunk("bext", Bext("d", "o", "yesterday!", "")), "", "that is no date", ""},
+      {"garbage-id3", "", Chunk("id3 ", "ID3 nonsense"), "holds no readable ID3v2 tag", ""},
+      {"list-past-the-file", "", std::string("LIST\xff\xff\0\0INFOINAM", 16), "runs past the end of the file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempFolder work;
+    const std::string name = std::string(c.name) + ".wav";
+    WriteWave(work, name, c.before, c.after);
+    const TRun run = RunOndrix(work.Path(), {name, "--outputboth", "--delete", "--mono"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string base = work / c.name;
+    ExpectTone(DataChunk(base + "!.wav"), 1.0, 44100, 1, 1);
+    ExpectTone(FileBytes(base + "!!s.mp3"), 1.0, 44100, 1, 1);
+    if (*c.warning != '\0') {
+      EXPECT_TRUE(Contains(run.err, name)) << run.err;
+      EXPECT_TRUE(Contains(run.err, c.warning)) << run.err;
+      EXPECT_TRUE(fs::exists(work / name)) << "a source whose metadata was not carried whole stays";
+    }
+    if (*c.title != '\0') {
+      EXPECT_EQ(Id3Of(base + "!!s.mp3")["TITLE"], c.title);
+    }
+  }
+}
+
+}  // namespace
