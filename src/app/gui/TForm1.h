@@ -146,8 +146,6 @@ class TForm1 : public QWidget {
   void PlayerEnded();
   void ShowPlayerPosition();
   void ShowSoundNotice(bool noDevice);
-  // The files an unattended start leaves out before its batch, with why.
-  std::vector<TFileRecord> FilesLeftOut() const;
   // The items of the batch to start and its folder; for an unattended start
   // also fLeftOut and fHandedItems.
   std::vector<TFileItem> BatchItems(std::string& folder);
