@@ -3,6 +3,7 @@
 // others whole, and Ctrl-C stops every file in flight with one question.
 
 #include <sched.h>
+#include <sys/mount.h>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,60 @@ class TOnOneProcessor {
   cpu_set_t fSaved;
   bool fOk = false;
 };
+
+// A small file system of its own at folder while alive, that fills up.
+class TSmallFileSystem {
+ public:
+  TSmallFileSystem(const std::string& folder, const char* size) : fFolder(folder) {
+    fs::create_directories(folder);
+    fMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+  }
+  ~TSmallFileSystem() {
+    if (fMounted) umount2(fFolder.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return fMounted; }
+
+ private:
+  std::string fFolder;
+  bool fMounted = false;
+};
+
+// Four at once into a destination that fills up: the long file cannot be
+// written and fails, its source kept; the others, written beside it, are
+// each either complete with their source gone or failed, named, with their
+// source kept. Nothing half-written stays under any name.
+TEST(FilesAtOnce, ADestinationThatFillsUpLosesNothing) {
+  TTempFolder work;
+  const TSmallFileSystem full(work / "full", "400k");
+  if (!full.Mounted()) GTEST_SKIP() << "mounting a file system needs a privilege this test lacks";
+  for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}) Tone(work, name, 0.5);
+  Tone(work, "long.wav", 60.0);
+  const std::vector<std::uint8_t> longSource = FileBytes(work / "long.wav");
+  const TRun run = RunOndrix(work.Path(), {"*.wav", "/delete", "/outputboth", "/dest=full", "/jobs=4"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(FileBytes(work / "long.wav"), longSource);
+  EXPECT_TRUE(Contains(run.err, work / "long.wav")) << run.err;
+  EXPECT_FALSE(fs::exists(work / "full/long.wav"));
+  EXPECT_FALSE(fs::exists(work / "full/long!s.mp3"));
+  int compressed = 0;
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    const std::string source = work / (std::string(name) + ".wav");
+    const std::string wave = work / (std::string("full/") + name + ".wav");
+    const std::string mp3 = work / (std::string("full/") + name + "!s.mp3");
+    if (fs::exists(source)) {
+      EXPECT_TRUE(Contains(run.err, source)) << "kept without a word: " << source << "\n" << run.err;
+      EXPECT_FALSE(fs::exists(wave) && fs::exists(mp3)) << name;
+    } else {
+      ++compressed;
+      ExpectTone(DataChunk(wave), 0.5, 44100, 2);
+      ExpectTone(FileBytes(mp3), 0.5, 44100, 2);
+    }
+  }
+  EXPECT_TRUE(Contains(run.err, std::to_string(compressed) + " of 6 files compressed")) << run.err;
+  for (const auto& entry : fs::directory_iterator(work / "full")) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "a temporary is left: " << entry.path();
+  }
+}
 
 class FilesAtOnceInterruption : public ::testing::TestWithParam<bool> {};
 
