@@ -28,19 +28,21 @@ bool FinishLink(TDSStream& Link)
     }
 }
 
-// The file at the bottom of a write chain learns from the link above it how
-// many sample frames were encoded into it: its fact says that, never the
-// source's own claim, and after a failure not more than was written.
-void CountEncodedSamples(TDSStream& Above, TDSStream& Bottom)
+// The samples per channel that reached the codec writing the file: the bytes
+// its link took, in whole sample frames of its (uncompressed) input. -1 when
+// the link above the file is not such a link.
+std::int64_t SamplesEncoded(const std::vector<TDSStream*>& TopDown)
 {
-    auto* conversion = dynamic_cast<TDSACMConversionStream*>(&Above);
-    auto* file = dynamic_cast<TDSMMIOWaveStream*>(&Bottom);
-    if (conversion == nullptr || file == nullptr || !conversion->IsWriting())
-        return;
-    auto* format = dynamic_cast<TDSWaveStreamFormat*>(conversion->GetFormat());
-    if (format == nullptr || format->Format().FormatTag() != WAVE_FORMAT_PCM || format->Format().BlockAlign() == 0)
-        return;
-    file->SetWrittenSampleLength(conversion->DeliveredSourceBytes() / format->Format().BlockAlign());
+    if (TopDown.size() < 2)
+        return -1;
+    auto* encoder = dynamic_cast<TDSACMConversionStream*>(TopDown[TopDown.size() - 2]);
+    if (encoder == nullptr || !encoder->IsWriting())
+        return -1;
+    auto* input = dynamic_cast<TDSWaveStreamFormat*>(encoder->GetFormat());
+    const std::int64_t frameBytes = input != nullptr ? input->Format().BlockAlign() : 0;
+    if (frameBytes <= 0 || input->Format().FormatTag() != WAVE_FORMAT_PCM)
+        return -1;
+    return encoder->BytesTaken() / frameBytes;
 }
 
 }  // namespace
@@ -64,10 +66,14 @@ bool HDSWaveStreamFactory::Finish(std::unique_ptr<TDSStream> Chain)
     // Every link is finished, even after a failure above it, so that the file
     // at least gets its sizes.
     bool clean = true;
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        if (i > 0 && i + 1 == links.size())
-            CountEncodedSamples(*links[i - 1], *links[i]);
-        clean = FinishLink(*links[i]) && clean;
+    for (TDSStream* link : links) {
+        // The file's fact counts what was encoded, once every link above has
+        // handed on all it held: never a length taken from the source.
+        if (auto* file = dynamic_cast<TDSMMIOWaveStream*>(link)) {
+            if (const std::int64_t samples = SamplesEncoded(links); samples >= 0)
+                file->SetSampleLength(samples);
+        }
+        clean = FinishLink(*link) && clean;
     }
     Chain.reset();
     return clean;

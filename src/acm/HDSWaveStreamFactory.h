@@ -19,8 +19,7 @@ public:
     // Finishes a chain from its top link down and destroys it: a thread
     // stream hands on every byte it holds, each writing conversion link
     // converts what it holds and pushes it with all the codec held back, and
-    // the WAVE file stream writes its sizes and its fact (the sample frames
-    // that the link above it delivered) and closes the file. True when
+    // the WAVE file stream writes its sizes and closes the file. True when
     // every link finished cleanly, so that a written file is complete; false
     // when any byte was lost or a size could not be written. Errors that a
     // link raises while finishing count as failure. No chain gives false.

@@ -155,7 +155,6 @@ void TDSACMConversionStream::TakeResult()
     if (used > 0)
         fParts.fSourceBuffer->Drain(used);
     fParts.fDestinationBuffer->Fill(produced);
-    fUsedNotPushed += used;
 }
 
 bool TDSACMConversionStream::ConvertPass()
@@ -240,13 +239,11 @@ std::int64_t TDSACMConversionStream::Read(const TDSMemBlock& Block)
 bool TDSACMConversionStream::PushDestination()
 {
     const TDSMemBlock valid = fParts.fDestinationBuffer->Data();
-    if (RangeNotEmpty(valid)) {
-        if (fParts.fInner->Write(valid) != valid.Length)
-            return false;
-        fParts.fDestinationBuffer->Drain(valid.Length);
-    }
-    fDeliveredSourceBytes += fUsedNotPushed;
-    fUsedNotPushed = 0;
+    if (!RangeNotEmpty(valid))
+        return true;
+    if (fParts.fInner->Write(valid) != valid.Length)
+        return false;
+    fParts.fDestinationBuffer->Drain(valid.Length);
     return true;
 }
 
@@ -276,6 +273,7 @@ std::int64_t TDSACMConversionStream::Write(const TDSMemBlock& Block)
         HDSMemory::Copy(Block.Data() + total, space.Data(), k);
         source.Fill(k);
         total += k;
+        fBytesTaken += k;
     }
     return total;
 }

@@ -86,9 +86,8 @@ public:
     bool Finish();
 
     bool IsWriting() const { return fParts.fWriting; }
-    // Writing: the bytes written to this stream that the codec converted and
-    // whose output, as far as the codec gave it, reached the inner stream.
-    std::int64_t DeliveredSourceBytes() const { return fDeliveredSourceBytes; }
+    // Writing: the bytes Write has taken so far, in the own-side format.
+    std::int64_t BytesTaken() const { return fBytesTaken; }
 
 private:
     // One conversion of the valid source bytes into the empty destination
@@ -112,6 +111,5 @@ private:
     bool fCodecDrained = false;
     bool fFailed = false;
     bool fFinished = false;
-    std::int64_t fUsedNotPushed = 0;  // converted source bytes whose output waits in the destination buffer
-    std::int64_t fDeliveredSourceBytes = 0;
+    std::int64_t fBytesTaken = 0;
 };

@@ -153,14 +153,8 @@ std::unique_ptr<TDSStream> TDSWaveStreamFactory::BuildWrite(TDSStreamFactory& Fa
 
     std::unique_ptr<TDSMMIOWaveStream> file;
     {
-        // A stand-in until the file is finished: the fact then counts the
-        // sample frames written (HDSWaveStreamFactory::Finish). A file of
-        // compressed audio keeps a fact chunk even when the source has no length.
-        std::uint32_t sampleLength =
-            SampleLengthAtRate(given->Fact().SampleLength(), format.SamplesPerSec(), fileFormat->SamplesPerSec());
-        if (sampleLength == 0 && fileFormat->FormatTag() != WAVE_FORMAT_PCM)
-            sampleLength = 1;
-        const TDSWaveFact fact(sampleLength);
+        const TDSWaveFact fact(
+            SampleLengthAtRate(given->Fact().SampleLength(), format.SamplesPerSec(), fileFormat->SamplesPerSec()));
         auto fileStreamFormat = TDSWaveStreamFormat::CreateFromFormatAndFact(fileFormat, &fact);
         file = Factory.CreateFileStream(*fileStreamFormat, Why);
     }

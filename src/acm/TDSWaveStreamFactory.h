@@ -56,10 +56,9 @@ public:
 
     // A chain that accepts audio in StreamFormat's format and writes the new
     // WAVE file FileName in the target format (StreamFormat's when the target
-    // sets no field). Its fact starts as StreamFormat's counted at the file's
-    // rate (scaled by file rate / source rate, rounded, when the path
-    // resamples); finished with HDSWaveStreamFactory::Finish, it counts the
-    // sample frames that were encoded into the file. None when no conversion leads to the target (no file is then made), the
+    // sets no field), with StreamFormat's fact counted at the file's rate
+    // (scaled by file rate / source rate, rounded, when the path resamples).
+    // None when no conversion leads to the target (no file is then made), the
     // file cannot be created, or a conversion link cannot be made (the file
     // is then removed again).
     std::unique_ptr<TDSStream> CreateWrite(const std::string& FileName, const TDSWaveStreamFormat& StreamFormat,

@@ -68,6 +68,14 @@ std::int64_t TDSMMIO::FileSize() {
   return End;
 }
 
+bool TDSMMIO::ChunksFill(std::int64_t Pos, std::int64_t End, bool BigEndian) {
+  DSCheck(fHandle != nullptr);
+  const std::int64_t Here = fHandle->Position();
+  const bool Fill = RiffChunksFill(*fHandle, Pos, End, BigEndian);
+  DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
+  return Fill;
+}
+
 std::unique_ptr<TDSRiffChunk> TDSMMIO::CreateRiff(TDSFourCC FormType) {
   DSCheck(fHandle != nullptr);
   auto Chunk = std::make_unique<TDSRiffChunk>(0, FormType);
@@ -96,14 +104,6 @@ std::unique_ptr<TDSRiffChunk> TDSMMIO::Descend(const TDSRiffChunk& Parent, TDSFo
   if (RiffDescend(*fHandle, Chunk->Info(), &Parent.Info(), MMIO_FINDCHUNK)) return Chunk;
   DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
   return nullptr;
-}
-
-bool TDSMMIO::ChunksFill(std::int64_t From, std::int64_t End, bool BigEndian) {
-  DSCheck(fHandle != nullptr);
-  const std::int64_t Here = fHandle->Position();
-  const bool Fill = RiffChunksFill(*fHandle, From, End, 1024, BigEndian);
-  DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
-  return Fill;
 }
 
 bool TDSMMIO::Ascend(std::unique_ptr<TDSRiffChunk> Chunk) {

@@ -55,13 +55,14 @@ class TDSMMIO : public TDSObject {
   // positioned at its first data byte. When none is found the position is
   // where it was, so the next search looks at the same chunks.
   std::unique_ptr<TDSRiffChunk> Descend(const TDSRiffChunk& Parent, TDSFourCC ChunkId);
-  // Whether the bytes from From to End are whole chunks (RiffChunksFill, at
-  // most 1024 of them) of a form whose sizes are BigEndian; the position is kept.
-  bool ChunksFill(std::int64_t From, std::int64_t End, bool BigEndian);
   // Leaves Chunk: a chunk created here gets its true size, and a pad byte
   // when that is odd; the position ends after the chunk. False when the file
   // refused; the chunk is consumed either way.
   bool Ascend(std::unique_ptr<TDSRiffChunk> Chunk);
+
+  // RiffChunksFill over this file: the bytes from Pos to End are whole
+  // chunks. The position is kept.
+  bool ChunksFill(std::int64_t Pos, std::int64_t End, bool BigEndian);
 
   // Hands buffered bytes to the store; raises when that fails.
   void Flush();

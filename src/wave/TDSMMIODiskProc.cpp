@@ -14,25 +14,22 @@ std::unique_ptr<TDSMMIODiskProc> TDSMMIODiskProc::Open(const std::string& FileNa
     OpenFlags = O_CLOEXEC | O_WRONLY;
   // A file is created, or emptied, only under its own name: never through a link.
   if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC | O_NOFOLLOW;
-  // A file is read only when it is a regular file: opening a FIFO would wait
-  // for a writer, and reading a device may never end. The open does not wait;
-  // the reads that follow do, as for any file.
-  const bool ReadOnly = (OpenFlags & O_ACCMODE) == O_RDONLY;
-  if (ReadOnly) OpenFlags |= O_NONBLOCK;
+  // Opened without waiting: a FIFO at the name would block the open until a
+  // writer or reader came, and no interruption could end that wait. A RIFF
+  // file is walked with seeks, which a FIFO or socket cannot give: refused.
   int Descriptor;
   do {
-    Descriptor = ::open(FileName.c_str(), OpenFlags, 0666);
+    Descriptor = ::open(FileName.c_str(), OpenFlags | O_NONBLOCK, 0666);
   } while (Descriptor < 0 && errno == EINTR);
   if (Descriptor < 0) return nullptr;
-  if (ReadOnly) {
-    struct stat Info {};
-    if (::fstat(Descriptor, &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        ::fcntl(Descriptor, F_SETFL, O_RDONLY) != 0) {
-      const int Error = S_ISREG(Info.st_mode) ? errno : EINVAL;
-      ::close(Descriptor);
-      errno = Error;
-      return nullptr;
-    }
+  struct stat Info {};
+  const bool Stated = ::fstat(Descriptor, &Info) == 0;
+  const bool Seekable = Stated && !S_ISFIFO(Info.st_mode) && !S_ISSOCK(Info.st_mode);
+  if (!Seekable || ::fcntl(Descriptor, F_SETFL, ::fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int Error = Stated && !Seekable ? ESPIPE : errno;
+    ::close(Descriptor);
+    errno = Error;
+    return nullptr;
   }
   return std::unique_ptr<TDSMMIODiskProc>(new TDSMMIODiskProc(Descriptor));
 }

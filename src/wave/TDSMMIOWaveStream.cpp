@@ -1,6 +1,6 @@
 #include "wave/TDSMMIOWaveStream.h"
 
-#include <sys/stat.h>
+#include "wave/WaveDataChunk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,24 +41,10 @@ std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
   return Format.BlockAlign();
 }
 
-// What a name that exists is when it is no regular file ("a FIFO"), or empty.
-std::string NotRegularKind(const std::string& FileName) {
-  struct stat Info {};
-  if (stat(FileName.c_str(), &Info) != 0 || S_ISREG(Info.st_mode)) return {};
-  if (S_ISFIFO(Info.st_mode)) return "a FIFO";
-  if (S_ISDIR(Info.st_mode)) return "a folder";
-  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) return "a device";
-  if (S_ISSOCK(Info.st_mode)) return "a socket";
-  return "of another kind";
-}
-
-// A count of samples as a fact holds it, at most 0xFFFFFFFF.
-std::uint32_t FactCount(std::int64_t Samples) {
-  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(Samples, 0, RiffLimit));
-}
-
-void PutLE32(std::uint8_t* Out, std::uint32_t Value) {
-  for (int i = 0; i < 4; ++i) Out[i] = static_cast<std::uint8_t>(Value >> (8 * i));
+bool WriteLittleEndian32(TStream& Bytes, std::uint32_t Value) {
+  const std::uint8_t Le[4] = {static_cast<std::uint8_t>(Value), static_cast<std::uint8_t>(Value >> 8),
+                              static_cast<std::uint8_t>(Value >> 16), static_cast<std::uint8_t>(Value >> 24)};
+  return Bytes.WriteBuffer(Le, 4);
 }
 
 // Metadata chunks larger than this (an ID3 tag with pictures, say) are not read.
@@ -121,14 +107,30 @@ TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, 
   fFormat->Assign(&Format);
   TDSRange Window = fDataChunk->DataRange();
   fDeclaredDataSize = Window.Length;
-  fDataAt = fDataChunk->Info().dwDataOffset - 8;
   if (!Writing()) {
-    // A data chunk cut short is read as far as the bytes go, one whose size
-    // its writer could not state to the end of the file; the owner is told.
-    const TDSDataExtent Extent = FindDataExtent(fMMIOStream->MMIO(), fDataChunk->Info());
-    Window.Length = Extent.Length;
-    fDataEnd = Extent.End;
-    fDataShort = Extent.End == TDSDataEnd::CutShort;
+    // A data chunk cut short (a copy that stopped, a writer that died) is read
+    // as far as the bytes go, and the owner is told.
+    TDSMMIO& MMIO = fMMIOStream->MMIO();
+    const std::int64_t FileSize = MMIO.FileSize();
+    // A recorder that passed the RIFF limit writes the largest size there
+    // is, or lets the size wrap past 32 bits: in a file past 4 GiB whose
+    // declared data is followed by bytes that are no chunks, the audio runs
+    // to the end of the file. Told as well.
+    const std::int64_t DeclaredEnd = static_cast<std::int64_t>(Window.Start) + Window.Length;
+    const bool BigEndian = fRiffChunk->Info().BigEndian;
+    if (FileSize > RiffLimit && FileSize > DeclaredEnd &&
+        !MMIO.ChunksFill(DeclaredEnd + (Window.Length & 1), FileSize, BigEndian) &&
+        !MMIO.ChunksFill(DeclaredEnd, FileSize, BigEndian)) {
+      Window.Length = FileSize - static_cast<std::int64_t>(Window.Start);
+      fDataExtended = true;
+    }
+    if (FileSize >= 0) {
+      const std::int64_t Held = std::max<std::int64_t>(FileSize - static_cast<std::int64_t>(Window.Start), 0);
+      if (Held < Window.Length) {
+        Window.Length = Held;
+        fDataShort = true;
+      }
+    }
     fFileDataSize = Window.Length;
   }
   fData = std::make_unique<TDSChildStream>(*fMMIOStream, Window);
@@ -146,12 +148,7 @@ bool TDSMMIOWaveStream::Writing() const { return (fDataChunk->Info().dwFlags & M
 
 std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenRead(const std::string& FileName, std::string* Why) {
   auto MMIOStream = TDSMMIOStream::Open(FileName, omRead);
-  if (!MMIOStream) {
-    const std::string Reason = std::strerror(errno);
-    if (const std::string Kind = NotRegularKind(FileName); !Kind.empty())
-      return Refuse(Why, FileName + ": not a regular file but " + Kind + ": nothing is read from it");
-    return Refuse(Why, FileName + ": cannot be opened: " + Reason);
-  }
+  if (!MMIOStream) return Refuse(Why, FileName + ": cannot be opened: " + std::strerror(errno));
   std::string Reason;
   auto Stream = OpenReadMMIO(MMIOStream, &Reason);
   if (!Stream) return Refuse(Why, FileName + ": " + Reason);
@@ -215,17 +212,21 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   Stream->fTags = std::move(Tags);
   Stream->fTagWarnings = std::move(TagWarnings);
   Stream->fFormatMended = FormatMended;
-  // For the formats whose blocks are sample frames of a fixed size the data
-  // tells the length: without a fact, or against a fact that claims more
-  // than the data holds (0 is no fact either).
-  if (const std::int64_t FrameBytes = SampleFrameBytes(*Format); FrameBytes > 0) {
-    const std::uint32_t Held = FactCount(Stream->fFileDataSize / FrameBytes);
-    TDSWaveFact& StreamFact = Stream->fFormat->Fact();
-    if (StreamFact.SampleLength() > Held) Stream->fIgnoredFact = StreamFact.SampleLength();
-    if (!StreamFact.IsValid() || StreamFact.SampleLength() > Held) StreamFact.SetSampleLength(Held);
+  // For the formats whose blocks are sample frames of a fixed size the
+  // length is counted from the bytes the file holds when there is no fact,
+  // and a fact that claims more samples than those bytes hold is ignored,
+  // with a warning (a writer that never set it right, or a damaged file).
+  const std::int64_t FrameBytes = SampleFrameBytes(*Format);
+  if (FrameBytes > 0) {
+    const std::int64_t Held = Stream->fFileDataSize / FrameBytes;
+    const auto Counted = static_cast<std::uint32_t>(std::min<std::int64_t>(Held, RiffLimit));
+    if (Fact && Fact->SampleLength() > Held)
+      Stream->fFactIgnored = "the \"fact\" chunk claims " + std::to_string(Fact->SampleLength()) +
+                             " samples where the data holds " + std::to_string(Held) + "; it is ignored";
+    if (!Fact || Fact->SampleLength() > Held) Stream->fFormat->Fact().SetSampleLength(Counted);
   }
   Stream->fOtherDataAt = FindOtherDataChunk(Stream->fMMIOStream->MMIO(), *Stream->fRiffChunk,
-                                            Stream->fDataChunk->Info(), {Stream->fFileDataSize, Stream->fDataEnd});
+                                            Stream->fDataChunk->Info(), Stream->fDataExtended);
   return Stream;
 }
 
@@ -260,18 +261,19 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_
   auto FmtChunk = MMIO.CreateChunk(*Riff, ckidFmt);
   const std::int64_t FmtAt = FmtChunk ? FmtChunk->Info().dwDataOffset : -1;
   if (!FmtChunk || !Pair->Format().WriteTo(Bytes) || !MMIO.Ascend(std::move(FmtChunk))) return Fail();
+  // Compressed audio always gets its fact, which Finish may set right.
   std::int64_t FactAt = -1;
-  if (Pair->Fact().IsValid()) {
+  if (Pair->Fact().IsValid() || SampleFrameBytes(Pair->Format()) == 0) {
     auto FactChunk = MMIO.CreateChunk(*Riff, ckidFact);
-    if (FactChunk) FactAt = FactChunk->Info().dwDataOffset;
-    if (!FactChunk || !Pair->Fact().WriteTo(Bytes) || !MMIO.Ascend(std::move(FactChunk))) return Fail();
+    FactAt = FactChunk ? MMIO.Seek(SeekFromCurrent(0)) : -1;
+    if (FactAt < 0 || !WriteLittleEndian32(Bytes, Pair->Fact().SampleLength()) || !MMIO.Ascend(std::move(FactChunk)))
+      return Fail();
   }
   auto DataChunk = MMIO.CreateChunk(*Riff, ckidData);
   if (!DataChunk) return Fail();
-  auto Stream =
-      std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
-  Stream->fFactAt = FactAt;
+  auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
   Stream->fFmtAt = FmtAt;
+  Stream->fFactAt = FactAt;
   return Stream;
 }
 
@@ -339,24 +341,16 @@ bool TDSMMIOWaveStream::Finish() {
     TDSMMIO& MMIO = fMMIOStream->MMIO();
     const bool Written = Writing();
     if (Written) {
-      // The data ends where the audio written ends, whatever was written
-      // last; after a refused write (a full disk, a file-size limit) where
-      // the store's bytes end, so that the sizes and the fact claim only what
-      // the file holds.
-      const std::int64_t Start = static_cast<std::int64_t>(fData->Cursor().Start);
-      const std::int64_t Taken = fData->Cursor().Length;
-      std::int64_t DataEnd = Start + Taken;
-      try {
-        MMIO.Flush();
-      } catch (const EDSError&) {
-        fWriteFailed = true;
+      if (fFactAt >= 0 && fFinalSampleLength >= 0) {
+        // A length the fact cannot hold is written as its largest value,
+        // which a check of the decoded length then refuses.
+        const auto Samples = static_cast<std::uint32_t>(std::min<std::int64_t>(fFinalSampleLength, RiffLimit));
+        fFormat->Fact().SetSampleLength(Samples);
+        MMIO.Seek(SeekFromBeginning(fFactAt));
+        if (!WriteLittleEndian32(fMMIOStream->AsStream(), Samples)) Clean = false;
       }
-      if (const std::int64_t Stored = MMIO.FileSize(); fWriteFailed && Stored >= Start && Stored < DataEnd)
-        DataEnd = Stored;
-      // The pad byte of an odd end may find no room either: the end loses a
-      // byte instead.
-      if (fWriteFailed && ((DataEnd - Start) & 1) != 0) --DataEnd;
-      Clean = WriteSampleLength(DataEnd - Start, Taken);
+      // The data ends where the audio written ends, whatever was written last.
+      const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
       MMIO.Seek(SeekFromBeginning(DataEnd));
     }
     const std::int64_t DataBytes = fData->Cursor().Length;
@@ -380,30 +374,6 @@ bool TDSMMIOWaveStream::Finish() {
   fMMIOStream.reset();
   fFinishedCleanly = Clean && !fWriteFailed;
   return fFinishedCleanly;
-}
-
-void TDSMMIOWaveStream::SetWrittenSampleLength(std::int64_t Samples) { fWrittenSampleLength = Samples; }
-
-bool TDSMMIOWaveStream::WriteSampleLength(std::int64_t Held, std::int64_t Taken) {
-  if (fFactAt < 0) return true;
-  std::int64_t Samples = fWrittenSampleLength;
-  if (const std::int64_t FrameBytes = SampleFrameBytes(fFormat->Format()); FrameBytes > 0) {
-    Samples = Held / FrameBytes;  // audio of fixed sample frames counts itself
-  } else if (Samples < 0) {
-    if (Held == Taken) return true;  // without a count from the chain, the fact given at the start stands
-    Samples = fFormat->Fact().SampleLength();
-  }
-  // Of compressed audio that lost its end, the part that stayed (a constant
-  // bit rate makes that the samples it decodes to, give or take a frame).
-  if (Held < Taken && Taken > 0) Samples = static_cast<std::int64_t>(static_cast<double>(Samples) * Held / Taken);
-  if (Samples > RiffLimit) return false;  // no fact can say how long this is
-  std::uint8_t Field[4];
-  PutLE32(Field, static_cast<std::uint32_t>(Samples));
-  TDSMMIO& MMIO = fMMIOStream->MMIO();
-  MMIO.Seek(SeekFromBeginning(fFactAt));
-  if (MMIO.Write(MakeBlock(Field, 4)) != 4) return false;
-  fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(Samples));
-  return true;
 }
 
 bool TDSMMIOWaveStream::StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes) {
@@ -431,26 +401,29 @@ bool TDSMMIOWaveStream::StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes) 
 
 std::string TDSMMIOWaveStream::Warning() const {
   std::string Text = fFormatMended;
-  const auto Add = [&Text](const std::string& Part) { Text += (Text.empty() ? "" : "; ") + Part; };
+  if (!fFactIgnored.empty()) Text += (Text.empty() ? "" : "; ") + fFactIgnored;
+  if (fUnpaddedAt >= 0 && !Text.empty()) Text += "; ";
   if (fUnpaddedAt >= 0)
-    Add("the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it");
-  const std::string Size = std::to_string(fFileDataSize);
-  if (fDataShort)
-    Add("the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " + Size +
-        " of them");
-  else if (fDataEnd == TDSDataEnd::SizeUnknown)
-    Add("the \"data\" chunk declares 0xFFFFFFFF bytes, as recorders write past the 4 GiB limit of a WAVE file: "
-        "read to the end of the file, " + Size + " bytes");
-  else if (fDataEnd == TDSDataEnd::SizeWrapped)
-    Add("the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) +
-        " bytes, but more than 4 GiB follow that are no chunks (a size past 4 GiB that wrapped): "
-        "read to the end of the file, " + Size + " bytes");
-  if (fIgnoredFact > 0)
-    Add("the \"fact\" chunk claims " + std::to_string(fIgnoredFact) + " samples, but the data holds only " +
-        std::to_string(fFormat->Fact().SampleLength()) + ": the fact is ignored");
-  if (fOtherDataAt >= 0)
-    Add("the \"data\" chunk at byte " + std::to_string(fOtherDataAt) + " is not read (only the one at byte " +
-        std::to_string(fDataAt) + " is)");
-  for (const std::string& TagWarning : fTagWarnings) Add(TagWarning);
+    Text += "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";
+  if (fDataExtended) {
+    if (!Text.empty()) Text += "; ";
+    Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) +
+            " bytes, but its audio runs on to the end of the file (" + std::to_string(fFileDataSize) +
+            " bytes): a size past the 4 GiB limit of WAVE files";
+  }
+  if (fDataShort) {
+    if (!Text.empty()) Text += "; ";
+    Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +
+            std::to_string(fFileDataSize) + " of them";
+  }
+  if (fOtherDataAt >= 0) {
+    if (!Text.empty()) Text += "; ";
+    Text += "the \"data\" chunk at byte " + std::to_string(fOtherDataAt) + " is not read (only the one at byte " +
+            std::to_string(fDataChunk->Info().dwDataOffset - 8) + " is)";
+  }
+  for (const std::string& TagWarning : fTagWarnings) {
+    if (!Text.empty()) Text += "; ";
+    Text += TagWarning;
+  }
   return Text;
 }

@@ -8,23 +8,22 @@
 // the form's declared end; other chunks are stepped over. They refuse (none,
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
 // format record, or no "data" chunk after it. A "data" chunk that declares
-// more bytes than the file holds gives the bytes that exist, one whose size
-// its writer could not state (0xFFFFFFFF, or a size past 4 GiB that wrapped)
-// runs to the end of the file (see WaveDataChunk.h); IsDataShort and
-// Warning tell the owner, who should keep the source. Warning also names an
-// odd chunk whose writer left out the pad byte (stepped over as it stands),
-// a second "data" chunk (not read), and a fact that claims more sample
-// frames than the data holds (replaced by the count of the data).
+// more bytes than the file holds gives the bytes that exist; IsDataShort and
+// Warning tell the owner, who should keep the source. In a file past 4 GiB,
+// a "data" chunk followed by bytes that are no chunks (its size 0xFFFFFFFF,
+// or wrapped past 32 bits, as recorders write past the limit) runs to the
+// end of the file, and Warning says so too. An odd chunk whose
+// writer left out the pad byte is stepped over as it stands, and Warning
+// says so too.
 //
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
-// chunk when the fact is valid, and the "data" header; the audio follows.
-// Finish (or, as a last resort, the destructor) writes the data size, the
-// fact's sample length (what SetWrittenSampleLength said; for audio of fixed
-// sample frames, the frames written; otherwise the fact given at the start),
-// a "LIST" chunk after the data when SetTrailingList gave one, the average
-// byte rate into a variable bit rate MPEG Layer-3 record, the RIFF size, and
-// closes the file. A write that would take the file past the 4 GiB RIFF
-// limit is refused (-1).
+// chunk when the fact is valid or the format is compressed, and the "data"
+// header; the audio follows. Finish (or, as a last resort, the destructor)
+// writes the data size, the fact given to SetSampleLength, a "LIST" chunk
+// after the data when SetTrailingList gave one, the average byte rate into a
+// variable bit rate MPEG Layer-3 record, the RIFF size, and closes the file.
+// A write that would take the file past the
+// 4 GiB RIFF limit is refused (-1).
 //
 // Failures of the file on the way raise EDSError. One thread at a time.
 #pragma once
@@ -39,7 +38,6 @@
 #include "wave/TDSMMIOStream.h"
 #include "wave/TDSRiffChunk.h"
 #include "wave/TDSWaveStreamFormat.h"
-#include "wave/WaveDataChunk.h"
 #include "wave/WaveTags.h"
 
 class TDSMMIOWaveStream : public TDSStream {
@@ -89,9 +87,12 @@ class TDSMMIOWaveStream : public TDSStream {
   // seeks false; the format stays.
   bool Finish();
 
-  // Writing: the samples per channel of the audio written, for the fact
-  // that Finish writes. More than a fact holds makes Finish fail.
-  void SetWrittenSampleLength(std::int64_t Samples);
+  // Writing: a write was refused because the file would pass the 4 GiB
+  // limit of a WAVE file.
+  bool LimitReached() const { return fLimitReached; }
+  // Writing: the fact that Finish writes over the one the file began with
+  // (the samples that were really encoded, not the source's claim).
+  void SetSampleLength(std::int64_t Samples) { fFinalSampleLength = Samples; }
 
   // Writing: the body of a "LIST" chunk ("INFO" and its texts) that Finish
   // puts after the data; empty for none.
@@ -102,9 +103,6 @@ class TDSMMIOWaveStream : public TDSStream {
   bool IsDataShort() const { return fDataShort; }
   // The data size that the "data" chunk declares.
   std::int64_t DeclaredDataSize() const { return fDeclaredDataSize; }
-  // Writing: a write was refused because the file would pass the 4 GiB
-  // limit of a WAVE file.
-  bool LimitReached() const { return fLimitReached; }
   // Reading: the file's metadata, from its "LIST"/"INFO", "bext" and
   // "id3 "/"ID3 " chunks wherever they stand in the form (a field the ID3
   // tag gives wins over INFO, and INFO over bext). Each chunk is read within
@@ -112,15 +110,14 @@ class TDSMMIOWaveStream : public TDSStream {
   // and Warning names it.
   const TWaveTags& Tags() const { return fTags; }
 
-  // A sentence about the tolerated faults of the file (see above, sizes of
-  // the format record replaced, malformed metadata), or empty.
+  // A sentence about the tolerated faults of the file (sizes of the format
+  // record replaced, a fact of more samples than the data holds, a data chunk
+  // read past its declared size or cut short, an odd chunk without its pad
+  // byte before the data, malformed metadata), or empty.
   std::string Warning() const;
 
  private:
   bool Writing() const;
-  // Finish's rewrite of the fact chunk, for Held bytes of audio in the file
-  // of the Taken that were written; false when it failed.
-  bool WriteSampleLength(std::int64_t Held, std::int64_t Taken);
   // Writes the true average byte rate of a variable bit rate MPEG Layer-3
   // stream into its record; false when the file refused.
   bool StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes);
@@ -133,19 +130,18 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fDeclaredDataSize = 0;
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
+  bool fDataExtended = false;  // read past its declared size, to the end of the file
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
-  std::int64_t fDataAt = 0;       // file offset of the "data" chunk
-  TDSDataEnd fDataEnd = TDSDataEnd::AsDeclared;
-  std::int64_t fOtherDataAt = -1;  // a "data" chunk that is not read, or -1
-  std::uint32_t fIgnoredFact = 0;  // a fact that claimed more than the data holds, or 0
-  std::int64_t fFactAt = -1;       // writing: file offset of the fact's sample length, or -1
-  std::int64_t fWrittenSampleLength = -1;  // writing: from SetWrittenSampleLength, or -1
   TWaveTags fTags;
   std::vector<std::string> fTagWarnings;
   std::int64_t fFmtAt = -1;  // file offset of the format record, when writing
   std::vector<std::uint8_t> fTrailingList;
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
+  std::string fFactIgnored;       // why the reader ignored the file's fact, or empty
+  std::int64_t fFactAt = -1;              // the file position of the fact's 4 bytes, when writing
+  std::int64_t fFinalSampleLength = -1;   // the fact Finish writes, or -1 to keep the first
+  std::int64_t fOtherDataAt = -1;  // a "data" chunk that is not read, or -1
   bool fWriteFailed = false;
-  bool fLimitReached = false;
+  bool fLimitReached = false;  // a write was refused at the 4 GiB limit
   bool fFinishedCleanly = false;
 };

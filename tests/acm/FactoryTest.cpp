@@ -234,19 +234,5 @@ TEST(WaveStreamFactory, FinishTellsWhenTheFileCouldNotBeCompleted)
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 3) << "reported complete with a file cut at " << limit << " bytes";
-
-        // Nor may the file claim more than it holds: its sizes are those of
-        // the bytes on the disk, and its fact counts the samples its frames
-        // decode to (give or take the last frames), not the source's.
-        const Bytes cut = ReadFileBytes(dir / "cut.wav");
-        ASSERT_GE(cut.size(), 72u) << limit;
-        const std::uint32_t data = Get32(cut, 68);
-        EXPECT_LE(72 + data, cut.size()) << limit;
-        EXPECT_GE(72 + data + 1, cut.size()) << limit;
-        EXPECT_EQ(Get32(cut, 4), 64 + data) << limit;
-        const std::int64_t decoded = DecodeMp3(Bytes(cut.begin() + 72, cut.begin() + 72 + data)).Frames - (576 + 529);
-        const std::int64_t fact = Get32(cut, 60);
-        EXPECT_LT(fact, 100000) << limit;
-        EXPECT_NEAR(static_cast<double>(fact), static_cast<double>(decoded), 2 * 1152) << limit;
     }
 }

@@ -87,11 +87,12 @@ class TTerminalView : public TBatchView {
     // One answer for every file cut short: each is named first.
     for (const std::string& source : sources) Say(source + ": interrupted");
     ClearLine();
-    return AskYesNo(SaveAnywayText, !fAnswerNo);
+    // A stop from outside (kill, systemd) has nobody to ask.
+    if (fAnswerNo) return false;
+    return AskYesNo(SaveAnywayText);
   }
 
-  // The run was stopped by other than a Ctrl-C on the terminal (SIGTERM,
-  // SIGHUP, standard error lost): the question is answered No at once.
+  // The run was stopped by SIGTERM or SIGHUP: the answer is No, unasked.
   void AnswerNo() { fAnswerNo = true; }
 
   // The live progress bar, on a terminal only.
@@ -183,8 +184,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   while (batch.Busy()) {
     queue.RunPending(std::chrono::milliseconds(200));
     const int signal = TStopSignals::TakeRequest();
-    const bool errorLost = StandardErrorLost();
-    if ((signal != 0 || errorLost) && !stopAsked) {
+    if (signal != 0 && !stopAsked) {
       stopAsked = true;
       stopSignal = signal;
       if (signal != SIGINT) view.AnswerNo();
@@ -208,9 +208,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   if (outcome.Interrupted) summary += ", interrupted";
   if (outcome.Interrupted && stopSignal != 0 && stopSignal != SIGINT)
     summary += std::string(" by ") + (stopSignal == SIGTERM ? "SIGTERM" : "SIGHUP");
-  if (outcome.Interrupted && stopSignal == 0) summary += ": standard error was closed";
   view.Say(summary);
-  // Interrupted because standard error was lost: no signal to tell, a failure.
-  if (outcome.Interrupted) return finish(stopSignal != 0 ? ExitInterrupted : ExitFileFailed);
+  if (outcome.Interrupted) return finish(ExitInterrupted);
   return finish(failed > 0 ? ExitFileFailed : ExitCompressed);
 }

@@ -1,6 +1,5 @@
 #include "app/cli/TerminalSignals.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -41,8 +40,3 @@ TStopSignals::~TStopSignals() {
 int TStopSignals::TakeRequest() { return gRequest.exchange(0); }
 
 bool TStopSignals::Pending() { return gRequest.load() != 0; }
-
-bool StandardErrorLost() {
-  pollfd error{STDERR_FILENO, 0, 0};
-  return poll(&error, 1, 0) == 1 && (error.revents & (POLLERR | POLLHUP)) != 0;
-}

@@ -26,7 +26,3 @@ class TStopSignals {
   // Whether a request waits to be taken.
   static bool Pending();
 };
-
-// Standard error can no longer be written: a pipe whose reader has gone, or
-// a terminal that hung up.
-bool StandardErrorLost();

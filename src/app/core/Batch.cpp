@@ -278,7 +278,7 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   if (fSettings.Priority >= 2) level = LevelOfPosition(fSettings.Priority);
   if (!job.CompressThread->Start(level)) {
     // Out of threads, say with many files at once: this file is not started.
-    why = "its worker thread could not be started: " + job.CompressThread->ErrorText();
+    why = "its worker could not be started: " + job.CompressThread->ErrorText();
     job.CompressThread.reset();
     job.DestStream.reset();
     job.SourceStream.reset();

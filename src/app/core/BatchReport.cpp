@@ -28,9 +28,11 @@ json SettingsJson(const TBatchReport& report) {
       {"output_wav", s.OutputWav},
       {"output_mp3", s.OutputMp3},
       {"delete_sources", s.DeleteAfterCompress},
+      {"move_to_trash", s.MoveToTrash},
       {"destination", s.SameDestinationDir ? json(nullptr) : json(s.OutDir)},
       {"skip_existing", s.SkipExisting},
       {"priority", s.Priority},
+      {"files_at_once", s.FilesAtOnce == AutomaticFilesAtOnce ? json("automatic") : json(s.FilesAtOnce)},
   };
 }
 

@@ -179,16 +179,28 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::setVisible(bool visible) {
+  // Placed before its native window exists: a window moved then has its frame
+  // put where it was asked, as the settings keep it.
+  if (visible && !fPlaced) PlaceOnScreen();
+  QWidget::setVisible(visible);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (fPlaced) return;
+  fPlaced = true;
+  ShowSoundNotice(!fPlayer->HasSoundDevice());
+}
+
+void TForm1::PlaceOnScreen() {
   const TSettings::TWindowPlace& place = fState.Settings.MainWindow;
   if (fState.Interactive() && place.Known()) {
     // Where the user left it, kept whole on the screen it was on (or the nearest there is now).
     resize(QSize(place.Width, place.Height).expandedTo(minimumSize()));
     QScreen* screen = QGuiApplication::screenAt(QPoint(place.Left, place.Top));
     if (screen == nullptr) screen = this->screen();
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize frameExtra = ExpectedFrameExtra(this);
     const QRect frame = KeptInside(QRect(QPoint(place.Left, place.Top), size() + frameExtra),
                                    screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15));
     if (frame.size() != size() + frameExtra) resize(frame.size() - frameExtra);
@@ -197,8 +209,6 @@ void TForm1::showEvent(QShowEvent* event) {
   } else {
     CentreOnScreen(this);
   }
-  fPlaced = true;
-  ShowSoundNotice(!fPlayer->HasSoundDevice());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -447,16 +457,18 @@ void TForm1::Button2Click() {
 std::vector<TFileItem> TForm1::BatchItems(std::string& folder) {
   std::vector<TFileItem> items;
   fLeftOut.clear();
-  if (fState.Unattended() && fState.Options.Recursive) {
-    // The tree below the source folder, which the file list does not show.
-    TBatchSelection selection = SelectBatchFiles(fState.Settings, fState.CommandLine, fState.Options, SayOnStandardError);
+  if (fState.Unattended()) {
+    // As the terminal selects: with /recursive the tree the file list does
+    // not show, and never the outputs of an earlier run. The summary names
+    // every file left out, once, at the end.
+    TBatchSelection selection =
+        SelectBatchFiles(fState.Settings, fState.CommandLine, fState.Options, [](const std::string&) {});
     items = std::move(selection.Items);
     fLeftOut = std::move(selection.Left);
     folder = fState.Settings.InDir;
   } else {
     for (int row = 0; row < FileListBox1->count(); ++row)
       items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
-    if (fState.Unattended()) fLeftOut = FilesLeftOut();
     folder = ToStdString(FileListBox1->Directory());
   }
   fHandedItems = items;
@@ -479,24 +491,6 @@ int TForm1::WriteUnattendedReport(int status) {
   if (WriteReportFile(fState.Options.ReportFile, BatchReportText(report), &why)) return status;
   SayOnStandardError(why);
   return status == ExitCompressed ? ExitFileFailed : status;
-}
-
-std::vector<TFileRecord> TForm1::FilesLeftOut() const {
-  std::vector<TFileRecord> leftOut;
-  for (const TUnusableFile& file : fState.Options.UnusableFiles)
-    leftOut.push_back({file.Name, TFileStatus::Failed, file.Reason, {}});
-  for (const std::string& file : fState.Options.OtherFolderFiles)
-    leftOut.push_back({file, TFileStatus::Failed, "not in the source folder " + fState.Settings.InDir, {}});
-  for (int row = 0; row < FileListBox1->count(); ++row) {
-    if (FileListBox1->IsSelected(row)) continue;
-    const std::string file = FileOfRow(row);
-    const TFileInfo info = ReadFileInfo(file);
-    if (!info.Readable)
-      leftOut.push_back({file, TFileStatus::Failed, info.Why, {}});
-    else
-      leftOut.push_back({file, TFileStatus::Skipped, "already compressed", {}});
-  }
-  return leftOut;
 }
 
 void TForm1::SetProgressForm(TProgressForm* progressForm) {

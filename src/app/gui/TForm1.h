@@ -122,6 +122,7 @@ class TForm1 : public QWidget {
   void Closed();
 
  protected:
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   // FormClose.
   void closeEvent(QCloseEvent* event) override;
@@ -145,14 +146,14 @@ class TForm1 : public QWidget {
   void PlayerEnded();
   void ShowPlayerPosition();
   void ShowSoundNotice(bool noDevice);
-  // The files an unattended start leaves out before its batch, with why.
-  std::vector<TFileRecord> FilesLeftOut() const;
   // The items of the batch to start and its folder; for an unattended start
   // also fLeftOut and fHandedItems.
   std::vector<TFileItem> BatchItems(std::string& folder);
   // An unattended start's JSON report (--report), when one is wanted; the
   // status to end with (a report that cannot be written makes 0 a 1).
   int WriteUnattendedReport(int status);
+  // Where the settings file left the window (wholly on a screen), or the screen's centre.
+  void PlaceOnScreen();
   // Keeps the window's place in the settings, for the settings file.
   void RememberPlace();
 

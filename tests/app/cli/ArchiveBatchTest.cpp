@@ -69,6 +69,7 @@ TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
   EXPECT_EQ(FileEntry(report, "a.wav")["reason"], "its outputs already exist complete");
   EXPECT_EQ(FileEntry(report, "c.wav")["status"], "compressed");
   EXPECT_EQ(report["exit_status"], 0);
+  EXPECT_EQ(report["settings"]["files_at_once"], 2);
   for (const auto& [name, seconds] : {std::pair{"a", 1.0}, std::pair{"b", 1.5}, std::pair{"c", 60.0}}) {
     const std::string wav = work / ("in/" + std::string(name) + "!.wav");
     const std::vector<std::uint8_t> data = DataChunk(wav);

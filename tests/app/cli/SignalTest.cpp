@@ -73,11 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         DisturbCase{"Terminated", TDisturbance::Signal, SIGTERM, {}, 130, "interrupted by SIGTERM", true},
         DisturbCase{"HungUp", TDisturbance::Signal, SIGHUP, {}, 130, "interrupted by SIGHUP", true},
         DisturbCase{"Interrupted", TDisturbance::Signal, SIGINT, {}, 130, "save anyway ? [y/N] N", true},
-        DisturbCase{"StandardErrorClosed", TDisturbance::CloseOutput, 0, {}, 1, "", true},
         DisturbCase{"FileSizeLimit", TDisturbance::Signal, 0, {{RLIMIT_FSIZE, 200000}}, 1,
                     "b!.wav failed: File too large", true},
         DisturbCase{"NoThreads", TDisturbance::Signal, 0, {{RLIMIT_STACK, kNoThreadStack}}, 1,
-                    "a.wav: its worker thread could not be started: Resource temporarily unavailable", false}),
+                    "a.wav: its worker could not be started: Resource temporarily unavailable", false}),
     [](const testing::TestParamInfo<DisturbCase>& Info) { return Info.param.Name; });
 
 }  // namespace

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TBytes& format, const TBytes& audio) {
                     return Riff({format, Chunk("data", audio, 0xFFFFFFFF)});
                   },
-                  "the \"data\" chunk declares 0xFFFFFFFF bytes", 44100},
+                  "the \"data\" chunk declares 4294967295 bytes, but the file holds only 176400", 44100},
         OddSource{"SecondDataChunk",
                   [](const TBytes& format, const TBytes& audio) {
                     return Riff({format, Chunk("data", audio), Chunk("data", TBytes(4000, 0))});
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const TBytes& format, const TBytes& audio) {
                     return Riff({format, Fact(0xFFFFFFFF), Chunk("data", audio)});
                   },
-                  "the \"fact\" chunk claims 4294967295 samples, but the data holds only 44100", 44100},
+                  "the \"fact\" chunk claims 4294967295 samples where the data holds 44100; it is ignored", 44100},
         OddSource{"NoAudio",
                   [](const TBytes& format, const TBytes&) { return Riff({format, Chunk("data", {})}); },
                   "it holds no audio, so its output holds no samples", 0}),
@@ -217,7 +217,7 @@ TEST_P(LongSources, AreReadToTheEndAndKept) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("warning: " + source + ": the \"data\" chunk declares " + c.Says), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("read to the end of the file, " + std::to_string(kData) + " bytes; the source is kept"),
+  EXPECT_NE(run.err.find("runs on to the end of the file (" + std::to_string(kData) + " bytes)"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(fs::file_size(source), header.size() + kData);
@@ -243,8 +243,8 @@ TEST_P(LongSources, AreReadToTheEndAndKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LongSources,
-                         testing::Values(LongSource{"SizeUnknown", false, "0xFFFFFFFF bytes"},
-                                         LongSource{"SizeWrapped", true, "36864000 bytes, but more than 4 GiB follow"}),
+                         testing::Values(LongSource{"SizeUnknown", false, "4294967295 bytes"},
+                                         LongSource{"SizeWrapped", true, "36864000 bytes, but its audio runs on"}),
                          [](const testing::TestParamInfo<LongSource>& Info) { return Info.param.Name; });
 
 // "Save anyway" finishes the partial output with a fact of what was written.

@@ -211,7 +211,8 @@ TEST(BatchReport, EveryFieldOfEveryStatus) {
   EXPECT_EQ(settings["channels"], 2);
   EXPECT_EQ(settings["destination"], "/out");
   EXPECT_EQ(settings["skip_existing"], true);
-  for (const char* key : {"quick", "output_wav", "output_mp3", "delete_sources", "priority"}) {
+  EXPECT_EQ(settings["files_at_once"], "automatic");
+  for (const char* key : {"quick", "output_wav", "output_mp3", "delete_sources", "move_to_trash", "priority"}) {
     EXPECT_TRUE(settings.contains(key)) << key;
   }
 

@@ -204,6 +204,25 @@ class TestCompress : public QObject {
     QCOMPARE(files[0].toObject()["status"].toString(), QString("compressed"));
     QCOMPARE(files[0].toObject()["outputs"].toArray()[0].toString(), path + "/out/mp3/live/2019/gig.wav");
   }
+
+  // Run again beside its sources, an unattended start takes the earlier
+  // outputs for what they are: never copied into raw files of their own.
+  void UnattendedStartRunAgainLeavesEarlierOutputs() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/one.wav"), 0.5);
+    for (int round = 0; round < 2; ++round) {
+      TTestRun run({ToStdString(path + "/*.wav"), "/outputboth"});
+      run.WriteIni(IniLines({}));
+      QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+      MessageBoxAnswerer answerer;
+      run.Windows->Start();
+      QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+      QCOMPARE(run.State.ExitStatus, 0);
+    }
+    QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"one!!s.mp3", "one!.wav", "one.wav"}));
+    QVERIFY(IsMp3Wave(path + "/one!.wav"));
+  }
 };
 
 QTEST_MAIN(TestCompress)
