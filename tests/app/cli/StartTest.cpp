@@ -47,6 +47,19 @@ TEST(TerminalStart, VersionAndInteractiveWithoutDisplay) {
   EXPECT_FALSE(std::filesystem::exists(work / "config"));
 }
 
+// The version and the option list are the whole answer: output that cannot
+// be written (closed, or a full device) is no success.
+TEST(TerminalStart, UnwritableStandardOutputIsAFailure) {
+  TTempFolder work;
+  for (const char* args : {"--version >&-", "--version >/dev/full", "--help --headless >/dev/full"}) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                ShellQuote(ONDRIX_PROGRAM) + " " + args + " 2>" + ShellQuote(work / "err.txt");
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args << " " << raw;
+    EXPECT_TRUE(Contains(ReadText(work / "err.txt"), "cannot write to standard output")) << args;
+  }
+}
+
 TEST(TerminalStart, BadCommandLinesExitWithTwo) {
   TTempFolder work;
   struct Case {
