@@ -95,7 +95,10 @@ void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWave
 
 std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags) {
   std::vector<std::uint8_t> Body;
-  const auto Put = [&](const std::string& Bytes) { Body.insert(Body.end(), Bytes.begin(), Bytes.end()); };
+  // Byte by byte: GCC 12 at -O3 takes a range insert here for an overflow (-Wstringop-overflow).
+  const auto Put = [&](const std::string& Bytes) {
+    for (const char Byte : Bytes) Body.push_back(static_cast<std::uint8_t>(Byte));
+  };
   for (const auto& [Key, Value] : Tags.Items()) {
     const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
                                     [&](const TInfoName& Name) { return Key == Name.Key; });

@@ -69,16 +69,18 @@ FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint3
   return b;
 }
 
-FormatBuffer suggestedMp3(uint16_t channels, uint32_t rate) {
+FormatBuffer suggestedMp3(uint16_t channels, uint32_t rate, unsigned kbit) {
   FormatBuffer source = pcm(16, channels, rate);
   FormatBuffer wanted;
   WAVEFORMATEX w{};
   w.wFormatTag = WAVE_FORMAT_MPEGLAYER3;
   w.nChannels = channels;
   w.nSamplesPerSec = rate;
+  w.nAvgBytesPerSec = kbit * 1000 / 8;
   std::memcpy(wanted.bytes.data(), &w, sizeof w);
   const uint32_t flags = ACM_FORMATSUGGESTF_WFORMATTAG | ACM_FORMATSUGGESTF_NCHANNELS |
-                         ACM_FORMATSUGGESTF_NSAMPLESPERSEC | ACM_FORMATSUGGESTF_WBITSPERSAMPLE;
+                         ACM_FORMATSUGGESTF_NSAMPLESPERSEC | ACM_FORMATSUGGESTF_WBITSPERSAMPLE |
+                         (kbit != 0 ? ACM_FORMATSUGGESTF_NAVGBYTESPERSEC : 0);
   if (acmFormatSuggest(source.record(), wanted.record(), uint32_t(wanted.bytes.size()), flags) != 0) {
     return FormatBuffer{};
   }

@@ -24,8 +24,9 @@ FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint3
 // A record of a codec's tag with its extra bytes (at most 46).
 FormatBuffer coded(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
                    const std::vector<uint8_t>& extra = {});
-// The codec's own suggestion for 16-bit PCM at that shape.
-FormatBuffer suggestedMp3(uint16_t channels, uint32_t rate);
+// The codec's own suggestion for 16-bit PCM at that shape; with kbit, the
+// suggestion asked for that constant bit rate.
+FormatBuffer suggestedMp3(uint16_t channels, uint32_t rate, unsigned kbit = 0);
 
 struct Converted {
   MMRESULT status = MMSYSERR_NOERROR;

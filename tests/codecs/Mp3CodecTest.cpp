@@ -86,6 +86,33 @@ INSTANTIATE_TEST_SUITE_P(EveryRate, Mp3RoundTrip,
                                             ::testing::Bool()),
                          shapeName);
 
+// A chosen bit rate keeps the links' encoder quality: byte for byte what
+// LAME gives at quality 5 (real time) and 2 (not), at the low and high ends
+// of each MPEG version's bit rates.
+TEST(Mp3Encoding, QuickAndSlowKeepTheirQualityAtAChosenBitRate) {
+  struct Case {
+    uint32_t rate;
+    uint16_t channels;
+    unsigned kbit;
+  };
+  for (const Case c : {Case{44100, 2, 320}, Case{44100, 1, 32}, Case{32000, 2, 96}, Case{22050, 1, 8},
+                       Case{24000, 2, 160}, Case{11025, 1, 64}, Case{8000, 1, 8}}) {
+    const FormatBuffer mp3 = suggestedMp3(c.channels, c.rate, c.kbit);
+    ASSERT_EQ(kbitOf(mp3), int(c.kbit)) << c.rate << " Hz";
+    const std::vector<int16_t> input = tone(c.rate, c.channels, c.rate / 2, 330.0 * c.rate / 44100);
+    for (const bool nonRealTime : {false, true}) {
+      SCOPED_TRACE(std::to_string(c.rate) + " Hz, " + std::to_string(c.kbit) + " kbit/s" +
+                   (nonRealTime ? ", slow" : ", quick"));
+      const Converted encoded = convertAll(pcm(16, c.channels, c.rate), mp3, asBytes(input), nonRealTime);
+      ASSERT_EQ(encoded.status, MMSYSERR_NOERROR);
+      EXPECT_EQ(encoded.output, encodeWithLame(input, c.channels, c.rate, int(c.kbit), nonRealTime ? 2 : 5).mp3);
+      const Decoded direct = decodeWithMpg123(encoded.output);
+      EXPECT_EQ(direct.firstFrameKbit, int(c.kbit));
+      EXPECT_TRUE(direct.allFramesAtThatBitrate);
+    }
+  }
+}
+
 TEST(Mp3Sizes, SixteenBitStereoGetsAnEightKilobyteSourceBuffer) {
   const Converted c = convertAll(pcm(16, 2, 44100), suggestedMp3(2, 44100), {});
   ASSERT_EQ(c.status, MMSYSERR_NOERROR);

@@ -179,16 +179,28 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::setVisible(bool visible) {
+  // Placed before its native window exists: a window moved then has its frame
+  // put where it was asked, as the settings keep it.
+  if (visible && !fPlaced) PlaceOnScreen();
+  QWidget::setVisible(visible);
+}
+
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (fPlaced) return;
+  fPlaced = true;
+  ShowSoundNotice(!fPlayer->HasSoundDevice());
+}
+
+void TForm1::PlaceOnScreen() {
   const TSettings::TWindowPlace& place = fState.Settings.MainWindow;
   if (fState.Interactive() && place.Known()) {
     // Where the user left it, kept whole on the screen it was on (or the nearest there is now).
     resize(QSize(place.Width, place.Height).expandedTo(minimumSize()));
     QScreen* screen = QGuiApplication::screenAt(QPoint(place.Left, place.Top));
     if (screen == nullptr) screen = this->screen();
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize frameExtra = ExpectedFrameExtra(this);
     const QRect frame = KeptInside(QRect(QPoint(place.Left, place.Top), size() + frameExtra),
                                    screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 1 << 15, 1 << 15));
     if (frame.size() != size() + frameExtra) resize(frame.size() - frameExtra);
@@ -197,8 +209,6 @@ void TForm1::showEvent(QShowEvent* event) {
   } else {
     CentreOnScreen(this);
   }
-  fPlaced = true;
-  ShowSoundNotice(!fPlayer->HasSoundDevice());
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

@@ -122,6 +122,7 @@ class TForm1 : public QWidget {
   void Closed();
 
  protected:
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   // FormClose.
   void closeEvent(QCloseEvent* event) override;
@@ -151,6 +152,8 @@ class TForm1 : public QWidget {
   // An unattended start's JSON report (--report), when one is wanted; the
   // status to end with (a report that cannot be written makes 0 a 1).
   int WriteUnattendedReport(int status);
+  // Where the settings file left the window (wholly on a screen), or the screen's centre.
+  void PlaceOnScreen();
   // Keeps the window's place in the settings, for the settings file.
   void RememberPlace();
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -29,12 +30,12 @@ QRect KeptInside(QRect rect, const QRect& area) {
   return rect;
 }
 
-namespace {
-
 // The room a window manager's frame takes around a client area: the window's
 // own once it is framed; before that, that of the owner or of another shown
-// window of the program, which the same window manager framed alike.
-QSize FrameExtra(const QWidget* window, const QWidget* owner) {
+// window of the program, which the same window manager framed alike; with
+// none framed yet, room for a common title bar and border (more is harmless:
+// the window only keeps further from the edge).
+QSize ExpectedFrameExtra(const QWidget* window, const QWidget* owner) {
   const auto extra = [](const QWidget* w) { return w->frameGeometry().size() - w->geometry().size(); };
   const auto framed = [&extra](const QWidget* w) {
     return w != nullptr && w->isVisible() && extra(w).width() > 0 && extra(w).height() > 0;
@@ -43,8 +44,10 @@ QSize FrameExtra(const QWidget* window, const QWidget* owner) {
   if (framed(owner)) return extra(owner);
   for (const QWidget* other : QApplication::topLevelWidgets())
     if (other != window && framed(other)) return extra(other);
-  return QSize(0, 0);
+  return QGuiApplication::platformName() == "xcb" ? QSize(8, 32) : QSize(0, 0);
 }
+
+namespace {
 
 void PlaceWindow(QWidget* window, const QWidget* owner, bool centreOnOwner) {
   const QWidget* ownerWindow = owner != nullptr ? owner->window() : nullptr;
@@ -52,7 +55,7 @@ void PlaceWindow(QWidget* window, const QWidget* owner, bool centreOnOwner) {
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  const QSize frameExtra = FrameExtra(window, ownerWindow);
+  const QSize frameExtra = ExpectedFrameExtra(window, ownerWindow);
   const QSize room = area.size() - frameExtra;
   if (window->width() > room.width() || window->height() > room.height()) {
     const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());

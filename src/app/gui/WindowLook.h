@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QFontMetrics;
@@ -27,6 +28,10 @@ void CentreOnScreen(QWidget* window);
 // either way wholly inside that screen's available area, shrunk to it first
 // when it is larger (and resizable).
 void PlaceOn(QWidget* window, const QWidget* owner);
+
+// The size a window manager's frame adds to window's client area, as far as
+// it can be known before window is framed (see the .cpp).
+QSize ExpectedFrameExtra(const QWidget* window, const QWidget* owner = nullptr);
 
 // A shown top-level window whose frame, once the window manager has drawn it
 // (looked at every kFramingMs, tries times), crosses its screen's available
