@@ -6,6 +6,7 @@
 #include "stream/TDSCombinedStream.h"
 #include "stream/TDSThreadStream.h"
 #include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
 
 namespace {
@@ -25,6 +26,23 @@ bool FinishLink(TDSStream& Link)
     } catch (...) {
         return false;
     }
+}
+
+// The samples per channel that reached the codec writing the file: the bytes
+// its link took, in whole sample frames of its (uncompressed) input. -1 when
+// the link above the file is not such a link.
+std::int64_t SamplesEncoded(const std::vector<TDSStream*>& TopDown)
+{
+    if (TopDown.size() < 2)
+        return -1;
+    auto* encoder = dynamic_cast<TDSACMConversionStream*>(TopDown[TopDown.size() - 2]);
+    if (encoder == nullptr || !encoder->IsWriting())
+        return -1;
+    auto* input = dynamic_cast<TDSWaveStreamFormat*>(encoder->GetFormat());
+    const std::int64_t frameBytes = input != nullptr ? input->Format().BlockAlign() : 0;
+    if (frameBytes <= 0 || input->Format().FormatTag() != WAVE_FORMAT_PCM)
+        return -1;
+    return encoder->BytesTaken() / frameBytes;
 }
 
 }  // namespace
@@ -48,8 +66,15 @@ bool HDSWaveStreamFactory::Finish(std::unique_ptr<TDSStream> Chain)
     // Every link is finished, even after a failure above it, so that the file
     // at least gets its sizes.
     bool clean = true;
-    for (TDSStream* link : links)
+    for (TDSStream* link : links) {
+        // The file's fact counts what was encoded, once every link above has
+        // handed on all it held: never a length taken from the source.
+        if (auto* file = dynamic_cast<TDSMMIOWaveStream*>(link)) {
+            if (const std::int64_t samples = SamplesEncoded(links); samples >= 0)
+                file->SetSampleLength(samples);
+        }
         clean = FinishLink(*link) && clean;
+    }
     Chain.reset();
     return clean;
 }

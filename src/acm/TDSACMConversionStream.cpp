@@ -273,6 +273,7 @@ std::int64_t TDSACMConversionStream::Write(const TDSMemBlock& Block)
         HDSMemory::Copy(Block.Data() + total, space.Data(), k);
         source.Fill(k);
         total += k;
+        fBytesTaken += k;
     }
     return total;
 }

@@ -86,6 +86,8 @@ public:
     bool Finish();
 
     bool IsWriting() const { return fParts.fWriting; }
+    // Writing: the bytes Write has taken so far, in the own-side format.
+    std::int64_t BytesTaken() const { return fBytesTaken; }
 
 private:
     // One conversion of the valid source bytes into the empty destination
@@ -109,4 +111,5 @@ private:
     bool fCodecDrained = false;
     bool fFailed = false;
     bool fFinished = false;
+    std::int64_t fBytesTaken = 0;
 };

@@ -14,6 +14,9 @@ int main(int argc, char** argv) {
   // "File too large", which the batch reports, keeping the source, instead
   // of the signal ending the program half way through a file.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Standard error a pipe nobody reads any more: the messages are lost, the
+  // batch is not (a write then fails with EPIPE instead of killing it).
+  std::signal(SIGPIPE, SIG_IGN);
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);

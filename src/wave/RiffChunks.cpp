@@ -132,6 +132,23 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
   return false;
 }
 
+bool RiffChunksFill(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End, bool BigEndian) {
+  // Random audio passes a step now and then, never many in a row: after this
+  // many the bytes are taken as chunks.
+  constexpr int kEnoughSteps = 4096;
+  for (int Step = 0; Pos < End; ++Step) {
+    if (Step == kEnoughSteps) return true;
+    unsigned char Header[8];
+    if (!ChunkStartsAt(File, Pos, End) || File.Seek(Pos, TDSMMIOOrigin::Set) != Pos || File.Read(Header, 8) != 8)
+      return false;
+    const std::uint32_t Size = GetSize(Header + 4, BigEndian);
+    const std::int64_t DataEnd = Pos + 8 + static_cast<std::int64_t>(Size);
+    if (DataEnd > End) return false;
+    Pos = DataEnd == End ? End : DataEnd + (Size & 1);
+  }
+  return true;
+}
+
 bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
   if (Info.dwFlags & MMIO_DIRTY) {
     const std::int64_t End = File.Position();

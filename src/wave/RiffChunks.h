@@ -51,6 +51,13 @@ bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags)
 // for a form); on failure the position is unspecified.
 bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Parent, std::uint32_t Flags);
 
+// True when the bytes from Pos to End are whole chunks, one after another
+// (identifiers as chunks have, sizes that stay within End; the last one's
+// pad byte may be missing), or nothing. What follows a "data" chunk whose
+// size is right passes; audio after a size that wrapped past 32 bits does
+// not. The position is unspecified afterwards.
+bool RiffChunksFill(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End, bool BigEndian);
+
 // Leaves a chunk. For a dirty chunk the current position is the end of its
 // data: the true size is written into the header when it differs from
 // cksize, and a zero byte follows an odd size; false when the size passes

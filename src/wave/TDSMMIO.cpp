@@ -68,6 +68,14 @@ std::int64_t TDSMMIO::FileSize() {
   return End;
 }
 
+bool TDSMMIO::ChunksFill(std::int64_t Pos, std::int64_t End, bool BigEndian) {
+  DSCheck(fHandle != nullptr);
+  const std::int64_t Here = fHandle->Position();
+  const bool Fill = RiffChunksFill(*fHandle, Pos, End, BigEndian);
+  DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
+  return Fill;
+}
+
 std::unique_ptr<TDSRiffChunk> TDSMMIO::CreateRiff(TDSFourCC FormType) {
   DSCheck(fHandle != nullptr);
   auto Chunk = std::make_unique<TDSRiffChunk>(0, FormType);

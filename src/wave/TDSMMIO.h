@@ -60,6 +60,10 @@ class TDSMMIO : public TDSObject {
   // refused; the chunk is consumed either way.
   bool Ascend(std::unique_ptr<TDSRiffChunk> Chunk);
 
+  // RiffChunksFill over this file: the bytes from Pos to End are whole
+  // chunks. The position is kept.
+  bool ChunksFill(std::int64_t Pos, std::int64_t End, bool BigEndian);
+
   // Hands buffered bytes to the store; raises when that fails.
   void Flush();
   // Flushes and closes the file; raises when that fails. Afterwards every

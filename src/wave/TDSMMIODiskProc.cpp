@@ -1,6 +1,7 @@
 #include "wave/TDSMMIODiskProc.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +14,23 @@ std::unique_ptr<TDSMMIODiskProc> TDSMMIODiskProc::Open(const std::string& FileNa
     OpenFlags = O_CLOEXEC | O_WRONLY;
   // A file is created, or emptied, only under its own name: never through a link.
   if (Flags & MMIO_CREATE) OpenFlags |= O_CREAT | O_TRUNC | O_NOFOLLOW;
+  // Opened without waiting: a FIFO at the name would block the open until a
+  // writer or reader came, and no interruption could end that wait. A RIFF
+  // file is walked with seeks, which a FIFO or socket cannot give: refused.
   int Descriptor;
   do {
-    Descriptor = ::open(FileName.c_str(), OpenFlags, 0666);
+    Descriptor = ::open(FileName.c_str(), OpenFlags | O_NONBLOCK, 0666);
   } while (Descriptor < 0 && errno == EINTR);
   if (Descriptor < 0) return nullptr;
+  struct stat Info {};
+  const bool Stated = ::fstat(Descriptor, &Info) == 0;
+  const bool Seekable = Stated && !S_ISFIFO(Info.st_mode) && !S_ISSOCK(Info.st_mode);
+  if (!Seekable || ::fcntl(Descriptor, F_SETFL, ::fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int Error = Stated && !Seekable ? ESPIPE : errno;
+    ::close(Descriptor);
+    errno = Error;
+    return nullptr;
+  }
   return std::unique_ptr<TDSMMIODiskProc>(new TDSMMIODiskProc(Descriptor));
 }
 

@@ -39,6 +39,12 @@ std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
   return Format.BlockAlign();
 }
 
+bool WriteLittleEndian32(TStream& Bytes, std::uint32_t Value) {
+  const std::uint8_t Le[4] = {static_cast<std::uint8_t>(Value), static_cast<std::uint8_t>(Value >> 8),
+                              static_cast<std::uint8_t>(Value >> 16), static_cast<std::uint8_t>(Value >> 24)};
+  return Bytes.WriteBuffer(Le, 4);
+}
+
 // Metadata chunks larger than this (an ID3 tag with pictures, say) are not read.
 constexpr std::int64_t MaxMetadataBytes = 16 << 20;
 
@@ -102,7 +108,20 @@ TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, 
   if (!Writing()) {
     // A data chunk cut short (a copy that stopped, a writer that died) is read
     // as far as the bytes go, and the owner is told.
-    const std::int64_t FileSize = fMMIOStream->MMIO().FileSize();
+    TDSMMIO& MMIO = fMMIOStream->MMIO();
+    const std::int64_t FileSize = MMIO.FileSize();
+    // A recorder that passed the RIFF limit writes the largest size there
+    // is, or lets the size wrap past 32 bits: in a file past 4 GiB whose
+    // declared data is followed by bytes that are no chunks, the audio runs
+    // to the end of the file. Told as well.
+    const std::int64_t DeclaredEnd = static_cast<std::int64_t>(Window.Start) + Window.Length;
+    const bool BigEndian = fRiffChunk->Info().BigEndian;
+    if (FileSize > RiffLimit && FileSize > DeclaredEnd &&
+        !MMIO.ChunksFill(DeclaredEnd + (Window.Length & 1), FileSize, BigEndian) &&
+        !MMIO.ChunksFill(DeclaredEnd, FileSize, BigEndian)) {
+      Window.Length = FileSize - static_cast<std::int64_t>(Window.Start);
+      fDataExtended = true;
+    }
     if (FileSize >= 0) {
       const std::int64_t Held = std::max<std::int64_t>(FileSize - static_cast<std::int64_t>(Window.Start), 0);
       if (Held < Window.Length) {
@@ -191,14 +210,18 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   Stream->fTags = std::move(Tags);
   Stream->fTagWarnings = std::move(TagWarnings);
   Stream->fFormatMended = FormatMended;
-  if (!Fact) {
-    // Counted from the bytes the file holds, for the formats whose blocks
-    // are sample frames of a fixed size.
-    const std::int64_t FrameBytes = SampleFrameBytes(*Format);
-    // An RF64 file may hold more frames than the 32-bit count can say.
-    if (FrameBytes > 0)
-      Stream->fFormat->Fact().SetSampleLength(static_cast<std::uint32_t>(
-          std::min<std::int64_t>(Stream->fFileDataSize / FrameBytes, std::numeric_limits<std::uint32_t>::max())));
+  // For the formats whose blocks are sample frames of a fixed size the
+  // length is counted from the bytes the file holds when there is no fact,
+  // and a fact that claims more samples than those bytes hold is ignored,
+  // with a warning (a writer that never set it right, or a damaged file).
+  const std::int64_t FrameBytes = SampleFrameBytes(*Format);
+  if (FrameBytes > 0) {
+    const std::int64_t Held = Stream->fFileDataSize / FrameBytes;
+    const auto Counted = static_cast<std::uint32_t>(std::min<std::int64_t>(Held, RiffLimit));
+    if (Fact && Fact->SampleLength() > Held)
+      Stream->fFactIgnored = "the \"fact\" chunk claims " + std::to_string(Fact->SampleLength()) +
+                             " samples where the data holds " + std::to_string(Held) + "; it is ignored";
+    if (!Fact || Fact->SampleLength() > Held) Stream->fFormat->Fact().SetSampleLength(Counted);
   }
   return Stream;
 }
@@ -234,14 +257,19 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_
   auto FmtChunk = MMIO.CreateChunk(*Riff, ckidFmt);
   const std::int64_t FmtAt = FmtChunk ? FmtChunk->Info().dwDataOffset : -1;
   if (!FmtChunk || !Pair->Format().WriteTo(Bytes) || !MMIO.Ascend(std::move(FmtChunk))) return Fail();
-  if (Pair->Fact().IsValid()) {
+  // Compressed audio always gets its fact, which Finish may set right.
+  std::int64_t FactAt = -1;
+  if (Pair->Fact().IsValid() || SampleFrameBytes(Pair->Format()) == 0) {
     auto FactChunk = MMIO.CreateChunk(*Riff, ckidFact);
-    if (!FactChunk || !Pair->Fact().WriteTo(Bytes) || !MMIO.Ascend(std::move(FactChunk))) return Fail();
+    FactAt = FactChunk ? MMIO.Seek(SeekFromCurrent(0)) : -1;
+    if (FactAt < 0 || !WriteLittleEndian32(Bytes, Pair->Fact().SampleLength()) || !MMIO.Ascend(std::move(FactChunk)))
+      return Fail();
   }
   auto DataChunk = MMIO.CreateChunk(*Riff, ckidData);
   if (!DataChunk) return Fail();
   auto Stream = std::make_unique<TDSMMIOWaveStream>(std::move(MMIOStream), std::move(Riff), std::move(DataChunk), *Pair);
   Stream->fFmtAt = FmtAt;
+  Stream->fFactAt = FactAt;
   return Stream;
 }
 
@@ -308,6 +336,14 @@ bool TDSMMIOWaveStream::Finish() {
     TDSMMIO& MMIO = fMMIOStream->MMIO();
     const bool Written = Writing();
     if (Written) {
+      if (fFactAt >= 0 && fFinalSampleLength >= 0) {
+        // A length the fact cannot hold is written as its largest value,
+        // which a check of the decoded length then refuses.
+        const auto Samples = static_cast<std::uint32_t>(std::min<std::int64_t>(fFinalSampleLength, RiffLimit));
+        fFormat->Fact().SetSampleLength(Samples);
+        MMIO.Seek(SeekFromBeginning(fFactAt));
+        if (!WriteLittleEndian32(fMMIOStream->AsStream(), Samples)) Clean = false;
+      }
       // The data ends where the audio written ends, whatever was written last.
       const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
       MMIO.Seek(SeekFromBeginning(DataEnd));
@@ -324,7 +360,7 @@ bool TDSMMIOWaveStream::Finish() {
     }
     const bool RateStated = !Written || !DataSized || StateAverageRate(MMIO, DataBytes);
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));
-    if (Written) Clean = DataSized && ListWritten && RateStated && RiffSized;
+    if (Written) Clean = Clean && DataSized && ListWritten && RateStated && RiffSized;
     fMMIOStream->Close();
   } catch (const EDSError&) {
     Clean = false;
@@ -360,9 +396,16 @@ bool TDSMMIOWaveStream::StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes) 
 
 std::string TDSMMIOWaveStream::Warning() const {
   std::string Text = fFormatMended;
+  if (!fFactIgnored.empty()) Text += (Text.empty() ? "" : "; ") + fFactIgnored;
   if (fUnpaddedAt >= 0 && !Text.empty()) Text += "; ";
   if (fUnpaddedAt >= 0)
     Text += "the chunk at byte " + std::to_string(fUnpaddedAt) + " has an odd size and no pad byte after it";
+  if (fDataExtended) {
+    if (!Text.empty()) Text += "; ";
+    Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) +
+            " bytes, but its audio runs on to the end of the file (" + std::to_string(fFileDataSize) +
+            " bytes): a size past the 4 GiB limit of WAVE files";
+  }
   if (fDataShort) {
     if (!Text.empty()) Text += "; ";
     Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +

@@ -9,16 +9,20 @@
 // and *Why says what is wrong) a file that is not RIFF WAVE, has no readable
 // format record, or no "data" chunk after it. A "data" chunk that declares
 // more bytes than the file holds gives the bytes that exist; IsDataShort and
-// Warning tell the owner, who should keep the source. An odd chunk whose
+// Warning tell the owner, who should keep the source. In a file past 4 GiB,
+// a "data" chunk followed by bytes that are no chunks (its size 0xFFFFFFFF,
+// or wrapped past 32 bits, as recorders write past the limit) runs to the
+// end of the file, and Warning says so too. An odd chunk whose
 // writer left out the pad byte is stepped over as it stands, and Warning
 // says so too.
 //
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
-// chunk when the fact is valid, and the "data" header; the audio follows.
-// Finish (or, as a last resort, the destructor) writes the data size, a
-// "LIST" chunk after the data when SetTrailingList gave one, the average byte
-// rate into a variable bit rate MPEG Layer-3 record, the RIFF size, and
-// closes the file. A write that would take the file past the
+// chunk when the fact is valid or the format is compressed, and the "data"
+// header; the audio follows. Finish (or, as a last resort, the destructor)
+// writes the data size, the fact given to SetSampleLength, a "LIST" chunk
+// after the data when SetTrailingList gave one, the average byte rate into a
+// variable bit rate MPEG Layer-3 record, the RIFF size, and closes the file.
+// A write that would take the file past the
 // 4 GiB RIFF limit is refused (-1).
 //
 // Failures of the file on the way raise EDSError. One thread at a time.
@@ -82,6 +86,9 @@ class TDSMMIOWaveStream : public TDSStream {
   // succeeded, every size was written and the file closed cleanly. Afterwards reads and writes answer -1 and
   // seeks false; the format stays.
   bool Finish();
+  // Writing: the fact that Finish writes over the one the file began with
+  // (the samples that were really encoded, not the source's claim).
+  void SetSampleLength(std::int64_t Samples) { fFinalSampleLength = Samples; }
 
   // Writing: the body of a "LIST" chunk ("INFO" and its texts) that Finish
   // puts after the data; empty for none.
@@ -100,8 +107,9 @@ class TDSMMIOWaveStream : public TDSStream {
   const TWaveTags& Tags() const { return fTags; }
 
   // A sentence about the tolerated faults of the file (sizes of the format
-  // record replaced, a short data chunk, an odd chunk without its pad byte
-  // before the data, malformed metadata), or empty.
+  // record replaced, a fact of more samples than the data holds, a data chunk
+  // read past its declared size or cut short, an odd chunk without its pad
+  // byte before the data, malformed metadata), or empty.
   std::string Warning() const;
 
  private:
@@ -118,12 +126,16 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fDeclaredDataSize = 0;
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
+  bool fDataExtended = false;  // read past its declared size, to the end of the file
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
   TWaveTags fTags;
   std::vector<std::string> fTagWarnings;
   std::int64_t fFmtAt = -1;  // file offset of the format record, when writing
   std::vector<std::uint8_t> fTrailingList;
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
+  std::string fFactIgnored;       // why the reader ignored the file's fact, or empty
+  std::int64_t fFactAt = -1;              // the file position of the fact's 4 bytes, when writing
+  std::int64_t fFinalSampleLength = -1;   // the fact Finish writes, or -1 to keep the first
   bool fWriteFailed = false;
   bool fFinishedCleanly = false;
 };

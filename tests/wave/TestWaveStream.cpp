@@ -2,10 +2,19 @@
 // reads and refuses; cut and truncated files.
 #include <gtest/gtest.h>
 
-#include "codecs/FormatRecord.h"
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <future>
 
+#include "codecs/FormatRecord.h"
 #include "stream/EDSError.h"
 #include "stream/TDSCombinedStream.h"
 #include "wave/TDSMMIOWaveStream.h"
@@ -65,7 +74,9 @@ std::vector<Written> WrittenCases() {
   TDSWaveFact Frames(1000);
   Add("PCM with a fact", TDSWaveStreamFormat::CreateFromFormatAndFact(Linear.get(), &Frames), 4000,
       {Chunk("fmt ", RecordOf(*Linear)), Fact(1000)});
-  Add("3 bytes of audio", TDSWaveStreamFormat::CreateFromFormat(Mp3.get()), 3, {Chunk("fmt ", RecordOf(*Mp3))});
+  // Compressed audio always gets a fact, 0 until the writer is told the length.
+  Add("3 bytes of audio", TDSWaveStreamFormat::CreateFromFormat(Mp3.get()), 3,
+      {Chunk("fmt ", RecordOf(*Mp3)), Fact(0)});
   Add("no audio", CloneOf(*Linear), 0, {Chunk("fmt ", RecordOf(*Linear))});
   return Cases;
 }
@@ -517,9 +528,95 @@ TEST(WaveStreamRead, ReadFormat) {
   EXPECT_EQ(Format->Fact().SampleLength(), 100u);
 }
 
+// A FIFO in a file's place is refused at once: the open does not wait for a
+// writer that may never come, and a reader of it could not seek.
+TEST(WaveStreamRead, AFifoIsRefusedWithoutWaiting) {
+  TempFolder Folder;
+  const std::string Name = Folder / "pipe.wav";
+  ASSERT_EQ(mkfifo(Name.c_str(), 0600), 0);
+  std::future<std::string> Opened = std::async(std::launch::async, [&Name] {
+    std::string Why;
+    return TDSMMIOWaveStream::OpenRead(Name, &Why) ? std::string("opened") : Why;
+  });
+  if (Opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the blocked open go, so that the test ends and says so.
+    const int Writer = open(Name.c_str(), O_WRONLY | O_NONBLOCK);
+    if (Writer >= 0) close(Writer);
+    FAIL() << "opening a FIFO waited for a writer";
+  }
+  EXPECT_EQ(Opened.get(), Name + ": cannot be opened: " + std::strerror(ESPIPE));
+}
+
 }  // namespace
 
 namespace {
+
+// Files past 4 GiB, sparse: a recorder that passed the limit wrote a data
+// size of 0xFFFFFFFF, or let it wrap; the audio is read to the end of the
+// file, with a warning. Chunks that follow a right size are not audio.
+TEST(WaveStreamRead, AudioPastFourGibibytesRunsToTheEndOfTheFile) {
+  constexpr std::int64_t FourGiB = std::int64_t{1} << 32;
+  struct Case {
+    const char* Name;
+    std::uint32_t DeclaredData;
+    std::int64_t FileData;  // audio bytes in the file, then any chunks
+    std::vector<std::pair<const char*, std::int64_t>> After;  // chunks after the data
+    std::int64_t Read;      // data bytes the stream gives
+  };
+  const std::int64_t Long = FourGiB + FourGiB / 8;  // 4.5 GiB of audio
+  const std::vector<Case> Cases = {
+      {"the largest size", 0xFFFFFFFF, Long, {}, Long},
+      {"a size that wrapped", static_cast<std::uint32_t>(Long - FourGiB), Long, {}, Long},
+      {"a right size, chunks after it", 1000, 1000, {{"JUNK", 3000000000}, {"JUNK", 2000000000}}, 1000},
+  };
+  TempFolder Folder;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Name = Folder / "long.wav";
+    std::filesystem::remove(Name);
+    Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
+    AppendText(Header, "data");
+    Append32(Header, C.DeclaredData);
+    // The form's size as such a recorder leaves it: the largest, or wrapped as well.
+    const std::uint32_t RiffSize =
+        C.DeclaredData == 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(Header.size() - 8 + C.FileData);
+    for (int i = 0; i < 4; ++i) Header[4 + i] = static_cast<std::uint8_t>(RiffSize >> (8 * i));
+    WriteFile(Name, Header);
+    std::int64_t End = static_cast<std::int64_t>(Header.size()) + C.FileData;
+    const Bytes Tail = Pattern(10);
+    std::filesystem::resize_file(Name, static_cast<std::uintmax_t>(End));
+    {
+      std::fstream Out(Name, std::ios::binary | std::ios::in | std::ios::out);
+      Out.seekp(static_cast<std::streamoff>(End - 10));
+      Out.write(reinterpret_cast<const char*>(Tail.data()), 10);
+      for (const auto& [Id, Size] : C.After) {
+        Bytes ChunkHeader;
+        AppendText(ChunkHeader, Id);
+        Append32(ChunkHeader, static_cast<std::uint32_t>(Size));
+        Out.seekp(static_cast<std::streamoff>(End));
+        Out.write(reinterpret_cast<const char*>(ChunkHeader.data()), 8);
+        End += 8 + Size;
+      }
+    }
+    std::filesystem::resize_file(Name, static_cast<std::uintmax_t>(End));
+    auto Stream = TDSMMIOWaveStream::OpenRead(Name);
+    ASSERT_TRUE(Stream);
+    EXPECT_EQ(Stream->GetSize(), C.Read);
+    EXPECT_FALSE(Stream->IsDataShort());
+    ASSERT_TRUE(Stream->Seek(SeekFromEnd(-10)));
+    Bytes Got(20);
+    EXPECT_EQ(Stream->Read(MakeBlock(Got.data(), 20)), 10);
+    EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 10), Tail);
+    if (C.Read > C.DeclaredData) {
+      EXPECT_NE(Stream->Warning().find("runs on to the end of the file (" + std::to_string(C.Read) + " bytes)"),
+                std::string::npos)
+          << Stream->Warning();
+      EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), C.Read / 4);
+    } else {
+      EXPECT_EQ(Stream->Warning(), "");
+    }
+  }
+}
 
 // Writes Header and then DataSize bytes as a sparse file with ten known bytes
 // at its very end, and reads it back: the size, the frame count, the end.

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -39,7 +40,7 @@ bool TInterruptGuard::TakeRequest() { return gRequested.exchange(false); }
 bool TInterruptGuard::Terminated() { return gTerminated.load(); }
 
 bool AskYesNo(const char* question) {
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && !TInterruptGuard::Terminated();
   std::fprintf(stderr, "%s [y/N] ", question);
   if (!terminal) {
     std::fprintf(stderr, "N\n");

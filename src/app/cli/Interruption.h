@@ -19,6 +19,6 @@ class TInterruptGuard {
 };
 
 // Asks a yes/no question on a terminal (standard input and error both
-// terminals); elsewhere, or on an empty answer, end of input or a Ctrl-C, the
-// answer is No.
+// terminals); elsewhere, after SIGTERM or SIGHUP, or on an empty answer, end
+// of input or a Ctrl-C, the answer is No.
 bool AskYesNo(const char* question);

@@ -11,6 +11,7 @@
 #include "BatchFiles.h"
 #include "Interrupted.h"
 #include "RunOndrix.h"
+#include "app/core/OutputVerifier.h"
 
 namespace fs = std::filesystem;
 
@@ -312,34 +313,43 @@ TEST(TerminalBatch, ASourceThatCannotBeDeletedIsNamedWithTheReason) {
   ExpectTone(DataChunk(work / "out/song.wav"), 0.5, 44100, 2);
 }
 
-class TerminalInterruption : public ::testing::TestWithParam<std::tuple<bool, bool>> {};
+// Ctrl-C asks on a terminal whether to keep the partial output; SIGTERM and
+// SIGHUP interrupt the same way without asking: the answer is No.
+class TerminalInterruption : public ::testing::TestWithParam<std::tuple<bool, bool, int>> {};
 
 TEST_P(TerminalInterruption, SecondOfThreeFiles) {
-  const auto [terminal, yes] = GetParam();
+  const auto [terminal, yes, signal] = GetParam();
   if (!terminal && yes) GTEST_SKIP() << "without a terminal the answer is always No";
+  const bool kept = yes && signal == SIGINT;
   TTempFolder work;
   Tone(work, "a.wav", 0.5);
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 1.0);
   const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=1"},
                                               terminal ? "[2/3]" : "[1/3]", yes ? "y" : "n",
-                                              terminal);
+                                              terminal, signal);
   EXPECT_EQ(run.status, 130) << run.output;
-  EXPECT_TRUE(Contains(run.output, "Compression Interupted.  Do you want to save anyway ?"));
+  // Only Ctrl-C asks; the answer is No for the others.
+  EXPECT_EQ(Contains(run.output, "Compression Interupted.  Do you want to save anyway ?"), signal == SIGINT);
   // The first file was done (and its source deleted as asked).
   ExpectTone(DataChunk(work / "a!.wav"), 0.5, 44100, 2);
   EXPECT_FALSE(fs::exists(work / "a.wav"));
   // The interrupted one keeps its source; its output stays only on Yes.
   EXPECT_TRUE(fs::exists(work / "b.wav"));
-  EXPECT_EQ(fs::exists(work / "b!.wav"), yes);
-  EXPECT_EQ(fs::exists(work / "b!!s.mp3"), yes);
-  if (yes) {
+  EXPECT_EQ(fs::exists(work / "b!.wav"), kept);
+  EXPECT_EQ(fs::exists(work / "b!!s.mp3"), kept);
+  if (kept) {
     const std::vector<std::uint8_t> data = DataChunk(work / "b!.wav");
     EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / "b!!s.mp3"), data));
     const TDecoded decoded = DecodeMp3(data);
     EXPECT_TRUE(decoded.ok);
     EXPECT_GT(decoded.Frames(), 0);
     EXPECT_LT(decoded.Frames(), 120 * 44100);
+    // Its sizes and fact count what was written, not the whole source.
+    TMp3Audio declared;
+    std::string why;
+    EXPECT_TRUE(VerifyMp3WaveFile(work / "b!.wav", &declared, &why)) << why;
+    EXPECT_LT(declared.Samples, 120 * 44100);
   }
   // The third was never touched.
   EXPECT_TRUE(fs::exists(work / "c.wav"));
@@ -347,6 +357,7 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalInterruption,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(),
+                                            ::testing::Values(SIGINT, SIGTERM, SIGHUP)));
 
 }  // namespace

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -22,6 +24,7 @@
 #include "Interrupted.h"
 #include "RunOndrix.h"
 #include "app/core/OutputFile.h"
+#include "app/core/OutputVerifier.h"
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,41 @@ struct TLossCase {
   // Files that were there before and are Ondrix's outputs, which the run replaces.
   std::vector<std::string> Replaced = {};
 };
+
+// Sets the file's fact to samples, giving it a fact chunk before its data
+// when it has none.
+void SetFact(const std::string& name, std::uint32_t samples) {
+  std::vector<std::uint8_t> bytes = FileBytes(name);
+  const auto find = [&bytes](const char* id) {
+    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + ((bytes[at + 4] | bytes[at + 5] << 8 |
+                                                                   bytes[at + 6] << 16 | bytes[at + 7] << 24) + 1) / 2 * 2) {
+      if (std::equal(id, id + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at))) return at;
+    }
+    return bytes.size();
+  };
+  const std::uint8_t le[4] = {static_cast<std::uint8_t>(samples), static_cast<std::uint8_t>(samples >> 8),
+                              static_cast<std::uint8_t>(samples >> 16), static_cast<std::uint8_t>(samples >> 24)};
+  if (const std::size_t fact = find("fact"); fact < bytes.size()) {
+    std::copy(le, le + 4, bytes.begin() + static_cast<std::ptrdiff_t>(fact + 8));
+  } else {
+    std::vector<std::uint8_t> chunk = {'f', 'a', 'c', 't', 4, 0, 0, 0};
+    chunk.insert(chunk.end(), le, le + 4);
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(find("data")), chunk.begin(), chunk.end());
+    const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
+  }
+  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+}
+
+// The fact the output declares agrees with its MP3 data (the checks before a
+// source goes), and counts the samples of seconds at 44100 Hz.
+void ExpectTrueFact(const std::string& output, double seconds) {
+  TMp3Audio declared;
+  std::string why;
+  EXPECT_TRUE(VerifyMp3WaveFile(output, &declared, &why)) << why;
+  EXPECT_EQ(declared.Samples, static_cast<std::int64_t>(seconds * 44100));
+}
 
 // An unrelated PCM file, as a user may keep one under any name.
 void Unrelated(const TTempFolder& work, const std::string& name) { Tone(work, name, 0.3, {"", 8000, 1, 8}); }
@@ -189,7 +227,36 @@ const std::vector<TLossCase>& LossCases() {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
        },
        // Files may grow to 40 blocks only: writing the output fails half way.
-       [](const TTempFolder&) { return std::string("trap '' XFSZ; ulimit -f 40; "); }},
+       [](const TTempFolder&) { return std::string("ulimit -f 40; "); }},
+      {"a PCM source whose fact claims more samples than its data holds",
+       [](const TTempFolder& w) {
+         Tone(w, "a.wav", 0.5);
+         SetFact(w / "a.wav", 0xFFFFFFFF);
+       },
+       {"a.wav", "/delete"}, 0,
+       [](const TTempFolder& w, const TRun& run) {
+         // The output is made, its fact true; the source stays with a warning.
+         ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
+         ExpectTrueFact(w / "a!.wav", 0.5);
+         EXPECT_TRUE(fs::exists(w / "a.wav"));
+         EXPECT_TRUE(Contains(run.err, "the \"fact\" chunk claims 4294967295 samples where the data holds 22050"))
+             << run.err;
+       }},
+      {"a compressed source whose fact is wrong",
+       [](const TTempFolder& w) {
+         ASSERT_EQ(std::system(("ffmpeg -v error -f lavfi -i sine=frequency=440:duration=1 -ar 44100 -ac 2 "
+                                "-c:a adpcm_ima_wav " + ShellQuote(w / "a.wav")).c_str()), 0);
+         SetFact(w / "a.wav", 0xFFFFFFFF);
+       },
+       {"a.wav", "/delete"}, 0,
+       [](const TTempFolder& w, const TRun& run) {
+         // The output's fact counts what was encoded, which the checks then confirm.
+         EXPECT_FALSE(fs::exists(w / "a.wav")) << run.err;
+         TMp3Audio declared;
+         std::string why;
+         EXPECT_TRUE(VerifyMp3WaveFile(w / "a!.wav", &declared, &why)) << why;
+         EXPECT_NEAR(static_cast<double>(declared.Samples), 44100.0, 1024.0);
+       }},
       {"a second compression that succeeds",
        [](const TTempFolder& w) {
          Tone(w, "a.wav", 0.5);
@@ -289,8 +356,9 @@ TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
 
 namespace {
 
-// Starts ondrix in the folder without a terminal, its output thrown away.
-pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>& args) {
+// Starts ondrix in the folder without a terminal, its output thrown away, or
+// its standard error on errorFd when one is given.
+pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>& args, int errorFd = -1) {
   const pid_t child = fork();
   if (child != 0) return child;
   unsetenv("DISPLAY");
@@ -301,7 +369,7 @@ pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>&
   if (nothing < 0 || chdir(workFolder.c_str()) != 0) _exit(127);
   dup2(nothing, STDIN_FILENO);
   dup2(nothing, STDOUT_FILENO);
-  dup2(nothing, STDERR_FILENO);
+  dup2(errorFd >= 0 ? errorFd : nothing, STDERR_FILENO);
   std::vector<char*> argv{const_cast<char*>(ONDRIX_PROGRAM)};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -364,6 +432,52 @@ TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
     for (const auto& [name, seconds] : sources) EXPECT_FALSE(fs::exists(work / ("in/" + name + ".wav"))) << name;
     EXPECT_TRUE(Temporaries(work).empty()) << Temporaries(work).front();
   }
+}
+
+// Standard error a pipe nobody reads any more (a pager quit, a log reader
+// gone): the messages are lost, the batch is not. The program neither dies of
+// SIGPIPE nor leaves a partial file, and the outputs are whole.
+TEST(TerminalLoss, AClosedPipeOnStandardErrorKillsNothing) {
+  TTempFolder work;
+  Tone(work, "a.wav", 1.0);
+  Tone(work, "b.wav", 0.5);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const pid_t child = StartOndrix(work.Path().string(), {"*.wav", "/delete", "/outputboth"}, ends[1]);
+  close(ends[1]);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const auto& [name, seconds] : {std::pair{"a", 1.0}, std::pair{"b", 0.5}}) {
+    ExpectTone(DataChunk(work / (std::string(name) + "!.wav")), seconds, 44100, 2);
+    ExpectTone(FileBytes(work / (std::string(name) + "!!s.mp3")), seconds, 44100, 2);
+    EXPECT_FALSE(fs::exists(work / (std::string(name) + ".wav")));
+  }
+  EXPECT_TRUE(Temporaries(work).empty());
+}
+
+// A worker thread that cannot be made (a limit on processes reached) fails
+// its file with the reason; the program does not abort and keeps the source.
+// The limit binds no process of root's, so the run goes as "nobody" then.
+TEST(TerminalLoss, AWorkerThatCannotStartFailsItsFile) {
+  const bool root = getuid() == 0;
+  if (root && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not installed";
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
+  fs::permissions(work.Path(), fs::perms::all);
+  fs::permissions(work / "a.wav", fs::perms::all);
+  const std::string user = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete"}, "", "", user + "prlimit --nproc=1");
+  if (Contains(run.err, "setpriv:") || Contains(run.err, "prlimit:")) GTEST_SKIP() << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, work / "a.wav: its worker could not be started")) << run.err;
+  EXPECT_EQ(FileBytes(work / "a.wav"), source);
+  EXPECT_FALSE(fs::exists(work / "a!.wav"));
+  EXPECT_TRUE(Temporaries(work).empty()) << Temporaries(work).front();
 }
 
 }  // namespace

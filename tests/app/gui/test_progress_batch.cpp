@@ -37,6 +37,8 @@
 #include "app/gui/TextBridge.h"
 #include "stream/TDSRange.h"
 #include "stream/TDSStream.h"
+#include "wave/TDSMMIOWaveStream.h"
+#include "wave/TDSWaveStreamFormat.h"
 
 namespace {
 
@@ -48,6 +50,14 @@ constexpr qint64 kFileBytes = 5 * 44100 * 4;  // data bytes of one generated fil
 bool IsMp3Wave(const QString& path) {
   const TFileInfo info = ReadFileInfo(ToStdString(path));
   return info.Readable && info.FormatTag == 85 && info.FactValid;
+}
+
+// The fact of an MPEG Layer-3 WAVE file (the samples its encoder was given);
+// -1 when it is no such file.
+qint64 Mp3WaveFact(const QString& path) {
+  const std::unique_ptr<TDSWaveStreamFormat> format = TDSMMIOWaveStream::ReadFormat(ToStdString(path));
+  if (format == nullptr || format->Format().FormatTag() != 85) return -1;
+  return format->Fact().SampleLength();
 }
 
 // Bytes of 16-bit PCM that the file decodes to; -1 when it cannot be read.
@@ -221,7 +231,10 @@ class TestProgressBatch : public QObject {
     QVERIFY(b.Run->Form1->isVisible());
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name), files);
     if (keep && !mp3Only) {
-      QVERIFY(IsMp3Wave(b.File("a!.wav")));
+      // Its fact counts what its encoder was given, at most what the worker
+      // had read by the pause (nothing, when the pause held it before its first write).
+      const qint64 fact = Mp3WaveFact(b.File("a!.wav"));
+      QVERIFY2(fact >= 0 && fact * 4 <= position, qPrintable(QString::number(fact)));
       // Only what the worker had read by the pause is written (closing stops it
       // before it resumes), plus the encoder's delay and at most two frames of
       // padding: the part compressed before the interruption, not the file.
@@ -277,7 +290,13 @@ class TestProgressBatch : public QObject {
     QCOMPARE(answerer.InformativeTexts(), QStringList{b.File("a.wav") + "\n" + b.File("b.wav")});
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
              (QStringList{"a!.wav", "a.wav", "b!.wav", "b.wav", "c.wav"}));
-    for (const char* name : {"a!.wav", "b!.wav"}) QVERIFY(IsMp3Wave(b.File(name)));
+    // Each partial output's fact counts what its encoder was given (nothing,
+    // when the pause held a worker before its first write), never the whole
+    // source's length.
+    for (const char* name : {"a!.wav", "b!.wav"}) {
+      const qint64 fact = Mp3WaveFact(b.File(name));
+      QVERIFY2(fact >= 0 && fact * 4 < kFileBytes, qPrintable(QString::number(fact)));
+    }
     const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
     QCOMPARE(files.size(), std::size_t{2});
     for (const TFileRecord& file : files) QCOMPARE(file.Status, TFileStatus::Interrupted);
