@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);
-    return 0;
+    return StandardOutputWritten(0);
   }
   if (ChooseFrontEnd(commandLine) == TFrontEnd::Windows) return StartWindows(argc, argv);
   return RunTerminal(commandLine);

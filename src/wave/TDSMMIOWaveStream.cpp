@@ -234,8 +234,13 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWrite(const std::strin
                                                                 std::string* Why) {
   auto MMIOStream = TDSMMIOStream::Open(FileName, omWrite);
   if (!MMIOStream) return Refuse(Why, FileName + ": cannot be created: " + std::strerror(errno));
+  errno = 0;  // what a failed write of the header leaves is its reason
   auto Stream = OpenWriteMMIO(MMIOStream, Format);
-  if (!Stream) return Refuse(Why, FileName + ": the WAVE header could not be written");
+  if (!Stream) {
+    const int error = errno;
+    return Refuse(Why, FileName + ": the WAVE header could not be written" +
+                           (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+  }
   return Stream;
 }
 

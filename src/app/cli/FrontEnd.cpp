@@ -1,6 +1,9 @@
 #include "app/cli/FrontEnd.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 bool IsSet(const char* name) {
@@ -15,4 +18,10 @@ bool HasDisplay() {
 
 TFrontEnd ChooseFrontEnd(const TCommandLine& commandLine) {
   return commandLine.Headless || !HasDisplay() ? TFrontEnd::Terminal : TFrontEnd::Windows;
+}
+
+int StandardOutputWritten(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  std::fprintf(stderr, "ondrix: cannot write to standard output: %s\n", std::strerror(errno));
+  return 1;
 }

@@ -9,3 +9,8 @@ enum class TFrontEnd { Windows, Terminal };
 
 bool HasDisplay();
 TFrontEnd ChooseFrontEnd(const TCommandLine& commandLine);
+
+// Flushes standard output at the end of a start that writes there (the
+// version, the option list): status when all of it was written, else 1
+// having said why on standard error.
+int StandardOutputWritten(int status);

@@ -164,9 +164,15 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   };
 
   const auto say = [&view](const std::string& text) { view.Say(text); };
-  if (!PrepareDestination(settings, say)) return finish(ExitBadStart);
   for (const std::string& warning : options.Warnings) view.Warning(warning);
   const TBatchSelection selection = SelectBatchFiles(settings, commandLine, options, say);
+  // A report at a name it may not take is refused before anything is made.
+  const std::string reportProblem = ReportNameProblem(options.ReportFile, selection.Items, settings.InDir, settings);
+  if (!reportProblem.empty()) {
+    view.Say(reportProblem);
+    return ExitBadStart;
+  }
+  if (!PrepareDestination(settings, say)) return finish(ExitBadStart);
 
   TDSWaveFormat destFormat;
   BuiltDestFormat(settings, destFormat);

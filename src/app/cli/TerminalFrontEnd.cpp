@@ -16,7 +16,7 @@ int RunTerminal(const TCommandLine& commandLine) {
   switch (commandLine.Kind) {
     case TStartKind::HelpOnly:
       std::fputs(HelpText().c_str(), stdout);
-      return ExitCompressed;
+      return StandardOutputWritten(ExitCompressed);
     case TStartKind::Interactive:
       std::fputs(NeedsDisplayText(HasDisplay()).c_str(), stderr);
       return ExitBadStart;

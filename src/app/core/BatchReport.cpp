@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
 
 using json = nlohmann::ordered_json;
@@ -94,7 +97,54 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
+// The same file: one inode where both exist, else the same path once the
+// folders on the way are resolved (an output that does not exist yet).
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat infoA {}, infoB {};
+  if (stat(a.c_str(), &infoA) == 0 && stat(b.c_str(), &infoB) == 0)
+    return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+  std::error_code error;
+  const std::filesystem::path resolvedA = std::filesystem::weakly_canonical(a, error);
+  if (error) return a == b;
+  const std::filesystem::path resolvedB = std::filesystem::weakly_canonical(b, error);
+  if (error) return a == b;
+  return resolvedA == resolvedB;
+}
+
+// What keeps an existing file at name from being replaced by a report; empty
+// when nothing is there, or an empty file, or an earlier report.
+std::string ExistingReportProblem(const std::string& name) {
+  struct stat info {};
+  if (lstat(name.c_str(), &info) != 0) return {};
+  if (S_ISLNK(info.st_mode)) {
+    // The link itself is replaced; what it points at decides.
+    if (stat(name.c_str(), &info) != 0) return {};
+  }
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+  if (info.st_size == 0) return {};
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return "it cannot be read to see whether it is an earlier report";
+  const json earlier = json::parse(in, nullptr, false);
+  if (earlier.is_object() && earlier.contains("schema") && earlier["schema"] == ReportSchema) return {};
+  return "the file there is not an earlier report of Ondrix";
+}
+
 }  // namespace
+
+std::string ReportNameProblem(const std::string& reportFile, const std::vector<TFileItem>& items,
+                              const std::string& folder, const TSettings& settings) {
+  if (reportFile.empty() || reportFile == "-") return {};
+  const auto refuse = [&](const std::string& why) { return "the report cannot be written at " + reportFile + ": " + why; };
+  for (const TFileItem& item : items) {
+    const TOutputNames names = MakeOutputNames(folder, item.Name, settings);
+    if (SameFile(reportFile, names.SourceFileName)) return refuse("it is the source " + names.SourceFileName);
+    for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) {
+      if (item.Selected && SameFile(reportFile, output)) return refuse("it is the output " + output + " of this batch");
+    }
+  }
+  const std::string existing = ExistingReportProblem(reportFile);
+  return existing.empty() ? existing : refuse(existing);
+}
 
 TBatchReport ReportOfStart(const TSettings& settings, const TCommandLine& commandLine,
                            const TUnattendedOptions& options) {

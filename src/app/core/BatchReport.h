@@ -35,6 +35,14 @@ TBatchReport ReportOfStart(const TSettings& settings, const TCommandLine& comman
 // UTF-8 are replaced), ending in a newline.
 std::string BatchReportText(const TBatchReport& report);
 
+// Why the report may not be written at reportFile for a batch of these items
+// (below folder), or empty when it may: a report never takes the name of a
+// source or of an output of its own batch (the same path, or the same file
+// through another path), and replaces no file but an earlier report or an
+// empty file. "-" and "" are always free. Checked before the batch starts.
+std::string ReportNameProblem(const std::string& reportFile, const std::vector<TFileItem>& items,
+                              const std::string& folder, const TSettings& settings);
+
 // Writes the text whole: into a temporary file beside fileName that is then
 // renamed over it, so a reader never sees half a report; "-" writes it to
 // standard output. False with *why (naming the file) when it cannot be written.

@@ -443,12 +443,22 @@ void TForm1::Button2Click() {
   MediaPlayer->DisableAll();
   fPlayerClock->stop();
   ShowPlayerPosition();
-  if (fState.Unattended() && !PrepareDestination(fState.Settings, SayOnStandardError)) {
-    EndUnattendedStart({}, WriteUnattendedReport(ExitBadStart));
-    return;
-  }
   std::string folder;
   std::vector<TFileItem> items = BatchItems(folder);
+  if (fState.Unattended()) {
+    // A report at a name it may not take is refused before anything is made.
+    const std::string reportProblem = ReportNameProblem(fState.Options.ReportFile, items, folder, fState.Settings);
+    if (!reportProblem.empty()) {
+      SayOnStandardError(reportProblem);
+      fLeftOut.clear();
+      EndUnattendedStart({}, ExitBadStart);
+      return;
+    }
+    if (!PrepareDestination(fState.Settings, SayOnStandardError)) {
+      EndUnattendedStart({}, WriteUnattendedReport(ExitBadStart));
+      return;
+    }
+  }
   fBatch->StartBatch(std::move(items), folder);
   // An unattended start that has nothing to compress has said so: it ends.
   if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(ExitBadStart));

@@ -305,3 +305,62 @@ TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
 }
 
 }  // namespace
+
+// A report never takes the place of a source, of an output of its own batch,
+// or of any file but an earlier report: such a name is refused before the
+// batch starts, and nothing is made or deleted.
+struct TReportNameCase {
+  std::string label;
+  std::vector<std::string> args;
+  std::string named;  // the file the refusal names
+};
+
+class RefusedReportName : public ::testing::TestWithParam<TReportNameCase> {};
+
+TEST_P(RefusedReportName, NothingIsDoneAndNothingIsLost) {
+  TTempFolder work;
+  Tone(work, "song.wav", 0.5);
+  Tone(work, "t2.wav", 0.5);
+  work.Write("notes.txt", "not a report\n");
+  fs::create_directory(work / "sub");
+  const std::vector<std::uint8_t> song = FileBytes(work / "song.wav");
+  const std::vector<std::uint8_t> t2 = FileBytes(work / "t2.wav");
+  const std::vector<std::uint8_t> notes = FileBytes(work / "notes.txt");
+
+  const TRun run = RunOndrix(work.Path(), GetParam().args);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Contains(run.err, "the report cannot be written at " + work / GetParam().named)) << run.err;
+  EXPECT_EQ(FileBytes(work / "song.wav"), song);
+  EXPECT_EQ(FileBytes(work / "t2.wav"), t2);
+  EXPECT_EQ(FileBytes(work / "notes.txt"), notes);
+  std::vector<std::string> made;
+  for (const auto& entry : fs::recursive_directory_iterator(work.Path())) made.push_back(entry.path().filename());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(made, (std::vector<std::string>{"notes.txt", "song.wav", "stderr.txt", "stdin.txt",
+                                            "stdout.txt", "sub", "t2.wav"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ArchiveBatch, RefusedReportName,
+    ::testing::Values(
+        TReportNameCase{"TheRawOutput", {"song.wav", "--outputmp3", "--delete", "--report=song!!s.mp3"}, "song!!s.mp3"},
+        TReportNameCase{"ASource", {"*.wav", "--report=t2.wav"}, "t2.wav"},
+        TReportNameCase{"AnOutputByAnotherPath", {"*.wav", "--report=sub/../t2!.wav"}, "sub/../t2!.wav"},
+        TReportNameCase{"AnOutputInTheDestination", {"song.wav", "--dest=out", "--report=out/song.wav"}, "out/song.wav"},
+        TReportNameCase{"AnotherFile", {"song.wav", "--report=notes.txt"}, "notes.txt"},
+        TReportNameCase{"AFolder", {"song.wav", "--report=sub"}, "sub"}),
+    [](const ::testing::TestParamInfo<TReportNameCase>& info) { return info.param.label; });
+
+TEST(ArchiveBatch, AnEarlierReportOrAnEmptyFileIsReplaced) {
+  TTempFolder work;
+  Tone(work, "song.wav", 0.5);
+  work.Write("empty.json", "");
+  ASSERT_EQ(RunOndrix(work.Path(), {"song.wav", "--report=empty.json"}).status, 0);
+  EXPECT_EQ(ReadJson(work / "empty.json")["totals"]["compressed"], 1);
+  // The earlier report is replaced by the new one; no temporary is left beside it.
+  const TRun again = RunOndrix(work.Path(), {"song.wav", "--skip-existing", "--report=empty.json"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(FileEntry(ReadJson(work / "empty.json"), "song.wav")["status"], "skipped");
+  for (const auto& entry : fs::directory_iterator(work.Path()))
+    EXPECT_FALSE(Contains(entry.path().filename(), ".empty.json.")) << entry.path();
+}

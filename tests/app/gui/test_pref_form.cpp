@@ -217,6 +217,11 @@ class TestPrefForm : public QObject {
     QCOMPARE(answerer.Texts(), QStringList{"'' is not a valid integer value"});
     // The summary line was never made.
     QVERIFY(run.Form1->Label2->text().isEmpty());
+    // The rate is the default, shown and written as such: never the -1 of no row.
+    QCOMPARE(run.State.Settings.Frequency, 1);
+    QCOMPARE(run.PrefForm->FreqBox->currentText(), QString("44100 Hz"));
+    run.PrefForm->OKClick();
+    QVERIFY(run.IniText().startsWith("Frequency=1\r\n"));
   }
 
   void EditsTakeEffectAtOnce() {
