@@ -1,16 +1,22 @@
 // The ondrix program: the windows when there is a display (opened from their
 // module), the terminal otherwise.
 
+#include <csignal>
 #include <cstdio>
 
 #include "StartWindows.h"
 #include "app/cli/FrontEnd.h"
 #include "app/cli/TerminalFrontEnd.h"
-#include "app/cli/TerminalSignals.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
-  IgnoreWriteSignals();
+  // Under a file-size limit (ulimit -f) a write past it then fails with
+  // "File too large", which the batch reports, keeping the source, instead
+  // of the signal ending the program half way through a file.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Standard error a pipe nobody reads any more: the messages are lost, the
+  // batch is not (a write then fails with EPIPE instead of killing it).
+  std::signal(SIGPIPE, SIG_IGN);
   const TCommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);

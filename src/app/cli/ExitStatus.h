@@ -2,8 +2,8 @@
 // The exit statuses of an unattended run in the terminal.
 
 enum TExitStatus : int {
-  ExitCompressed = 0,     // every file was compressed (or help was shown)
-  ExitFileFailed = 1,     // at least one file could not be compressed, or standard error was lost
-  ExitBadStart = 2,       // a bad command line, or nothing to compress
-  ExitInterrupted = 130   // interrupted by Ctrl-C (SIGINT), SIGTERM or SIGHUP
+  ExitCompressed = 0,    // every file was compressed (or help was shown)
+  ExitFileFailed = 1,    // at least one file could not be compressed
+  ExitBadStart = 2,      // a bad command line, or nothing to compress
+  ExitInterrupted = 130  // the user interrupted the batch
 };

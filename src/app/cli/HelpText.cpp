@@ -33,7 +33,7 @@ std::string HelpText() {
       "(~/.config/Ondrix/Ondrix.ini); the command line does not read them.\n"
       "\n"
       "Exit status: 0 every file compressed, 1 a file failed, 2 a bad command line\n"
-      "or nothing to compress, 130 interrupted (Ctrl-C, SIGTERM or SIGHUP).\n";
+      "or nothing to compress, 130 interrupted.\n";
   return text;
 }
 

@@ -1,14 +1,46 @@
 #include "app/cli/Interruption.h"
 
-#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
-#include "app/cli/TerminalSignals.h"
+namespace {
 
-bool AskYesNo(const char* question, bool mayAsk) {
-  const bool terminal = mayAsk && isatty(STDIN_FILENO) && isatty(STDERR_FILENO);
+std::atomic<bool> gRequested{false};
+std::atomic<bool> gTerminated{false};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[3] {};
+
+extern "C" void OnInterrupt(int signal) {
+  if (signal != SIGINT) gTerminated.store(true);
+  gRequested.store(true);
+}
+
+}  // namespace
+
+TInterruptGuard::TInterruptGuard() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a waiting read returns EINTR
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
+}
+
+TInterruptGuard::~TInterruptGuard() {
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
+}
+
+bool TInterruptGuard::TakeRequest() { return gRequested.exchange(false); }
+
+bool TInterruptGuard::Terminated() { return gTerminated.load(); }
+
+bool AskYesNo(const char* question) {
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && !TInterruptGuard::Terminated();
   std::fprintf(stderr, "%s [y/N] ", question);
   if (!terminal) {
     std::fprintf(stderr, "N\n");
@@ -18,15 +50,11 @@ bool AskYesNo(const char* question, bool mayAsk) {
   char answer[64];
   std::size_t length = 0;
   for (;;) {
-    // The wait for input looks at the stop signals every 200 ms too: one that
-    // came just before the wait began breaks nothing off.
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    while (!TStopSignals::Pending() && poll(&input, 1, 200) == 0) {
-    }
     char c;
-    const ssize_t count = TStopSignals::Pending() ? 0 : read(STDIN_FILENO, &c, 1);
-    if (count <= 0) {  // end of input, or a signal broke the read off
+    const ssize_t count = read(STDIN_FILENO, &c, 1);
+    if (count <= 0) {  // end of input, or a Ctrl-C broke the read off
       std::fprintf(stderr, "\n");
+      TInterruptGuard::TakeRequest();
       return false;
     }
     if (c == '\n') break;

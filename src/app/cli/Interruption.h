@@ -1,7 +1,24 @@
 #pragma once
-// The question after an interruption, on the terminal.
+// Ctrl-C as the interruption of a batch. While a TInterruptGuard lives,
+// SIGINT only raises a flag that the UI thread polls; a read waiting for the
+// user's answer is broken off by it too. SIGTERM and SIGHUP (a kill, a
+// stopped service, a closed terminal) interrupt the same way, and nobody is
+// asked then.
 
-// Asks a yes/no question when mayAsk is set and standard input and error are
-// both terminals; otherwise, or on an empty answer, the end of input or a
-// signal that breaks the read off (TStopSignals), the answer is No.
-bool AskYesNo(const char* question, bool mayAsk = true);
+class TInterruptGuard {
+ public:
+  TInterruptGuard();
+  ~TInterruptGuard();
+  TInterruptGuard(const TInterruptGuard&) = delete;
+  TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+
+  // True once after each Ctrl-C, SIGTERM or SIGHUP.
+  static bool TakeRequest();
+  // A SIGTERM or SIGHUP came.
+  static bool Terminated();
+};
+
+// Asks a yes/no question on a terminal (standard input and error both
+// terminals); elsewhere, after SIGTERM or SIGHUP, or on an empty answer, end
+// of input or a Ctrl-C, the answer is No.
+bool AskYesNo(const char* question);

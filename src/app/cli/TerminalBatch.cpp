@@ -1,6 +1,5 @@
 #include "app/cli/TerminalBatch.h"
 
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include "app/cli/Interruption.h"
 #include "app/cli/PrintableText.h"
 #include "app/cli/ProgressLine.h"
-#include "app/cli/TerminalSignals.h"
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
 #include "app/core/BatchReport.h"
@@ -88,12 +86,9 @@ class TTerminalView : public TBatchView {
     for (const std::string& source : sources) Say(source + ": interrupted");
     ClearLine();
     // A stop from outside (kill, systemd) has nobody to ask.
-    if (fAnswerNo) return false;
+    if (TInterruptGuard::Terminated()) return false;
     return AskYesNo(SaveAnywayText);
   }
-
-  // The run was stopped by SIGTERM or SIGHUP: the answer is No, unasked.
-  void AnswerNo() { fAnswerNo = true; }
 
   // The live progress bar, on a terminal only.
   void Refresh() {
@@ -137,7 +132,6 @@ class TTerminalView : public TBatchView {
   int fWidth;
   bool fLineShown = false;
   bool fPriorityReported = false;
-  bool fAnswerNo = false;
   std::string fName;
 };
 
@@ -176,7 +170,7 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
 
   TDSWaveFormat destFormat;
   BuiltDestFormat(settings, destFormat);
-  TStopSignals stopSignals;
+  TInterruptGuard interruptGuard;
   TBatch batch(settings, destFormat, view);
   view.Attach(batch);
   batch.StartBatch(selection.Items, settings.InDir);
@@ -185,15 +179,11 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
     return finish(ExitBadStart);
   }
 
-  int stopSignal = 0;  // the signal that interrupted the batch
   bool stopAsked = false;
   while (batch.Busy()) {
     queue.RunPending(std::chrono::milliseconds(200));
-    const int signal = TStopSignals::TakeRequest();
-    if (signal != 0 && !stopAsked) {
+    if (TInterruptGuard::TakeRequest() && !stopAsked) {
       stopAsked = true;
-      stopSignal = signal;
-      if (signal != SIGINT) view.AnswerNo();
       batch.InterruptBatch();
     }
     view.Refresh();
@@ -212,8 +202,6 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
   if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
   if (outcome.Interrupted) summary += ", interrupted";
-  if (outcome.Interrupted && stopSignal != 0 && stopSignal != SIGINT)
-    summary += std::string(" by ") + (stopSignal == SIGTERM ? "SIGTERM" : "SIGHUP");
   view.Say(summary);
   if (outcome.Interrupted) return finish(ExitInterrupted);
   return finish(failed > 0 ? ExitFileFailed : ExitCompressed);

@@ -70,8 +70,8 @@ const rlim_t kNoThreadStack = rlim_t{1} << 46;  // no thread's stack fits in the
 INSTANTIATE_TEST_SUITE_P(
     Ways, Disturbed,
     testing::Values(
-        DisturbCase{"Terminated", TDisturbance::Signal, SIGTERM, {}, 130, "interrupted by SIGTERM", true},
-        DisturbCase{"HungUp", TDisturbance::Signal, SIGHUP, {}, 130, "interrupted by SIGHUP", true},
+        DisturbCase{"Terminated", TDisturbance::Signal, SIGTERM, {}, 130, "b.wav: interrupted", true},
+        DisturbCase{"HungUp", TDisturbance::Signal, SIGHUP, {}, 130, "b.wav: interrupted", true},
         DisturbCase{"Interrupted", TDisturbance::Signal, SIGINT, {}, 130, "save anyway ? [y/N] N", true},
         DisturbCase{"FileSizeLimit", TDisturbance::Signal, 0, {{RLIMIT_FSIZE, 200000}}, 1,
                     "b!.wav failed: File too large", true},
