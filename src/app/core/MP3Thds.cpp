@@ -102,7 +102,9 @@ TThreadLevel MP3Thds::Level() const {
 
 bool MP3Thds::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);
+  fHeld = fPaused && !fStopRequested;
   fGateChanged.wait(lock, [this] { return !fPaused || fStopRequested; });
+  fHeld = false;
   return !fStopRequested;
 }
 
