@@ -2,11 +2,46 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/cli/ExitStatus.h"
 #include "app/gui/TWindowsRun.h"
 
+namespace {
+
+// What Qt warned of while it connected to the display: the last warning is
+// the reason ("could not connect to display :99") when the connection fails.
+std::vector<std::string> gConnectionNotes;
+
+// While the application connects to the display: a display set but out of
+// reach makes Qt end the program (abort); it ends instead with one line that
+// points at --headless and the status of a start that cannot open its windows.
+void ConnectionMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (type != QtDebugMsg && type != QtInfoMsg) gConnectionNotes.push_back(message.toStdString());
+    return;
+  }
+  const std::string why =
+      gConnectionNotes.empty() ? message.section('\n', 0, 0).toStdString() : gConnectionNotes.back();
+  std::fprintf(stderr,
+               "ondrix: the windows cannot be opened (%s); compress from the command line with "
+               "--headless, see ondrix --help\n",
+               why.c_str());
+  std::fflush(stderr);
+  std::_Exit(ExitBadStart);
+}
+
+}  // namespace
+
 int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
+  const QtMessageHandler usual = qInstallMessageHandler(ConnectionMessages);
   QApplication application(argc, argv);
+  qInstallMessageHandler(usual);
+  // Warnings of a connection that worked in the end are not lost.
+  for (const std::string& note : gConnectionNotes) std::fprintf(stderr, "%s\n", note.c_str());
   QApplication::setApplicationName("Ondrix");
   QApplication::setDesktopFileName("ondrix");
   QApplication::setWindowIcon(QIcon(":/ondrix/ondrix.png"));
