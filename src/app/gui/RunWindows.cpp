@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/cli/ExitStatus.h"
+#include "app/cli/Interruption.h"
+#include "app/gui/TCLForm.h"
+#include "app/gui/TForm1.h"
 #include "app/gui/TWindowsRun.h"
 
 namespace {
@@ -50,6 +54,18 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
   // closing must not end it first with status 0.
   QApplication::setQuitOnLastWindowClosed(false);
   TWindowsRun run(commandLine, DefaultIniFileName());
+  // SIGTERM, SIGHUP and Ctrl-C stop the run as the terminal's do: a batch is
+  // interrupted, its temporaries removed and its sources kept.
+  TInterruptGuard interruptGuard;
+  QTimer stopWatch;
+  QObject::connect(&stopWatch, &QTimer::timeout, &run, [&run] {
+    if (!TInterruptGuard::TakeRequest()) return;
+    if (run.CLForm)
+      run.CLForm->done(0);
+    else
+      run.Form1->StopFromOutside();
+  });
+  stopWatch.start(100);
   // Queued: an unattended batch can end while the start-up still runs, before the loop.
   QObject::connect(
       &run, &TWindowsRun::Ended, &application, [&run] { QCoreApplication::exit(run.State.ExitStatus); },
