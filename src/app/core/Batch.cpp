@@ -510,6 +510,11 @@ TThreadLevel TBatch::WorkersLevel() const {
   return lowest;
 }
 
+int TBatch::WorkersHeld() const {
+  return static_cast<int>(std::count_if(fInFlight.begin(), fInFlight.end(),
+                                        [](const auto& job) { return job->CompressThread->Held(); }));
+}
+
 TBatchSnapshot TBatch::Snapshot(std::chrono::steady_clock::time_point now) const { return fCounters.Snapshot(now); }
 
 TProgressInput TBatch::Progress(std::chrono::steady_clock::time_point now) const { return Snapshot(now).Progress; }

@@ -83,7 +83,9 @@ TThreadLevel MP3Thds::Level() const {
 
 bool MP3Thds::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);
+  fHeld = fPaused && !fStopRequested;
   fGateChanged.wait(lock, [this] { return !fPaused || fStopRequested; });
+  fHeld = false;
   return !fStopRequested;
 }
 

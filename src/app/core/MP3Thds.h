@@ -54,6 +54,8 @@ class MP3Thds {
   std::int64_t Position() const { return fPosition.load(std::memory_order_relaxed); }
   // Copying and not paused.
   bool Running() const { return fRunning.load(); }
+  // Waiting at the closed gate: its position holds until Resume or RequestStop.
+  bool Held() const { return fHeld.load(); }
 
   // False when the system refused. A thread that has ended takes no level
   // and refuses none; its level reads as normal.
@@ -80,6 +82,7 @@ class MP3Thds {
   pid_t fThreadId = 0;
   std::atomic<std::int64_t> fPosition{0};
   std::atomic<bool> fRunning{false};
+  std::atomic<bool> fHeld{false};
   std::mutex fGateLock;
   std::condition_variable fGateChanged;
   bool fPaused = false;
