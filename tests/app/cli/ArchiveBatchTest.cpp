@@ -222,8 +222,13 @@ TEST_P(WindowsStopFromOutside, InterruptsTheBatchAndLeavesNoTemporary) {
   Tone(work, "long.wav", 120.0);
   const std::vector<std::uint8_t> source = FileBytes(work / "long.wav");
   // Signalled once the first output's temporary shows the batch at work.
+  // Under the address sanitizer the leak check at exit is left out here: its
+  // tracer has crashed (signal 11 inside the sanitizer) on the threads a
+  // signalled Qt program still has while it exits; leaks are checked by the
+  // other runs of the windows.
   const std::string script =
       "cd " + ShellQuote(work.Path()) + " || exit 99; XDG_CONFIG_HOME=" + ShellQuote(work / "config") +
+      " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
       " QT_QPA_PLATFORM=offscreen timeout -s KILL 120 " + ShellQuote(ONDRIX_PROGRAM) +
       " long.wav --outputboth --report=run.json 2>err.txt & pid=$!; "
       "for i in $(seq 600); do ls -a | grep -q '[.]part$' && break; sleep 0.05; done; "
