@@ -71,8 +71,8 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   TMp3Audio audio;
   std::string reason;
   if (forSourceRemoval && !DeclaredAudio(fWave->TempName(), audio, &reason)) return fail(fNames.DestFileName, reason);
-  // The WAVE file is decoded while the raw copy is made and decoded, so that
-  // two outputs take the time of one. The future waits for it on every return.
+  // The WAVE file is decoded while the raw copy is made and compared with it.
+  // The future waits for it on every return.
   std::future<std::string> waveProblem;
   if (forSourceRemoval && fSettings.OutputWav) {
     const auto check = [name = fWave->TempName()] {
@@ -94,7 +94,11 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
       return false;
     }
     if (!warning.empty()) fRawWarning = fNames.RawMp3Name + ": " + warning;
-    if (forSourceRemoval && !VerifyRawMp3File(fRaw->TempName(), audio, &reason)) {
+    // Beside a WAVE output that is decoded whole, the copy's frames need only
+    // be found to be its frames; alone, the copy is decoded itself.
+    if (forSourceRemoval &&
+        !(fSettings.OutputWav ? VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason)
+                              : VerifyRawMp3File(fRaw->TempName(), audio, &reason))) {
       return fail(fNames.RawMp3Name, reason);
     }
   }
