@@ -99,7 +99,10 @@ std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags) {
   const auto Put = [&](const std::string& Bytes) {
     for (const char Byte : Bytes) Body.push_back(static_cast<std::uint8_t>(Byte));
   };
-  for (const auto& [Key, Value] : Tags.Items()) {
+  for (const auto& Item : Tags.Items()) {
+    // Named references, not a structured binding: clang 14 lets no lambda capture a binding.
+    const std::string& Key = Item.first;
+    const std::string& Value = Item.second;
     const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
                                     [&](const TInfoName& Name) { return Key == Name.Key; });
     if (Known == kInfoNames.end()) continue;

@@ -2,11 +2,50 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "app/cli/ExitStatus.h"
+#include "app/cli/Interruption.h"
+#include "app/gui/TCLForm.h"
+#include "app/gui/TForm1.h"
 #include "app/gui/TWindowsRun.h"
 
+namespace {
+
+// What Qt warned of while it connected to the display: the last warning is
+// the reason ("could not connect to display :99") when the connection fails.
+std::vector<std::string> gConnectionNotes;
+
+// While the application connects to the display: a display set but out of
+// reach makes Qt end the program (abort); it ends instead with one line that
+// points at --headless and the status of a start that cannot open its windows.
+void ConnectionMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (type != QtDebugMsg && type != QtInfoMsg) gConnectionNotes.push_back(message.toStdString());
+    return;
+  }
+  const std::string why =
+      gConnectionNotes.empty() ? message.section('\n', 0, 0).toStdString() : gConnectionNotes.back();
+  std::fprintf(stderr,
+               "ondrix: the windows cannot be opened (%s); compress from the command line with "
+               "--headless, see ondrix --help\n",
+               why.c_str());
+  std::fflush(stderr);
+  std::_Exit(ExitBadStart);
+}
+
+}  // namespace
+
 int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
+  const QtMessageHandler usual = qInstallMessageHandler(ConnectionMessages);
   QApplication application(argc, argv);
+  qInstallMessageHandler(usual);
+  // Warnings of a connection that worked in the end are not lost.
+  for (const std::string& note : gConnectionNotes) std::fprintf(stderr, "%s\n", note.c_str());
   QApplication::setApplicationName("Ondrix");
   QApplication::setDesktopFileName("ondrix");
   QApplication::setWindowIcon(QIcon(":/ondrix/ondrix.png"));
@@ -15,6 +54,18 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
   // closing must not end it first with status 0.
   QApplication::setQuitOnLastWindowClosed(false);
   TWindowsRun run(commandLine, DefaultIniFileName());
+  // SIGTERM, SIGHUP and Ctrl-C stop the run as the terminal's do: a batch is
+  // interrupted, its temporaries removed and its sources kept.
+  TInterruptGuard interruptGuard;
+  QTimer stopWatch;
+  QObject::connect(&stopWatch, &QTimer::timeout, &run, [&run] {
+    if (!TInterruptGuard::TakeRequest()) return;
+    if (run.CLForm)
+      run.CLForm->done(0);
+    else
+      run.Form1->StopFromOutside();
+  });
+  stopWatch.start(100);
   // Queued: an unattended batch can end while the start-up still runs, before the loop.
   QObject::connect(
       &run, &TWindowsRun::Ended, &application, [&run] { QCoreApplication::exit(run.State.ExitStatus); },

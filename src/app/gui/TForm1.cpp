@@ -269,6 +269,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
+void TForm1::StopFromOutside() {
+  if (fBatch && fBatch->Busy()) {
+    fCloseWhenBatchEnds = true;
+    fBatch->InterruptBatch();
+    return;
+  }
+  close();
+}
+
 void TForm1::MoveFolder(const std::string& folder) {
   EnterFolder(fState.Settings, folder);
   DirectoryListBox1->ShowDirectory(ToQString(fState.Settings.InDir));

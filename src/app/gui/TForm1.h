@@ -53,6 +53,11 @@ class TForm1 : public QWidget {
   // Throws EInOutError naming the folder when it cannot be entered.
   void MoveFolder(const std::string& folder);
 
+  // A stop from outside (SIGTERM, SIGHUP, Ctrl-C): a running batch is
+  // interrupted, as closing the window during it does, and the window closes
+  // once it has ended; without a batch the window closes at once.
+  void StopFromOutside();
+
   // What an unattended start does first: hides the controls for interactive
   // use and gives the file list the command line's file mask.
   void ReduceForUnattendedStart();

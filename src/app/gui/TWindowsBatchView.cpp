@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "app/cli/Interruption.h"
 #include "app/gui/Messages.h"
 #include "app/gui/TForm1.h"
 #include "app/gui/TProgressForm.h"
@@ -61,6 +62,8 @@ bool TWindowsBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
   fInTrayAtEnd = fProgressForm != nullptr && fProgressForm->InTray();
   if (fProgressForm != nullptr) fProgressForm->EndShowing();
   fForm1.setEnabled(true);
+  // A stop from outside (kill, systemd, a closed session) has nobody to ask.
+  if (TInterruptGuard::Terminated()) return false;
   // The answer holds for every file cut short: each is named.
   QStringList names;
   for (const std::string& source : sources) names << ToQString(source);

@@ -212,6 +212,36 @@ TEST_P(ArchiveInterruption, TheReportIsWrittenWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, ArchiveInterruption, ::testing::Values(SIGINT, SIGTERM));
 
+#ifdef ONDRIX_WINDOWS_MODULE
+// The windows stop on SIGTERM and SIGHUP as the terminal does: the batch is
+// interrupted, no temporary is left, the source stays, the status says so.
+class WindowsStopFromOutside : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowsStopFromOutside, InterruptsTheBatchAndLeavesNoTemporary) {
+  TTempFolder work;
+  Tone(work, "long.wav", 120.0);
+  const std::vector<std::uint8_t> source = FileBytes(work / "long.wav");
+  // Signalled once the first output's temporary shows the batch at work.
+  const std::string script =
+      "cd " + ShellQuote(work.Path()) + " || exit 99; XDG_CONFIG_HOME=" + ShellQuote(work / "config") +
+      " QT_QPA_PLATFORM=offscreen timeout -s KILL 120 " + ShellQuote(ONDRIX_PROGRAM) +
+      " long.wav --outputboth --report=run.json 2>err.txt & pid=$!; "
+      "for i in $(seq 600); do ls -a | grep -q '[.]part$' && break; sleep 0.05; done; "
+      "kill -" + std::to_string(GetParam()) + " $pid; wait $pid; exit $?";
+  const int raw = std::system(("sh -c " + ShellQuote(script)).c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << raw;
+  EXPECT_EQ(WEXITSTATUS(raw), 130) << ReadText(work / "err.txt");
+  EXPECT_EQ(FileBytes(work / "long.wav"), source);
+  for (const auto& entry : fs::directory_iterator(work.Path())) {
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(name == "long.wav" || name == "config" || name == "err.txt" || name == "run.json") << name;
+  }
+  EXPECT_EQ(ReadJson(work / "run.json")["totals"]["batch_interrupted"], true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowsStopFromOutside, ::testing::Values(SIGTERM, SIGHUP));
+#endif
+
 // The indented code blocks of the README's section on several machines.
 std::string ReadmeRecipe() {
   const std::string readme = ReadText(ONDRIX_README);

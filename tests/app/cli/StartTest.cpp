@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "../core/TempFolder.h"
 #include "RunOndrix.h"
@@ -46,6 +48,19 @@ TEST(TerminalStart, VersionAndInteractiveWithoutDisplay) {
   EXPECT_TRUE(Contains(run.err, "ondrix FOLDER/*.wav")) << run.err;
   EXPECT_FALSE(std::filesystem::exists(work / "config"));
 }
+
+#ifdef ONDRIX_WINDOWS_MODULE
+// A display that is set but out of reach: one line pointing at --headless, no abort.
+TEST(TerminalStart, AnUnreachableDisplayExitsWithTwo) {
+  TTempFolder work;
+  std::ofstream(work / "t1.wav") << "";
+  const TRun run = RunOndrix(work.Path(), {"t1.wav"}, "", "", "DISPLAY=:941");
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Contains(run.err, "ondrix: the windows cannot be opened (could not connect to display :941)")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "--headless")) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+#endif
 
 // The version and the option list are the whole answer: output that cannot
 // be written (closed, or a full device) is no success.
