@@ -172,6 +172,23 @@ class TestCompress : public QObject {
     QCOMPARE(run.IniText(), ini);
   }
 
+  // An output of Ondrix named whole, on a display too, gets its raw copy.
+  void UnattendedStartCopiesAnOutputNamedWhole() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakeMp3WaveFile(ToStdString(path + "/a!.wav"), true);
+    TTestRun run({ToStdString(path + "/a!.wav"), "/outputmp3"});
+    run.WriteIni(IniLines({}));
+    QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+    MessageBoxAnswerer answerer;
+    run.Windows->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QCOMPARE(run.State.ExitStatus, 0);
+    QCOMPARE(run.Form1->Batch().Outcome().Copied, 1);
+    QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"a!.mp3", "a!.wav"}));
+  }
+
   // With a display too, /recursive takes the subfolders (not hidden ones) and
   // makes their tree again under a destination it creates, and --report
   // leaves the JSON report.
