@@ -1,5 +1,7 @@
 #include "wave/TDSMMIOWaveStream.h"
 
+#include "wave/WaveDataChunk.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -223,6 +225,8 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
                              " samples where the data holds " + std::to_string(Held) + "; it is ignored";
     if (!Fact || Fact->SampleLength() > Held) Stream->fFormat->Fact().SetSampleLength(Counted);
   }
+  Stream->fOtherDataAt = FindOtherDataChunk(Stream->fMMIOStream->MMIO(), *Stream->fRiffChunk,
+                                            Stream->fDataChunk->Info(), Stream->fDataExtended);
   return Stream;
 }
 
@@ -319,6 +323,7 @@ std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
     const std::int64_t FileEnd = static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1);
     if (FileEnd - fRiffChunk->Info().dwDataOffset > RiffLimit) {
       fWriteFailed = true;
+      fLimitReached = true;
       return -1;
     }
   }
@@ -415,6 +420,11 @@ std::string TDSMMIOWaveStream::Warning() const {
     if (!Text.empty()) Text += "; ";
     Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) + " bytes, but the file holds only " +
             std::to_string(fFileDataSize) + " of them";
+  }
+  if (fOtherDataAt >= 0) {
+    if (!Text.empty()) Text += "; ";
+    Text += "the \"data\" chunk at byte " + std::to_string(fOtherDataAt) + " is not read (only the one at byte " +
+            std::to_string(fDataChunk->Info().dwDataOffset - 8) + " is)";
   }
   for (const std::string& TagWarning : fTagWarnings) {
     if (!Text.empty()) Text += "; ";

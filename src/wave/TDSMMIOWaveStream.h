@@ -86,6 +86,10 @@ class TDSMMIOWaveStream : public TDSStream {
   // succeeded, every size was written and the file closed cleanly. Afterwards reads and writes answer -1 and
   // seeks false; the format stays.
   bool Finish();
+
+  // Writing: a write was refused because the file would pass the 4 GiB
+  // limit of a WAVE file.
+  bool LimitReached() const { return fLimitReached; }
   // Writing: the fact that Finish writes over the one the file began with
   // (the samples that were really encoded, not the source's claim).
   void SetSampleLength(std::int64_t Samples) { fFinalSampleLength = Samples; }
@@ -136,6 +140,8 @@ class TDSMMIOWaveStream : public TDSStream {
   std::string fFactIgnored;       // why the reader ignored the file's fact, or empty
   std::int64_t fFactAt = -1;              // the file position of the fact's 4 bytes, when writing
   std::int64_t fFinalSampleLength = -1;   // the fact Finish writes, or -1 to keep the first
+  std::int64_t fOtherDataAt = -1;  // a "data" chunk that is not read, or -1
   bool fWriteFailed = false;
+  bool fLimitReached = false;  // a write was refused at the 4 GiB limit
   bool fFinishedCleanly = false;
 };

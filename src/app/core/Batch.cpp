@@ -109,8 +109,9 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   fView.BatchStarted();
   fState.StartTime = std::chrono::steady_clock::now();
   fCounters.Begin(fState.TotalBytes, fState.FileCount, fState.StartTime);
-  // Already compressed files alone still have their raw copies to make.
-  if (fItems.empty() || (fState.TotalBytes == 0 && !copies)) {
+  // Already compressed files alone still have their raw copies to make; a
+  // file without audio starts the batch too: it gets an output of no samples.
+  if (fItems.empty() || (fState.FileCount == 0 && !copies)) {
     fView.Error(NoFileSelectedText);
     return;
   }
@@ -275,11 +276,9 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   // never reported as refused.
   std::optional<TThreadLevel> level;
   if (fSettings.Priority >= 2) level = LevelOfPosition(fSettings.Priority);
-  try {
-    job.CompressThread->Start(level);
-  } catch (const std::exception& e) {
+  if (!job.CompressThread->Start(level)) {
     // Out of threads, say with many files at once: this file is not started.
-    why = std::string("its worker could not be started: ") + e.what();
+    why = "its worker could not be started: " + job.CompressThread->ErrorText();
     job.CompressThread.reset();
     job.DestStream.reset();
     job.SourceStream.reset();
@@ -324,7 +323,7 @@ void TBatch::FinThread(TFileJob& handled) {
   MP3Thds& worker = *job->CompressThread;
   worker.WaitFor();
   const TWorkerEnd end = worker.End();
-  const std::string errorText = worker.ErrorText();
+  std::string errorText = worker.ErrorText();
   fCounters.FileEnded(static_cast<int>(job->Item));
   job->CompressThread.reset();
   if (wasFirst && !fInFlight.empty()) ShowFirstInFlight();
@@ -334,7 +333,12 @@ void TBatch::FinThread(TFileJob& handled) {
   if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*job->SourceStream); file != nullptr) {
     sourceWarning = file->Warning();
     if (sourceWarning.empty() && file->IsDataShort()) sourceWarning = "its data chunk is shorter than it declares";
+    if (sourceWarning.empty() && job->Size < file->GetFormat()->Format().BlockAlign())
+      sourceWarning = "it holds no audio, so its output holds no samples";
   }
+  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*job->DestStream);
+      file != nullptr && file->LimitReached() && end == TWorkerEnd::WriteFailed)
+    errorText = "it would pass the 4 GiB limit of a WAVE file";
   CloseChains(*job);
 
   if (end == TWorkerEnd::Stopped) {
@@ -508,6 +512,11 @@ TThreadLevel TBatch::WorkersLevel() const {
   TThreadLevel lowest = TThreadLevel::TimeCritical;
   for (const auto& job : fInFlight) lowest = std::min(lowest, job->CompressThread->Level());
   return lowest;
+}
+
+int TBatch::WorkersHeld() const {
+  return static_cast<int>(std::count_if(fInFlight.begin(), fInFlight.end(),
+                                        [](const auto& job) { return job->CompressThread->Held(); }));
 }
 
 TBatchSnapshot TBatch::Snapshot(std::chrono::steady_clock::time_point now) const { return fCounters.Snapshot(now); }

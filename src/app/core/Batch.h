@@ -165,6 +165,9 @@ class TBatch {
   // without a worker.
   TThreadLevel WorkersLevel() const;
 
+  // How many workers in flight wait at their closed gate (after a pause).
+  int WorkersHeld() const;
+
   bool Busy() const { return fBusy; }
   const TBatchState& State() const { return fState; }
   const TBatchOutcome& Outcome() const { return fOutcome; }

@@ -1,8 +1,10 @@
 #include "app/core/BatchSelection.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "app/core/Conversions.h"
 #include "app/core/DestinationFolder.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
@@ -54,6 +56,16 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
     selection.Items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
   }
 
+  // A file named whole on the command line (not matched by a mask, not found
+  // by recursion) is taken as given: with MP3 output on, an output of Ondrix
+  // gets its raw copy. Copying is not compressing again.
+  const bool wholeSource = commandLine.FileMask.find_first_of("*?") == std::string::npos;
+  const auto namedWhole = [&](const std::string& name) {
+    if (options.Recursive) return false;
+    if (wholeSource && SameTextIgnoringCase(name, commandLine.FileMask)) return true;
+    return std::find(options.ExtraNames.begin(), options.ExtraNames.end(), name) != options.ExtraNames.end();
+  };
+
   std::map<std::size_t, std::string> outputOf;
   for (const auto& [index, source] : OutputsAmong(selection.Items, settings.InDir, settings)) outputOf[index] = source;
   for (std::size_t i = 0; i < selection.Items.size(); ++i) {
@@ -67,7 +79,8 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
     if ((compressed || !info.Readable) && output != outputOf.end()) {
       item.Selected = false;
       leave(source, "already compressed (an output of " + PathBelow(output->second, settings.InDir) + ")");
-    } else if (compressed && HasBesideSourceOutputName(item.Name)) {
+    } else if (compressed && HasBesideSourceOutputName(item.Name) &&
+               !(settings.OutputMp3 && namedWhole(item.Name))) {
       item.Selected = false;
       leave(source, "already compressed (an output of Ondrix)");
     } else if (!info.Readable) {

@@ -3,7 +3,8 @@
 // takes, each with its record for the report: the source folder's matching
 // files (with /recursive those of its subfolders too, named below it), less
 // the outputs of an earlier run of the same naming and the files that cannot
-// be read. Both front ends use it. UI thread.
+// be read. An output named whole on the command line, with MP3 output on, is
+// kept for its raw copy. Both front ends use it. UI thread.
 
 #include <functional>
 #include <string>

@@ -2,12 +2,14 @@
 #include "app/core/MP3Thds.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <future>
+#include <system_error>
 
 #include "stream/TDSMemChunk.h"
 #include "stream/TDSStream.h"
@@ -20,31 +22,48 @@ MP3Thds::~MP3Thds() {
   WaitFor();
 }
 
-void MP3Thds::Start(std::optional<TThreadLevel> level) {
+bool MP3Thds::Start(std::optional<TThreadLevel> level) {
   std::promise<void> started;
   std::future<void> running = started.get_future();
   {
     std::lock_guard<std::mutex> lock(fGateLock);
     fRunning = !fPaused;
   }
-  fThread = std::thread([this, &started, level] {
-    const pid_t self = gettid();
-    {
+  // The thread inherits the signal mask: it blocks the signals that stop a
+  // run, so that they reach the UI thread, which handles them.
+  sigset_t stopSignals, callerMask;
+  sigemptyset(&stopSignals);
+  for (int stopSignal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stopSignals, stopSignal);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, &callerMask);
+  try {
+    fThread = std::thread([this, &started, level] {
+      const pid_t self = gettid();
+      {
+        std::lock_guard<std::mutex> lock(fThreadIdLock);
+        fThreadId = self;
+      }
+      // Named so that top -H and ps -L show the batch's workers.
+      pthread_setname_np(pthread_self(), "ondrix-worker");
+      if (level) {
+        fStartLevelRefused = !SetThreadLevel(self, *level);
+        fStartLevel = GetThreadLevel(self);
+      }
+      started.set_value();
+      Execute();
       std::lock_guard<std::mutex> lock(fThreadIdLock);
-      fThreadId = self;
-    }
-    // Named so that top -H and ps -L show the batch's workers.
-    pthread_setname_np(pthread_self(), "ondrix-worker");
-    if (level) {
-      fStartLevelRefused = !SetThreadLevel(self, *level);
-      fStartLevel = GetThreadLevel(self);
-    }
-    started.set_value();
-    Execute();
-    std::lock_guard<std::mutex> lock(fThreadIdLock);
-    fThreadId = 0;
-  });
+      fThreadId = 0;
+    });
+  } catch (const std::system_error& e) {
+    // No thread (a limit on threads or memory): the file fails with the reason.
+    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+    fRunning = false;
+    fEnd = TWorkerEnd::NotStarted;
+    fErrorText = e.what();
+    return false;
+  }
+  pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
   running.wait();
+  return true;
 }
 
 void MP3Thds::WaitFor() {
@@ -83,7 +102,9 @@ TThreadLevel MP3Thds::Level() const {
 
 bool MP3Thds::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);
+  fHeld = fPaused && !fStopRequested;
   fGateChanged.wait(lock, [this] { return !fPaused || fStopRequested; });
+  fHeld = false;
   return !fStopRequested;
 }
 

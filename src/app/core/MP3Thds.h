@@ -25,7 +25,7 @@
 
 class TDSStream;
 
-enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed };
+enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed, NotStarted };
 
 class MP3Thds {
  public:
@@ -39,7 +39,9 @@ class MP3Thds {
   // Starts the thread and returns once it runs, so its priority can be set.
   // With a level, the thread takes it before it reads anything, so that the
   // answer never depends on whether a short file is already done.
-  void Start(std::optional<TThreadLevel> level = std::nullopt);
+  // False when the system gives no thread: End() is then NotStarted,
+  // ErrorText() says why, and onDone is never called.
+  bool Start(std::optional<TThreadLevel> level = std::nullopt);
   // After Start(level): whether the system refused that level, and the level
   // the thread had then.
   bool StartLevelRefused() const { return fStartLevelRefused; }
@@ -54,6 +56,8 @@ class MP3Thds {
   std::int64_t Position() const { return fPosition.load(std::memory_order_relaxed); }
   // Copying and not paused.
   bool Running() const { return fRunning.load(); }
+  // Waiting at the closed gate: its position holds until Resume or RequestStop.
+  bool Held() const { return fHeld.load(); }
 
   // False when the system refused. A thread that has ended takes no level
   // and refuses none; its level reads as normal.
@@ -80,6 +84,7 @@ class MP3Thds {
   pid_t fThreadId = 0;
   std::atomic<std::int64_t> fPosition{0};
   std::atomic<bool> fRunning{false};
+  std::atomic<bool> fHeld{false};
   std::mutex fGateLock;
   std::condition_variable fGateChanged;
   bool fPaused = false;

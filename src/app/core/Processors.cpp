@@ -1,10 +1,13 @@
 #include "app/core/Processors.h"
 
+#include <dirent.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 int ProcessorCount() {
   // A mask larger than cpu_set_t's 1024 processors needs a larger set: grow
@@ -25,7 +28,34 @@ int ProcessorCount() {
   return online > 0 ? static_cast<int>(online) : 1;
 }
 
+namespace {
+
+// Measured: a file being encoded holds four descriptors, and its raw copy and
+// verification open a few more; eight leaves room for both.
+constexpr long kDescriptorsPerFile = 8;
+// Kept free beside the files: the report, the settings, a message box's fonts.
+constexpr long kSpareDescriptors = 8;
+
+long OpenDescriptors() {
+  DIR* folder = opendir("/proc/self/fd");
+  if (folder == nullptr) return 3;
+  long count = 0;
+  while (readdir(folder) != nullptr) ++count;
+  closedir(folder);
+  return std::max(0L, count - 3);  // ".", ".." and the listing's own descriptor
+}
+
+}  // namespace
+
+int FilesTheOpenFileLimitAllows() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::numeric_limits<int>::max();
+  const long room = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max())) -
+                    OpenDescriptors() - kSpareDescriptors;
+  return static_cast<int>(std::clamp(room / kDescriptorsPerFile, 1L, static_cast<long>(std::numeric_limits<int>::max())));
+}
+
 int FilesInFlight(int filesAtOnce, int fileCount) {
   const int wanted = filesAtOnce > 0 ? filesAtOnce : ProcessorCount();
-  return std::max(1, std::min(wanted, fileCount));
+  return std::max(1, std::min({wanted, fileCount, FilesTheOpenFileLimitAllows()}));
 }

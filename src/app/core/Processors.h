@@ -6,6 +6,12 @@
 // Processors in the calling thread's CPU affinity mask; at least 1.
 int ProcessorCount();
 
+// The files at once the open-file limit (RLIMIT_NOFILE) leaves room for, past
+// the descriptors the process holds already: each file in flight keeps its
+// source, its outputs and their temporaries open, a few of them twice.
+int FilesTheOpenFileLimitAllows();
+
 // The files a batch keeps in flight. filesAtOnce is the setting (0 Automatic:
-// ProcessorCount()); the result is capped by fileCount and is at least 1.
+// ProcessorCount()); the result is capped by fileCount and by
+// FilesTheOpenFileLimitAllows(), and is at least 1.
 int FilesInFlight(int filesAtOnce, int fileCount);

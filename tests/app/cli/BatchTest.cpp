@@ -107,6 +107,47 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / "new!!s.mp3"), DataChunk(work / "new!.wav")));
 }
 
+// An output of Ondrix named whole on the command line is taken as given: with
+// MP3 output on it gets its raw copy. Matched only by a mask it stays out, so
+// a rerun copies none of the earlier outputs.
+TEST(TerminalBatch, AnOutputIsCopiedWhenNamedWholeNeverWhenMatchedByAMask) {
+  TTempFolder work;
+  Tone(work, "a.wav", 0.5);
+  ASSERT_EQ(RunOndrix(work.Path(), {"a.wav"}).status, 0);
+  Tone(work, "made/b.wav", 0.5);
+  ASSERT_EQ(RunOndrix(work.Path(), {"made/b.wav"}).status, 0);
+  fs::rename(work / "made/b!.wav", work / "b!.wav");  // its source is not beside it
+
+  TRun run = RunOndrix(work.Path(), {"*.wav", "/outputmp3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(fs::exists(work / "a!!s.mp3"));
+  EXPECT_FALSE(fs::exists(work / "a!.mp3"));
+  EXPECT_FALSE(fs::exists(work / "b!.mp3"));
+  EXPECT_TRUE(Contains(run.err, work / "a!.wav: already compressed (an output of a.wav); skipped")) << run.err;
+  EXPECT_TRUE(Contains(run.err, work / "b!.wav: already compressed (an output of Ondrix); skipped")) << run.err;
+  EXPECT_FALSE(Contains(run.err, "copied")) << run.err;
+
+  run = RunOndrix(work.Path(), {"a!.wav", "/outputmp3"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FileBytes(work / "a!.mp3"), DataChunk(work / "a!.wav"));
+  EXPECT_TRUE(Contains(run.err, "1 copied")) << run.err;
+
+  // Without MP3 output there is nothing to make of it.
+  run = RunOndrix(work.Path(), {"b!.wav"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Contains(run.err, "already compressed")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
+  EXPECT_FALSE(fs::exists(work / "b!.mp3"));
+
+  // Several names, as a shell hands them over, are each named whole.
+  fs::remove(work / "a!.mp3");
+  run = RunOndrix(work.Path(), {"b!.wav", "a!.wav", "--outputboth"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(FileBytes(work / "a!.mp3"), DataChunk(work / "a!.wav"));
+  EXPECT_EQ(FileBytes(work / "b!.mp3"), DataChunk(work / "b!.wav"));
+  EXPECT_TRUE(Contains(run.err, "2 copied")) << run.err;
+}
+
 // The fact chunk's sample count of a WAVE file Ondrix wrote.
 std::uint32_t FactOf(const std::vector<std::uint8_t>& file) {
   const std::string text(file.begin(), file.end());

@@ -171,6 +171,21 @@ class TSmallFileSystem {
 // written and fails, its source kept; the others, written beside it, are
 // each either complete with their source gone or failed, named, with their
 // source kept. Nothing half-written stays under any name.
+// Under a low open-file limit the batch takes no more files at once than it
+// can keep open, and every file is compressed whole.
+TEST(FilesAtOnce, ALowOpenFileLimitCapsTheFilesAtOnce) {
+  TTempFolder work;
+  for (int i = 0; i < 40; ++i) Tone(work, "t" + std::to_string(i) + ".wav", 0.2);
+  for (const char* limit : {"32", "16"}) {
+    const TRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--dest=" + std::string(limit), "-j", "40"},
+                               "", std::string("ulimit -n ") + limit + "; ");
+    ASSERT_EQ(run.status, 0) << limit << "\n" << run.err;
+    EXPECT_TRUE(Contains(run.err, "40 of 40 files compressed")) << run.err;
+    EXPECT_FALSE(Contains(run.err, "Too many open files")) << run.err;
+    ExpectTone(DataChunk(work / (std::string(limit) + "/t39.wav")), 0.2, 44100, 2);
+  }
+}
+
 TEST(FilesAtOnce, ADestinationThatFillsUpLosesNothing) {
   TTempFolder work;
   const TSmallFileSystem full(work / "full", "400k");

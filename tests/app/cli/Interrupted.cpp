@@ -31,26 +31,16 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
                                 const std::string& trigger, const std::string& answer, bool terminal,
                                 int signal) {
   TInterruptedRun run;
-  int output = -1;
-  pid_t child = -1;
-  if (terminal) {
-    child = forkpty(&output, nullptr, nullptr, nullptr);
-    if (child == 0) ExecOndrix(workFolder, args);
-  } else {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return run;
-    child = fork();
-    if (child == 0) {
-      const int nothing = open("/dev/null", O_RDONLY);
-      dup2(nothing, STDIN_FILENO);
-      dup2(pipeEnds[1], STDERR_FILENO);
-      dup2(pipeEnds[1], STDOUT_FILENO);
-      close(pipeEnds[0]);
-      ExecOndrix(workFolder, args);
-    }
-    close(pipeEnds[1]);
-    output = pipeEnds[0];
+  if (!terminal) {
+    const TDisturbedRun disturbed = RunAndDisturb(workFolder, args, trigger, TDisturbance::Signal, signal);
+    run.status = disturbed.status;
+    run.killed = disturbed.deathSignal != 0;
+    run.output = disturbed.output;
+    return run;
   }
+  int output = -1;
+  const pid_t child = forkpty(&output, nullptr, nullptr, nullptr);
+  if (child == 0) ExecOndrix(workFolder, args);
   if (child < 0) return run;
 
   bool interrupted = false, answered = false, hung = false;
@@ -68,7 +58,7 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
       kill(child, signal);
       interrupted = true;
     }
-    if (terminal && interrupted && !answered && run.output.find("save anyway ?") != std::string::npos) {
+    if (interrupted && !answered && run.output.find("save anyway ?") != std::string::npos) {
       const std::string line = answer + "\n";
       if (write(output, line.data(), line.size()) < 0) break;
       answered = true;
@@ -80,5 +70,65 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
   close(output);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.killed = WIFSIGNALED(status);
+  return run;
+}
+
+TDisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std::string>& args,
+                            const std::string& trigger, TDisturbance disturbance, int signal,
+                            const std::vector<std::pair<int, rlim_t>>& limits) {
+  TDisturbedRun run;
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, STDIN_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    close(pipeEnds[0]);
+    for (const auto& [resource, value] : limits) {
+      const rlimit limit{value, value};
+      if (setrlimit(resource, &limit) != 0) _exit(126);
+    }
+    ExecOndrix(workFolder, args);
+  }
+  close(pipeEnds[1]);
+  if (child < 0) {
+    close(pipeEnds[0]);
+    return run;
+  }
+  int output = pipeEnds[0];
+  bool disturbed = trigger.empty();
+  for (;;) {
+    if (output < 0) break;
+    pollfd fd{output, POLLIN, 0};
+    if (poll(&fd, 1, 120000) <= 0) break;  // the program hangs
+    char buffer[4096];
+    const ssize_t count = read(output, buffer, sizeof buffer);
+    if (count <= 0) break;
+    run.output.append(buffer, static_cast<std::size_t>(count));
+    if (!disturbed && run.output.find(trigger) != std::string::npos) {
+      disturbed = true;
+      if (disturbance == TDisturbance::Signal) {
+        kill(child, signal);
+      } else {
+        close(output);
+        output = -1;
+      }
+    }
+  }
+  if (output >= 0) close(output);
+  // The program ends by itself, or it is killed (and the test sees that it did not exit).
+  int status = 0;
+  for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+    if (waited == 1200) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      break;
+    }
+    usleep(100000);
+  }
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.deathSignal = WTERMSIG(status);
   return run;
 }

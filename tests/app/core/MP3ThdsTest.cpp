@@ -71,10 +71,6 @@ struct TDone {
   }
 };
 
-void WaitForPosition(const MP3Thds& worker, std::int64_t position) {
-  while (worker.Position() < position) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
-
 TEST(MP3Thds, CopiesEveryByteOnceWithAShortLastBlock) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8000}, std::size_t{20001}}) {
     TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(size)));
@@ -102,8 +98,7 @@ TEST(MP3Thds, PausesBetweenBlocks) {
     MP3Thds worker(source, dest, std::ref(done));
     worker.Pause();
     worker.Start();
-    WaitForPosition(worker, 8000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!worker.Held()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(worker.Position(), 8000);  // held at the gate after the first read
     EXPECT_TRUE(sinkBytes->Bytes().empty());
     EXPECT_FALSE(worker.Running());

@@ -12,6 +12,11 @@
 
 class QWidget;
 
+// How long a test waits for something the program does by itself, which
+// comes much sooner; only a stuck run meets it. Generous, since a loaded
+// machine and the sanitizer builds are many times slower than a quiet one.
+constexpr int kPatienceMs = 60000;
+
 // Writes window's picture to <build>/tests/app/gui/screenshots/<name>.png; false on failure.
 bool SaveScreenshot(QWidget* window, const QString& name);
 

@@ -24,7 +24,7 @@ class TestAboutBox : public QObject {
   void Window() {
     TAboutBox box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kPatienceMs));
     QCOMPARE(box.windowTitle(), QString("About Ondrix"));
     QCOMPARE(box.size(), QSize(284, 189));
     QVERIFY(box.windowFlags().testFlag(Qt::Tool));
@@ -80,7 +80,7 @@ class TestAboutBox : public QObject {
     MessageBoxAnswerer answerer;
     TAboutBox box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kPatienceMs));
     QCOMPARE(box.Label7->cursor().shape(), Qt::DragMoveCursor);
     QTest::mouseClick(box.Label7, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("https");
@@ -93,7 +93,7 @@ class TestAboutBox : public QObject {
     MessageBoxAnswerer answerer;
     TAboutBox box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kPatienceMs));
     QTest::mouseClick(box.Label7, Qt::LeftButton);
     QCOMPARE(answerer.Texts(), QStringList{"Could not execute Web Browser."});
     QCOMPARE(answerer.Icons(), QList<QMessageBox::Icon>{QMessageBox::Critical});
@@ -102,7 +102,7 @@ class TestAboutBox : public QObject {
   void F1OpensItsTopic() {
     TAboutBox box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QTest::qWaitForWindowExposed(&box, kPatienceMs));
     QTest::keyClick(&box, Qt::Key_F1);
     THelpForm* help = HelpFormOf(&box);
     QVERIFY(help != nullptr);

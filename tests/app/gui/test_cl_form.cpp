@@ -13,7 +13,7 @@ class TestCLForm : public QObject {
   void Window() {
     TCLForm form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QCOMPARE(form.windowTitle(), QString("Ondrix"));
     QCOMPARE(form.size(), QSize(200, 146));
     const Qt::WindowFlags flags = form.windowFlags();
@@ -65,7 +65,7 @@ class TestCLForm : public QObject {
   void EscapeClosesAsOkDoes() {
     TCLForm form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QSignalSpy finished(&form, &QDialog::finished);
     QTest::keyClick(&form, Qt::Key_Escape);
     QVERIFY(!form.isVisible());
@@ -75,7 +75,7 @@ class TestCLForm : public QObject {
   void OkCloses() {
     TCLForm form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QSignalSpy finished(&form, &QDialog::finished);
     QCOMPARE(form.Button1->text(), QString("&OK"));
     QVERIFY(form.width() / 2 - 2 <= form.Button1->geometry().center().x());

@@ -64,7 +64,7 @@ class TestCompress : public QObject {
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     QVERIFY(form.Batch().Busy());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QVERIFY(form.isEnabled());
     QCOMPARE(form.Batch().Outcome().Compressed, 2);
@@ -89,14 +89,14 @@ class TestCompress : public QObject {
     TForm1& form = *run.Form1;
     form.PrefButtonClick();
     TPrefForm* prefs = run.PrefForm;
-    QVERIFY(QTest::qWaitForWindowExposed(prefs));
+    QVERIFY(QTest::qWaitForWindowExposed(prefs, kPatienceMs));
     prefs->BitRateBox->setCurrentIndex(prefs->BitRateBox->findText("192 kbit/s"));
     MessageBoxAnswerer answerer;
     QTest::mouseClick(prefs->OK, Qt::LeftButton);
     QCOMPARE(form.Label2->text(), QString("Compression : 44100 Hz, Stereo,  Quick 192Kb/s"));
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
     QVERIFY2(answerer.Texts().isEmpty(), qPrintable(answerer.Texts().join("; ")));
     QCOMPARE(form.Batch().Outcome().Compressed, 1);
     QCOMPARE(FirstFrameKbit(path + "/a!.wav"), 192U);
@@ -124,7 +124,7 @@ class TestCompress : public QObject {
     }
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTRY_COMPARE(answerer.Texts(), QStringList{message});
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.Texts(), QStringList{message}, kPatienceMs);
     QVERIFY(!form.Batch().Busy());
     QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"a.wav"});
   }
@@ -143,7 +143,7 @@ class TestCompress : public QObject {
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QCOMPARE(form.Batch().Outcome().Copied, 1);
     QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"old.mp3", "old.wav"}));
@@ -162,7 +162,7 @@ class TestCompress : public QObject {
     QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
     MessageBoxAnswerer answerer;
     run.Windows->Start();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QVERIFY(!run.Form1->isVisible());
     QVERIFY(IsMp3Wave(path + "/out/one.wav"));
@@ -170,6 +170,23 @@ class TestCompress : public QObject {
     QVERIFY(QFile::exists(path + "/out/one!s.mp3"));
     QVERIFY(QFile::exists(path + "/one.wav"));
     QCOMPARE(run.IniText(), ini);
+  }
+
+  // An output of Ondrix named whole, on a display too, gets its raw copy.
+  void UnattendedStartCopiesAnOutputNamedWhole() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakeMp3WaveFile(ToStdString(path + "/a!.wav"), true);
+    TTestRun run({ToStdString(path + "/a!.wav"), "/outputmp3"});
+    run.WriteIni(IniLines({}));
+    QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+    MessageBoxAnswerer answerer;
+    run.Windows->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QVERIFY(answerer.Texts().isEmpty());
+    QCOMPARE(run.State.ExitStatus, 0);
+    QCOMPARE(run.Form1->Batch().Outcome().Copied, 1);
+    QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"a!.mp3", "a!.wav"}));
   }
 
   // With a display too, /recursive takes the subfolders (not hidden ones) and
@@ -188,7 +205,7 @@ class TestCompress : public QObject {
     QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
     MessageBoxAnswerer answerer;
     run.Windows->Start();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QCOMPARE(run.State.ExitStatus, 0);
     QVERIFY(IsMp3Wave(path + "/out/mp3/live/2019/gig.wav"));
@@ -217,7 +234,7 @@ class TestCompress : public QObject {
       QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
       MessageBoxAnswerer answerer;
       run.Windows->Start();
-      QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+      QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
       QCOMPARE(run.State.ExitStatus, 0);
     }
     QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"one!!s.mp3", "one!.wav", "one.wav"}));

@@ -49,7 +49,7 @@ class TestForm1 : public QObject {
     TTestRun run;
     TForm1& form = *run.Form1;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QCOMPARE(form.windowTitle(), QString("Ondrix"));
     // Today's size as the default look, and no smaller; it may grow.
     QCOMPARE(form.size(), QSize(377, 335));
@@ -147,7 +147,7 @@ class TestForm1 : public QObject {
     TTestRun run;
     TForm1& form = *run.Form1;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QCOMPARE(form.DirectoryListBox1->Directory(), QDir(folder.path()).canonicalPath());
     const int root = form.DriveComboBox1->findData("/");
     QVERIFY(root >= 0);
@@ -155,7 +155,7 @@ class TestForm1 : public QObject {
     TDriveComboBox* drives = form.DriveComboBox1;
     drives->showPopup();
     QAbstractItemView* popup = drives->view();
-    QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+    QVERIFY(QTest::qWaitForWindowExposed(popup->window(), kPatienceMs));
     const QRect item = popup->visualRect(drives->model()->index(root, 0));
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
     QCOMPARE(form.DirectoryListBox1->Directory(), QString("/"));
@@ -177,7 +177,7 @@ class TestForm1 : public QObject {
     TTestRun run;
     TForm1& form = *run.Form1;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     TDirectoryListBox* folders = form.DirectoryListBox1;
 
     // Rows: the ancestors down to the folder, then its subfolders.
@@ -193,7 +193,7 @@ class TestForm1 : public QObject {
     folders->setFocus();
     folders->setCurrentRow(ancestors.size() + 1);
     QTest::keyClick(folders, Qt::Key_Return);
-    QTRY_COMPARE(folders->Directory(), base + "/music");
+    QTRY_COMPARE_WITH_TIMEOUT(folders->Directory(), base + "/music", kPatienceMs);
     QCOMPARE(run.State.Settings.InDir, ToStdString(base + "/music"));
     QCOMPARE(QDir::currentPath(), base + "/music");
     QCOMPARE(form.FileListBox1->Names(), (QStringList{"A.WAV", "b.wav", "c.Wav"}));
@@ -204,7 +204,7 @@ class TestForm1 : public QObject {
     const QRect row = folders->visualItemRect(up);
     QTest::mouseClick(folders->viewport(), Qt::LeftButton, {}, row.center());
     QTest::mouseDClick(folders->viewport(), Qt::LeftButton, {}, row.center());
-    QTRY_COMPARE(folders->Directory(), base);
+    QTRY_COMPARE_WITH_TIMEOUT(folders->Directory(), base, kPatienceMs);
     QVERIFY(form.FileListBox1->Names().isEmpty());
     QVERIFY(SaveScreenshot(&form, "form1_lists"));
 
@@ -213,7 +213,7 @@ class TestForm1 : public QObject {
     MessageBoxAnswerer answerer;
     folders->setCurrentRow(folders->count() - 1);
     QTest::keyClick(folders, Qt::Key_Return);
-    QTRY_COMPARE(answerer.Texts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.Texts().size(), 1, kPatienceMs);
     QVERIFY2(answerer.Texts()[0].contains(base + "/other"), qPrintable(answerer.Texts()[0]));
     QCOMPARE(folders->Directory(), base);
     QCOMPARE(QDir::currentPath(), base);
@@ -235,7 +235,7 @@ class TestForm1 : public QObject {
     TTestRun run;
     TForm1& form = *run.Form1;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QWidget* seen = nullptr;
     WhenModal([&seen](QWidget* modal) {
       seen = modal;

@@ -86,7 +86,7 @@ class TestFormatDisplay : public QObject {
     auto run = StartIn(folder);
     run->Form1->Player().SetOutputMaker(SilentAudioOut());
     run->Form1->show();
-    if (!QTest::qWaitForWindowExposed(run->Form1)) qWarning("main window not exposed");
+    if (!QTest::qWaitForWindowExposed(run->Form1, kPatienceMs)) qWarning("main window not exposed");
     return run;
   }
 
@@ -97,7 +97,7 @@ class TestFormatDisplay : public QObject {
     MixedFolder folder;
     auto run = StartIn(folder.Path);
     TForm1& form = *run->Form1;
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QCOMPARE(form.FileListBox1->Names(), (QStringList{"bad.wav", "nofact.wav", "old.wav", "song.wav"}));
     QCOMPARE(Markers(form), (QStringList{"?", "w", "!", "w"}));
     for (int row = 0; row < 4; ++row) {
@@ -134,7 +134,7 @@ class TestFormatDisplay : public QObject {
     auto run = StartIn(folder.Path);
     TForm1& form = *run->Form1;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     ClickRow(form, "song.wav");
     QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
     QCOMPARE(Selected(form), QStringList{"song.wav"});
@@ -214,7 +214,7 @@ class TestFormatDisplay : public QObject {
     TForm1& form = *run->Form1;
     form.Player().SetOutputMaker([](int, int) -> std::unique_ptr<TAudioOut> { return nullptr; });
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     ClickRow(form, "song.wav");
     QCOMPARE(form.FormatLabel->text(), QString("44.100 kHz, 16 Bit, Stereo"));
     QVERIFY(EnabledButtons(form).isEmpty());
@@ -244,8 +244,8 @@ class TestFormatDisplay : public QObject {
     QCOMPARE(form.TimeLabel->text(), QString("0:00 / 0:01"));
     QCOMPARE(form.PositionSlider->maximum(), 1500);
     QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
-    QTRY_VERIFY(form.PositionSlider->value() > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.PositionSlider->value() > 0, kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), kPatienceMs);
     QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
     QCOMPARE(form.Player().PositionMs(), 0);
     QCOMPARE(form.PositionSlider->value(), 0);
@@ -257,7 +257,7 @@ class TestFormatDisplay : public QObject {
     QCOMPARE(form.Player().PositionMs(), 1000);
     QCOMPARE(form.TimeLabel->text(), QString("0:01 / 0:01"));
     QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), kPatienceMs);
     QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
   }
 
@@ -273,7 +273,7 @@ class TestFormatDisplay : public QObject {
     QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
     QCOMPARE(EnabledButtons(form), (QList<TMPBtnType>{btPause, btStop, btStep, btBack}));
     QVERIFY(form.Player().Playing());
-    QTRY_VERIFY(TSilentAudioOut::BytesPulled > 44100 * 4 / 10);
+    QTRY_VERIFY_WITH_TIMEOUT(TSilentAudioOut::BytesPulled > 44100 * 4 / 10, kPatienceMs);
     QVERIFY(SaveScreenshot(&form, "form1_playing"));
 
     QTest::mouseClick(form.MediaPlayer->Button(btStep), Qt::LeftButton);
@@ -290,7 +290,7 @@ class TestFormatDisplay : public QObject {
     QCOMPARE(TSilentAudioOut::BytesPulled, paused);
     QCOMPARE(EnabledButtons(form), (QList<TMPBtnType>{btPause, btStop, btStep, btBack}));
     QTest::mouseClick(form.MediaPlayer->Button(btPause), Qt::LeftButton);
-    QTRY_VERIFY(TSilentAudioOut::BytesPulled > paused);
+    QTRY_VERIFY_WITH_TIMEOUT(TSilentAudioOut::BytesPulled > paused, kPatienceMs);
 
     QTest::mouseClick(form.MediaPlayer->Button(btStop), Qt::LeftButton);
     QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
@@ -310,9 +310,9 @@ class TestFormatDisplay : public QObject {
     QVERIFY(form.FormatLabel->text().contains("kBit/s"));
     QCOMPARE(EnabledButtons(form), (QList<TMPBtnType>{btPause, btStop, btStep, btBack}));
     TSilentAudioOut::BytesPulled = 0;
-    QTRY_VERIFY(TSilentAudioOut::BytesPulled > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(TSilentAudioOut::BytesPulled > 0, kPatienceMs);
     // It plays to its end and stops there.
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), kPatienceMs);
     QCOMPARE(EnabledButtons(form), QList<TMPBtnType>{btPlay});
 
     // Compress closes the player and turns every button off.
@@ -321,7 +321,7 @@ class TestFormatDisplay : public QObject {
     form.Button2Click();
     QVERIFY(!form.Player().IsOpen());
     QVERIFY(EnabledButtons(form).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
   }
 
   // Voicemail in µ-law and IMA ADPCM and a 20-bit studio file, as ffmpeg
@@ -360,7 +360,7 @@ class TestFormatDisplay : public QObject {
       TSilentAudioOut::BytesPulled = 0;
       QTest::mouseClick(form.MediaPlayer->Button(btPlay), Qt::LeftButton);
       QVERIFY(form.Player().Playing());
-      QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), kPatienceMs);
       // The whole second, and for IMA ADPCM the rest of its last block.
       QVERIFY2(TSilentAudioOut::BytesPulled >= file.PlayedBytes &&
                    TSilentAudioOut::BytesPulled <= file.PlayedBytes * 21 / 20,
@@ -371,7 +371,7 @@ class TestFormatDisplay : public QObject {
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(Selected(form), (QStringList{"ima.wav", "mulaw.wav", "studio.wav"}));
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
     QVERIFY2(answerer.Texts().isEmpty(), qPrintable(answerer.Texts().join("\n")));
     QCOMPARE(form.Batch().Outcome().Compressed, 3);
     QCOMPARE(Markers(form), (QStringList{"!", "w", "!", "w", "!", "w", "?"}));
@@ -407,7 +407,7 @@ class TestFormatDisplay : public QObject {
     auto run = StartIn(path);
     TForm1& form = *run->Form1;
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QCOMPARE(form.ListBox->count(), form.FileListBox1->count());
     form.FileListBox1->setFocus();
     QTest::keyClick(form.FileListBox1, Qt::Key_End);

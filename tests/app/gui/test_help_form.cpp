@@ -39,7 +39,7 @@ class TestHelpForm : public QObject {
     QWidget owner;
     THelpForm help(&owner);
     help.ShowTopic(context);
-    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    QVERIFY(QTest::qWaitForWindowExposed(&help, kPatienceMs));
     QCOMPARE(help.Browser()->source(), THelpForm::TopicUrl(context));
     // The topic's anchor is its heading, and the window shows it.
     QTextDocument* manual = help.Browser()->document();
@@ -73,7 +73,7 @@ class TestHelpForm : public QObject {
     TTestRun run;
     QWidget* window = pick(run);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowExposed(window, kPatienceMs));
     QVERIFY(HelpFormOf(window) == nullptr);
     // F1 works from a child control too; a second F1 reuses the window.
     QWidget* target = window->focusWidget() != nullptr ? window->focusWidget() : window;

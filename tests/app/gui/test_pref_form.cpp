@@ -41,7 +41,7 @@ struct Started {
     QVERIFY(run->PrefForm->FormCreate());
     run->Form1->show();
     run->Form1->PrefButtonClick();
-    QVERIFY(QTest::qWaitForWindowExposed(run->PrefForm));
+    QVERIFY(QTest::qWaitForWindowExposed(run->PrefForm, kPatienceMs));
   }
   QString Path() const { return QDir(Folder.path()).canonicalPath(); }
   QTemporaryDir Folder;
@@ -435,7 +435,7 @@ class TestPrefForm : public QObject {
     MessageBoxAnswerer answerer;
     ChooseRow(form->FreqBox, 5);  // 16000 Hz stereo: refused
     QTest::mouseClick(form->OK, Qt::LeftButton);
-    QTRY_COMPARE(answerer.Texts().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.Texts().size(), 1, kPatienceMs);
     QVERIFY(form->isVisible());
     if (escape)
       QTest::keyClick(form->FreqBox, Qt::Key_Escape);

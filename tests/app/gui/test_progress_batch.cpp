@@ -103,17 +103,14 @@ struct TBatchRun {
   }
   void Compress() { QTest::mouseClick(Run->Form1->Button2, Qt::LeftButton); }
   TBatch& Batch() { return Run->Form1->Batch(); }
-  // Waits until a paused worker stands at its gate; its position then holds.
-  qint64 SettledPosition() {
-    qint64 last = -1;
-    for (int look = 0; look < 200; ++look) {
-      QTest::qWait(20);
-      const qint64 now = Batch().Progress().Position;
-      if (now == last && now > 0) return now;
-      last = now;
-    }
-    return -1;
+  // Waits until every paused worker stands at its gate; positions then hold.
+  bool AllHeld() {
+    return QTest::qWaitFor(
+        [this] { return Batch().WorkersHeld() > 0 && Batch().WorkersHeld() == Batch().Snapshot().FilesInFlight; },
+        kPatienceMs);
   }
+  // The position once held; -1 when the workers never got to their gates.
+  qint64 SettledPosition() { return AllHeld() ? Batch().Progress().Position : -1; }
   QString File(const QString& name) const { return Path + "/" + name; }
 
   QTemporaryDir Dir;
@@ -182,7 +179,7 @@ class TestProgressBatch : public QObject {
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
     QCOMPARE(form.TrayPicture(), QString("RECORD"));
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix"));  // the batch is over
     QCOMPARE(b.Run->Form1->windowTitle(), QString("Ondrix"));
@@ -223,7 +220,7 @@ class TestProgressBatch : public QObject {
     // Closing a paused window resumes the worker, then stops it.
     QVERIFY(form.close());
     QCOMPARE(ShownText(form.PauseBouton->text()), QString("Pause"));
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
     QCOMPARE(answerer.Icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
     QVERIFY(!form.isVisible());
@@ -258,7 +255,7 @@ class TestProgressBatch : public QObject {
     const TBatchSnapshot atPause = b.Batch().Snapshot();
     QCOMPARE(atPause.FilesInFlight, 2);
     // A worker busy with a block when the pause came reads one more, then waits.
-    QTest::qWait(500);
+    QVERIFY(b.AllHeld());
     TBatchSnapshot held = b.Batch().Snapshot();
     QCOMPARE(held.FilesInFlight, 2);
     QCOMPARE(held.FilesDone, 0);
@@ -285,7 +282,7 @@ class TestProgressBatch : public QObject {
 
     MessageBoxAnswerer answerer(QMessageBox::Yes);
     QVERIFY(form.close());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
     QCOMPARE(answerer.InformativeTexts(), QStringList{b.File("a.wav") + "\n" + b.File("b.wav")});
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
@@ -327,7 +324,7 @@ class TestProgressBatch : public QObject {
     MessageBoxAnswerer answerer(QMessageBox::No);
     QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
     QVERIFY(!b.Run->Form1->close());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
     QCOMPARE(ended.count(), 1);
     QVERIFY(!b.Run->Form1->isVisible());
@@ -376,7 +373,7 @@ class TestProgressBatch : public QObject {
       QVERIFY(form.PriorityRefusal().endsWith("runs at lowest priority."));
     }
     form.PauseBoutonClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
     QCOMPARE(b.Batch().Outcome().Compressed, 1);
   }
 
@@ -394,7 +391,7 @@ class TestProgressBatch : public QObject {
     QCOMPARE(b.Batch().WorkersLevel(), TThreadLevel::TimeCritical);
     // The window takes no input now; the paused worker is resumed by the program to finish.
     b.Batch().ResumeBatch();
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
     QVERIFY(!form.isVisible());
     QCOMPARE(b.Batch().Outcome().Compressed, 1);
     QVERIFY(IsMp3Wave(b.File("a!.wav")));
@@ -423,7 +420,7 @@ class TestProgressBatch : public QObject {
       QVERIFY(unprivileged.Ok());
       QVERIFY(chmod(ToStdString(b.Path).c_str(), 0555) == 0);
       b.Compress();
-      QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), 60000);
+      QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
       chmod(ToStdString(b.Path).c_str(), 0755);
     }
     QVERIFY(answerer.Texts().isEmpty());
@@ -485,7 +482,7 @@ class TestProgressBatch : public QObject {
       QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
       form.close();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
     QVERIFY(!b.Run->Form1->isVisible());
     QVERIFY(!form.isVisible());
     QVERIFY(!b.Run->Form1->SummaryForm->isVisible());
@@ -527,7 +524,7 @@ class TestProgressBatch : public QObject {
     b.Run->Form1->SetNotifier(Recorder(notices));
     MessageBoxAnswerer answerer;
     b.Run->Windows->Start();
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QCOMPARE(notices, QStringList{"1 compressed, 0 copied, 1 skipped, 3 failed - in " + b.Path});
     QCOMPARE(b.Run->State.ExitStatus, 1);
@@ -553,10 +550,10 @@ class TestProgressBatch : public QObject {
       return TNoticeWay::TrayMessage;
     });
     b.Run->Windows->Start();
-    QTRY_VERIFY_WITH_TIMEOUT(shown.isValid(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown.isValid(), kPatienceMs);
     QVERIFY(!b.Run->Form1->isVisible());
     QCOMPARE(ended.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kTrayMessageMs + 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kTrayMessageMs + kPatienceMs);
     QVERIFY2(shown.elapsed() >= kTrayMessageMs * 9 / 10,  // a coarse timer may fire 5 % early
              qPrintable(QString::number(shown.elapsed())));
     QCOMPARE(b.Run->State.ExitStatus, 0);

@@ -524,7 +524,7 @@ class TestProgressForm : public QObject {
     f.Batch->Calls.clear();
     form.showMinimized();
     QVERIFY(form.InTray());
-    QTRY_VERIFY(!form.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kPatienceMs);
     QVERIFY(!f.MainWindow.isVisible());
     QVERIFY(form.TrayIcon1->isVisible());
     QVERIFY(!form.ShowProgress);
@@ -588,7 +588,7 @@ class TestProgressForm : public QObject {
     f.StartFile();
     f.Form->showMinimized();
     QVERIFY(f.Form->InTray());
-    QTRY_VERIFY(!f.MainWindow.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.MainWindow.isVisible(), kPatienceMs);
     f.Form->WorkerEnded();
     f.Form->EndShowing();
     QVERIFY(!f.Form->InTray());

@@ -54,7 +54,7 @@ class TestStartUp : public QObject {
     TTestRun run;
     QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
     run.Windows->Start();
-    QVERIFY(QTest::qWaitForWindowExposed(run.Form1));
+    QVERIFY(QTest::qWaitForWindowExposed(run.Form1, kPatienceMs));
     QVERIFY(!run.PrefForm->isVisible());
     QVERIFY(run.Windows->CLForm == nullptr);
     for (QWidget* control : InteractiveControls(*run.Form1)) QVERIFY(control->isVisible());
@@ -80,7 +80,7 @@ class TestStartUp : public QObject {
     QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
     run.Windows->Start();
     QVERIFY(run.Windows->CLForm != nullptr);
-    QVERIFY(QTest::qWaitForWindowExposed(run.Windows->CLForm.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(run.Windows->CLForm.get(), kPatienceMs));
     QVERIFY(!run.Form1->isVisible());
     QVERIFY(!run.PrefForm->isVisible());
     // No setting is read or applied.
@@ -108,7 +108,7 @@ class TestStartUp : public QObject {
     MessageBoxAnswerer answerer;
     run.Windows->Start();
     QVERIFY(!run.Form1->MediaPlayer->isVisibleTo(run.Form1));
-    QTRY_COMPARE(answerer.Texts(), QStringList{"No File selected !"});
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.Texts(), QStringList{"No File selected !"}, kPatienceMs);
     QCOMPARE(ended.count(), 1);
     QCOMPARE(run.State.ExitStatus, 2);
     for (QWidget* control : InteractiveControls(*run.Form1)) QVERIFY(!control->isVisibleTo(run.Form1));

@@ -128,7 +128,7 @@ class TestWindowWays : public QObject {
     TTestRun run;
     run.Windows->Start();
     TForm1& form = *run.Form1;
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     form.move(where);
     const QRect screen = form.screen()->availableGeometry();
     const bool wholeOnScreen = screen.contains(form.frameGeometry());
@@ -172,7 +172,7 @@ class TestWindowWays : public QObject {
   void ManualFitsTheScreenAndEscapeClosesIt() {
     TTestRun run;
     run.Windows->Start();
-    QVERIFY(QTest::qWaitForWindowExposed(run.Form1));
+    QVERIFY(QTest::qWaitForWindowExposed(run.Form1, kPatienceMs));
     QTest::keyClick(run.Form1->FileListBox1, Qt::Key_F1);
     THelpForm* help = HelpFormOf(run.Form1);
     QVERIFY(help != nullptr);
@@ -182,7 +182,7 @@ class TestWindowWays : public QObject {
     QVERIFY(help->isVisible());
     QVERIFY(run.Form1->screen()->availableGeometry().contains(help->frameGeometry()));
     help->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(help));
+    QVERIFY(QTest::qWaitForWindowActive(help, kPatienceMs));
     QTest::keyClick(help->Browser(), Qt::Key_Escape);
     QVERIFY(!help->isVisible());
   }
@@ -197,7 +197,7 @@ class TestWindowWays : public QObject {
       TTestRun run;
       run.Windows->Start();
       TForm1& form = *run.Form1;
-      QVERIFY(QTest::qWaitForWindowExposed(&form));
+      QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
       const QRect files = form.FileListBox1->geometry();
       const QRect folders = form.DirectoryListBox1->geometry();
       form.resize(577, 435);
@@ -225,7 +225,7 @@ class TestWindowWays : public QObject {
     TTestRun again;
     again.WriteIni(ini);
     again.Windows->Start();
-    QVERIFY(QTest::qWaitForWindowExposed(again.Form1));
+    QVERIFY(QTest::qWaitForWindowExposed(again.Form1, kPatienceMs));
     QCOMPARE(again.Form1->size(), QSize(577, 435));
     QCOMPARE(again.Form1->frameGeometry().topLeft(), frame.topLeft());
   }
@@ -244,7 +244,7 @@ class TestWindowWays : public QObject {
     TTestRun run;
     run.Windows->Start();
     TForm1& form = *run.Form1;
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
 
     // Dropped as a file manager drops them.
     QMimeData data;
@@ -262,7 +262,7 @@ class TestWindowWays : public QObject {
 
     MessageBoxAnswerer answerer;
     form.Button2Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
     QCOMPARE(form.Batch().Outcome().Compressed, 2);
     QVERIFY(QFile::exists(therePath + "/far!.wav"));  // beside its source
     QVERIFY(QFile::exists(herePath + "/two!.wav"));
