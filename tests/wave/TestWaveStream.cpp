@@ -150,6 +150,10 @@ TEST(WaveStreamWrite, RefusalsAndLimits) {
   std::string Why;
   EXPECT_FALSE(TDSMMIOWaveStream::OpenWrite("/nonexistent-folder/x.wav", *Pcm(2, 44100, 16), &Why));
   EXPECT_NE(Why.find("/nonexistent-folder/x.wav"), std::string::npos) << Why;
+  // A full device: the system's reason comes with the name.
+  EXPECT_FALSE(TDSMMIOWaveStream::OpenWrite("/dev/full", *Pcm(2, 44100, 16), &Why));
+  EXPECT_NE(Why.find("/dev/full: the WAVE header could not be written: No space left on device"), std::string::npos)
+      << Why;
 
   // Past the 4 GiB of a RIFF form nothing is written (the block is never touched).
   auto Stream = TDSMMIOWaveStream::OpenWriteStream(Store, *Pcm(2, 44100, 16));

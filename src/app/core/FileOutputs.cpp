@@ -7,18 +7,29 @@
 #include "app/core/FileList.h"
 #include "app/core/OutputNameCheck.h"
 #include "app/core/OutputVerifier.h"
+#include "app/core/Paths.h"
 #include "app/core/WavToMp3.h"
 #include "wave/TDSMMIOWaveStream.h"
 
 namespace {
 
 // The output file put in place, unless its name took a file it may not replace since the batch began.
-bool Place(TOutputFile& output, TOutputKind kind, bool durable, std::string* why) {
+bool Place(TOutputFile& output, TOutputKind kind, bool durable, std::string* why, bool syncFolder = true) {
   if (const std::string problem = ExistingFileProblem(output.FinalName(), kind); !problem.empty()) {
     if (why != nullptr) *why = problem;
     return false;
   }
-  return output.Commit(durable, why);
+  return output.Commit(durable, why, syncFolder);
+}
+
+// The data of an output written to the disk on a thread of its own while it
+// is read back; the wait is on every return.
+std::future<void> FlushAhead(const TOutputFile& output) {
+  try {
+    return std::async(std::launch::async, [&output] { output.StartFlush(); });
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had: Commit flushes alone
+  }
 }
 
 // The format and fact the WAVE file declares, without decoding it.
@@ -71,10 +82,12 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   TMp3Audio audio;
   std::string reason;
   if (forSourceRemoval && !DeclaredAudio(fWave->TempName(), audio, &reason)) return fail(fNames.DestFileName, reason);
-  // The WAVE file is decoded while the raw copy is made and decoded, so that
-  // two outputs take the time of one. The future waits for it on every return.
+  // The WAVE file is decoded while the raw copy is made and compared with it.
+  // The future waits for it on every return.
   std::future<std::string> waveProblem;
+  std::future<void> waveFlushed, rawFlushed;
   if (forSourceRemoval && fSettings.OutputWav) {
+    waveFlushed = FlushAhead(*fWave);
     const auto check = [name = fWave->TempName()] {
       std::string problem;
       return VerifyMp3WaveFile(name, nullptr, &problem) ? std::string() : problem;
@@ -94,15 +107,26 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
       return false;
     }
     if (!warning.empty()) fRawWarning = fNames.RawMp3Name + ": " + warning;
-    if (forSourceRemoval && !VerifyRawMp3File(fRaw->TempName(), audio, &reason)) {
+    if (forSourceRemoval) rawFlushed = FlushAhead(*fRaw);
+    // Beside a WAVE output that is decoded whole, the copy's frames need only
+    // be found to be its frames; alone, the copy is decoded itself.
+    if (forSourceRemoval &&
+        !(fSettings.OutputWav ? VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason)
+                              : VerifyRawMp3File(fRaw->TempName(), audio, &reason))) {
       return fail(fNames.RawMp3Name, reason);
     }
   }
   if (waveProblem.valid()) {
     if (const std::string problem = waveProblem.get(); !problem.empty()) return fail(fNames.DestFileName, problem);
   }
+  for (std::future<void>* flushed : {&waveFlushed, &rawFlushed}) {
+    if (flushed->valid()) flushed->get();
+  }
+  // Both outputs in one folder: its flush after the second rename covers the first.
+  const bool oneFolder = fSettings.OutputWav && fSettings.OutputMp3 &&
+                         SplitAfterLastSlash(fNames.DestFileName).Folder == SplitAfterLastSlash(fNames.RawMp3Name).Folder;
   if (fSettings.OutputWav) {
-    if (!Place(*fWave, TOutputKind::Mp3Wave, forSourceRemoval, why)) return false;
+    if (!Place(*fWave, TOutputKind::Mp3Wave, forSourceRemoval, why, !oneFolder)) return false;
     fPlaced.push_back(fNames.DestFileName);
   }
   if (fSettings.OutputMp3) {

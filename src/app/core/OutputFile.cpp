@@ -128,7 +128,9 @@ void TOutputFile::RemoveTemporary() {
   if (IsThisFile(fTempName)) unlink(fTempName.c_str());
 }
 
-bool TOutputFile::Commit(bool durable, std::string* why) {
+void TOutputFile::StartFlush() const { fdatasync(fFd); }
+
+bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder) {
   const auto fail = [&](const std::string& reason) {
     RemoveTemporary();
     if (why != nullptr) *why = "writing " + fFinalName + " failed: " + reason;
@@ -139,7 +141,7 @@ bool TOutputFile::Commit(bool durable, std::string* why) {
   if (durable && fsync(fFd) != 0) return fail(SystemReason(errno));
   if (rename(fTempName.c_str(), fFinalName.c_str()) != 0) return fail(SystemReason(errno));
   fCommitted = true;
-  if (durable && !FsyncFolder(SplitAfterLastSlash(fFinalName).Folder)) {
+  if (durable && syncFolder && !FsyncFolder(SplitAfterLastSlash(fFinalName).Folder)) {
     if (why != nullptr) *why = "flushing the folder of " + fFinalName + " failed: " + SystemReason(errno);
     return false;
   }

@@ -35,7 +35,14 @@ class TOutputFile {
   // to the disk before the rename and the folder's entry after it. False with
   // *why when the temporary was replaced or removed, or a call failed; the
   // temporary is then removed and FinalName left as it was.
-  bool Commit(bool durable, std::string* why);
+  // syncFolder false leaves the folder's flush to a later Commit into the
+  // same folder (one flush of a folder covers every rename made in it).
+  bool Commit(bool durable, std::string* why, bool syncFolder = true);
+
+  // Starts writing the file's data to the disk ahead of Commit, so that the
+  // flush there finds little left to do; meant for a thread of its own while
+  // the file is read back. Commit still flushes.
+  void StartFlush() const;
 
   // After Commit: FinalName is still this file (same device and inode) and
   // the file still has a name (links > 0). False with *why otherwise.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <mpg123.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -169,4 +170,64 @@ bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, st
     return false;
   }
   return decoder.Check(expected, why);
+}
+
+bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName, std::string* why) {
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  const int fd = open(rawName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return fail(std::string("reading it back failed: ") + std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer {fd};
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return fail(std::string("reading it back failed: ") + std::strerror(errno));
+  // Reads count bytes at offset, whole.
+  const auto readAt = [fd](unsigned char* to, std::size_t count, off_t offset) {
+    while (count > 0) {
+      const ssize_t got = pread(fd, to, count, offset);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      to += got, count -= static_cast<std::size_t>(got), offset += got;
+    }
+    return true;
+  };
+  try {
+    std::string openWhy;
+    const std::unique_ptr<TDSMMIOWaveStream> wave = TDSMMIOWaveStream::OpenRead(waveName, &openWhy);
+    if (!wave) return fail("its WAVE original cannot be read back" + (openWhy.empty() ? "" : ": " + openWhy));
+    const std::int64_t dataSize = wave->GetSize();
+    const std::int64_t headSize = static_cast<std::int64_t>(info.st_size) - dataSize;
+    if (dataSize <= 0 || headSize < 0) return fail("its MP3 data is not that of its WAVE original");
+    // The head, a tag and the header frame, must not stop a decoder; no audio is expected of it.
+    std::vector<unsigned char> buffer(std::max<std::size_t>(kReadBlock, static_cast<std::size_t>(headSize)));
+    if (headSize > 0) {
+      if (!readAt(buffer.data(), static_cast<std::size_t>(headSize), 0)) return fail("reading it back failed");
+      TCountingDecoder head(static_cast<long>(wave->GetFormat()->Format().SamplesPerSec()));
+      if (!head.Feed(buffer.data(), static_cast<std::size_t>(headSize))) {
+        std::string problem;
+        head.Check({}, &problem);
+        return fail(problem);
+      }
+    }
+    std::vector<unsigned char> original(kReadBlock);
+    off_t at = static_cast<off_t>(headSize);
+    for (;;) {
+      const std::int64_t count = wave->Read(MakeBlock(original.data(), static_cast<std::int64_t>(original.size())));
+      if (count < 0) return fail("its WAVE original cannot be read back");
+      if (count == 0) break;
+      if (!readAt(buffer.data(), static_cast<std::size_t>(count), at)) return fail("reading it back failed");
+      if (std::memcmp(buffer.data(), original.data(), static_cast<std::size_t>(count)) != 0) {
+        return fail("its MP3 data differs from that of its WAVE original at byte " + std::to_string(at));
+      }
+      at += static_cast<off_t>(count);
+    }
+    if (wave->IsDataShort() || at != info.st_size) return fail("its MP3 data is not that of its WAVE original");
+  } catch (const std::exception& e) {
+    return fail(std::string("reading it back failed") + (*e.what() != '\0' ? ": " : "") + e.what());
+  }
+  return true;
 }

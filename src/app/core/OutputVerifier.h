@@ -23,3 +23,10 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
 // A raw MP3 file (an ID3 tag and a header frame are allowed) decoded and
 // checked against expected.
 bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, std::string* why);
+
+// A raw MP3 file made from an MPEG Layer-3 WAVE file that is itself decoded
+// whole: its bytes after the tag and header frame must be those of the WAVE
+// file's data chunk, byte for byte, so its frames are the frames that decode;
+// the bytes before them must parse as a tag and at most one frame. Costs a
+// read of both, not a second decoding.
+bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName, std::string* why);

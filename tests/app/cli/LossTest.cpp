@@ -347,8 +347,8 @@ TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
     if (Contains(line, "rename") && Contains(line, "a!!s.mp3\"") && Contains(line, "= 0")) calls.push_back("rename mp3");
     if (Contains(line, "unlink") && Contains(line, "/a.wav\"")) calls.push_back("unlink source");
   }
-  const std::vector<std::string> expected = {"fsync", "rename wav", "fsync", "fsync", "rename mp3", "fsync",
-                                             "unlink source"};
+  // Each file flushed before its rename; the folder, which holds both, once after the last.
+  const std::vector<std::string> expected = {"fsync", "rename wav", "fsync", "rename mp3", "fsync", "unlink source"};
   EXPECT_EQ(calls, expected) << ReadText(trace);
 }
 

@@ -107,7 +107,15 @@ TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
     damage.Apply(bytes);
     WriteBytes(made.work / "damaged.mp3", bytes);
     EXPECT_EQ(VerifyRawMp3File(made.work / "damaged.mp3", declared, &why), damage.Passes) << why;
+    // Compared with the WAVE file it was made from, the same damage is found.
+    EXPECT_EQ(VerifyRawMp3CopyOf(made.work / "damaged.mp3", made.work / "a!.wav", &why), damage.Passes) << why;
   }
+  // One byte of one frame changed still decodes, but is not the WAVE file's frame.
+  std::vector<std::uint8_t> flipped = made.raw;
+  flipped[flipped.size() - 500] ^= 0x10;
+  WriteBytes(made.work / "damaged.mp3", flipped);
+  EXPECT_FALSE(VerifyRawMp3CopyOf(made.work / "damaged.mp3", made.work / "a!.wav", &why));
+  EXPECT_NE(why.find("differs"), std::string::npos) << why;
   // Another source's audio is not this one's.
   TMp3Audio mono = declared;
   mono.Channels = 1;
