@@ -471,7 +471,10 @@ TEST(TerminalLoss, AWorkerThatCannotStartFailsItsFile) {
   fs::permissions(work.Path(), fs::perms::all);
   fs::permissions(work / "a.wav", fs::perms::all);
   const std::string user = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete"}, "", "", user + "prlimit --nproc=1");
+  // Under the address sanitizer the leak check at exit needs a thread of its
+  // own, which this limit forbids: it is left out for this run only.
+  const std::string noLeakCheck = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
+  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete"}, "", "", noLeakCheck + user + "prlimit --nproc=1");
   if (Contains(run.err, "setpriv:") || Contains(run.err, "prlimit:")) GTEST_SKIP() << run.err;
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, work / "a.wav: its worker could not be started")) << run.err;
