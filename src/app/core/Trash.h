@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's trash, as the freedesktop.org trash specification lays it
+// The desktop's trash, as the freedesktop.org trash standard lays it
 // out: a file on the home trash's file system goes to $XDG_DATA_HOME/Trash
 // (by default ~/.local/share/Trash), one on another file system to the trash
 // at the top of that one ($topdir/.Trash/$uid when an administrator made a

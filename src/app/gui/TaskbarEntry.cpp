@@ -36,7 +36,7 @@ void KeepOffTheTaskbar(QWidget* window) {
   if (connection == nullptr) return;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (screen == nullptr) return;
-  // The request of the window manager specification for a mapped window: a
+  // The request that the extended window manager hints define for a mapped window: a
   // client message to the root window, "add" (1) the state.
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
