@@ -281,15 +281,19 @@ TRun RunRecipe(const std::string& workFolder) {
 }
 
 // A stand-in for ssh: GNU parallel calls it as "fakessh [options] host --
-// command"; it notes the host and runs the command through a shell, as sshd
-// does on the far side.
-constexpr const char* kFakeSsh = R"(#!/bin/bash
+// command"; it notes the host and runs the command through the user's login
+// shell, with SHELL set as sshd sets it on the far side (parallel's remote
+// worker runs nothing without it, and the test's own environment may lack it).
+constexpr const char* kFakeSsh = R"sh(#!/bin/bash
 while [ $# -gt 0 ]; do case "$1" in -l|-o|-p|-i|-S) shift 2;; -*) shift;; *) break;; esac; done
 host=$1; shift
 [ "$1" = -- ] && shift
 echo "$host" >> "$(dirname "$0")/hosts.log"
-exec bash -c "$*"
-)";
+login_shell=$(getent passwd "$(id -u)" | cut -d: -f7)
+case "$login_shell" in ""|*/nologin|*/false) login_shell=/bin/sh;; esac
+export SHELL=$login_shell
+exec "$SHELL" -c "$*"
+)sh";
 
 TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   std::string recipe = ReadmeRecipe();
