@@ -1,13 +1,16 @@
 // What checking the outputs before a source goes costs: the same generated
 // ten-minute 44.1 kHz stereo WAVE file compressed by the batch with its
 // defaults, once keeping the source and once with "delete after compress"
-// (every output decoded whole through libmpg123, flushed to the disk with its
-// folder, checked in place, then the source deleted), and the decoding of
-// one output alone. Prints the shares of the batch's time.
+// (the MP3 data decoded whole through libmpg123 as the encoder writes it, the
+// raw .mp3 compared with it, each output flushed to the disk with its folder,
+// checked in place, then the source deleted), and, for scale, the decoding of
+// the raw .mp3 whole after the batch. Prints the shares of the batch's time.
 //
-// bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both]
+// bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both] [--files N]
 //   --both: the MP3 WAVE file and the raw .mp3 (two outputs to check);
 //           otherwise the raw .mp3 alone
+//   --files N: N copies of the file in one batch, as many at once as there
+//           are processors (with N at least the processors, every one busy)
 
 #include <unistd.h>
 
@@ -48,24 +51,26 @@ double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// One batch over the file; its wall time, or a negative figure when it failed.
-double RunBatch(const fs::path& folder, const std::string& name, const TSettings& settings) {
+// One batch over the files; its wall time, or a negative figure when one failed.
+double RunBatch(const fs::path& folder, const std::vector<std::string>& names, const TSettings& settings) {
   TDSWaveFormat destFormat;
   BuiltDestFormat(settings, destFormat);
   TUiQueue queue;
   TQuietView view(queue);
   TBatch batch(settings, destFormat, view);
   const auto start = std::chrono::steady_clock::now();
-  batch.StartBatch({{name, true}}, folder.string());
+  std::vector<TFileItem> items;
+  for (const std::string& name : names) items.push_back({name, true});
+  batch.StartBatch(std::move(items), folder.string());
   while (batch.Busy()) queue.RunPending(std::chrono::milliseconds(50));
   const double seconds = Seconds(start);
-  return batch.Outcome().Compressed == 1 ? seconds : -1;
+  return batch.Outcome().Compressed == static_cast<int>(names.size()) ? seconds : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  int minutes = 10, repeat = 3;
+  int minutes = 10, repeat = 3, files = 1;
   bool both = false;
   fs::path dir = fs::temp_directory_path();
   for (int i = 1; i < argc; ++i) {
@@ -74,8 +79,9 @@ int main(int argc, char** argv) {
     else if (arg == "--repeat" && i + 1 < argc) repeat = std::atoi(argv[++i]);
     else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
     else if (arg == "--both") both = true;
+    else if (arg == "--files" && i + 1 < argc) files = std::max(1, std::atoi(argv[++i]));
     else {
-      std::fprintf(stderr, "usage: bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both]\n");
+      std::fprintf(stderr, "usage: bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both] [--files N]\n");
       return 2;
     }
   }
@@ -93,22 +99,29 @@ int main(int argc, char** argv) {
   settings.OutputWav = both;
   settings.OutputMp3 = true;
 
+  std::vector<std::string> names;
+  for (int file = 0; file < files; ++file)
+    names.push_back(files == 1 ? "music.wav" : "music" + std::to_string(file) + ".wav");
+  const auto copySources = [&] {
+    for (const std::string& name : names) fs::copy_file(original, folder / name, fs::copy_options::overwrite_existing);
+  };
   double keep = 1e30, remove = 1e30, decode = 1e30;
   for (int round = 0; round < repeat; ++round) {
-    fs::copy_file(original, folder / "music.wav", fs::copy_options::overwrite_existing);
+    copySources();
     settings.DeleteAfterCompress = false;
-    const double kept = RunBatch(folder, "music.wav", settings);
+    const double kept = RunBatch(folder, names, settings);
     settings.DeleteAfterCompress = true;
-    const double removed = RunBatch(folder, "music.wav", settings);
-    if (kept < 0 || removed < 0 || fs::exists(folder / "music.wav")) {
+    const double removed = RunBatch(folder, names, settings);
+    if (kept < 0 || removed < 0 || fs::exists(folder / names.front())) {
       std::fprintf(stderr, "the batch failed\n");
       return 1;
     }
-    // The decoding alone of one output (with two, the batch decodes them side by side).
+    // The decoding of one output whole, as it would cost after the encoding.
     const auto start = std::chrono::steady_clock::now();
     const TMp3Audio audio{std::int64_t(minutes) * 60 * kBenchRate, long(kBenchRate), kBenchChannels};
     std::string why;
-    const bool verified = VerifyRawMp3File((folder / "music!!s.mp3").string(), audio, &why);
+    const std::string raw = names.front().substr(0, names.front().size() - 4) + "!!s.mp3";
+    const bool verified = VerifyRawMp3File((folder / raw).string(), audio, &why);
     const double decoded = Seconds(start);
     if (!verified) {
       std::fprintf(stderr, "the output does not verify: %s\n", why.c_str());
@@ -120,11 +133,13 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(folder);
 
-  std::printf("%d minutes of 44.1 kHz stereo, %s, best of %d\n", minutes,
+  std::printf("%d x %d minutes of 44.1 kHz stereo, %s, best of %d\n", files, minutes,
               both ? "MP3 WAVE file and raw .mp3" : "raw .mp3 only", repeat);
   std::printf("batch keeping the source             %7.3f s\n", keep);
   std::printf("batch deleting it after the checks   %7.3f s  (%+.1f %%)\n", remove, 100 * (remove - keep) / keep);
-  std::printf("decoding one output whole            %7.3f s  (%.1f %% of the batch)\n", decode,
-              100 * decode / keep);
+  // The processor time of the batch: one processor per file in flight.
+  const double processors = std::min<double>(files, std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+  std::printf("decoding one output whole            %7.3f s  (%.1f %% of the batch's processor time)\n", decode,
+              100 * decode * files / (keep * processors));
   return 0;
 }

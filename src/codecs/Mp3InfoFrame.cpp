@@ -25,6 +25,11 @@ void put16(uint8_t* out, uint16_t value) {
   out[1] = uint8_t(value);
 }
 
+uint32_t get32(const uint8_t* in) {
+  return uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 | uint32_t(in[2]) << 8 | in[3];
+}
+uint16_t get16(const uint8_t* in) { return uint16_t(in[0] << 8 | in[1]); }
+
 uint32_t clamp32(uint64_t value) { return uint32_t(std::min<uint64_t>(value, UINT32_MAX)); }
 
 // LAME's code for the source rate: 32 kHz or less, 44.1, 48, more.
@@ -173,4 +178,26 @@ std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio
   const size_t crcAt = size_t(lame + 34 - frame.data());
   put16(lame + 34, crc16(frame.data(), crcAt));
   return frame;
+}
+
+std::optional<Mp3InfoFields> readInfoFrame(const uint8_t* frame, size_t size) {
+  if (size < 4) return std::nullopt;
+  const std::optional<Mp3FrameHeader> header = parseFrameHeader(frame);
+  if (!header || header->bytes != size) return std::nullopt;
+  const size_t xingAt = 4 + (header->protectedByCrc ? 2 : 0) + header->sideInfoBytes();
+  if (xingAt + kXingBytes + kLameBytes > size) return std::nullopt;
+  const uint8_t* xing = frame + xingAt;
+  const bool named = std::equal(xing, xing + 4, "Info") || std::equal(xing, xing + 4, "Xing");
+  if (!named || get32(xing + 4) != kXingFlags) return std::nullopt;
+  const uint8_t* lame = xing + kXingBytes;
+  const size_t crcAt = size_t(lame + 34 - frame);
+  if (get16(lame + 34) != crc16(frame, crcAt)) return std::nullopt;
+  Mp3InfoFields fields;
+  fields.header = *header;
+  fields.frames = get32(xing + 8);
+  const uint32_t delays = uint32_t(lame[21]) << 16 | uint32_t(lame[22]) << 8 | lame[23];
+  fields.delay = delays >> 12;
+  fields.padding = delays & 0xFFF;
+  fields.musicCrc = get16(lame + 32);
+  return fields;
 }

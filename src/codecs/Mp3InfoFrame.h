@@ -73,3 +73,17 @@ struct Mp3InfoFacts {
 // hold is cut to theirs; a padding past the extension's twelve bits to 4095.
 std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio,
                                                    const Mp3InfoFacts& facts, std::string* why);
+
+// What a header frame as BuildInfoFrame writes it tells a gapless decoder.
+struct Mp3InfoFields {
+  Mp3FrameHeader header;
+  uint64_t frames = 0;    // of the audio after it
+  unsigned delay = 0;     // the encoder delay, samples
+  unsigned padding = 0;   // samples added at the end
+  uint16_t musicCrc = 0;  // of the audio after it
+};
+
+// The fields of frame, size bytes that must be one whole header frame with
+// every field of the "Info" or "Xing" block and the LAME extension, whose own
+// CRC holds; none for anything else.
+std::optional<Mp3InfoFields> readInfoFrame(const uint8_t* frame, size_t size);

@@ -98,6 +98,16 @@ class TDSMMIOWaveStream : public TDSStream {
   // puts after the data; empty for none.
   void SetTrailingList(std::vector<std::uint8_t> Body) { fTrailingList = std::move(Body); }
 
+  // The file offset of the data chunk's first byte; -1 once finished.
+  std::int64_t DataOffset() const { return fData ? static_cast<std::int64_t>(fData->Cursor().Start) : -1; }
+  // Writing: the most bytes that Finish may put after the audio (the data
+  // chunk's pad byte and the "LIST" chunk), so that a reader of the growing
+  // file knows where the audio written so far surely ends.
+  std::int64_t MostBytesAfterData() const {
+    const auto List = static_cast<std::int64_t>(fTrailingList.size());
+    return 1 + (List > 0 ? 8 + List + (List & 1) : 0);
+  }
+
   // The data chunk declares more bytes than the file holds (found at opening,
   // or when a read came up short).
   bool IsDataShort() const { return fDataShort; }

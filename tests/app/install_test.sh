@@ -18,13 +18,14 @@ for module in "$@"; do
 done
 "$make_demo" --tone 1 "$work/tone.wav"
 export XDG_CONFIG_HOME=$work/config
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/ondrix" "$work/tone.wav" 2>/dev/null ||
-  fail "the installed program failed in the terminal"
+# What the program printed is shown when it fails.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/ondrix" "$work/tone.wav" 2>"$work/err.txt" ||
+  fail "the installed program failed in the terminal: $(cat "$work/err.txt")"
 [ -s "$work/tone!.wav" ] || fail "the terminal wrote no output"
 if grep -q libondrix-windows <<<"$modules"; then
   rm "$work/tone!.wav"
-  QT_QPA_PLATFORM=offscreen "$prefix/bin/ondrix" "$work/tone.wav" 2>/dev/null ||
-    fail "the installed program failed in the windows"
+  QT_QPA_PLATFORM=offscreen "$prefix/bin/ondrix" "$work/tone.wav" 2>"$work/err.txt" ||
+    fail "the installed program failed in the windows: $(cat "$work/err.txt")"
   [ -s "$work/tone!.wav" ] || fail "the windows wrote no output"
 fi
 echo "installed and run from $prefix: bin/ondrix" $modules

@@ -250,6 +250,10 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
       why = ReasonWithoutName(why, job.Outputs->WaveTempName());
       if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
       if (job.DestStream) CarryTags(job);
+      // A source that may go has its output decoded as it is written.
+      if (TDSMMIOWaveStream* file = job.DestStream ? TDSMMIOWaveStream::FileOf(*job.DestStream) : nullptr;
+          file != nullptr && fSettings.DeleteAfterCompress)
+        job.Outputs->CheckWhileWritten(*file);
     } else if (why.empty()) {
       why = "cannot be opened as a WAVE file";
     }

@@ -22,7 +22,8 @@
 // they were. A run locks each source while it works on it (SourceLock). A
 // source is deleted, or moved to the trash, only when DeleteAfterCompress is
 // on, its data was compressed to the end without a warning, and every wanted
-// output was decoded whole, flushed to the disk and found still in place. A
+// output was verified (FileOutputs: its MP3 data decoded whole as it was
+// written), flushed to the disk and found still in place. A
 // file that cannot be read, converted or written is reported to the view by
 // name and the batch goes on with the others.
 

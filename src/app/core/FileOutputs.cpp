@@ -32,20 +32,6 @@ std::future<void> FlushAhead(const TOutputFile& output) {
   }
 }
 
-// The format and fact the WAVE file declares, without decoding it.
-bool DeclaredAudio(const std::string& fileName, TMp3Audio& audio, std::string* why) {
-  try {
-    const std::unique_ptr<TDSWaveStreamFormat> format = TDSMMIOWaveStream::ReadFormat(fileName, why);
-    if (!format) return false;
-    audio = {format->Fact().SampleLength(), static_cast<long>(format->Format().SamplesPerSec()),
-             format->Format().Channels()};
-    return true;
-  } catch (const std::exception& e) {
-    if (why != nullptr) *why = e.what();
-    return false;
-  }
-}
-
 // A message of the copy names the temporaries; the user knows the outputs' names.
 std::string WithFinalNames(std::string text, const TOutputFile& a, const TOutputFile* b = nullptr) {
   for (const TOutputFile* output : {&a, b}) {
@@ -70,6 +56,12 @@ bool TFileOutputs::Begin(std::string* why) {
   return fWave != nullptr;
 }
 
+void TFileOutputs::CheckWhileWritten(TDSMMIOWaveStream& writer) {
+  const TGrowingWaveCheck::TLayout layout{writer.DataOffset(), writer.MostBytesAfterData(),
+                                          static_cast<long>(writer.GetFormat()->Format().SamplesPerSec())};
+  if (layout.DataOffset >= 0) fGrowingCheck = std::make_unique<TGrowingWaveCheck>(fWave->TempName(), layout);
+}
+
 bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   // The reasons of the readers name the temporaries; the user knows the outputs.
   const auto fail = [&](const std::string& name, const std::string& reason) {
@@ -79,18 +71,20 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     }
     return false;
   };
-  TMp3Audio audio;
   std::string reason;
-  if (forSourceRemoval && !DeclaredAudio(fWave->TempName(), audio, &reason)) return fail(fNames.DestFileName, reason);
-  // The WAVE file is decoded while the raw copy is made and compared with it.
-  // The future waits for it on every return.
+  // The WAVE file is decoded (what is left of it, when it was followed as it
+  // was written) while the raw copy is made; the copy is then compared with
+  // it, frame for frame, instead of being decoded again. The futures wait on
+  // every return.
   std::future<std::string> waveProblem;
   std::future<void> waveFlushed, rawFlushed;
-  if (forSourceRemoval && fSettings.OutputWav) {
-    waveFlushed = FlushAhead(*fWave);
-    const auto check = [name = fWave->TempName()] {
+  if (forSourceRemoval) {
+    if (fSettings.OutputWav) waveFlushed = FlushAhead(*fWave);
+    const auto check = [name = fWave->TempName(), growing = fGrowingCheck.get()] {
       std::string problem;
-      return VerifyMp3WaveFile(name, nullptr, &problem) ? std::string() : problem;
+      const bool whole = growing != nullptr ? growing->Finish(nullptr, &problem)
+                                            : VerifyMp3WaveFile(name, nullptr, &problem);
+      return whole ? std::string() : problem;
     };
     try {
       waveProblem = std::async(std::launch::async, check);
@@ -108,17 +102,15 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     }
     if (!warning.empty()) fRawWarning = fNames.RawMp3Name + ": " + warning;
     if (forSourceRemoval) rawFlushed = FlushAhead(*fRaw);
-    // Beside a WAVE output that is decoded whole, the copy's frames need only
-    // be found to be its frames; alone, the copy is decoded itself.
-    if (forSourceRemoval &&
-        !(fSettings.OutputWav ? VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason)
-                              : VerifyRawMp3File(fRaw->TempName(), audio, &reason))) {
-      return fail(fNames.RawMp3Name, reason);
-    }
   }
   if (waveProblem.valid()) {
-    if (const std::string problem = waveProblem.get(); !problem.empty()) return fail(fNames.DestFileName, problem);
+    // Alone, the raw copy is what holds the WAVE file's frames.
+    if (const std::string problem = waveProblem.get(); !problem.empty())
+      return fail(fSettings.OutputWav ? fNames.DestFileName : fNames.RawMp3Name, problem);
   }
+  if (forSourceRemoval && fSettings.OutputMp3 &&
+      !VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason))
+    return fail(fNames.RawMp3Name, reason);
   for (std::future<void>* flushed : {&waveFlushed, &rawFlushed}) {
     if (flushed->valid()) flushed->get();
   }

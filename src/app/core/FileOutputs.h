@@ -13,8 +13,11 @@
 
 #include "app/core/OutputFile.h"
 #include "app/core/OutputNames.h"
+#include "app/core/OutputVerifier.h"
 #include "app/core/Settings.h"
 #include "app/core/WavToMp3.h"
+
+class TDSMMIOWaveStream;
 
 class TFileOutputs {
  public:
@@ -28,10 +31,17 @@ class TFileOutputs {
   // Where the encoder writes the MPEG Layer-3 WAVE file.
   const std::string& WaveTempName() const { return fWave->TempName(); }
 
+  // Starts decoding the WAVE file while the encoder writes it, so that a
+  // Finish for the source's removal finds little left to decode. writer: the
+  // file at the bottom of the encoder's chain, its tags already set.
+  void CheckWhileWritten(TDSMMIOWaveStream& writer);
+
   // The WAVE file is complete: makes the raw copy when wanted, and puts the
-  // wanted outputs in place. forSourceRemoval: each output is first decoded
-  // whole (OutputVerifier), flushed to the disk with its folder, and checked
-  // to be still in place afterwards, so that the source may go. False with
+  // wanted outputs in place. forSourceRemoval: the WAVE file is first decoded
+  // whole (OutputVerifier; as it was written, after CheckWhileWritten), the
+  // raw copy compared with it, each output flushed to the disk with its
+  // folder and checked to be still in place afterwards, so that the source
+  // may go. False with
   // *why naming the output and the reason; outputs put in place before a
   // failure stay.
   bool Finish(bool forSourceRemoval, std::string* why);
@@ -52,6 +62,7 @@ class TFileOutputs {
   const TSettings& fSettings;
   std::unique_ptr<TOutputFile> fWave;
   std::unique_ptr<TOutputFile> fRaw;
+  std::unique_ptr<TGrowingWaveCheck> fGrowingCheck;  // after CheckWhileWritten
   std::vector<std::string> fPlaced;
   TEncodedMp3 fEncoded;
   std::string fRawWarning;

@@ -5,15 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <vector>
 
+#include "codecs/Mp3Frames.h"
+#include "codecs/Mp3InfoFrame.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFormat.h"
 
@@ -117,6 +122,55 @@ class TCountingDecoder {
 
 }  // namespace
 
+namespace {
+
+// The format and fact of an MPEG Layer-3 WAVE file open for reading.
+bool DeclaredMp3(TDSMMIOWaveStream& file, TMp3Audio& audio, std::string& problem) {
+  const TDSWaveStreamFormat* format = file.GetFormat();
+  if (format->Format().FormatTag() != WAVE_FORMAT_MPEGLAYER3) {
+    problem = "it does not hold MPEG Layer-3 data";
+    return false;
+  }
+  audio.Samples = format->Fact().SampleLength();
+  audio.Rate = static_cast<long>(format->Format().SamplesPerSec());
+  audio.Channels = format->Format().Channels();
+  return true;
+}
+
+// Feeds the file's data from its current position to its end; false with
+// problem when reading fails (a frame that does not decode is the decoder's).
+bool FeedRest(TDSMMIOWaveStream& file, TCountingDecoder& decoder, std::string& problem) {
+  std::vector<unsigned char> buffer(kReadBlock);
+  for (;;) {
+    const std::int64_t count = file.Read(MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
+    if (count < 0) {
+      problem = "reading it back failed";
+      return false;
+    }
+    if (count == 0) break;
+    if (!decoder.Feed(buffer.data(), static_cast<std::size_t>(count))) return true;
+  }
+  if (file.IsDataShort()) {
+    problem = "its data chunk is shorter than it declares";
+    return false;
+  }
+  return true;
+}
+
+// The length of the ID3v2 tag that starts data (header, body and footer), or 0.
+std::size_t Id3TagBytes(const unsigned char* data, std::size_t size) {
+  if (size < 10 || std::memcmp(data, "ID3", 3) != 0) return 0;
+  const std::size_t body = std::size_t(data[6] & 0x7F) << 21 | std::size_t(data[7] & 0x7F) << 14 |
+                           std::size_t(data[8] & 0x7F) << 7 | std::size_t(data[9] & 0x7F);
+  return 10 + body + ((data[5] & 0x10) != 0 ? 10 : 0);
+}
+
+std::string ReadBackFailure(const std::exception& e) {
+  return std::string("reading it back failed") + (*e.what() != '\0' ? ": " : "") + e.what();
+}
+
+}  // namespace
+
 bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::string* why) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
@@ -125,28 +179,135 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
   std::optional<TCountingDecoder> decoder;
   TMp3Audio audio;
   try {
-    std::string openWhy;
-    const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fileName, &openWhy);
-    if (!file) return fail(openWhy.empty() ? "it cannot be read back as a WAVE file" : openWhy);
-    const TDSWaveStreamFormat* format = file->GetFormat();
-    if (format->Format().FormatTag() != WAVE_FORMAT_MPEGLAYER3) return fail("it does not hold MPEG Layer-3 data");
-    audio.Samples = format->Fact().SampleLength();
-    audio.Rate = static_cast<long>(format->Format().SamplesPerSec());
-    audio.Channels = format->Format().Channels();
+    std::string problem;
+    const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fileName, &problem);
+    if (!file) return fail(problem.empty() ? "it cannot be read back as a WAVE file" : problem);
+    if (!DeclaredMp3(*file, audio, problem)) return fail(problem);
     decoder.emplace(audio.Rate);
-    std::vector<unsigned char> buffer(kReadBlock);
-    for (;;) {
-      const std::int64_t count = file->Read(MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
-      if (count < 0) return fail("reading it back failed");
-      if (count == 0) break;
-      if (!decoder->Feed(buffer.data(), static_cast<std::size_t>(count))) break;
-    }
-    if (file->IsDataShort()) return fail("its data chunk is shorter than it declares");
+    if (!FeedRest(*file, *decoder, problem)) return fail(problem);
   } catch (const std::exception& e) {
-    return fail(std::string("reading it back failed") + (*e.what() != '\0' ? ": " : "") + e.what());
+    return fail(ReadBackFailure(e));
   }
   if (declared != nullptr) *declared = audio;
   return decoder->Check(audio, why);
+}
+
+// What the following thread owns: the file, how far it was decoded, the decoder.
+class TGrowingWaveCheck::TDecoding {
+ public:
+  TDecoding(const std::string& fileName, const TLayout& layout)
+      : fPosition(layout.DataOffset), fDecoder(layout.Rate), fBuffer(kReadBlock) {
+    fFd = open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fFd < 0) fProblem = std::string("reading it back failed: ") + std::strerror(errno);
+  }
+  ~TDecoding() {
+    if (fFd >= 0) close(fFd);
+  }
+  TDecoding(const TDecoding&) = delete;
+  TDecoding& operator=(const TDecoding&) = delete;
+
+  // The file's size now, or -1 after a failure.
+  std::int64_t Size() {
+    struct stat info {};
+    if (fProblem.empty() && fstat(fFd, &info) != 0)
+      fProblem = std::string("reading it back failed: ") + std::strerror(errno);
+    return fProblem.empty() ? static_cast<std::int64_t>(info.st_size) : -1;
+  }
+  // Decodes one block from the position, never at or past end; false when
+  // there is nothing more to do (a read or a frame failed).
+  bool FeedBlock(std::int64_t end) {
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - fPosition, kReadBlock));
+    ssize_t got;
+    do {
+      got = pread(fFd, fBuffer.data(), wanted, static_cast<off_t>(fPosition));
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+      fProblem = std::string("reading it back failed") + (got < 0 ? std::string(": ") + std::strerror(errno) : "");
+      return false;
+    }
+    fPosition += got;
+    return fDecoder.Feed(fBuffer.data(), static_cast<std::size_t>(got));
+  }
+
+  std::int64_t Position() const { return fPosition; }
+  TCountingDecoder& Decoder() { return fDecoder; }
+  const std::string& Problem() const { return fProblem; }
+
+ private:
+  int fFd = -1;
+  std::int64_t fPosition;  // of the next byte to decode
+  TCountingDecoder fDecoder;
+  std::vector<unsigned char> fBuffer;
+  std::string fProblem;  // reading failed
+};
+
+TGrowingWaveCheck::TGrowingWaveCheck(std::string fileName, TLayout layout)
+    : fFileName(std::move(fileName)), fLayout(layout), fDecoding(std::make_unique<TDecoding>(fFileName, fLayout)) {
+  try {
+    fThread = std::thread(&TGrowingWaveCheck::Follow, this);
+  } catch (const std::system_error&) {
+    // No thread to be had: Finish decodes it all.
+  }
+}
+
+TGrowingWaveCheck::~TGrowingWaveCheck() {
+  {
+    const std::lock_guard<std::mutex> lock(fMutex);
+    fStop = true;
+  }
+  fWake.notify_all();
+  if (fThread.joinable()) fThread.join();
+}
+
+void TGrowingWaveCheck::Follow() {
+  TDecoding& decoding = *fDecoding;
+  for (;;) {
+    const std::int64_t size = decoding.Size();
+    if (size < 0) return;
+    // Bytes below this are audio the writer has written for good.
+    const std::int64_t written = size - fLayout.MostBytesAfterData;
+    const bool grown = decoding.Position() < written;
+    while (decoding.Position() < written) {
+      if (!decoding.FeedBlock(written)) return;  // Finish tells why
+      const std::lock_guard<std::mutex> lock(fMutex);
+      if (fStop) return;
+    }
+    std::unique_lock<std::mutex> lock(fMutex);
+    if (!grown) fWake.wait_for(lock, std::chrono::milliseconds(40), [this] { return fStop; });
+    if (fStop) return;
+  }
+}
+
+bool TGrowingWaveCheck::Finish(TMp3Audio* declared, std::string* why) {
+  {
+    const std::lock_guard<std::mutex> lock(fMutex);
+    fStop = true;
+  }
+  fWake.notify_all();
+  if (fThread.joinable()) fThread.join();
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  TDecoding& decoding = *fDecoding;
+  if (!decoding.Problem().empty()) return fail(decoding.Problem());
+  TMp3Audio audio;
+  try {
+    std::string problem;
+    const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fFileName, &problem);
+    if (!file) return fail(problem.empty() ? "it cannot be read back as a WAVE file" : problem);
+    if (!DeclaredMp3(*file, audio, problem)) return fail(problem);
+    // What was decoded as it grew must lie inside the data chunk it has now.
+    const std::int64_t decoded = decoding.Position() - fLayout.DataOffset;
+    if (file->DataOffset() != fLayout.DataOffset || decoded > file->GetSize() ||
+        !file->Seek(SeekFromBeginning(decoded)))
+      return fail("its data chunk is not the one that was decoded as it was written");
+    if (!FeedRest(*file, decoding.Decoder(), problem)) return fail(problem);
+  } catch (const std::exception& e) {
+    return fail(ReadBackFailure(e));
+  }
+  if (declared != nullptr) *declared = audio;
+  return decoding.Decoder().Check(audio, why);
 }
 
 bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, std::string* why) {
@@ -204,6 +365,7 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
     if (dataSize <= 0 || headSize < 0) return fail("its MP3 data is not that of its WAVE original");
     // The head, a tag and the header frame, must not stop a decoder; no audio is expected of it.
     std::vector<unsigned char> buffer(std::max<std::size_t>(kReadBlock, static_cast<std::size_t>(headSize)));
+    std::optional<Mp3InfoFields> header;
     if (headSize > 0) {
       if (!readAt(buffer.data(), static_cast<std::size_t>(headSize), 0)) return fail("reading it back failed");
       TCountingDecoder head(static_cast<long>(wave->GetFormat()->Format().SamplesPerSec()));
@@ -212,8 +374,16 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
         head.Check({}, &problem);
         return fail(problem);
       }
+      // After the tag, if any, the rest of the head is the header frame.
+      const std::size_t tagBytes = Id3TagBytes(buffer.data(), static_cast<std::size_t>(headSize));
+      if (tagBytes > static_cast<std::size_t>(headSize)) return fail("its ID3 tag is cut short");
+      if (tagBytes < static_cast<std::size_t>(headSize)) {
+        header = readInfoFrame(buffer.data() + tagBytes, static_cast<std::size_t>(headSize) - tagBytes);
+        if (!header) return fail("its header frame is damaged");
+      }
     }
     std::vector<unsigned char> original(kReadBlock);
+    Mp3StreamSummary frames;
     off_t at = static_cast<off_t>(headSize);
     for (;;) {
       const std::int64_t count = wave->Read(MakeBlock(original.data(), static_cast<std::int64_t>(original.size())));
@@ -223,9 +393,21 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
       if (std::memcmp(buffer.data(), original.data(), static_cast<std::size_t>(count)) != 0) {
         return fail("its MP3 data differs from that of its WAVE original at byte " + std::to_string(at));
       }
+      frames.add(original.data(), static_cast<std::size_t>(count));
       at += static_cast<off_t>(count);
     }
     if (wave->IsDataShort() || at != info.st_size) return fail("its MP3 data is not that of its WAVE original");
+    if (header) {
+      // A gapless decoder gives the frames' samples less the delay and the padding.
+      const std::uint64_t coded = header->frames * samplesPerFrame(header->header.samplesPerSec);
+      const std::uint64_t trimmed = std::uint64_t(header->delay) + header->padding;
+      const std::uint64_t fact = wave->GetFormat()->Fact().SampleLength();
+      if (header->frames != frames.frames() || header->musicCrc != frames.crc())
+        return fail("its header frame does not describe its MP3 data");
+      if (coded < trimmed || coded - trimmed != fact)
+        return fail("its header frame gives " + std::to_string(coded < trimmed ? 0 : coded - trimmed) +
+                    " samples where the fact of its WAVE original says " + std::to_string(fact));
+    }
   } catch (const std::exception& e) {
     return fail(std::string("reading it back failed") + (*e.what() != '\0' ? ": " : "") + e.what());
   }

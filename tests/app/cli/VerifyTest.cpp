@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "BatchFiles.h"
 #include "RunOndrix.h"
 #include "app/core/OutputVerifier.h"
+#include "codecs/Mp3InfoFrame.h"
 
 namespace fs = std::filesystem;
 
@@ -94,13 +97,27 @@ TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
   EXPECT_EQ(declared.Rate, 44100);
   EXPECT_EQ(declared.Channels, 2);
   EXPECT_EQ(declared.Samples, 2 * 44100);
-  const std::vector<TDamage> damages = {
+  std::vector<TDamage> damages = {
       {"intact", [](std::vector<std::uint8_t>&) {}, true},
       {"cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 2000); }, false},
       {"a run of frames zeroed",
        [](std::vector<std::uint8_t>& b) { std::fill(b.begin() + 1000, b.begin() + 4000, 0); }, false},
       {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, false},
   };
+  // The header frame of a tone without tags starts the file: its LAME
+  // extension follows the side information and the "Info" block.
+  constexpr std::size_t kLame = 4 + 32 + 120;
+  const auto fixCrc = [](std::vector<std::uint8_t>& b) {
+    const std::uint16_t crc = crc16(b.data(), kLame + 34);
+    b[kLame + 34] = std::uint8_t(crc >> 8);
+    b[kLame + 35] = std::uint8_t(crc);
+  };
+  damages.push_back({"a header frame whose padding gives another length",
+                     [&](std::vector<std::uint8_t>& b) {
+                       b[kLame + 23] = std::uint8_t(b[kLame + 23] + 100);
+                       fixCrc(b);
+                     },
+                     false});
   for (const TDamage& damage : damages) {
     SCOPED_TRACE(damage.Name);
     std::vector<std::uint8_t> bytes = made.raw;
@@ -116,10 +133,90 @@ TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
   WriteBytes(made.work / "damaged.mp3", flipped);
   EXPECT_FALSE(VerifyRawMp3CopyOf(made.work / "damaged.mp3", made.work / "a!.wav", &why));
   EXPECT_NE(why.find("differs"), std::string::npos) << why;
+  // A header frame whose own CRC fails is not taken on trust.
+  std::vector<std::uint8_t> header = made.raw;
+  header[kLame + 12] ^= 0x01;
+  WriteBytes(made.work / "damaged.mp3", header);
+  EXPECT_FALSE(VerifyRawMp3CopyOf(made.work / "damaged.mp3", made.work / "a!.wav", &why));
+  EXPECT_NE(why.find("header frame"), std::string::npos) << why;
   // Another source's audio is not this one's.
   TMp3Audio mono = declared;
   mono.Channels = 1;
   EXPECT_FALSE(VerifyRawMp3File(made.work / "a!!s.mp3", mono, &why));
+}
+
+// Writes wave into name as the encoder does: the header with the data's size
+// and the fact still 0, the audio in pieces, then the chunks after the audio
+// and the final sizes.
+void WriteAsTheEncoder(const std::string& name, std::vector<std::uint8_t> wave, std::size_t dataOffset,
+                       std::size_t dataEnd) {
+  std::ofstream file(name, std::ios::binary);
+  std::vector<std::uint8_t> header(wave.begin(), wave.begin() + static_cast<std::ptrdiff_t>(dataOffset));
+  std::fill(header.begin() + static_cast<std::ptrdiff_t>(dataOffset) - 4, header.end(), 0);
+  SetFact(header, 0);
+  file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size())).flush();
+  for (std::size_t at = dataOffset; at < dataEnd; at += 2048) {
+    const std::size_t piece = std::min<std::size_t>(2048, dataEnd - at);
+    file.write(reinterpret_cast<const char*>(wave.data() + at), static_cast<std::streamsize>(piece)).flush();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  file.write(reinterpret_cast<const char*>(wave.data() + dataEnd), static_cast<std::streamsize>(wave.size() - dataEnd))
+      .flush();
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));  // the follower sees the chunks after the audio
+  file.seekp(0);
+  file.write(reinterpret_cast<const char*>(wave.data()), static_cast<std::streamsize>(dataOffset)).flush();
+}
+
+// The WAVE file decoded as the encoder writes it passes or fails as the
+// whole file decoded after it does; what the writer adds after the audio when
+// it closes (here a "LIST" chunk) is never taken for audio.
+TEST(OutputVerifier, AWaveFileDecodedAsItIsWrittenIsCheckedWhole) {
+  TOutputs made;
+  std::vector<std::uint8_t> wave = made.wave;
+  const std::size_t dataOffset = Find(wave, "data") + 8;
+  std::uint32_t dataSize;
+  std::memcpy(&dataSize, wave.data() + dataOffset - 4, 4);
+  const std::size_t dataEnd = dataOffset + dataSize;
+  ASSERT_EQ(wave.size(), dataEnd + (dataSize & 1)) << "the tone's output already has chunks after its data";
+  const std::string list("LIST\x12\0\0\0INFOINAM\x06\0\0\0title\0", 26);
+  wave.resize(dataEnd + (dataSize & 1));
+  wave.insert(wave.end(), list.begin(), list.end());
+  const std::uint32_t riffSize = static_cast<std::uint32_t>(wave.size() - 8);
+  std::memcpy(wave.data() + 4, &riffSize, 4);
+  const std::int64_t after = 1 + 26;
+
+  struct TCase {
+    const char* Name;
+    std::function<void(std::vector<std::uint8_t>&)> Damage;
+    std::int64_t MostBytesAfterData;
+    bool Passes;
+  };
+  const std::vector<TCase> cases = {
+      {"intact", [](std::vector<std::uint8_t>&) {}, after, true},
+      {"a run of its frames zeroed",
+       [&](std::vector<std::uint8_t>& b) { std::fill_n(b.begin() + dataOffset + 6000, 3000, 0); }, after, false},
+      {"a fact of fewer samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) - 5000); },
+       after, false},
+      {"its LIST chunk read as audio", [](std::vector<std::uint8_t>&) {}, 0, false},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    std::vector<std::uint8_t> bytes = wave;
+    test.Damage(bytes);
+    const std::string name = made.work / "growing.wav";
+    WriteBytes(name, {});
+    TGrowingWaveCheck check(name, {static_cast<std::int64_t>(dataOffset), test.MostBytesAfterData, 44100});
+    WriteAsTheEncoder(name, bytes, dataOffset, dataEnd);
+    TMp3Audio declared;
+    std::string why;
+    EXPECT_EQ(check.Finish(&declared, &why), test.Passes) << why;
+    if (test.Passes) {
+      EXPECT_EQ(declared.Samples, 2 * 44100);
+      EXPECT_EQ(declared.Channels, 2);
+    } else {
+      EXPECT_FALSE(why.empty());
+    }
+  }
 }
 
 // --trash and /trash move each compressed source to the desktop's trash.
