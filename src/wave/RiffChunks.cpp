@@ -112,6 +112,13 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
       Info.LongDataSize = -1;
       if (FindForm) {
         Info.fccType = GetLE32(Header + 8);
+        // A writer that streamed the file and never came back leaves the
+        // form's size 0: the form runs to the end of the file.
+        if (Size == 0 && Id != ckidRF64) {
+          const std::int64_t FileEnd = File.Seek(0, TDSMMIOOrigin::End);
+          if (FileEnd > Pos + 8) Info.cksize = FileEnd - (Pos + 8);
+          if (File.Seek(Pos + 12, TDSMMIOOrigin::Set) != Pos + 12) return false;
+        }
         if (Id == ckidRF64) {
           ReadDs64(File, Pos + 12, Info);
           if (File.Seek(Pos + 12, TDSMMIOOrigin::Set) != Pos + 12) return false;

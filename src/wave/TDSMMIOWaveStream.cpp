@@ -113,12 +113,13 @@ TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, 
     TDSMMIO& MMIO = fMMIOStream->MMIO();
     const std::int64_t FileSize = MMIO.FileSize();
     // A recorder that passed the RIFF limit writes the largest size there
-    // is, or lets the size wrap past 32 bits: in a file past 4 GiB whose
-    // declared data is followed by bytes that are no chunks, the audio runs
-    // to the end of the file. Told as well.
+    // is, or lets the size wrap past 32 bits; one that streamed the file
+    // leaves it 0: in a file past 4 GiB, or after a size of 0, declared data
+    // followed by bytes that are no chunks runs to the end of the file.
+    // Told as well.
     const std::int64_t DeclaredEnd = static_cast<std::int64_t>(Window.Start) + Window.Length;
     const bool BigEndian = fRiffChunk->Info().BigEndian;
-    if (FileSize > RiffLimit && FileSize > DeclaredEnd &&
+    if ((FileSize > RiffLimit || Window.Length == 0) && FileSize > DeclaredEnd &&
         !MMIO.ChunksFill(DeclaredEnd + (Window.Length & 1), FileSize, BigEndian) &&
         !MMIO.ChunksFill(DeclaredEnd, FileSize, BigEndian)) {
       Window.Length = FileSize - static_cast<std::int64_t>(Window.Start);
@@ -414,7 +415,8 @@ std::string TDSMMIOWaveStream::Warning() const {
     if (!Text.empty()) Text += "; ";
     Text += "the \"data\" chunk declares " + std::to_string(fDeclaredDataSize) +
             " bytes, but its audio runs on to the end of the file (" + std::to_string(fFileDataSize) +
-            " bytes): a size past the 4 GiB limit of WAVE files";
+            (fDeclaredDataSize == 0 ? " bytes): a size its writer never set"
+                                    : " bytes): a size past the 4 GiB limit of WAVE files");
   }
   if (fDataShort) {
     if (!Text.empty()) Text += "; ";

@@ -101,7 +101,7 @@ TEST_P(RiffTest, SearchesEndAtTheDeclaredEndOfTheForm) {
   const Case Cases[] = {
       {"form size covers data", Riff({Fmt, Data}), true},
       {"form size stops before data", Riff({Fmt, Data}, 4 + 24), false},
-      {"form size 0", Riff({Fmt, Data}, 0), false},
+      {"form size 0, a streaming writer's: to the end of the file", Riff({Fmt, Data}, 0), true},
       {"form size runs past the file", Riff({Fmt, Data}, 1000000), true},
       {"a chunk claims 4 GiB", Riff({Chunk("JUNK", {}, 0xFFFFFFFF), Data}), false},
       {"file ends inside a header", CutInHeader, false},

@@ -252,6 +252,7 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
       {"fact fmt data: the fact is not seen", Riff({Fact(1234), Fmt, Data}), 44100, ""},
       {"a fact of 2 bytes counts as absent", Riff({Fmt, Chunk("fact", {1, 2}), Data}), 44100, ""},
       {"a top-level chunk before the form", Prefixed, 44100, ""},
+      {"RIFF size 0, as a streaming writer leaves it", Riff({Fmt, Data}, 0), 44100, ""},
       {"MPEG Layer-3 without a fact", Riff({Mp3Fmt, Data}), 0, ""},
       {"fmt data fact: the fact hides the data", Riff({Fmt, Data, Fact(1234)}), -1, "no \"data\" chunk after the \"fact\""},
       {"data fmt", Riff({Data, Fmt}), -1, "no \"data\" chunk after the \"fmt \""},
@@ -260,7 +261,6 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
       {"PCM of 0 channels", Riff({Chunk("fmt ", FmtData(1, 0, 44100, 16)), Data}), -1, "0 channels"},
       {"PCM of 0 Hz", Riff({Chunk("fmt ", FmtData(1, 2, 0, 16)), Data}), -1, "0 samples per second"},
       {"PCM of 0 bits", Riff({Chunk("fmt ", FmtData(1, 2, 8000, 0)), Data}), -1, "not 1 to 64"},
-      {"RIFF size 0", Riff({Fmt, Data}, 0), -1, "no \"fmt \" chunk"},
       {"another form", Riff({Fmt, Data}, -1, "AVI "), -1, "not a RIFF WAVE file"},
       {"no RIFF at all", Data, -1, "not a RIFF WAVE file"},
       {"empty", {}, -1, "not a RIFF WAVE file"},
@@ -315,6 +315,39 @@ TEST(WaveStreamRead, WithoutAFactUncompressedAudioIsCountedInSampleFrames) {
     auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
     ASSERT_TRUE(Stream) << C.Name << ": " << Why;
     EXPECT_EQ(Stream->GetFormat()->Fact().SampleLength(), C.SampleLength) << C.Name;
+  }
+}
+
+// A writer that streamed its file (to a pipe, say) leaves the sizes it could
+// not know at 0; other readers take the audio to the end of the file.
+TEST(WaveStreamRead, SizesLeftAtZeroByAStreamingWriter) {
+  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
+  struct Case {
+    const char* Name;
+    std::int64_t RiffSize, DataSize;
+    std::vector<Bytes> After;
+    std::size_t Read;
+    const char* Warning;  // a part of it, or "" for none
+  };
+  const Case Cases[] = {
+      {"both sizes 0", 0, 0, {}, 4000, "declares 0 bytes, but its audio runs on to the end of the file (4000 bytes)"},
+      {"the data's size 0", -1, 0, {}, 4000, "a size its writer never set"},
+      {"an empty data chunk before a LIST chunk", -1, 0, {Chunk("LIST", Pattern(20))}, 0, ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::vector<Bytes> Chunks = {Fmt, Chunk("data", C.After.empty() ? Pattern(4000) : Bytes{}, C.DataSize)};
+    Chunks.insert(Chunks.end(), C.After.begin(), C.After.end());
+    MemoryDSStream Store(Riff(Chunks, C.RiffSize));
+    std::string Why;
+    auto Stream = TDSMMIOWaveStream::OpenReadStream(Store, &Why);
+    ASSERT_TRUE(Stream) << Why;
+    EXPECT_EQ(ReadAll(*Stream), Pattern(4000 * (C.Read != 0))) << C.Name;
+    if (*C.Warning == '\0') {
+      EXPECT_TRUE(Stream->Warning().empty()) << Stream->Warning();
+    } else {
+      EXPECT_NE(Stream->Warning().find(C.Warning), std::string::npos) << Stream->Warning();
+    }
   }
 }
 

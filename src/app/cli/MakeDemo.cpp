@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc != 2) {
+  // An option it does not know (--help, say) is no folder name; "./-x" is.
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "usage: ondrix_make_demo FOLDER | --tone SECONDS FILE\n");
     return 2;
   }
