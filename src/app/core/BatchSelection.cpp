@@ -36,8 +36,10 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
   };
   // A source without wildcards names one file: say why it is not one.
   if (!options.Recursive && commandLine.FileMask.find_first_of("*?") == std::string::npos) {
-    const std::string why = WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
-    if (!why.empty()) fail(commandLine.Arguments[commandLine.SourceIndex], why);
+    const std::string& source = commandLine.Arguments[commandLine.SourceIndex];
+    const std::string why = source.empty() ? "the source named is empty"
+                                           : WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
+    if (!why.empty()) fail(source.empty() ? "''" : source, why);
   }
   for (const TUnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
   for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.InDir);

@@ -271,13 +271,8 @@ TRun RunRecipe(const std::string& workFolder) {
                               " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH=" +
                               ShellQuote(program) + ":\"$PATH\" HOME=" + ShellQuote(workFolder) +
                               " XDG_CONFIG_HOME=" + ShellQuote(workFolder + "/config") +
-                              " bash -e recipe.sh </dev/null >stdout.txt 2>stderr.txt";
-  TRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadText(workFolder + "/stdout.txt");
-  run.err = ReadText(workFolder + "/stderr.txt");
-  return run;
+                              " bash -e recipe.sh </dev/null";
+  return RunCaptured(workFolder, command);
 }
 
 // A stand-in for ssh: GNU parallel calls it as "fakessh [options] host --

@@ -263,10 +263,10 @@ TEST(TerminalBatch, NamedFilesThatCannotBeCompressed) {
   ExpectTone(DataChunk(work / "song!.wav"), 0.5, 44100, 2);
 
   // A source that names no regular file: said, and nothing to compress.
-  for (const std::string& source : {std::string("gone.wav"), std::string("pipe.wav"), work / "sub/"}) {
+  for (const std::string& source : {std::string("gone.wav"), std::string("pipe.wav"), work / "sub/", std::string()}) {
     run = RunOndrix(work.Path(), {source});
     EXPECT_EQ(run.status, 2) << source;
-    EXPECT_TRUE(Contains(run.err, source + ": ")) << run.err;
+    EXPECT_TRUE(Contains(run.err, (source.empty() ? "'': the source named is empty" : source + ": "))) << run.err;
     EXPECT_TRUE(Contains(run.err, "; skipped")) << run.err;
   }
 }

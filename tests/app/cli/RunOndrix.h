@@ -25,6 +25,17 @@ inline std::string ReadText(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Runs a shell command, its output and errors captured in workFolder.
+inline TRun RunCaptured(const std::string& workFolder, const std::string& command) {
+  TRun run;
+  const int raw = std::system((command + " >" + ShellQuote(workFolder + "/stdout.txt") + " 2>" +
+                               ShellQuote(workFolder + "/stderr.txt")).c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadText(workFolder + "/stdout.txt");
+  run.err = ReadText(workFolder + "/stderr.txt");
+  return run;
+}
+
 // workFolder receives the settings (Ondrix/Ondrix.ini) and the captured output.
 // prefix: shell commands run before the program in the same shell (limits, traps);
 // environment: further NAME=value words for the program's environment;
@@ -43,12 +54,5 @@ inline TRun RunOndrix(const std::string& workFolder, const std::vector<std::stri
   }
   const std::string in = workFolder + "/stdin.txt";
   std::ofstream(in, std::ios::binary) << input;
-  command += " <" + ShellQuote(in) + " >" + ShellQuote(workFolder + "/stdout.txt") + " 2>" +
-             ShellQuote(workFolder + "/stderr.txt");
-  TRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadText(workFolder + "/stdout.txt");
-  run.err = ReadText(workFolder + "/stderr.txt");
-  return run;
+  return RunCaptured(workFolder, command + " <" + ShellQuote(in));
 }
