@@ -54,8 +54,9 @@ fuzz() {
     found=1
     local corpus=build/fuzz/tests/fuzz/corpus-$(basename "$target")
     mkdir -p "$corpus"
+    # Inputs that once found a fault run first, every time.
     "$target" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 "$corpus" \
-      build/fuzz/tests/fuzz/seeds 2>&1 | tail -n 5
+      build/fuzz/tests/fuzz/seeds tests/fuzz/regressions 2>&1 | tail -n 5
   done
   [ $found -eq 1 ] || echo "no fuzz targets built" >&2
 }

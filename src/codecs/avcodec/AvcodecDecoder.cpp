@@ -156,6 +156,7 @@ struct OndrixDecoder {
   const AVCodec* codec = nullptr;
   AVCodecContext* context = nullptr;
   AVCodecParserContext* parser = nullptr;
+  std::vector<uint8_t> parserInput;  // the bytes given, and the zeroed padding the parser reads past them
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   std::vector<int16_t> pcm;
@@ -238,6 +239,13 @@ struct OndrixDecoder {
   // Bytes through the parser, each frame it completes to the decoder; null
   // bytes flush the frames it still holds.
   bool parse(const uint8_t* bytes, size_t count, OndrixPcmSink sink, void* sinkContext) {
+    // The parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past the end
+    // of what it is given: it gets a copy with that padding zeroed.
+    if (bytes != nullptr) {
+      parserInput.assign(bytes, bytes + count);
+      parserInput.resize(count + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+      bytes = parserInput.data();
+    }
     for (;;) {
       uint8_t* out = nullptr;
       int outSize = 0;
