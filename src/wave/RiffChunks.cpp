@@ -31,16 +31,18 @@ constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFF;
 
 // Reads the "ds64" chunk that opens an "RF64" form whose header ends at
 // FormEnd: the form's and the "data" chunk's sizes. Sizes that are negative
-// as 64-bit numbers are left out, so a damaged chunk reads as a form whose
-// 32-bit sizes hold (the data then ends at the end of the file).
+// as 64-bit numbers, or larger than any file (2^62 bytes, so that offsets
+// added to them stay in range), are left out, so a damaged chunk reads as a
+// form whose 32-bit sizes hold (the data then ends at the end of the file).
 void ReadDs64(TDSMMIOFile& File, std::int64_t FormEnd, TDSChunkInfo& Form) {
   unsigned char Ds64[8 + 16];
   if (File.Seek(FormEnd, TDSMMIOOrigin::Set) != FormEnd || File.Read(Ds64, sizeof Ds64) != sizeof Ds64 ||
       GetLE32(Ds64) != ckidDs64 || GetLE32(Ds64 + 4) < 16)
     return;
   const std::int64_t RiffSize = GetLE64(Ds64 + 8), DataSize = GetLE64(Ds64 + 16);
-  if (Form.cksize == kSizeInDs64 && RiffSize >= 4) Form.cksize = RiffSize;
-  if (DataSize >= 0) Form.LongDataSize = DataSize;
+  constexpr std::int64_t kLargestFile = std::int64_t(1) << 62;
+  if (Form.cksize == kSizeInDs64 && RiffSize >= 4 && RiffSize <= kLargestFile) Form.cksize = RiffSize;
+  if (DataSize >= 0 && DataSize <= kLargestFile) Form.LongDataSize = DataSize;
 }
 
 // Four printable characters, the first not a space, as chunk identifiers
