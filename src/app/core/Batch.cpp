@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "acm/HDSWaveStreamFactory.h"
 #include "acm/TDSWaveStreamFactory.h"
@@ -53,6 +54,9 @@ TBatch::TBatch(const TSettings& settings, const TDSWaveFormat& destFormat, TBatc
 TBatch::~TBatch() {
   for (const auto& job : fInFlight) job->CompressThread->RequestStop();
   for (const auto& job : fInFlight) job->CompressThread->WaitFor();
+  for (const auto& job : fChecking) {
+    if (job->Checks.joinable()) job->Checks.join();
+  }
 }
 
 void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder) {
@@ -163,7 +167,7 @@ void TBatch::NextFile() {
          fNextInOrder < fOrder.size()) {
     HandleItem(fOrder[fNextInOrder++]);
   }
-  if (fInFlight.empty()) EndBatch(fStopRequested);
+  if (fInFlight.empty() && fChecking.empty()) EndBatch(fStopRequested);
 }
 
 void TBatch::HandleItem(std::size_t item) {
@@ -356,21 +360,57 @@ void TBatch::FinThread(TFileJob& handled) {
                  (errorText.empty() ? "" : ": " + ReasonWithoutName(errorText, job->Outputs->WaveTempName())));
   } else if (!job->DestComplete) {
     FailFile(job->Item, names.DestFileName + " could not be completed");
+  } else if (fSettings.DeleteAfterCompress && sourceWarning.empty()) {
+    CheckThenComplete(std::move(job));
   } else {
     CompleteFile(*job, sourceWarning);
   }
   job.reset();  // its outputs' temporaries and its source's lock go with it
+  AfterFile();
+}
 
+void TBatch::AfterFile() {
   if (fStopRequested) {
     // Nothing starts after an interruption; a file whose data was read whole
-    // before it came was kept whole above.
-    if (!fInFlight.empty()) return;  // the others end soon, each after its current block
+    // before it came was kept whole, and one being checked ends its checks.
+    if (!fInFlight.empty() || !fChecking.empty()) return;  // they end soon
     AnswerInterruption();
     fOutcome.Interrupted = true;
     EndBatch(true);
     return;
   }
   NextFile();
+}
+
+void TBatch::CheckThenComplete(std::unique_ptr<TFileJob> job) {
+  TFileJob* const checked = job.get();
+  fChecking.push_back(std::move(job));
+  const auto check = [checked] { checked->ChecksPassed = checked->Outputs->Finish(true, &checked->ChecksWhy); };
+  try {
+    checked->Checks = std::thread([this, checked, check] {
+      check();
+      fView.PostToUiThread([this, checked] { ChecksEnded(*checked); });
+    });
+  } catch (const std::system_error&) {
+    check();  // no thread to be had: here, then completed in turn
+    fView.PostToUiThread([this, checked] { ChecksEnded(*checked); });
+  }
+}
+
+void TBatch::ChecksEnded(TFileJob& checked) {
+  const auto found = std::find_if(fChecking.begin(), fChecking.end(),
+                                  [&checked](const auto& job) { return job.get() == &checked; });
+  if (found == fChecking.end()) return;
+  std::unique_ptr<TFileJob> job = std::move(*found);
+  fChecking.erase(found);
+  if (job->Checks.joinable()) job->Checks.join();
+  if (job->ChecksPassed) {
+    Completed(*job, true, {});
+  } else {
+    FailFile(job->Item, job->ChecksWhy);
+  }
+  job.reset();
+  AfterFile();
 }
 
 void TBatch::AnswerInterruption() {
@@ -396,13 +436,16 @@ void TBatch::AnswerInterruption() {
 }
 
 void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
-  const std::string& source = job.Names.SourceFileName;
-  const bool sourceGoes = fSettings.DeleteAfterCompress && sourceWarning.empty();
   std::string why;
-  if (!job.Outputs->Finish(sourceGoes, &why)) {
+  if (!job.Outputs->Finish(false, &why)) {
     FailFile(job.Item, why);
     return;
   }
+  Completed(job, false, sourceWarning);
+}
+
+void TBatch::Completed(TFileJob& job, bool sourceGoes, const std::string& sourceWarning) {
+  const std::string& source = job.Names.SourceFileName;
   ++fOutcome.Compressed;
   if (!job.Outputs->RawWarning().empty()) fView.Warning(job.Outputs->RawWarning());
   // Last, once the outputs are verified: a source replaced or rewritten since

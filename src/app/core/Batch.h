@@ -32,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/core/BatchCounters.h"
@@ -193,6 +194,10 @@ class TBatch {
     std::int64_t Size = -1;          // data bytes of the source, known at its start
     std::int64_t BytesPerSecond = 0;  // of the source's format
     bool DestComplete = false;        // the destination chain was finished whole
+    // The checks of the outputs before the source goes, run off the UI thread.
+    std::thread Checks;
+    bool ChecksPassed = false;
+    std::string ChecksWhy;  // why they failed, naming the output
   };
 
   // Keeps up to FilesAtOnce files in flight, handling the items that start
@@ -204,6 +209,16 @@ class TBatch {
   void HandleItem(std::size_t item);
   bool StartWorker(TFileJob& job, std::string& why);
   void CompleteFile(TFileJob& job, const std::string& sourceWarning);
+  // A whole file whose source may go: its outputs are checked on a thread of
+  // their own, so that the UI thread goes on with the others; ChecksEnded
+  // completes it on the UI thread.
+  void CheckThenComplete(std::unique_ptr<TFileJob> job);
+  void ChecksEnded(TFileJob& job);
+  // What follows the end of a file: the next files, or the end of the batch
+  // once nothing is in flight or being checked.
+  void AfterFile();
+  // The outputs are in place (and checked when the source may go).
+  void Completed(TFileJob& job, bool sourceGoes, const std::string& sourceWarning);
   // The files cut short by an interruption: one question, one answer for all.
   void AnswerInterruption();
   // Reports an item as not compressed; SkipFile for one whose worker never ran.
@@ -251,6 +266,7 @@ class TBatch {
   std::vector<std::chrono::steady_clock::time_point> fTurnTimes;
 
   std::vector<std::unique_ptr<TFileJob>> fInFlight;  // in the order they started
+  std::vector<std::unique_ptr<TFileJob>> fChecking;  // whole, their outputs being checked
   std::vector<std::unique_ptr<TFileJob>> fCutShort;  // interrupted, awaiting the answer
   TBatchCounters fCounters;
 
