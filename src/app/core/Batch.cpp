@@ -509,9 +509,12 @@ void TBatch::Record(std::size_t item, TFileStatus status, const std::string& rea
   }
   record.WorkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fTurnTimes[item]).count();
   fOutcome.Files.push_back(std::move(record));
+  // Files whose outputs are still being checked have ended their work, but
+  // are not done until they are recorded.
   const TBatchSnapshot counted = fCounters.Snapshot();
-  fView.FileEnded(fOutcome.Files.back(), counted.FilesDone, counted.FileCount);
-  if (SeveralAtOnce()) fView.FilesDoneCounted(counted.FilesDone, counted.FileCount);
+  const int done = counted.FilesDone - static_cast<int>(fChecking.size());
+  fView.FileEnded(fOutcome.Files.back(), done, counted.FileCount);
+  if (SeveralAtOnce()) fView.FilesDoneCounted(done, counted.FileCount);
 }
 
 void TBatch::FailFile(std::size_t item, const std::string& reason, TFileStatus status) {

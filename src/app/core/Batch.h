@@ -8,7 +8,9 @@
 // (MP3Thds), which pumps the source chain into the destination chain on a
 // thread of its own; when it ends it asks the view to run FinThread for that
 // job on the UI thread (TBatchView::PostToUiThread), which completes the
-// file's outputs and starts the next file. The chains belong to their worker
+// file's outputs and starts the next file; the outputs of a file whose source
+// may go are checked on a thread of their own first (CheckThenComplete), and
+// completed on the UI thread when that ends. The chains belong to their worker
 // meanwhile; the UI thread reads only the workers' positions, through the
 // batch's counters (TBatchCounters), which a progress display may read from
 // any thread. The batch must outlive every call it posted: destroy it only

@@ -4,7 +4,8 @@
 // (TOutputFile), the raw ".mp3" copied from it under one of its own, and only
 // Finish puts the wanted ones under their names. Destroying the outputs
 // before then leaves every existing file as it was and removes the
-// temporaries. UI thread.
+// temporaries. One thread at a time: the UI thread, or the thread that
+// checks the outputs before their source goes.
 
 #include <memory>
 #include <string>
