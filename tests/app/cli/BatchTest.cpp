@@ -366,8 +366,10 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
   Tone(work, "a.wav", 0.5);
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 1.0);
+  // On a terminal, once the second file's gauge shows a tenth done, so that
+  // its partial output holds frames to keep.
   const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=1"},
-                                              terminal ? "[2/3]" : "[1/3]", yes ? "y" : "n",
+                                              terminal ? "[2/3] b.wav [#" : "[1/3]", yes ? "y" : "n",
                                               terminal, signal);
   EXPECT_EQ(run.status, 130) << run.output;
   // Only Ctrl-C asks; the answer is No for the others.

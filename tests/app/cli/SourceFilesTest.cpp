@@ -252,7 +252,8 @@ TEST(OddSources, SavedAnywayTheOutputSaysHowLongItIs) {
   TTempFolder work;
   std::string why;
   ASSERT_TRUE(WriteToneFile(work / "long.wav", TToneLayout{}, 120.0, &why)) << why;
-  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"long.wav"}, "[1/1]", "y", true);
+  // Once its gauge shows a tenth done, so that the partial output holds frames.
+  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"long.wav"}, "[1/1] long.wav [#", "y", true);
   EXPECT_EQ(run.status, 130) << run.output;
   const std::string output = work.Read("long!.wav");
   ASSERT_GE(output.size(), 72u) << run.output;

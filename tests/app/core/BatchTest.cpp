@@ -105,6 +105,17 @@ struct TTwoFiles {
   TBatch Batch{Settings, DestFormat, View};
 };
 
+// The record of a source; files are recorded as they end, and a file whose
+// outputs are checked before its source goes may end after the next one.
+const TFileRecord& RecordOf(const TBatch& batch, const std::string& source) {
+  static const TFileRecord none;
+  for (const TFileRecord& record : batch.Outcome().Files) {
+    if (record.Source == source) return record;
+  }
+  ADD_FAILURE() << "no record of " << source;
+  return none;
+}
+
 }  // namespace
 
 // The progress window may be closed after the worker has read the whole file
@@ -248,10 +259,9 @@ TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
       run.View.RunPosted();
     }
     EXPECT_TRUE(std::filesystem::exists(run.Folder / "one.wav"));
-    const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
-    ASSERT_FALSE(files.empty());
-    EXPECT_EQ(files[0].Status, TFileStatus::Failed);
-    EXPECT_NE(files[0].Reason.find(out.string() + "/one.wav"), std::string::npos) << files[0].Reason;
+    const TFileRecord& one = RecordOf(run.Batch, run.Folder / "one.wav");
+    EXPECT_EQ(one.Status, TFileStatus::Failed);
+    EXPECT_NE(one.Reason.find(out.string() + "/one.wav"), std::string::npos) << one.Reason;
     EXPECT_FALSE(std::filesystem::exists(out / "one.wav"));
   }
 }
@@ -293,12 +303,12 @@ TEST(Batch, ASourceThatChangesWhileItIsCompressedIsKept) {
     }
     EXPECT_TRUE(run.Folder.Read("one.wav") == changed) << "one.wav is gone or not the changed file";
     EXPECT_FALSE(std::filesystem::exists(run.Folder / "two.wav"));
-    const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
-    ASSERT_EQ(files.size(), 2u);
-    EXPECT_EQ(files[0].Status, TFileStatus::Compressed);
-    EXPECT_NE(files[0].Reason.find("while it was compressed"), std::string::npos) << files[0].Reason;
+    ASSERT_EQ(run.Batch.Outcome().Files.size(), 2u);
+    const TFileRecord& one = RecordOf(run.Batch, run.Folder / "one.wav");
+    EXPECT_EQ(one.Status, TFileStatus::Compressed);
+    EXPECT_NE(one.Reason.find("while it was compressed"), std::string::npos) << one.Reason;
     ASSERT_EQ(run.View.Messages.size(), 1u);
-    EXPECT_EQ(run.View.Messages[0], run.Folder / "one.wav" + ": " + files[0].Reason + "; the source is kept");
+    EXPECT_EQ(run.View.Messages[0], run.Folder / "one.wav" + ": " + one.Reason + "; the source is kept");
   }
 }
 
