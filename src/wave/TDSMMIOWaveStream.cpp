@@ -369,6 +369,12 @@ bool TDSMMIOWaveStream::Finish() {
       ListWritten = List && MMIO.Write(MakeBlock(fTrailingList.data(), Length)) == Length &&
                     MMIO.Ascend(std::move(List));
     }
+    if (Written && DataSized && ListWritten && !fTrailingChunk.empty()) {
+      auto Chunk = MMIO.CreateChunk(*fRiffChunk, fTrailingChunkId);
+      const auto Length = static_cast<std::int64_t>(fTrailingChunk.size());
+      ListWritten = Chunk && MMIO.Write(MakeBlock(fTrailingChunk.data(), Length)) == Length &&
+                    MMIO.Ascend(std::move(Chunk));
+    }
     const bool RateStated = !Written || !DataSized || StateAverageRate(MMIO, DataBytes);
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));
     if (Written) Clean = Clean && DataSized && ListWritten && RateStated && RiffSized;

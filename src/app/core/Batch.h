@@ -47,6 +47,8 @@
 #include "app/core/SourceFacts.h"
 #include "app/core/WavToMp3.h"
 #include "app/core/SourceLock.h"
+#include "app/core/SourceStamp.h"
+#include "app/core/OutputNameCheck.h"
 
 class TDSStream;
 class TDSWaveFormat;
@@ -114,6 +116,12 @@ class TBatchView {
   // short: hide the progress and ask SaveAnywayText once; true keeps the
   // partial output of every one of them.
   virtual bool AskSaveAnyway(const std::vector<std::string>& sources) = 0;
+  // Before anything is written: files that these sources did not make are at
+  // the names of their outputs (each named with what made it). Replace
+  // replaces them all, Skip keeps them and skips their sources, Cancel starts
+  // nothing. Asked once per batch; the terminal skips.
+  enum class TReplaceAnswer { Replace, Skip, Cancel };
+  virtual TReplaceAnswer AskReplace(const std::vector<std::string>& /*inTheWay*/) { return TReplaceAnswer::Skip; }
   // The batch is over (after the question, when interrupted).
   virtual void BatchEnded(bool /*interrupted*/) {}
 };
@@ -189,6 +197,7 @@ class TBatch {
     TOutputNames Names;
     std::unique_ptr<TSourceLock> SourceLock;
     std::unique_ptr<TFileOutputs> Outputs;
+    std::unique_ptr<TAudioHash> Hash;  // of the audio the worker wrote
     std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
     std::unique_ptr<TDSStream> SourceStream;
     std::unique_ptr<TDSStream> DestStream;
@@ -226,8 +235,11 @@ class TBatch {
   // Reports an item as not compressed; SkipFile for one whose worker never ran.
   void FailFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
   void SkipFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
-  // Checks every output name of the selection; fills fRefusals.
-  void CheckSelection();
+  // Checks every output name of the selection; fills fRefusals and asks the
+  // view about files in the way. False when the view cancelled the batch.
+  bool CheckSelection();
+  // The plan of the selection's outputs, and the item of each planned file.
+  std::vector<TPlannedFile> PlannedFiles(std::vector<std::size_t>& itemOf) const;
   // The order the selected items are handled in: the list's with one file at
   // a time, the largest first with several.
   void PlanOrder();
@@ -258,6 +270,7 @@ class TBatch {
   std::vector<TFileInfo> fInfos;     // per item, read when the batch starts
   std::vector<bool> fCounted;        // per item: one of the FileCount files to compress
   std::vector<std::string> fRefusals;  // per item: why its outputs may not be written, or empty
+  std::vector<bool> fReplaceAny;       // per item: its outputs replace any maker's (--overwrite, or asked)
   std::vector<std::size_t> fOrder;   // the selected items, in the order they are handled
   std::size_t fNextInOrder = 0;
   std::string fFolder;
