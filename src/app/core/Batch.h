@@ -60,6 +60,9 @@ inline constexpr const char* NoDestinationText =
     "No destination folder: name one, or write the outputs beside the sources";
 inline constexpr const char* SaveAnywayText = "Compression Interupted.  Do you want to save anyway ?";
 inline constexpr const char* CantDelText = "Can't Del ";
+inline constexpr const char* ReplaceQuestionText =
+    "Files that these sources did not make are at the names of their outputs. Replace them, skip those files, "
+    "or cancel?";
 
 // How one file of a batch ended.
 enum class TFileStatus { Compressed, Copied, Skipped, Failed, Interrupted };
