@@ -1,5 +1,7 @@
 #include "app/core/FileOutputs.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <future>
 #include <system_error>
@@ -18,11 +20,19 @@ namespace {
 // The output file put in place, unless its name took a file it may not replace since the batch began.
 bool Place(TOutputFile& output, TOutputKind kind, const TReplaceRule& rule, bool durable, std::string* why,
            bool syncFolder = true) {
+  struct stat info {};
+  const bool free = lstat(output.FinalName().c_str(), &info) != 0;
   if (const std::string problem = ExistingFileProblem(output.FinalName(), kind, rule); !problem.empty()) {
     if (why != nullptr) *why = problem;
     return false;
   }
-  return output.Commit(durable, why, syncFolder);
+  if (output.Commit(durable, why, syncFolder, free)) return true;
+  // Another run put a file there since: it is named as any file in the way.
+  if (output.NameWasTaken() && why != nullptr) {
+    const std::string problem = ExistingFileProblem(output.FinalName(), kind, rule);
+    if (!problem.empty()) *why = problem;
+  }
+  return false;
 }
 
 // The data of an output written to the disk on a thread of its own while it
