@@ -321,7 +321,9 @@ std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
   if (Writing() && Block.Length > 0) {
     const TDSCursor& Cursor = fData->Cursor();
     const std::int64_t DataSize = std::max(Cursor.Length, Cursor.Pos + Block.Length);
-    const std::int64_t FileEnd = static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1);
+    // The chunks Finish puts after the data must fit too.
+    const std::int64_t FileEnd =
+        static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1) + MostBytesAfterData() - 1;
     if (FileEnd - fRiffChunk->Info().dwDataOffset > RiffLimit) {
       fWriteFailed = true;
       fLimitReached = true;

@@ -393,6 +393,11 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
     std::string why;
     EXPECT_TRUE(VerifyMp3WaveFile(work / "b!.wav", &declared, &why)) << why;
     EXPECT_LT(declared.Samples, 120 * 44100);
+    // What was kept records the beginning of its source: run again, the
+    // source replaces it with the whole.
+    const TRun again = RunOndrix(work.Path(), {"b.wav", "/outputboth"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    ExpectTone(DataChunk(work / "b!.wav"), 120.0, 44100, 2);
   }
   // The third was never touched.
   EXPECT_TRUE(fs::exists(work / "c.wav"));
