@@ -65,7 +65,10 @@ std::string TAudioHash::Hex() const {
 }
 
 std::string StampPath(const std::string& sourceName) {
+  // Through whatever links reach it: a source named through a linked folder is the same source.
   std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(sourceName, error);
+  if (!error) return canonical.string();
   const std::filesystem::path absolute = std::filesystem::absolute(sourceName, error);
   return (error ? std::filesystem::path(sourceName) : absolute).lexically_normal().string();
 }

@@ -33,12 +33,13 @@ class TAudioHash {
 };
 
 struct TSourceStamp {
-  std::string Path;           // absolute, as the source was reached
+  std::string Path;            // absolute, links resolved (StampPath)
   std::int64_t DataBytes = 0;  // audio data bytes the output was made from
   std::string AudioHash;       // TAudioHash::Hex of those bytes
 };
 
-// The absolute form of a source's name, as a stamp records it.
+// The absolute form of a source's name, as a stamp records it: its links
+// resolved, so that one file reached through a linked folder is one source.
 std::string StampPath(const std::string& sourceName);
 
 // The stamp as recorded: "Ondrix source", the size, the hash, then the path
