@@ -122,7 +122,7 @@ TEST(RawMp3Tags, ASourceWithoutMetadataGivesATagOfItsSourceAlone) {
   const std::vector<std::uint8_t> raw = FileBytes(work / "plain!!s.mp3");
   const std::string tag(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(Id3Length(raw)));
   EXPECT_TRUE(Contains(tag, "PRIV")) << tag;
-  EXPECT_TRUE(Contains(tag, "path=" + work / "plain.wav")) << tag;
+  EXPECT_TRUE(Contains(tag, "path=" + std::filesystem::weakly_canonical(work / "plain.wav").string())) << tag;
   EXPECT_FALSE(Contains(tag, "TIT2") || Contains(tag, "TXXX")) << tag;
   EXPECT_EQ(AfterId3(raw).front(), 0xFF);
   EXPECT_FALSE(Find(Chunks(FileBytes(work / "plain!.wav")), "LIST"));

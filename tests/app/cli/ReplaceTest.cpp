@@ -16,6 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A source's path as its outputs record it: links resolved.
+std::string Recorded(const TTempFolder& w, const std::string& name) { return fs::weakly_canonical(w / name).string(); }
+
 // Another take under the same name and of the same length: its second half is silent.
 void Retake(const TTempFolder& w, const std::string& name, double seconds) {
   Tone(w, name, seconds);
@@ -81,7 +84,7 @@ const std::vector<TReplaceCase>& Cases() {
          EXPECT_TRUE(fs::exists(w / "rec/ZOOM0001.WAV"));
          ExpectTone(DataChunk(w / "out/ZOOM0001.WAV"), 0.5, 44100, 2);  // the first take, whole
          ExpectTone(FileBytes(w / "out/ZOOM0001!s.mp3"), 0.5, 44100, 2);
-         EXPECT_TRUE(Contains(run.err, "made by Ondrix from " + w / "rec/ZOOM0001.WAV" + " when it held other audio"))
+         EXPECT_TRUE(Contains(run.err, "made by Ondrix from " + Recorded(w, "rec/ZOOM0001.WAV") + " when it held other audio"))
              << run.err;
        }},
       {"the raw copy of an MP3 WAVE file on the user's own MP3 file",
@@ -153,7 +156,7 @@ const std::vector<TReplaceCase>& Cases() {
        [](const TTempFolder& w, const TRun& run) {
          EXPECT_TRUE(fs::exists(w / "b/song.wav"));
          EXPECT_FALSE(Contains(run.err, "already complete")) << run.err;
-         EXPECT_TRUE(Contains(run.err, "made by Ondrix from " + w / "a/song.wav")) << run.err;
+         EXPECT_TRUE(Contains(run.err, "made by Ondrix from " + Recorded(w, "a/song.wav"))) << run.err;
          ExpectTone(DataChunk(w / "out/song.wav"), 0.5, 44100, 2);
        }},
       {"--skip-existing with this source's own outputs",
