@@ -69,7 +69,7 @@ const std::vector<TReplaceCase>& Cases() {
          EXPECT_TRUE(fs::exists(w / "b/song.wav"));
          ExpectTone(DataChunk(w / "out/song.wav"), 0.5, 44100, 2);
          ExpectTone(FileBytes(w / "out/song!s.mp3"), 0.5, 44100, 2);
-         EXPECT_TRUE(Contains(run.err, w / "out/song.wav exists, made by Ondrix from " + w / "a/song.wav" +
+         EXPECT_TRUE(Contains(run.err, w / "out/song.wav exists, made by Ondrix from " + Recorded(w, "a/song.wav") +
                                            "; it is kept"))
              << run.err;
        }},
