@@ -18,7 +18,10 @@
 //
 // No audio is lost, whatever runs at once. Every output name of the selection
 // is checked before anything is written (OutputNameCheck), so no two files in
-// flight share an output and no output replaces a source; each output is
+// flight share an output and no output replaces a source, nor a file that
+// this same source did not make unless the user said so (--overwrite, or the
+// view's answer; SourceStamp records in each output what it was made of);
+// each output is
 // written under a temporary name and put in place only when complete
 // (FileOutputs), so a failed or interrupted file leaves its earlier outputs as
 // they were. A run locks each source while it works on it (SourceLock). A
