@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,17 @@
 void ReadId3Chunk(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
                   std::vector<std::string>& Warnings);
 
-// The whole ID3v2.4 tag for Tags; empty when there are none.
-std::vector<std::uint8_t> RenderId3v24(const TWaveTags& Tags);
+// A PRIV frame: the owner's identifier and its data.
+struct TId3Private {
+  std::string Owner;
+  std::vector<std::uint8_t> Data;
+};
+
+// The whole ID3v2.4 tag for Tags and the private frames; empty when there
+// are neither.
+std::vector<std::uint8_t> RenderId3v24(const TWaveTags& Tags, const std::vector<TId3Private>& Private = {});
+
+// The data of the first PRIV frame of Owner in the ID3v2 tag that starts the
+// file; none without one. Reads the tag alone (bounded), never through a link
+// and never from what is not a regular file.
+std::optional<std::vector<std::uint8_t>> ReadId3PrivateFrame(const std::string& FileName, const std::string& Owner);

@@ -321,7 +321,9 @@ std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
   if (Writing() && Block.Length > 0) {
     const TDSCursor& Cursor = fData->Cursor();
     const std::int64_t DataSize = std::max(Cursor.Length, Cursor.Pos + Block.Length);
-    const std::int64_t FileEnd = static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1);
+    // The chunks Finish puts after the data must fit too.
+    const std::int64_t FileEnd =
+        static_cast<std::int64_t>(Cursor.Start) + DataSize + (DataSize & 1) + MostBytesAfterData() - 1;
     if (FileEnd - fRiffChunk->Info().dwDataOffset > RiffLimit) {
       fWriteFailed = true;
       fLimitReached = true;
@@ -368,6 +370,12 @@ bool TDSMMIOWaveStream::Finish() {
       const auto Length = static_cast<std::int64_t>(fTrailingList.size());
       ListWritten = List && MMIO.Write(MakeBlock(fTrailingList.data(), Length)) == Length &&
                     MMIO.Ascend(std::move(List));
+    }
+    if (Written && DataSized && ListWritten && !fTrailingChunk.empty()) {
+      auto Chunk = MMIO.CreateChunk(*fRiffChunk, fTrailingChunkId);
+      const auto Length = static_cast<std::int64_t>(fTrailingChunk.size());
+      ListWritten = Chunk && MMIO.Write(MakeBlock(fTrailingChunk.data(), Length)) == Length &&
+                    MMIO.Ascend(std::move(Chunk));
     }
     const bool RateStated = !Written || !DataSized || StateAverageRate(MMIO, DataBytes);
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));

@@ -20,7 +20,8 @@
 // chunk when the fact is valid or the format is compressed, and the "data"
 // header; the audio follows. Finish (or, as a last resort, the destructor)
 // writes the data size, the fact given to SetSampleLength, a "LIST" chunk
-// after the data when SetTrailingList gave one, the average byte rate into a
+// after the data when SetTrailingList gave one, then the chunk of
+// SetTrailingChunk, the average byte rate into a
 // variable bit rate MPEG Layer-3 record, the RIFF size, and closes the file.
 // A write that would take the file past the
 // 4 GiB RIFF limit is refused (-1).
@@ -97,6 +98,14 @@ class TDSMMIOWaveStream : public TDSStream {
   // Writing: the body of a "LIST" chunk ("INFO" and its texts) that Finish
   // puts after the data; empty for none.
   void SetTrailingList(std::vector<std::uint8_t> Body) { fTrailingList = std::move(Body); }
+  // Writing: a chunk of its own that Finish puts after the data (and the
+  // "LIST"); an empty body for none. Its body may be given again until Finish,
+  // no longer than the first one, which MostBytesAfterData counts.
+  void SetTrailingChunk(TDSFourCC Id, std::vector<std::uint8_t> Body) {
+    fTrailingChunkId = Id;
+    if (fTrailingChunkRoom == 0) fTrailingChunkRoom = static_cast<std::int64_t>(Body.size());
+    fTrailingChunk = std::move(Body);
+  }
 
   // The file offset of the data chunk's first byte; -1 once finished.
   std::int64_t DataOffset() const { return fData ? static_cast<std::int64_t>(fData->Cursor().Start) : -1; }
@@ -105,7 +114,8 @@ class TDSMMIOWaveStream : public TDSStream {
   // file knows where the audio written so far surely ends.
   std::int64_t MostBytesAfterData() const {
     const auto List = static_cast<std::int64_t>(fTrailingList.size());
-    return 1 + (List > 0 ? 8 + List + (List & 1) : 0);
+    const std::int64_t Chunk = fTrailingChunkRoom;
+    return 1 + (List > 0 ? 8 + List + (List & 1) : 0) + (Chunk > 0 ? 8 + Chunk + (Chunk & 1) : 0);
   }
 
   // The data chunk declares more bytes than the file holds (found at opening,
@@ -146,6 +156,9 @@ class TDSMMIOWaveStream : public TDSStream {
   std::vector<std::string> fTagWarnings;
   std::int64_t fFmtAt = -1;  // file offset of the format record, when writing
   std::vector<std::uint8_t> fTrailingList;
+  TDSFourCC fTrailingChunkId = 0;
+  std::vector<std::uint8_t> fTrailingChunk;
+  std::int64_t fTrailingChunkRoom = 0;  // the size of the first body given
   std::string fFormatMended;      // what the reader replaced in the format record, or empty
   std::string fFactIgnored;       // why the reader ignored the file's fact, or empty
   std::int64_t fFactAt = -1;              // the file position of the fact's 4 bytes, when writing

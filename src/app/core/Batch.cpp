@@ -19,6 +19,7 @@
 #include "app/core/Processors.h"
 #include "app/core/Trash.h"
 #include "stream/TDSStream.h"
+#include "wave/FourCC.h"
 #include "wave/MetadataChunks.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFormat.h"
@@ -119,7 +120,7 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
     fView.Error(NoFileSelectedText);
     return;
   }
-  CheckSelection();
+  if (!CheckSelection()) return;  // cancelled: nothing starts
   PlanOrder();
   fOutcome.Started = true;
   fBusy = true;
@@ -127,13 +128,13 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   NextFile();
 }
 
-void TBatch::CheckSelection() {
+std::vector<TPlannedFile> TBatch::PlannedFiles(std::vector<std::size_t>& itemOf) const {
   std::vector<TPlannedFile> planned;
-  std::vector<std::size_t> itemOf;
+  itemOf.clear();
   for (std::size_t i = 0; i < fItems.size(); ++i) {
     if (!fItems[i].Selected || !fInfos[i].Readable) continue;
     const TOutputNames names = MakeOutputNames(fFolder, fItems[i].Name, fSettings);
-    TPlannedFile file{names.SourceFileName, {}};
+    TPlannedFile file{names.SourceFileName, {}, fReplaceAny[i]};
     if (fInfos[i].FormatTag == WAVE_FORMAT_MPEGLAYER3) {
       if (fSettings.OutputMp3) file.Outputs.push_back({names.CopyMp3Name, TOutputKind::RawMp3});
     } else {
@@ -143,9 +144,30 @@ void TBatch::CheckSelection() {
     planned.push_back(std::move(file));
     itemOf.push_back(i);
   }
-  const std::vector<std::string> refusals = CheckOutputNames(planned);
+  return planned;
+}
+
+bool TBatch::CheckSelection() {
+  fReplaceAny.assign(fItems.size(), fSettings.Overwrite);
+  std::vector<std::size_t> itemOf;
+  std::vector<TNameCheck> checks = CheckOutputNames(PlannedFiles(itemOf));
+  std::vector<std::string> inTheWay;
+  for (const TNameCheck& check : checks) inTheWay.insert(inTheWay.end(), check.InTheWay.begin(), check.InTheWay.end());
+  if (!inTheWay.empty()) {
+    switch (fView.AskReplace(inTheWay)) {
+      case TBatchView::TReplaceAnswer::Cancel: return false;
+      case TBatchView::TReplaceAnswer::Skip: break;
+      case TBatchView::TReplaceAnswer::Replace:
+        for (std::size_t k = 0; k < checks.size(); ++k) {
+          if (!checks[k].InTheWay.empty()) fReplaceAny[itemOf[k]] = true;
+        }
+        checks = CheckOutputNames(PlannedFiles(itemOf));
+        break;
+    }
+  }
   fRefusals.assign(fItems.size(), {});
-  for (std::size_t k = 0; k < refusals.size(); ++k) fRefusals[itemOf[k]] = refusals[k];
+  for (std::size_t k = 0; k < checks.size(); ++k) fRefusals[itemOf[k]] = checks[k].Refusal;
+  return true;
 }
 
 void TBatch::PlanOrder() {
@@ -210,7 +232,7 @@ void TBatch::HandleItem(std::size_t item) {
   }
   if (copy) {
     // Already compressed: only copied into a raw .mp3, never deleted.
-    if (TFileOutputs::CopyOf(names.SourceFileName, names.CopyMp3Name, &why)) {
+    if (TFileOutputs::CopyOf(names.SourceFileName, names.CopyMp3Name, fReplaceAny[item], &why)) {
       ++fOutcome.Copied;
       Record(item, TFileStatus::Copied, "", {names.CopyMp3Name});
     } else {
@@ -236,6 +258,8 @@ void TBatch::HandleItem(std::size_t item) {
 bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   const TOutputNames& names = job.Names;
   job.Outputs = std::make_unique<TFileOutputs>(job.Names, fSettings);
+  job.Outputs->SetReplaceAny(fReplaceAny[job.Item]);
+  job.Hash = std::make_unique<TAudioHash>();
   if (!job.Outputs->Begin(&why)) return false;
   try {
     job.StreamFactory = std::make_unique<TDSWaveStreamFactory>();
@@ -254,6 +278,11 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
       why = ReasonWithoutName(why, job.Outputs->WaveTempName());
       if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
       if (job.DestStream) CarryTags(job);
+      // Room for the stamp of the source after the data; FinThread writes it.
+      if (TDSMMIOWaveStream* file = job.DestStream ? TDSMMIOWaveStream::FileOf(*job.DestStream) : nullptr) {
+        const std::string path = StampPath(names.SourceFileName);
+        file->SetTrailingChunk(StringToFourCC(StampChunkId), std::vector<std::uint8_t>(RenderedStampRoom(path), ' '));
+      }
       // A source that may go has its output decoded as it is written.
       if (TDSMMIOWaveStream* file = job.DestStream ? TDSMMIOWaveStream::FileOf(*job.DestStream) : nullptr;
           file != nullptr && fSettings.DeleteAfterCompress)
@@ -277,6 +306,7 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   job.CompressThread = std::make_unique<MP3Thds>(*job.SourceStream, *job.DestStream, [this, handled] {
     fView.PostToUiThread([this, handled] { FinThread(*handled); });
   });
+  job.CompressThread->HashWritten(*job.Hash);
   if (fPauseRequested) job.CompressThread->Pause();
   // Every position is applied, 2 (time critical) too; the progress window
   // has moved a 2 to 3 by now unless its warning was accepted. The worker
@@ -344,9 +374,14 @@ void TBatch::FinThread(TFileJob& handled) {
     if (sourceWarning.empty() && job->Size < file->GetFormat()->Format().BlockAlign())
       sourceWarning = "it holds no audio, so its output holds no samples";
   }
-  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*job->DestStream);
-      file != nullptr && file->LimitReached() && end == TWorkerEnd::WriteFailed)
-    errorText = "it would pass the 4 GiB limit of a WAVE file";
+  // Both outputs record what they were made of: the audio the worker wrote.
+  const std::vector<std::uint8_t> stamp =
+      RenderSourceStamp({StampPath(names.SourceFileName), job->Hash->Bytes(), job->Hash->Hex()});
+  job->Outputs->SetStamp(stamp);
+  if (TDSMMIOWaveStream* file = TDSMMIOWaveStream::FileOf(*job->DestStream); file != nullptr) {
+    file->SetTrailingChunk(StringToFourCC(StampChunkId), stamp);
+    if (file->LimitReached() && end == TWorkerEnd::WriteFailed) errorText = "it would pass the 4 GiB limit of a WAVE file";
+  }
   CloseChains(*job);
 
   if (end == TWorkerEnd::Stopped) {

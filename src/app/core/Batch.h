@@ -18,7 +18,10 @@
 //
 // No audio is lost, whatever runs at once. Every output name of the selection
 // is checked before anything is written (OutputNameCheck), so no two files in
-// flight share an output and no output replaces a source; each output is
+// flight share an output and no output replaces a source, nor a file that
+// this same source did not make unless the user said so (--overwrite, or the
+// view's answer; SourceStamp records in each output what it was made of);
+// each output is
 // written under a temporary name and put in place only when complete
 // (FileOutputs), so a failed or interrupted file leaves its earlier outputs as
 // they were. A run locks each source while it works on it (SourceLock). A
@@ -47,6 +50,8 @@
 #include "app/core/SourceFacts.h"
 #include "app/core/WavToMp3.h"
 #include "app/core/SourceLock.h"
+#include "app/core/SourceStamp.h"
+#include "app/core/OutputNameCheck.h"
 
 class TDSStream;
 class TDSWaveFormat;
@@ -58,6 +63,9 @@ inline constexpr const char* NoDestinationText =
     "No destination folder: name one, or write the outputs beside the sources";
 inline constexpr const char* SaveAnywayText = "Compression Interupted.  Do you want to save anyway ?";
 inline constexpr const char* CantDelText = "Can't Del ";
+inline constexpr const char* ReplaceQuestionText =
+    "Files that these sources did not make are at the names of their outputs. Replace them, skip those files, "
+    "or cancel?";
 
 // How one file of a batch ended.
 enum class TFileStatus { Compressed, Copied, Skipped, Failed, Interrupted };
@@ -114,6 +122,12 @@ class TBatchView {
   // short: hide the progress and ask SaveAnywayText once; true keeps the
   // partial output of every one of them.
   virtual bool AskSaveAnyway(const std::vector<std::string>& sources) = 0;
+  // Before anything is written: files that these sources did not make are at
+  // the names of their outputs (each named with what made it). Replace
+  // replaces them all, Skip keeps them and skips their sources, Cancel starts
+  // nothing. Asked once per batch; the terminal skips.
+  enum class TReplaceAnswer { Replace, Skip, Cancel };
+  virtual TReplaceAnswer AskReplace(const std::vector<std::string>& /*inTheWay*/) { return TReplaceAnswer::Skip; }
   // The batch is over (after the question, when interrupted).
   virtual void BatchEnded(bool /*interrupted*/) {}
 };
@@ -189,6 +203,7 @@ class TBatch {
     TOutputNames Names;
     std::unique_ptr<TSourceLock> SourceLock;
     std::unique_ptr<TFileOutputs> Outputs;
+    std::unique_ptr<TAudioHash> Hash;  // of the audio the worker wrote
     std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
     std::unique_ptr<TDSStream> SourceStream;
     std::unique_ptr<TDSStream> DestStream;
@@ -226,8 +241,11 @@ class TBatch {
   // Reports an item as not compressed; SkipFile for one whose worker never ran.
   void FailFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
   void SkipFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
-  // Checks every output name of the selection; fills fRefusals.
-  void CheckSelection();
+  // Checks every output name of the selection; fills fRefusals and asks the
+  // view about files in the way. False when the view cancelled the batch.
+  bool CheckSelection();
+  // The plan of the selection's outputs, and the item of each planned file.
+  std::vector<TPlannedFile> PlannedFiles(std::vector<std::size_t>& itemOf) const;
   // The order the selected items are handled in: the list's with one file at
   // a time, the largest first with several.
   void PlanOrder();
@@ -258,6 +276,7 @@ class TBatch {
   std::vector<TFileInfo> fInfos;     // per item, read when the batch starts
   std::vector<bool> fCounted;        // per item: one of the FileCount files to compress
   std::vector<std::string> fRefusals;  // per item: why its outputs may not be written, or empty
+  std::vector<bool> fReplaceAny;       // per item: its outputs replace any maker's (--overwrite, or asked)
   std::vector<std::size_t> fOrder;   // the selected items, in the order they are handled
   std::size_t fNextInOrder = 0;
   std::string fFolder;

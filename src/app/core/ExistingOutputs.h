@@ -1,7 +1,8 @@
 #pragma once
 // Whether a source's outputs are already there, complete, so that a batch run
 // again after a stop (--skip-existing) need not make them again. An output
-// counts only when it opens, holds MPEG Layer-3 data at the target's rate and
+// counts only when it records this source, as it is now, as what it was made
+// of (SourceStamp: the same path and the hash of all its audio), opens, holds MPEG Layer-3 data at the target's rate and
 // channel count, and decodes whole to the source's length at that rate.
 // UI thread; each call decodes the outputs through libmpg123.
 

@@ -1,5 +1,7 @@
 #include "app/core/FileOutputs.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <future>
 #include <system_error>
@@ -8,18 +10,29 @@
 #include "app/core/OutputNameCheck.h"
 #include "app/core/OutputVerifier.h"
 #include "app/core/Paths.h"
+#include "app/core/SourceStamp.h"
+#include "wave/Id3Tags.h"
 #include "app/core/WavToMp3.h"
 #include "wave/TDSMMIOWaveStream.h"
 
 namespace {
 
 // The output file put in place, unless its name took a file it may not replace since the batch began.
-bool Place(TOutputFile& output, TOutputKind kind, bool durable, std::string* why, bool syncFolder = true) {
-  if (const std::string problem = ExistingFileProblem(output.FinalName(), kind); !problem.empty()) {
+bool Place(TOutputFile& output, TOutputKind kind, const TReplaceRule& rule, bool durable, std::string* why,
+           bool syncFolder = true) {
+  struct stat info {};
+  const bool free = lstat(output.FinalName().c_str(), &info) != 0;
+  if (const std::string problem = ExistingFileProblem(output.FinalName(), kind, rule); !problem.empty()) {
     if (why != nullptr) *why = problem;
     return false;
   }
-  return output.Commit(durable, why, syncFolder);
+  if (output.Commit(durable, why, syncFolder, free)) return true;
+  // Another run put a file there since: it is named as any file in the way.
+  if (output.NameWasTaken() && why != nullptr) {
+    const std::string problem = ExistingFileProblem(output.FinalName(), kind, rule);
+    if (!problem.empty()) *why = problem;
+  }
+  return false;
 }
 
 // The data of an output written to the disk on a thread of its own while it
@@ -117,12 +130,13 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   // Both outputs in one folder: its flush after the second rename covers the first.
   const bool oneFolder = fSettings.OutputWav && fSettings.OutputMp3 &&
                          SplitAfterLastSlash(fNames.DestFileName).Folder == SplitAfterLastSlash(fNames.RawMp3Name).Folder;
+  const TReplaceRule rule{fNames.SourceFileName, fReplaceAny, false};
   if (fSettings.OutputWav) {
-    if (!Place(*fWave, TOutputKind::Mp3Wave, forSourceRemoval, why, !oneFolder)) return false;
+    if (!Place(*fWave, TOutputKind::Mp3Wave, rule, forSourceRemoval, why, !oneFolder)) return false;
     fPlaced.push_back(fNames.DestFileName);
   }
   if (fSettings.OutputMp3) {
-    if (!Place(*fRaw, TOutputKind::RawMp3, forSourceRemoval, why)) return false;
+    if (!Place(*fRaw, TOutputKind::RawMp3, rule, forSourceRemoval, why)) return false;
     fPlaced.push_back(fNames.RawMp3Name);
   }
   if (forSourceRemoval) {
@@ -133,13 +147,20 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   return true;
 }
 
-bool TFileOutputs::CopyOf(const std::string& source, const std::string& copyName, std::string* why) {
+bool TFileOutputs::CopyOf(const std::string& source, const std::string& copyName, bool replaceAny,
+                          std::string* why) {
+  const std::optional<TSourceStamp> stamp = StampOfSource(source);
+  if (!stamp) {
+    if (why != nullptr) *why = source + ": its data cannot be read";
+    return false;
+  }
   const std::unique_ptr<TOutputFile> copy = TOutputFile::Begin(copyName, why);
   if (!copy) return false;
   std::string reason;
-  if (!WavToMp3(source, copy->TempName(), &reason)) {
+  const std::vector<std::uint8_t> tag = RenderId3v24({}, {{StampOwner, RenderSourceStamp(*stamp)}});
+  if (!WavToMp3(source, copy->TempName(), &reason, tag)) {
     if (why != nullptr) *why = WithFinalNames(reason, *copy);
     return false;
   }
-  return Place(*copy, TOutputKind::RawMp3, false, why);
+  return Place(*copy, TOutputKind::RawMp3, {source, replaceAny, false}, false, why);
 }

@@ -49,14 +49,21 @@ class TFileOutputs {
   // What the raw ".mp3" gets before the audio: the source's tags and the
   // encoder's settings for its header frame.
   void SetEncoded(TEncodedMp3 encoded) { fEncoded = std::move(encoded); }
+  // Before Finish: what identifies the source, recorded in the raw ".mp3"
+  // (the WAVE file's writer records it in its own chunk).
+  void SetStamp(const std::vector<std::uint8_t>& stamp) { fEncoded.SourceStamp = stamp; }
+  // The outputs replace a file of their kind at their names whatever made it
+  // (--overwrite, or the user said so); otherwise only this source's own.
+  void SetReplaceAny(bool replaceAny) { fReplaceAny = replaceAny; }
   // Why the raw ".mp3" went without its header frame, naming it; or empty.
   const std::string& RawWarning() const { return fRawWarning; }
 
   // The outputs Finish put in place.
   const std::vector<std::string>& Placed() const { return fPlaced; }
 
-  // The raw ".mp3" copy of an already compressed source, put in place whole.
-  static bool CopyOf(const std::string& source, const std::string& copyName, std::string* why);
+  // The raw ".mp3" copy of an already compressed source, its tag recording
+  // the source, put in place whole.
+  static bool CopyOf(const std::string& source, const std::string& copyName, bool replaceAny, std::string* why);
 
  private:
   const TOutputNames& fNames;
@@ -67,4 +74,5 @@ class TFileOutputs {
   std::vector<std::string> fPlaced;
   TEncodedMp3 fEncoded;
   std::string fRawWarning;
+  bool fReplaceAny = false;
 };

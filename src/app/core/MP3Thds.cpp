@@ -1,6 +1,8 @@
 #include "codecs/DriverFailure.h"
 #include "app/core/MP3Thds.h"
 
+#include "app/core/SourceStamp.h"
+
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -145,6 +147,7 @@ void MP3Thds::Execute() {
         fErrorText = SystemReason();
         break;
       }
+      if (fHash != nullptr) fHash->Add(block.Data(), static_cast<std::size_t>(count));
       reading = true;
       errno = 0;
       count = fSource.Read(block);

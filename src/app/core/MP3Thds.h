@@ -24,6 +24,7 @@
 #include "app/core/ThreadPriority.h"
 
 class TDSStream;
+class TAudioHash;
 
 enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed, NotStarted };
 
@@ -47,6 +48,11 @@ class MP3Thds {
   bool StartLevelRefused() const { return fStartLevelRefused; }
   TThreadLevel StartLevel() const { return fStartLevel; }
   void WaitFor();
+
+  // Before Start: every block written to the destination is added to hash
+  // too (borrowed; the worker's until onDone), so that it covers exactly the
+  // audio the output was made of.
+  void HashWritten(TAudioHash& hash) { fHash = &hash; }
 
   void RequestStop();
   void Pause();
@@ -77,6 +83,7 @@ class MP3Thds {
   TDSStream& fSource;
   TDSStream& fDest;
   std::function<void()> fOnDone;
+  TAudioHash* fHash = nullptr;
   std::thread fThread;
   // Held while the thread's id is used, so that the thread cannot end and
   // its id go to another thread meanwhile. 0 before the start and after the end.

@@ -71,6 +71,10 @@ std::vector<TOptionSpec> MakeTable() {
        "(--skip-existing) leave each file whose every output already exists\n"
        "                     complete: the same command run again after a stop does the rest",
        [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.SkipExisting = true; }},
+      {"/overwrite", 10, "overwrite", 0, V::None, 0, 0, 0, "/Overwrite",
+       "(--overwrite) replace an MP3 file at an output's name whatever made it;\n"
+       "                     without it only the outputs of the same source are replaced",
+       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.Overwrite = true; }},
       {"/recursive", 10, "recursive", 'r', V::None, 0, 0, 0, "/Recursive",
        "(-r) the matching files of every subfolder too, not hidden ones nor\n"
        "                     links to folders; /Dest gets the same subfolders",

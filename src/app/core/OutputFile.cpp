@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "app/core/Paths.h"
@@ -130,7 +131,7 @@ void TOutputFile::RemoveTemporary() {
 
 void TOutputFile::StartFlush() const { fdatasync(fFd); }
 
-bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder) {
+bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool mustBeFree) {
   const auto fail = [&](const std::string& reason) {
     RemoveTemporary();
     if (why != nullptr) *why = "writing " + fFinalName + " failed: " + reason;
@@ -139,7 +140,17 @@ bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder) {
   if (fCommitted) return true;
   if (!IsThisFile(fTempName)) return fail("its temporary file " + fTempName + " was removed or replaced");
   if (durable && fsync(fFd) != 0) return fail(SystemReason(errno));
-  if (rename(fTempName.c_str(), fFinalName.c_str()) != 0) return fail(SystemReason(errno));
+  // A name found free stays free until the rename: another run's file that
+  // took it meanwhile is never replaced. File systems without the flag rename plainly.
+  int renamed = -1;
+  if (mustBeFree) {
+    renamed = renameat2(AT_FDCWD, fTempName.c_str(), AT_FDCWD, fFinalName.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EEXIST) {
+      fNameTaken = true;
+      return fail(SystemReason(EEXIST));
+    }
+  }
+  if (renamed != 0 && rename(fTempName.c_str(), fFinalName.c_str()) != 0) return fail(SystemReason(errno));
   fCommitted = true;
   if (durable && syncFolder && !FsyncFolder(SplitAfterLastSlash(fFinalName).Folder)) {
     if (why != nullptr) *why = "flushing the folder of " + fFinalName + " failed: " + SystemReason(errno);

@@ -37,7 +37,11 @@ class TOutputFile {
   // temporary is then removed and FinalName left as it was.
   // syncFolder false leaves the folder's flush to a later Commit into the
   // same folder (one flush of a folder covers every rename made in it).
-  bool Commit(bool durable, std::string* why, bool syncFolder = true);
+  // mustBeFree: the rename fails (EEXIST in *why's reason, FinalName kept)
+  // when a file took FinalName meanwhile, where the file system can tell.
+  bool Commit(bool durable, std::string* why, bool syncFolder = true, bool mustBeFree = false);
+  // After a Commit that failed: whether a file had taken FinalName.
+  bool NameWasTaken() const { return fNameTaken; }
 
   // Starts writing the file's data to the disk ahead of Commit, so that the
   // flush there finds little left to do; meant for a thread of its own while
@@ -60,6 +64,7 @@ class TOutputFile {
   dev_t fDevice;
   ino_t fInode;
   bool fCommitted = false;
+  bool fNameTaken = false;
 };
 
 // Whether a file name has the form of an output's temporary.

@@ -10,6 +10,7 @@
 #include "app/core/FileList.h"
 #include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
+#include "app/core/SourceStamp.h"
 #include "wave/TDSWaveFormat.h"
 
 namespace {
@@ -67,22 +68,32 @@ bool IgnoresLetterCase(const std::string& folder) {
 
 }  // namespace
 
-std::string ExistingFileProblem(const std::string& name, TOutputKind kind) {
+std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const TReplaceRule& rule,
+                                bool* inTheWay) {
+  if (inTheWay != nullptr) *inTheWay = false;
   struct stat info {};
   if (lstat(name.c_str(), &info) != 0) return {};  // free, or writing it fails with its own reason
   if (S_ISLNK(info.st_mode)) return name + " is a link; nothing is written through it";
   if (!S_ISREG(info.st_mode)) return name + " is " + KindText(info) + ", not a regular file";
-  if (info.st_size == 0) return {};
+  if (info.st_size == 0) return {};  // holds nothing to lose
   if (kind == TOutputKind::RawMp3) {
-    if (StartsLikeMp3(name)) return {};
-    return name + " exists and is not an MP3 file; it is kept";
+    if (!StartsLikeMp3(name)) return name + " exists and is not an MP3 file; it is kept";
+  } else {
+    const TFileInfo wave = ReadFileInfo(name);
+    if (!wave.Readable || wave.FormatTag != WAVE_FORMAT_MPEGLAYER3)
+      return name + " exists and is not an MPEG Layer-3 WAVE file; it is kept";
   }
-  const TFileInfo wave = ReadFileInfo(name);
-  if (wave.Readable && wave.FormatTag == WAVE_FORMAT_MPEGLAYER3) return {};
-  return name + " exists and is not an MPEG Layer-3 WAVE file; it is kept";
+  if (rule.ReplaceAny) return {};
+  const std::optional<TSourceStamp> stamp = ReadOutputStamp(name, kind);
+  if (stamp && (rule.HashSource ? IsStampOf(*stamp, rule.Source, false) : stamp->Path == StampPath(rule.Source)))
+    return {};
+  if (inTheWay != nullptr) *inTheWay = true;
+  if (stamp && stamp->Path == StampPath(rule.Source))
+    return name + " exists, made by Ondrix from " + stamp->Path + " when it held other audio; it is kept";
+  return name + " exists, " + MakerText(stamp) + "; it is kept";
 }
 
-std::vector<std::string> CheckOutputNames(const std::vector<TPlannedFile>& files) {
+std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files) {
   std::map<std::pair<dev_t, ino_t>, std::string> sources;
   for (const TPlannedFile& file : files) {
     struct stat info {};
@@ -104,9 +115,11 @@ std::vector<std::string> CheckOutputNames(const std::vector<TPlannedFile>& files
     return known->second;
   };
 
-  std::vector<std::string> refusals(files.size());
+  std::vector<TNameCheck> checks(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    std::string& refusal = refusals[i];
+    std::string& refusal = checks[i].Refusal;
+    std::vector<std::string>& inTheWay = checks[i].InTheWay;
+    const TReplaceRule rule{files[i].Source, files[i].ReplaceAny, true};
     for (const TPlannedOutput& output : files[i].Outputs) {
       struct stat info {};
       if (stat(output.Name.c_str(), &info) == 0) {
@@ -116,7 +129,14 @@ std::vector<std::string> CheckOutputNames(const std::vector<TPlannedFile>& files
           break;
         }
       }
-      refusal = ExistingFileProblem(output.Name, output.Kind);
+      bool another = false;
+      std::string problem = ExistingFileProblem(output.Name, output.Kind, rule, &another);
+      if (another) {
+        // In the way of this file alone: the others of its outputs are checked too, to be listed.
+        inTheWay.push_back(problem);
+        continue;
+      }
+      refusal = std::move(problem);
       if (!refusal.empty()) break;
       const TFolderAndName parts = SplitAfterLastSlash(output.Name);
       const std::string folderKey = FolderKey(parts.Folder);
@@ -129,12 +149,20 @@ std::vector<std::string> CheckOutputNames(const std::vector<TPlannedFile>& files
       }
       if (!refusal.empty()) break;
     }
-    if (!refusal.empty()) continue;
+    if (!refusal.empty()) {
+      inTheWay.clear();
+      continue;
+    }
+    if (!inTheWay.empty()) {
+      refusal = inTheWay.front();
+      for (std::size_t k = 1; k < inTheWay.size(); ++k) refusal += "; " + inTheWay[k];
+      continue;
+    }
     for (const TPlannedOutput& output : files[i].Outputs) {
       const TFolderAndName parts = SplitAfterLastSlash(output.Name);
       const std::string folderKey = FolderKey(parts.Folder);
       claims.emplace(folderKey + FoldCase(parts.Name), TClaim{i, folderKey + parts.Name});
     }
   }
-  return refusals;
+  return checks;
 }

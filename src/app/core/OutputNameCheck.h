@@ -9,8 +9,11 @@
 // regular file (a FIFO, a folder, a device), a source of the same selection,
 // or a file of another kind than the output: only an MPEG Layer-3 WAVE file
 // may be replaced by a WAVE output, only an MP3 file by a raw ".mp3", and an
-// empty file by either. Nothing here opens anything but a regular file, so a
-// FIFO never blocks. UI thread.
+// empty file by either. Of those, only an output of this same source (its
+// stamp, SourceStamp) is replaced, unless the file may replace any maker's
+// (--overwrite, or the user said so); any other is in the way, named with
+// what made it. Nothing here opens anything but a regular file, so a FIFO
+// never blocks. UI thread.
 
 #include <string>
 #include <vector>
@@ -25,12 +28,31 @@ struct TPlannedOutput {
 struct TPlannedFile {
   std::string Source;
   std::vector<TPlannedOutput> Outputs;
+  bool ReplaceAny = false;  // its outputs replace another maker's of their kind
+};
+
+// Whose files an output may replace.
+struct TReplaceRule {
+  std::string Source;       // the source the output is made of
+  bool ReplaceAny = false;  // any file of the output's kind, whatever made it
+  // How an output of the source is told: its stamp's bytes hashed again from
+  // the source (before the batch), or its stamp's path alone (just before
+  // the output is put in place, when the source was read already).
+  bool HashSource = true;
 };
 
 // What keeps the file at name from being replaced by an output of this kind,
-// or empty when the name is free or holds an output of the same kind. Also
-// checked again just before an output is put in place.
-std::string ExistingFileProblem(const std::string& name, TOutputKind kind);
+// or empty when the name is free, empty, or holds an output the rule lets
+// it replace. *inTheWay (when given) tells a file of the output's kind that
+// only ReplaceAny would replace. Also checked again just before an output is
+// put in place.
+std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const TReplaceRule& rule,
+                                bool* inTheWay = nullptr);
 
-// For each file, in order, why it may not be written (empty: it may).
-std::vector<std::string> CheckOutputNames(const std::vector<TPlannedFile>& files);
+struct TNameCheck {
+  std::string Refusal;                 // why the file may not be written; empty: it may
+  std::vector<std::string> InTheWay;   // when that is all: each output in the way, with its maker
+};
+
+// For each file, in order.
+std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files);

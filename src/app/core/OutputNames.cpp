@@ -8,13 +8,25 @@
 
 #include <map>
 
+namespace {
+
+// The name less a ".wav" ending (any letter case); a name without one keeps
+// every character of its own.
+std::string WithoutWav(const std::string& name) {
+  const std::string ending = ".wav";
+  if (name.size() >= ending.size() && SameTextIgnoringCase(name.substr(name.size() - ending.size()), ending))
+    return DropLast(name, ending.size());
+  return name;
+}
+
+}  // namespace
+
 TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
                              const TSettings& settings) {
   TOutputNames names;
   names.SourceFileName = AddDir(folder, item);
-  // The extension is dropped from the name alone: a name of four characters
-  // or fewer leaves an empty base, never a shorter folder.
-  const std::string base = DropLast(item, 4);
+  // The extension is dropped from the name alone, never from a folder.
+  const std::string base = WithoutWav(item);
   const std::string besideSource = AddDir(folder, base + "!.wav");
   if (settings.SameDestinationDir) {
     names.DestFileName = besideSource;
@@ -29,10 +41,10 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
     if (std::filesystem::equivalent(names.DestFileName, names.SourceFileName, error)) {
       names.DestFileName = besideSource;
     }
-    names.CopyMp3Name = AddDir(settings.OutDir, DropLast(name, 4) + ".mp3");
+    names.CopyMp3Name = AddDir(settings.OutDir, WithoutWav(name) + ".mp3");
   }
   const TFolderAndName dest = SplitAfterLastSlash(names.DestFileName);
-  names.RawMp3Name = dest.Folder + DropLast(dest.Name, 4) + "!s.mp3";
+  names.RawMp3Name = dest.Folder + WithoutWav(dest.Name) + "!s.mp3";
   return names;
 }
 

@@ -38,6 +38,7 @@ struct TSettings {
   // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
   bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
   int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
+  bool Overwrite = false;     // an output replaces any MP3 file at its name, not only its source's own (not saved)
   bool SkipExisting = false;  // a file whose every output exists complete is not compressed again
 
   // Kept after the thirteen lines: where the main window was last, its frame's

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/core/SourceStamp.h"
 #include "codecs/Mp3Encoder.h"
 #include "codecs/Mp3InfoFrame.h"
 #include "wave/Id3Tags.h"
@@ -46,7 +47,9 @@ bool Summarise(TDSMMIOWaveStream& source, Mp3StreamSummary& summary) {
 // header frame (left out, with *warning, when the audio cannot have one).
 bool EncodedHead(TDSMMIOWaveStream& source, const TEncodedMp3& encoded, std::vector<std::uint8_t>& head,
                  std::string* warning) {
-  head = RenderId3v24(encoded.Tags);
+  std::vector<TId3Private> stamp;
+  if (!encoded.SourceStamp.empty()) stamp.push_back({StampOwner, encoded.SourceStamp});
+  head = RenderId3v24(encoded.Tags, stamp);
   Mp3StreamSummary summary;
   if (!Summarise(source, summary)) return false;
   Mp3InfoFacts facts;
@@ -64,7 +67,7 @@ bool EncodedHead(TDSMMIOWaveStream& source, const TEncodedMp3& encoded, std::vec
 }
 
 bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, const TEncodedMp3* encoded,
-                 std::string* why, std::string* warning) {
+                 std::vector<std::uint8_t> head, std::string* why, std::string* warning) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
@@ -82,7 +85,6 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
   }
   if (!source) return fail(sourceName + ": " + (openWhy.empty() ? "cannot be read" : openWhy));
 
-  std::vector<std::uint8_t> head;
   try {
     if (encoded != nullptr && !EncodedHead(*source, *encoded, head, warning)) {
       return fail(sourceName + ": a read failed");
@@ -121,11 +123,12 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
 
 }  // namespace
 
-bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why) {
-  return WriteRawMp3(sourceName, targetName, nullptr, why, nullptr);
+bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why,
+              const std::vector<std::uint8_t>& head) {
+  return WriteRawMp3(sourceName, targetName, nullptr, head, why, nullptr);
 }
 
 bool WavToMp3(const std::string& sourceName, const std::string& targetName, const TEncodedMp3& encoded,
               std::string* why, std::string* warning) {
-  return WriteRawMp3(sourceName, targetName, &encoded, why, warning);
+  return WriteRawMp3(sourceName, targetName, &encoded, {}, why, warning);
 }

@@ -9,7 +9,9 @@
 // give back exactly the source's samples; the data chunk's bytes follow.
 // Both read the source in blocks of 32767 bytes.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "wave/WaveTags.h"
 
@@ -18,12 +20,15 @@ struct TEncodedMp3 {
   TWaveTags Tags;          // the source's metadata; no tag when empty
   int VbrQuality = -1;     // the variable bit rate's quality, -1 for a constant one
   int EncoderQuality = 5;  // LAME's quality: 5 quick, 2 slow
+  std::vector<std::uint8_t> SourceStamp;  // the data of the tag's PRIV frame of the source (SourceStamp.h)
 };
 
 // False, with *why saying what went wrong, when the source cannot be read as a
 // WAVE file, the target would be the source itself, or a read, write or close
-// failed; a target already begun is left as it is.
-bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why);
+// failed; a target already begun is left as it is. head: bytes written
+// before the data (the tag of a copy).
+bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why,
+              const std::vector<std::uint8_t>& head = {});
 
 // The same with the tag and the header frame before the data. When the data
 // cannot be described by a header frame (it is not whole MPEG Layer-3 frames),

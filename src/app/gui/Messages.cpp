@@ -1,5 +1,6 @@
 #include "app/gui/Messages.h"
 
+#include <QPushButton>
 #include <QShowEvent>
 
 #include "app/gui/WindowLook.h"
@@ -46,4 +47,14 @@ void ShowWarningBox(QWidget* parent, const QString& text) {
 QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
                                        const QString& details) {
   return Ask(parent, QMessageBox::Warning, "Warning", text, buttons, details);
+}
+
+QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& text, const QString& details) {
+  TPlacedMessageBox box(parent, QMessageBox::Warning, "Warning", text,
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  box.button(QMessageBox::Yes)->setText("Replace");
+  box.button(QMessageBox::No)->setText("Skip those files");
+  box.setEscapeButton(QMessageBox::Cancel);
+  box.setInformativeText(details);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -22,3 +22,8 @@ void ShowWarningBox(QWidget* parent, const QString& text);
 // pressed (Escape: the last, a "no").
 QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
                                        const QString& details = {});
+
+// A warning box for files in the way of a batch's outputs, listed under the
+// text: Yes reads "Replace", No "Skip those files", Cancel cancels the batch
+// (and is what Escape gives).
+QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& text, const QString& details);

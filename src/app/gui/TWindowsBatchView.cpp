@@ -71,6 +71,16 @@ bool TWindowsBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
          QMessageBox::Yes;
 }
 
+TBatchView::TReplaceAnswer TWindowsBatchView::AskReplace(const std::vector<std::string>& inTheWay) {
+  QStringList lines;
+  for (const std::string& line : inTheWay) lines << ToQString(line);
+  switch (AskReplaceOrSkip(MessageParent(), ReplaceQuestionText, lines.join('\n'))) {
+    case QMessageBox::Yes: return TReplaceAnswer::Replace;
+    case QMessageBox::No: return TReplaceAnswer::Skip;
+    default: return TReplaceAnswer::Cancel;
+  }
+}
+
 void TWindowsBatchView::BatchEnded(bool interrupted) {
   // After the question the windows are out of the tray already; its answer came first.
   const bool inTray = interrupted ? fInTrayAtEnd : fProgressForm != nullptr && fProgressForm->InTray();

@@ -35,6 +35,7 @@ class TWindowsBatchView : public TBatchView {
   void Warning(const std::string& text) override;
   void FileFailed(const std::string& fileName, const std::string& reason) override;
   bool AskSaveAnyway(const std::vector<std::string>& sources) override;
+  TReplaceAnswer AskReplace(const std::vector<std::string>& inTheWay) override;
   void BatchEnded(bool interrupted) override;
 
  private:

@@ -84,8 +84,15 @@ TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
   EXPECT_FALSE(fs::exists(work / "in/a!.mp3"));
 
   // An output that is no longer whole, or of another target, is made again.
+  // Cut short, a WAVE output has lost the record of its source that follows
+  // its data: it is kept unless --overwrite says otherwise.
   fs::resize_file(work / "in/b!.wav", fs::file_size(work / "in/b!.wav") / 2);
-  const TRun third = RunOndrix(work.Path(), args);
+  const TRun kept = RunOndrix(work.Path(), args);
+  EXPECT_EQ(kept.status, 1) << kept.err;
+  EXPECT_TRUE(Contains(kept.err, work / "in/b!.wav exists, not made by Ondrix; it is kept")) << kept.err;
+  std::vector<std::string> overwrite = args;
+  overwrite.push_back("--overwrite");
+  const TRun third = RunOndrix(work.Path(), overwrite);
   ASSERT_EQ(third.status, 0) << third.err;
   EXPECT_EQ(FileEntry(ReadJson(work / "run.json"), "b.wav")["status"], "compressed");
   ExpectTone(DataChunk(work / "in/b!.wav"), 1.5, 44100, 2);

@@ -91,8 +91,8 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
   run = RunOndrix(work.Path(), {"old*.wav", "/outputmp3"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FileBytes(work / "old.mp3"), DataChunk(work / "old.wav"));
-  EXPECT_EQ(FileBytes(work / "older.mp3"), DataChunk(work / "older.wav"));
+  EXPECT_EQ(AfterId3(FileBytes(work / "old.mp3")), DataChunk(work / "old.wav"));
+  EXPECT_EQ(AfterId3(FileBytes(work / "older.mp3")), DataChunk(work / "older.wav"));
   EXPECT_TRUE(Contains(run.err, "2 copied")) << run.err;
   fs::remove(work / "old.mp3");
   fs::remove(work / "older.mp3");
@@ -101,8 +101,8 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   Tone(work, "new.wav", 0.5);
   run = RunOndrix(work.Path(), {"*.wav", "/outputboth"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FileBytes(work / "old.mp3"), DataChunk(work / "old.wav"));
-  EXPECT_EQ(FileBytes(work / "older.mp3"), DataChunk(work / "older.wav"));
+  EXPECT_EQ(AfterId3(FileBytes(work / "old.mp3")), DataChunk(work / "old.wav"));
+  EXPECT_EQ(AfterId3(FileBytes(work / "older.mp3")), DataChunk(work / "older.wav"));
   EXPECT_FALSE(fs::exists(work / "old!.wav"));
   EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / "new!!s.mp3"), DataChunk(work / "new!.wav")));
 }
@@ -129,7 +129,7 @@ TEST(TerminalBatch, AnOutputIsCopiedWhenNamedWholeNeverWhenMatchedByAMask) {
 
   run = RunOndrix(work.Path(), {"a!.wav", "/outputmp3"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FileBytes(work / "a!.mp3"), DataChunk(work / "a!.wav"));
+  EXPECT_EQ(AfterId3(FileBytes(work / "a!.mp3")), DataChunk(work / "a!.wav"));
   EXPECT_TRUE(Contains(run.err, "1 copied")) << run.err;
 
   // Without MP3 output there is nothing to make of it.
@@ -143,8 +143,8 @@ TEST(TerminalBatch, AnOutputIsCopiedWhenNamedWholeNeverWhenMatchedByAMask) {
   fs::remove(work / "a!.mp3");
   run = RunOndrix(work.Path(), {"b!.wav", "a!.wav", "--outputboth"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FileBytes(work / "a!.mp3"), DataChunk(work / "a!.wav"));
-  EXPECT_EQ(FileBytes(work / "b!.mp3"), DataChunk(work / "b!.wav"));
+  EXPECT_EQ(AfterId3(FileBytes(work / "a!.mp3")), DataChunk(work / "a!.wav"));
+  EXPECT_EQ(AfterId3(FileBytes(work / "b!.mp3")), DataChunk(work / "b!.wav"));
   EXPECT_TRUE(Contains(run.err, "2 copied")) << run.err;
 }
 
@@ -305,7 +305,7 @@ TEST(TerminalBatch, OutputsNeverTakeTheirPlaceFromAnotherFile) {
   EXPECT_EQ(FileBytes(work / "music/take!.wav"), second);
   EXPECT_TRUE(Contains(run.err, "would overwrite " + work / "music/take!.wav")) << run.err;
   ExpectTone(DataChunk(work / "music/take!!.wav"), 0.7, 44100, 2);
-  ExpectTone(DataChunk(work / "music/!.wav"), 0.5, 44100, 2);  // a.b's output, in its folder
+  ExpectTone(DataChunk(work / "music/a.b!.wav"), 0.5, 44100, 2);  // a.b's output, in its folder
   EXPECT_FALSE(fs::exists(work / "music!.wav"));
   EXPECT_FALSE(fs::exists(work / "elsewhere/x!.wav"));
   EXPECT_TRUE(Contains(run.err, "elsewhere/x.wav: not in the source folder")) << run.err;
@@ -393,6 +393,11 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
     std::string why;
     EXPECT_TRUE(VerifyMp3WaveFile(work / "b!.wav", &declared, &why)) << why;
     EXPECT_LT(declared.Samples, 120 * 44100);
+    // What was kept records the beginning of its source: run again, the
+    // source replaces it with the whole.
+    const TRun again = RunOndrix(work.Path(), {"b.wav", "/outputboth"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    ExpectTone(DataChunk(work / "b!.wav"), 120.0, 44100, 2);
   }
   // The third was never touched.
   EXPECT_TRUE(fs::exists(work / "c.wav"));

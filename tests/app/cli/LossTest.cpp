@@ -111,12 +111,11 @@ const std::vector<TLossCase>& LossCases() {
          Tone(w, "track01", 0.5);
          Tone(w, "track02", 1.0);
        },
-       {"track0*", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun& run) {
-         ExpectTone(DataChunk(w / "tra!.wav"), 0.5, 44100, 2);
-         EXPECT_FALSE(fs::exists(w / "track01"));
-         EXPECT_TRUE(fs::exists(w / "track02"));
-         EXPECT_TRUE(Contains(run.err, "would also be the output of " + w / "track01")) << run.err;
+       {"track0*", "/delete"}, 0,
+       [](const TTempFolder& w, const TRun&) {
+         // Each name keeps every character of its own.
+         ExpectTone(DataChunk(w / "track01!.wav"), 0.5, 44100, 2);
+         ExpectTone(DataChunk(w / "track02!.wav"), 1.0, 44100, 2);
        }},
       {"two sources, one raw copy in a destination folder",
        [](const TTempFolder& w) {

@@ -93,13 +93,19 @@ double Rms(const TDecoded& decoded, int channel) {
   return frames > 0 ? std::sqrt(sum / static_cast<double>(frames)) : 0;
 }
 
+std::size_t Id3Length(const std::vector<std::uint8_t>& raw) {
+  if (raw.size() < 10 || raw[0] != 'I' || raw[1] != 'D' || raw[2] != '3') return 0;
+  // Ten bytes of header, a syncsafe size, and a footer when flagged.
+  const std::size_t size = std::size_t{raw[6]} << 21 | std::size_t{raw[7]} << 14 | std::size_t{raw[8]} << 7 | raw[9];
+  return std::min(raw.size(), 10 + size + ((raw[5] & 0x10) != 0 ? 10 : 0));
+}
+
+std::vector<std::uint8_t> AfterId3(const std::vector<std::uint8_t>& raw) {
+  return {raw.begin() + static_cast<std::ptrdiff_t>(Id3Length(raw)), raw.end()};
+}
+
 bool IsHeaderFrameThen(const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& data) {
-  std::size_t frameAt = 0;
-  if (raw.size() >= 10 && raw[0] == 'I' && raw[1] == 'D' && raw[2] == '3') {
-    // An ID3v2 tag: ten bytes of header, a syncsafe size, and a footer when flagged.
-    const std::size_t size = std::size_t{raw[6]} << 21 | std::size_t{raw[7]} << 14 | std::size_t{raw[8]} << 7 | raw[9];
-    frameAt = 10 + size + ((raw[5] & 0x10) != 0 ? 10 : 0);
-  }
+  const std::size_t frameAt = Id3Length(raw);
   if (raw.size() <= frameAt + data.size()) return false;
   const std::size_t dataAt = raw.size() - data.size();
   const std::string frame(raw.begin() + static_cast<std::ptrdiff_t>(frameAt),

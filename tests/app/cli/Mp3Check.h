@@ -25,6 +25,11 @@ double CrossingsPerSecond(const TDecoded& decoded, int channel);
 // Root mean square of one channel, full scale 1.
 double Rms(const TDecoded& decoded, int channel);
 
+// The length of the ID3v2 tag that starts a raw MP3 file (footer included);
+// 0 without one. AfterId3: the bytes after it.
+std::size_t Id3Length(const std::vector<std::uint8_t>& raw);
+std::vector<std::uint8_t> AfterId3(const std::vector<std::uint8_t>& raw);
+
 // The raw MP3 file Ondrix encodes: the source's ID3v2 tag when it had tags,
 // an "Info" or "Xing" header frame, then exactly the data chunk.
 bool IsHeaderFrameThen(const std::vector<std::uint8_t>& raw, const std::vector<std::uint8_t>& data);

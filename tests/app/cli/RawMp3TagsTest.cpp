@@ -110,7 +110,8 @@ TEST(RawMp3Tags, FromAFileFfmpegWroteReadBackByTagLibAndFfprobe) {
   EXPECT_EQ(Capture("mp3val " + ShellQuote(work / "song!!s.mp3")).find("WARNING"), std::string::npos);
 }
 
-TEST(RawMp3Tags, ASourceWithoutMetadataGivesNoTag) {
+// Its tag holds what identifies its source, and no texts.
+TEST(RawMp3Tags, ASourceWithoutMetadataGivesATagOfItsSourceAlone) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";
   TTempFolder work;
   ASSERT_EQ(std::system(("cd " + ShellQuote(work.Path()) + " && sox -n -r 44100 -c 2 -b 16 plain.wav synth 1 sine 330")
@@ -118,7 +119,12 @@ TEST(RawMp3Tags, ASourceWithoutMetadataGivesNoTag) {
             0);
   const TRun run = RunOndrix(work.Path(), {"plain.wav", "--outputboth"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(FileBytes(work / "plain!!s.mp3").front(), 0xFF);
+  const std::vector<std::uint8_t> raw = FileBytes(work / "plain!!s.mp3");
+  const std::string tag(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(Id3Length(raw)));
+  EXPECT_TRUE(Contains(tag, "PRIV")) << tag;
+  EXPECT_TRUE(Contains(tag, "path=" + std::filesystem::weakly_canonical(work / "plain.wav").string())) << tag;
+  EXPECT_FALSE(Contains(tag, "TIT2") || Contains(tag, "TXXX")) << tag;
+  EXPECT_EQ(AfterId3(raw).front(), 0xFF);
   EXPECT_FALSE(Find(Chunks(FileBytes(work / "plain!.wav")), "LIST"));
 }
 

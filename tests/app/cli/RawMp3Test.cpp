@@ -129,7 +129,8 @@ TEST(RawMp3, EveryBitRateOfEachMpegVersionAndVbr) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "variable bit rate, quality " + std::to_string(quality))) << run.err;
     const std::vector<std::uint8_t> raw = FileBytes(work / "tone!!s.mp3");
-    EXPECT_TRUE(Contains(std::string(raw.begin(), raw.begin() + 64), "Xing"));
+    const std::vector<std::uint8_t> frames = AfterId3(raw);
+    EXPECT_TRUE(Contains(std::string(frames.begin(), frames.begin() + 64), "Xing"));
     const TDecoded decoded = DecodeMp3(raw);
     ASSERT_TRUE(decoded.ok);
     EXPECT_EQ(decoded.Frames(), 2 * 44100);

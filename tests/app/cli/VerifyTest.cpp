@@ -104,11 +104,12 @@ TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
        [](std::vector<std::uint8_t>& b) { std::fill(b.begin() + 1000, b.begin() + 4000, 0); }, false},
       {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, false},
   };
-  // The header frame of a tone without tags starts the file: its LAME
-  // extension follows the side information and the "Info" block.
-  constexpr std::size_t kLame = 4 + 32 + 120;
-  const auto fixCrc = [](std::vector<std::uint8_t>& b) {
-    const std::uint16_t crc = crc16(b.data(), kLame + 34);
+  // The header frame of a tone without tags follows the tag that records its
+  // source: its LAME extension follows the side information and the "Info" block.
+  const std::size_t tag = Id3Length(made.raw);
+  const std::size_t kLame = tag + 4 + 32 + 120;
+  const auto fixCrc = [&](std::vector<std::uint8_t>& b) {
+    const std::uint16_t crc = crc16(b.data() + tag, kLame - tag + 34);
     b[kLame + 34] = std::uint8_t(crc >> 8);
     b[kLame + 35] = std::uint8_t(crc);
   };
@@ -177,7 +178,7 @@ TEST(OutputVerifier, AWaveFileDecodedAsItIsWrittenIsCheckedWhole) {
   std::uint32_t dataSize;
   std::memcpy(&dataSize, wave.data() + dataOffset - 4, 4);
   const std::size_t dataEnd = dataOffset + dataSize;
-  ASSERT_EQ(wave.size(), dataEnd + (dataSize & 1)) << "the tone's output already has chunks after its data";
+  // The chunk that records the source is replaced by one of the test's own.
   const std::string list("LIST\x12\0\0\0INFOINAM\x06\0\0\0title\0", 26);
   wave.resize(dataEnd + (dataSize & 1));
   wave.insert(wave.end(), list.begin(), list.end());

@@ -50,9 +50,11 @@ TEST(OutputNames, Table) {
        m + "/song!.mp3", false},
       {true, "", "LOUD.WAV", m + "/LOUD!.wav", m + "/LOUD!!s.mp3", m + "/LOUD.mp3",
        m + "/LOUD!.wav"},
-      // A name without a four-character extension keeps its outputs in the folder.
-      {true, "", "a.b", m + "/!.wav", m + "/!!s.mp3", m + "/.mp3", m + "/!.wav"},
-      {false, "/out", "a.b", "/out/a.b", "/out/!s.mp3", "/out/.mp3", "/out/a.b"},
+      // A name without ".wav" keeps every character of its own.
+      {true, "", "a.b", m + "/a.b!.wav", m + "/a.b!!s.mp3", m + "/a.b.mp3", m + "/a.b!.wav"},
+      {false, "/out", "a.b", "/out/a.b", "/out/a.b!s.mp3", "/out/a.b.mp3", "/out/a.b"},
+      {true, "", "track01", m + "/track01!.wav", m + "/track01!!s.mp3", m + "/track01.mp3", m + "/track01!.wav"},
+      {true, "", "ab", m + "/ab!.wav", m + "/ab!!s.mp3", m + "/ab.mp3", m + "/ab!.wav"},
   };
   for (const Case& c : cases) {
     TSettings settings;

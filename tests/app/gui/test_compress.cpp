@@ -222,6 +222,46 @@ class TestCompress : public QObject {
     QCOMPARE(files[0].toObject()["outputs"].toArray()[0].toString(), path + "/out/mp3/live/2019/gig.wav");
   }
 
+  // Files that these sources did not make, at the names of their outputs,
+  // are asked about once, listed with what made them: replace them, skip
+  // their sources, or start nothing.
+  void FilesInTheWayAreAskedAboutOnce_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("replace") << int(QMessageBox::Yes);
+    QTest::newRow("skip those files") << int(QMessageBox::No);
+    QTest::newRow("cancel") << int(QMessageBox::Cancel);
+  }
+  void FilesInTheWayAreAskedAboutOnce() {
+    QFETCH(int, answer);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    QVERIFY(QDir(path).mkdir("out"));
+    MakePcmFile(ToStdString(path + "/a.wav"), 0.5);
+    MakePcmFile(ToStdString(path + "/b.wav"), 0.5);
+    MakeMp3WaveFile(ToStdString(path + "/out/a.wav"), true);  // the user's own
+    QFile users(path + "/out/a.wav");
+    QVERIFY(users.open(QIODevice::ReadOnly));
+    const QByteArray before = users.readAll();
+    users.close();
+    TTestRun run({ToStdString(path + "/*.wav"), ToStdString("/dest=" + path + "/out")});
+    run.WriteIni(IniLines({}));
+    QSignalSpy ended(run.Windows.get(), &TWindowsRun::Ended);
+    MessageBoxAnswerer answerer(static_cast<QMessageBox::StandardButton>(answer));
+    run.Windows->Start();
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
+    QCOMPARE(answerer.Texts(), QStringList{ReplaceQuestionText});
+    QCOMPARE(answerer.InformativeTexts(),
+             QStringList{path + "/out/a.wav exists, not made by Ondrix; it is kept"});
+    QVERIFY(users.open(QIODevice::ReadOnly));
+    const bool replaced = users.readAll() != before;
+    QCOMPARE(replaced, answer == QMessageBox::Yes);
+    QCOMPARE(QFile::exists(path + "/out/b.wav"), answer != QMessageBox::Cancel);
+    // Skipped at the user's word is no failure; cancelled, nothing started.
+    QCOMPARE(run.State.ExitStatus, answer == QMessageBox::Cancel ? 2 : 0);
+    if (answer == QMessageBox::Yes) QVERIFY(IsMp3Wave(path + "/out/a.wav"));
+    QVERIFY(QFile::exists(path + "/a.wav"));
+  }
+
   // Run again beside its sources, an unattended start takes the earlier
   // outputs for what they are: never copied into raw files of their own.
   void UnattendedStartRunAgainLeavesEarlierOutputs() {
