@@ -11,7 +11,7 @@ set -euo pipefail
 terminal=(
   cmake g++ pkg-config make
   libmp3lame-dev libmpg123-dev libsoxr-dev
-  libtag1-dev nlohmann-json3-dev
+  libtag1-dev nlohmann-json3-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavutil-dev
 )
 windows=(qt6-base-dev qt6-multimedia-dev libxcb1-dev)
