@@ -1,5 +1,7 @@
 #include "app/core/Batch.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -65,6 +67,7 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   fFolder = folder;
   fOutcome = {};
   fState = {};
+  fHandledSources.clear();
   fStopRequested = false;
   fPauseRequested = false;
   if (!fSettings.OutputWav && !fSettings.OutputMp3) {
@@ -194,6 +197,12 @@ void TBatch::HandleItem(std::size_t item) {
   if (copy && !fSettings.OutputMp3) return;  // never compressed again, never deleted
   if (!fRefusals[item].empty()) {
     SkipFile(item, fRefusals[item], TFileStatus::Skipped);
+    return;
+  }
+  // Two names of one file (hard links, a link to it) are one source: the
+  // first compresses it, and a lock of its own would keep out the second.
+  if (const std::string first = FirstNameOfSameFile(names.SourceFileName); !first.empty()) {
+    SkipFile(item, "it is the same file as " + first + ", which this batch compresses once", TFileStatus::Skipped);
     return;
   }
   std::string why;
@@ -494,6 +503,13 @@ bool TBatch::SkipComplete(std::size_t item, const TOutputNames& names) {
   }
   Record(item, TFileStatus::Skipped, "its outputs already exist complete", std::move(outputs));
   return true;
+}
+
+std::string TBatch::FirstNameOfSameFile(const std::string& source) {
+  struct stat info {};
+  if (stat(source.c_str(), &info) != 0) return {};  // its reading fails with the reason
+  const auto [known, added] = fHandledSources.emplace(std::make_pair(info.st_dev, info.st_ino), source);
+  return added ? std::string() : known->second;
 }
 
 std::string TBatch::SourceOf(std::size_t item) const { return AddDir(fFolder, fItems[item].Name); }

@@ -29,9 +29,12 @@
 // file that cannot be read, converted or written is reported to the view by
 // name and the batch goes on with the others.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -239,6 +242,9 @@ class TBatch {
   void EndBatch(bool interrupted);
   // The item's source, as its outputs name it.
   std::string SourceOf(std::size_t item) const;
+  // The name under which the batch handled this same file already (same
+  // device and inode), or empty, the source then counting as handled.
+  std::string FirstNameOfSameFile(const std::string& source);
   void Record(std::size_t item, TFileStatus status, const std::string& reason,
               std::vector<std::string> outputs = {});
   static void CloseChains(TFileJob& job);
@@ -267,6 +273,8 @@ class TBatch {
   std::vector<TSourceFacts> fFacts;
   std::vector<std::chrono::steady_clock::time_point> fTurnTimes;
 
+  // The sources handled so far, by device and inode, with the name each was handled under.
+  std::map<std::pair<dev_t, ino_t>, std::string> fHandledSources;
   std::vector<std::unique_ptr<TFileJob>> fInFlight;  // in the order they started
   std::vector<std::unique_ptr<TFileJob>> fChecking;  // whole, their outputs being checked
   std::vector<std::unique_ptr<TFileJob>> fCutShort;  // interrupted, awaiting the answer
