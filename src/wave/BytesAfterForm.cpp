@@ -9,6 +9,7 @@ namespace {
 
 constexpr std::int64_t kBlock = 1 << 16;
 constexpr std::int64_t kId3v1Bytes = 128;
+constexpr std::int64_t kRiffLimit = 0xFFFFFFFF;
 
 std::uint32_t GetLE32(const unsigned char* In) {
   return static_cast<std::uint32_t>(In[0]) | static_cast<std::uint32_t>(In[1]) << 8 |
@@ -56,6 +57,9 @@ std::string BytesAfterForm(TDSMMIO& MMIO, const TDSRiffChunk& Riff, std::int64_t
         return "a second RIFF WAVE form follows the first at byte " + std::to_string(At) +
                "; only the first is read";
     }
+    // Past 4 GiB no 32-bit size can say where the form ends: whole chunks up
+    // to the end of the file are the form's own.
+    if (FileSize > kRiffLimit && MMIO.ChunksFill(Start, FileSize, Riff.Info().BigEndian)) return {};
     std::int64_t From = Start, End = FileSize;
     From += std::min(Id3v2At(MMIO, From), End - From);
     unsigned char Tag[3];
