@@ -18,7 +18,7 @@ windows=(qt6-base-dev qt6-multimedia-dev libxcb1-dev)
 tests=(
   libgtest-dev
   clang libclang-rt-14-dev
-  lame mpg123 ffmpeg sox mp3val parallel jq time
+  lame mpg123 ffmpeg sox mp3val parallel jq time strace e2fsprogs
 )
 
 groups=("$@")
