@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -242,9 +243,10 @@ class TBatch {
   void EndBatch(bool interrupted);
   // The item's source, as its outputs name it.
   std::string SourceOf(std::size_t item) const;
-  // The name under which the batch handled this same file already (same
-  // device and inode), or empty, the source then counting as handled.
-  std::string FirstNameOfSameFile(const std::string& source);
+  // The name under which the batch handled the item's file already (same
+  // device and inode when the batch began), or empty, the item's source then
+  // counting as handled.
+  std::string FirstNameOfSameFile(std::size_t item);
   void Record(std::size_t item, TFileStatus status, const std::string& reason,
               std::vector<std::string> outputs = {});
   static void CloseChains(TFileJob& job);
@@ -273,7 +275,9 @@ class TBatch {
   std::vector<TSourceFacts> fFacts;
   std::vector<std::chrono::steady_clock::time_point> fTurnTimes;
 
-  // The sources handled so far, by device and inode, with the name each was handled under.
+  // Per item, its file's device and inode when the batch began; the sources
+  // handled so far by those, with the name each was handled under.
+  std::vector<std::optional<std::pair<dev_t, ino_t>>> fSourceIds;
   std::map<std::pair<dev_t, ino_t>, std::string> fHandledSources;
   std::vector<std::unique_ptr<TFileJob>> fInFlight;  // in the order they started
   std::vector<std::unique_ptr<TFileJob>> fChecking;  // whole, their outputs being checked
