@@ -89,6 +89,12 @@ constexpr std::size_t kAlignment = 4096;
 struct TFreeDeleter {
   void operator()(unsigned char* block) const { std::free(block); }
 };
+using TReadBlock = std::unique_ptr<unsigned char, TFreeDeleter>;
+
+// A block for the reads, or none when memory is short.
+TReadBlock NewReadBlock() {
+  return TReadBlock(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock)));
+}
 
 // The CRC-32 of everything fd holds, read from its start; false with errno
 // when a read fails.
@@ -160,7 +166,7 @@ void TOutputFile::RemoveTemporary() {
 void TOutputFile::Flush() {
   if (fFlushed) return;
   fFlushed = true;
-  const std::unique_ptr<unsigned char, TFreeDeleter> block(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock)));
+  const TReadBlock block = NewReadBlock();
   if (!block) {
     fCachedProblem = "no memory to read it back";
   } else if (!ChecksumOf(fFd, block.get(), fCachedSum)) {
@@ -183,11 +189,11 @@ bool TOutputFile::ReadBack(std::string* why) {
   if (!fCachedProblem.empty()) return fail(fCachedProblem);
   // The clean pages go, so that a read that does not bypass the cache comes from the device.
   posix_fadvise(fFd, 0, 0, POSIX_FADV_DONTNEED);
-  const std::unique_ptr<unsigned char, TFreeDeleter> block(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock)));
+  const TReadBlock block = NewReadBlock();
   if (!block) return fail("no memory to read it back");
   // A second descriptor of this same file opened with O_DIRECT; file systems
   // without it (tmpfs, some FUSE ones) are read through the dropped cache.
-  int direct = open(fTempName.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);
+  const int direct = open(fTempName.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (direct >= 0 && (fstat(direct, &info) != 0 || info.st_dev != fDevice || info.st_ino != fInode)) {
     close(direct);

@@ -34,7 +34,9 @@ class TFailingDevice {
                                            .c_str()) == 0;
   }
   ~TFailingDevice() {
-    std::system(("umount " + ShellQuote(fMount) + " 2>/dev/null; umount " + ShellQuote(fBacking) + " 2>/dev/null").c_str());
+    const std::string unmount =
+        "umount " + ShellQuote(fMount) + " 2>/dev/null; umount " + ShellQuote(fBacking) + " 2>/dev/null";
+    if (std::system(unmount.c_str()) != 0) return;  // nothing was mounted
   }
   TFailingDevice(const TFailingDevice&) = delete;
   TFailingDevice& operator=(const TFailingDevice&) = delete;
