@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -41,6 +42,27 @@ std::int64_t Id3v2At(TDSMMIO& MMIO, std::int64_t At) {
   return 10 + Body + ((Header[5] & 0x10) != 0 ? 10 : 0);
 }
 
+// The bytes from At to End are whole chunks, none of them a "data" chunk:
+// metadata that a tagger put after the form without growing its size.
+bool MetadataChunksFill(TDSMMIO& MMIO, std::int64_t At, std::int64_t End, bool BigEndian) {
+  // Random audio passes a step now and then, never many in a row.
+  constexpr int kEnoughSteps = 4096;
+  for (int Step = 0; At < End && Step < kEnoughSteps; ++Step) {
+    unsigned char Header[8];
+    if (End - At < 8 || ReadAt(MMIO, At, Header, 8) != 8) return false;
+    for (unsigned char C : std::string_view(reinterpret_cast<const char*>(Header), 4))
+      if (C < 0x20 || C > 0x7E) return false;
+    if (Header[0] == ' ' || GetLE32(Header) == ckidData) return false;
+    const std::uint32_t Size = BigEndian ? std::uint32_t(Header[4]) << 24 | std::uint32_t(Header[5]) << 16 |
+                                               std::uint32_t(Header[6]) << 8 | std::uint32_t(Header[7])
+                                         : GetLE32(Header + 4);
+    const std::int64_t DataEnd = At + 8 + static_cast<std::int64_t>(Size);
+    if (DataEnd > End) return false;
+    At = DataEnd == End ? End : DataEnd + (Size & 1);
+  }
+  return At == End;
+}
+
 }  // namespace
 
 std::string BytesAfterForm(TDSMMIO& MMIO, const TDSRiffChunk& Riff, std::int64_t DataEnd) {
@@ -59,7 +81,9 @@ std::string BytesAfterForm(TDSMMIO& MMIO, const TDSRiffChunk& Riff, std::int64_t
     }
     // Past 4 GiB no 32-bit size can say where the form ends: whole chunks up
     // to the end of the file are the form's own.
-    if (FileSize > kRiffLimit && MMIO.ChunksFill(Start, FileSize, Riff.Info().BigEndian)) return {};
+    const bool BigEndian = Riff.Info().BigEndian;
+    if (FileSize > kRiffLimit && MMIO.ChunksFill(Start, FileSize, BigEndian)) return {};
+    if (MetadataChunksFill(MMIO, Start, FileSize, BigEndian)) return {};
     std::int64_t From = Start, End = FileSize;
     From += std::min(Id3v2At(MMIO, From), End - From);
     unsigned char Tag[3];

@@ -173,7 +173,8 @@ TEST(OddSources, AFileWithoutAudioInABatch) {
 }
 
 // What may follow a form without being audio says nothing: zeros a writer
-// reserved, an ID3v2 tag and an ID3v1 tag a tagger appended. The source goes.
+// reserved, an ID3v2 tag and an ID3v1 tag a tagger appended, a chunk of
+// metadata put after the form without growing its size. The source goes.
 TEST(OddSources, ZerosOrTagsAfterTheFormAreNoAudio) {
   TTempFolder work;
   std::string why;
@@ -184,21 +185,23 @@ TEST(OddSources, ZerosOrTagsAfterTheFormAreNoAudio) {
   TBytes id3v1 = {'T', 'A', 'G'};
   id3v1.resize(128, 'y');
   const std::vector<std::pair<const char*, TBytes>> tails = {
-      {"zeros.wav", TBytes(5000, 0)}, {"tags.wav", [&] {
+      {"zeros.wav", TBytes(5000, 0)},
+      {"tags.wav",
+       [&] {
          TBytes both = id3v2;
          both.insert(both.end(), id3v1.begin(), id3v1.end());
          return both;
-       }()}};
+       }()},
+      {"chunk.wav", Chunk("LIST", {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 3, 0, 0, 0, 'a', 'b', 0})}};
   for (const auto& [name, tail] : tails) {
     std::ofstream out(work / name, std::ios::binary);
     out << tone;
     out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
   }
-  const TRun run = RunOndrix(work.Path(), {"zeros.wav", "tags.wav", "/delete"});
+  const TRun run = RunOndrix(work.Path(), {"zeros.wav", "tags.wav", "chunk.wav", "/delete"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
-  EXPECT_FALSE(fs::exists(work / "zeros.wav"));
-  EXPECT_FALSE(fs::exists(work / "tags.wav"));
+  for (const auto& [name, tail] : tails) EXPECT_FALSE(fs::exists(work / name)) << name;
 }
 
 // A FIFO or a device named on the command line is never opened to wait on it.
