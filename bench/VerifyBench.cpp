@@ -2,7 +2,8 @@
 // ten-minute 44.1 kHz stereo WAVE file compressed by the batch with its
 // defaults, once keeping the source and once with "delete after compress"
 // (the MP3 data decoded whole through libmpg123 as the encoder writes it, the
-// raw .mp3 compared with it, each output flushed to the disk with its folder,
+// raw .mp3 compared with it, each output flushed to the disk and read back
+// from the device past the page cache, put in place with its folder flushed,
 // checked in place, then the source deleted), and, for scale, the decoding of
 // the raw .mp3 whole after the batch. Prints the shares of the batch's time.
 //

@@ -11,14 +11,14 @@ set -euo pipefail
 terminal=(
   cmake g++ pkg-config make
   libmp3lame-dev libmpg123-dev libsoxr-dev
-  libtag1-dev nlohmann-json3-dev libxxhash-dev
+  libtag1-dev nlohmann-json3-dev libxxhash-dev zlib1g-dev
   libavcodec-dev libavformat-dev libavutil-dev
 )
 windows=(qt6-base-dev qt6-multimedia-dev libxcb1-dev)
 tests=(
   libgtest-dev
   clang libclang-rt-14-dev
-  lame mpg123 ffmpeg sox mp3val parallel jq time
+  lame mpg123 ffmpeg sox mp3val parallel jq time strace e2fsprogs
 )
 
 groups=("$@")

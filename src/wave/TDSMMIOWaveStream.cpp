@@ -1,5 +1,6 @@
 #include "wave/TDSMMIOWaveStream.h"
 
+#include "wave/BytesAfterForm.h"
 #include "wave/WaveDataChunk.h"
 
 #include <algorithm>
@@ -228,6 +229,12 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   }
   Stream->fOtherDataAt = FindOtherDataChunk(Stream->fMMIOStream->MMIO(), *Stream->fRiffChunk,
                                             Stream->fDataChunk->Info(), Stream->fDataExtended);
+  // Data that runs on to the end of the file leaves nothing after it.
+  if (!Stream->fDataExtended) {
+    const TDSChunkInfo& Data = Stream->fDataChunk->Info();
+    const std::int64_t DataEnd = Data.dwDataOffset + Stream->fFileDataSize + (Stream->fFileDataSize & 1);
+    Stream->fAfterForm = BytesAfterForm(Stream->fMMIOStream->MMIO(), *Stream->fRiffChunk, DataEnd);
+  }
   return Stream;
 }
 
@@ -435,6 +442,10 @@ std::string TDSMMIOWaveStream::Warning() const {
     if (!Text.empty()) Text += "; ";
     Text += "the \"data\" chunk at byte " + std::to_string(fOtherDataAt) + " is not read (only the one at byte " +
             std::to_string(fDataChunk->Info().dwDataOffset - 8) + " is)";
+  }
+  if (!fAfterForm.empty()) {
+    if (!Text.empty()) Text += "; ";
+    Text += fAfterForm;
   }
   for (const std::string& TagWarning : fTagWarnings) {
     if (!Text.empty()) Text += "; ";

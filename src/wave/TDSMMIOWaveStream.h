@@ -133,7 +133,8 @@ class TDSMMIOWaveStream : public TDSStream {
   // A sentence about the tolerated faults of the file (sizes of the format
   // record replaced, a fact of more samples than the data holds, a data chunk
   // read past its declared size or cut short, an odd chunk without its pad
-  // byte before the data, malformed metadata), or empty.
+  // byte before the data, malformed metadata, bytes after the RIFF form that
+  // may be audio: BytesAfterForm), or empty.
   std::string Warning() const;
 
  private:
@@ -164,6 +165,7 @@ class TDSMMIOWaveStream : public TDSStream {
   std::int64_t fFactAt = -1;              // the file position of the fact's 4 bytes, when writing
   std::int64_t fFinalSampleLength = -1;   // the fact Finish writes, or -1 to keep the first
   std::int64_t fOtherDataAt = -1;  // a "data" chunk that is not read, or -1
+  std::string fAfterForm;          // what follows the RIFF form that may be audio, or empty
   bool fWriteFailed = false;
   bool fLimitReached = false;  // a write was refused at the 4 GiB limit
   bool fFinishedCleanly = false;

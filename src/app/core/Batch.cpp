@@ -1,5 +1,7 @@
 #include "app/core/Batch.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +68,7 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   fFolder = folder;
   fOutcome = {};
   fState = {};
+  fHandledSources.clear();
   fStopRequested = false;
   fPauseRequested = false;
   if (!fSettings.OutputWav && !fSettings.OutputMp3) {
@@ -83,12 +86,16 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   fCounted.assign(fItems.size(), false);
   fFacts.assign(fItems.size(), {});
   fTurnTimes.assign(fItems.size(), {});
+  fSourceIds.assign(fItems.size(), std::nullopt);
   bool copies = false;
   {
     TDSWaveStreamFactory factory;
     for (std::size_t i = 0; i < fItems.size(); ++i) {
       if (!fItems[i].Selected) continue;
       const std::string fileName = MakeOutputNames(fFolder, fItems[i].Name, fSettings).SourceFileName;
+      // Taken while every name still stands: a source deleted on the way
+      // leaves its other names, and a link to it, without it.
+      if (struct stat id {}; stat(fileName.c_str(), &id) == 0) fSourceIds[i] = std::make_pair(id.st_dev, id.st_ino);
       const TFileInfo& info = fInfos[i] = ReadFileInfo(fileName);
       if (!info.Readable) continue;
       if (info.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
@@ -216,6 +223,12 @@ void TBatch::HandleItem(std::size_t item) {
   if (copy && !fSettings.OutputMp3) return;  // never compressed again, never deleted
   if (!fRefusals[item].empty()) {
     SkipFile(item, fRefusals[item], TFileStatus::Skipped);
+    return;
+  }
+  // Two names of one file (hard links, a link to it) are one source: the
+  // first compresses it, and a lock of its own would keep out the second.
+  if (const std::string first = FirstNameOfSameFile(item); !first.empty()) {
+    SkipFile(item, "it is the same file as " + first + ", which this batch compresses once", TFileStatus::Skipped);
     return;
   }
   std::string why;
@@ -529,6 +542,12 @@ bool TBatch::SkipComplete(std::size_t item, const TOutputNames& names) {
   }
   Record(item, TFileStatus::Skipped, "its outputs already exist complete", std::move(outputs));
   return true;
+}
+
+std::string TBatch::FirstNameOfSameFile(std::size_t item) {
+  if (!fSourceIds[item]) return {};  // its reading fails with the reason
+  const auto [known, added] = fHandledSources.emplace(*fSourceIds[item], SourceOf(item));
+  return added ? std::string() : known->second;
 }
 
 std::string TBatch::SourceOf(std::size_t item) const { return AddDir(fFolder, fItems[item].Name); }

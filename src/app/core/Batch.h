@@ -32,9 +32,13 @@
 // file that cannot be read, converted or written is reported to the view by
 // name and the batch goes on with the others.
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -257,6 +261,10 @@ class TBatch {
   void EndBatch(bool interrupted);
   // The item's source, as its outputs name it.
   std::string SourceOf(std::size_t item) const;
+  // The name under which the batch handled the item's file already (same
+  // device and inode when the batch began), or empty, the item's source then
+  // counting as handled.
+  std::string FirstNameOfSameFile(std::size_t item);
   void Record(std::size_t item, TFileStatus status, const std::string& reason,
               std::vector<std::string> outputs = {});
   static void CloseChains(TFileJob& job);
@@ -286,6 +294,10 @@ class TBatch {
   std::vector<TSourceFacts> fFacts;
   std::vector<std::chrono::steady_clock::time_point> fTurnTimes;
 
+  // Per item, its file's device and inode when the batch began; the sources
+  // handled so far by those, with the name each was handled under.
+  std::vector<std::optional<std::pair<dev_t, ino_t>>> fSourceIds;
+  std::map<std::pair<dev_t, ino_t>, std::string> fHandledSources;
   std::vector<std::unique_ptr<TFileJob>> fInFlight;  // in the order they started
   std::vector<std::unique_ptr<TFileJob>> fChecking;  // whole, their outputs being checked
   std::vector<std::unique_ptr<TFileJob>> fCutShort;  // interrupted, awaiting the answer

@@ -1,24 +1,69 @@
 #include "app/core/DestinationFolder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "app/core/Paths.h"
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The folder's entries and its own inode written to the disk; errno otherwise.
+bool FlushFolder(const fs::path& folder) {
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = fsync(fd) == 0;
+  const int error = errno;
+  const bool closed = close(fd) == 0;
+  if (!synced) errno = error;
+  return synced && closed;
+}
+
+}  // namespace
+
 bool CreateFolderWithParents(const std::string& folder, bool* created, std::string* why) {
   if (created != nullptr) *created = false;
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = "cannot create the folder " + folder + ": " + reason;
+    return false;
+  };
   std::error_code error;
   if (fs::is_directory(folder, error)) return true;
-  const bool made = fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder)) {
-    if (why != nullptr) {
-      *why = "cannot create the folder " + folder + ": " +
-             (error ? error.message() : std::string("a file of that name is in the way"));
-    }
-    return false;
+  // The missing folders, the outermost last, and the folder that holds it.
+  fs::path path = folder;
+  if (!path.has_filename()) path = path.parent_path();
+  std::vector<fs::path> missing;
+  while (!path.empty() && !fs::exists(fs::symlink_status(path, error))) {
+    missing.push_back(path);
+    path = path.parent_path();
   }
-  if (created != nullptr) *created = made;
+  std::vector<fs::path> made;
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (fs::create_directory(*it, error)) {
+      made.push_back(*it);
+    } else if (error) {
+      return fail(error.message());
+    }
+  }
+  if (!fs::is_directory(folder, error)) return fail("a file of that name is in the way");
+  // Each new folder is flushed, and the folder that holds the outermost, so
+  // that the outputs' names in them survive a crash along with the folders.
+  std::vector<fs::path> flushed(made.rbegin(), made.rend());
+  if (!made.empty()) flushed.push_back(path);
+  for (auto it = flushed.begin(); it != flushed.end(); ++it) {
+    if (!FlushFolder(*it)) {
+      if (why != nullptr) *why = "flushing the folder " + (it->empty() ? std::string(".") : it->string()) +
+                                 " failed: " + std::strerror(errno);
+      return false;
+    }
+  }
+  if (created != nullptr) *created = !made.empty();
   return true;
 }
 

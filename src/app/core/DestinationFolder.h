@@ -5,9 +5,12 @@
 
 #include <string>
 
-// Creates the folder and every missing parent. True when the folder exists
-// afterwards (*created tells whether this call made it); false with *why
-// naming the folder and the reason, also when the name is a file.
+// Creates the folder and every missing parent, and flushes each folder it
+// made to the disk with the folder that holds the outermost of them, so that
+// no source goes while a folder of its outputs may still vanish in a crash.
+// True when the folder exists afterwards (*created tells whether this call
+// made it); false with *why naming the folder and the reason, also when the
+// name is a file or a flush failed.
 bool CreateFolderWithParents(const std::string& folder, bool* created, std::string* why);
 
 // The folder part of a file name, made when missing.

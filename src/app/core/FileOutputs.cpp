@@ -36,12 +36,12 @@ bool Place(TOutputFile& output, TOutputKind kind, const TReplaceRule& rule, bool
 }
 
 // The data of an output written to the disk on a thread of its own while it
-// is read back; the wait is on every return.
-std::future<void> FlushAhead(const TOutputFile& output) {
+// is checked; the wait is on every return.
+std::future<void> FlushAhead(TOutputFile& output) {
   try {
-    return std::async(std::launch::async, [&output] { output.StartFlush(); });
+    return std::async(std::launch::async, [&output] { output.Flush(); });
   } catch (const std::system_error&) {
-    return {};  // no thread to be had: Commit flushes alone
+    return {};  // no thread to be had: ReadBack flushes in turn
   }
 }
 
@@ -126,6 +126,13 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     return fail(fNames.RawMp3Name, reason);
   for (std::future<void>* flushed : {&waveFlushed, &rawFlushed}) {
     if (flushed->valid()) flushed->get();
+  }
+  // What the checks read came from the page cache: the device must hold it too.
+  if (forSourceRemoval) {
+    for (TOutputFile* output : {fSettings.OutputWav ? fWave.get() : nullptr, fRaw.get()}) {
+      if (output != nullptr && !output->ReadBack(&reason))
+        return fail(output == fWave.get() ? fNames.DestFileName : fNames.RawMp3Name, reason);
+    }
   }
   // Both outputs in one folder: its flush after the second rename covers the first.
   const bool oneFolder = fSettings.OutputWav && fSettings.OutputMp3 &&

@@ -40,11 +40,12 @@ class TFileOutputs {
   // The WAVE file is complete: makes the raw copy when wanted, and puts the
   // wanted outputs in place. forSourceRemoval: the WAVE file is first decoded
   // whole (OutputVerifier; as it was written, after CheckWhileWritten), the
-  // raw copy compared with it, each output flushed to the disk with its
-  // folder and checked to be still in place afterwards, so that the source
-  // may go. False with
-  // *why naming the output and the reason; outputs put in place before a
-  // failure stay.
+  // raw copy compared with it, each output flushed to the disk (every
+  // flush's result counts) and read back from the device to the checksum of
+  // what was checked, then put in place with its folder flushed, and found
+  // still in place afterwards, so that the source may go. False with *why
+  // naming the output and the reason; outputs put in place before a failure
+  // stay.
   bool Finish(bool forSourceRemoval, std::string* why);
   // What the raw ".mp3" gets before the audio: the source's tags and the
   // encoder's settings for its header frame.

@@ -7,9 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "app/core/Paths.h"
 
@@ -72,8 +76,39 @@ bool FsyncFolder(const std::string& folder) {
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
+  const int error = errno;
+  const bool closed = close(fd) == 0;
+  if (!synced) errno = error;
+  return synced && closed;
+}
+
+// Blocks of the read-back: a multiple of every logical block size, so that
+// O_DIRECT takes them, in memory aligned alike.
+constexpr std::size_t kReadBlock = 1 << 20;
+constexpr std::size_t kAlignment = 4096;
+
+struct TFreeDeleter {
+  void operator()(unsigned char* block) const { std::free(block); }
+};
+using TReadBlock = std::unique_ptr<unsigned char, TFreeDeleter>;
+
+// A block for the reads, or none when memory is short.
+TReadBlock NewReadBlock() {
+  return TReadBlock(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock)));
+}
+
+// The CRC-32 of everything fd holds, read from its start; false with errno
+// when a read fails.
+bool ChecksumOf(int fd, unsigned char* block, unsigned long& sum) {
+  sum = crc32(0L, Z_NULL, 0);
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(fd, block, kReadBlock, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    sum = crc32(sum, block, static_cast<uInt>(got));
+    at += got;
+  }
 }
 
 }  // namespace
@@ -129,7 +164,54 @@ void TOutputFile::RemoveTemporary() {
   if (IsThisFile(fTempName)) unlink(fTempName.c_str());
 }
 
-void TOutputFile::StartFlush() const { fdatasync(fFd); }
+void TOutputFile::Flush() {
+  if (fFlushed) return;
+  fFlushed = true;
+  const TReadBlock block = NewReadBlock();
+  if (!block) {
+    fCachedProblem = "no memory to read it back";
+  } else if (!ChecksumOf(fFd, block.get(), fCachedSum)) {
+    fCachedProblem = "reading it back failed: " + SystemReason(errno);
+  }
+  int result;
+  do {
+    result = fdatasync(fFd);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0 && fFlushError == 0) fFlushError = errno;
+}
+
+bool TOutputFile::ReadBack(std::string* why) {
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  Flush();
+  if (fFlushError != 0) return fail("flushing it to the disk failed: " + SystemReason(fFlushError));
+  if (!fCachedProblem.empty()) return fail(fCachedProblem);
+  // The clean pages go, so that a read that does not bypass the cache comes from the device.
+  posix_fadvise(fFd, 0, 0, POSIX_FADV_DONTNEED);
+  const TReadBlock block = NewReadBlock();
+  if (!block) return fail("no memory to read it back");
+  // A second descriptor of this same file opened with O_DIRECT; file systems
+  // without it (tmpfs, some FUSE ones) are read through the dropped cache.
+  const int direct = open(fTempName.c_str(), O_RDONLY | O_DIRECT | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (direct >= 0 && (fstat(direct, &info) != 0 || info.st_dev != fDevice || info.st_ino != fInode)) {
+    close(direct);
+    return fail("its temporary file " + fTempName + " was removed or replaced");
+  }
+  unsigned long sum = 0;
+  bool read = direct >= 0 && ChecksumOf(direct, block.get(), sum);
+  int error = errno;
+  if (direct >= 0) close(direct);
+  if (!read && (direct < 0 || error == EINVAL)) {
+    read = ChecksumOf(fFd, block.get(), sum);
+    error = errno;
+  }
+  if (!read) return fail("reading it back from the disk failed: " + SystemReason(error));
+  if (sum != fCachedSum) return fail("reading it back from the disk gave other bytes than were written");
+  return true;
+}
 
 bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool mustBeFree) {
   const auto fail = [&](const std::string& reason) {
@@ -139,6 +221,7 @@ bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool m
   };
   if (fCommitted) return true;
   if (!IsThisFile(fTempName)) return fail("its temporary file " + fTempName + " was removed or replaced");
+  if (durable && fFlushError != 0) return fail(SystemReason(fFlushError));
   if (durable && fsync(fFd) != 0) return fail(SystemReason(errno));
   // A name found free stays free until the rename: another run's file that
   // took it meanwhile is never replaced. File systems without the flag rename plainly.

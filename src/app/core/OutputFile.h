@@ -33,8 +33,9 @@ class TOutputFile {
 
   // Renames the temporary over FinalName. durable: the file's data is flushed
   // to the disk before the rename and the folder's entry after it. False with
-  // *why when the temporary was replaced or removed, or a call failed; the
-  // temporary is then removed and FinalName left as it was.
+  // *why when the temporary was replaced or removed, a call failed or an
+  // earlier flush (Flush) had failed; the temporary is then removed and
+  // FinalName left as it was.
   // syncFolder false leaves the folder's flush to a later Commit into the
   // same folder (one flush of a folder covers every rename made in it).
   // mustBeFree: the rename fails (EEXIST in *why's reason, FinalName kept)
@@ -43,10 +44,20 @@ class TOutputFile {
   // After a Commit that failed: whether a file had taken FinalName.
   bool NameWasTaken() const { return fNameTaken; }
 
-  // Starts writing the file's data to the disk ahead of Commit, so that the
-  // flush there finds little left to do; meant for a thread of its own while
-  // the file is read back. Commit still flushes.
-  void StartFlush() const;
+  // Once the writer has closed the file: takes a checksum of its bytes as
+  // the page cache holds them (what the checks read) and writes its data to
+  // the disk. Meant for a thread of its own while the file is checked; Commit
+  // still flushes. Linux reports a failed write-back once, to the first
+  // flush: its failure is kept for ReadBack and Commit.
+  void Flush();
+
+  // After the checks: the file's bytes read back from the device, past the
+  // page cache (its pages dropped; read with O_DIRECT where the file system
+  // allows it), must give the checksum that Flush took (Flush runs first
+  // when it has not). False with *why (the reason alone) when a flush or a
+  // read failed, or the bytes differ. Costs one read of the file from the
+  // disk and one from the cache.
+  bool ReadBack(std::string* why);
 
   // After Commit: FinalName is still this file (same device and inode) and
   // the file still has a name (links > 0). False with *why otherwise.
@@ -61,6 +72,10 @@ class TOutputFile {
   std::string fFinalName;
   std::string fTempName;
   int fFd;
+  bool fFlushed = false;
+  int fFlushError = 0;  // errno of the first failed flush, or 0
+  std::string fCachedProblem;  // why the checksum of the cached bytes could not be taken
+  unsigned long fCachedSum = 0;
   dev_t fDevice;
   ino_t fInode;
   bool fCommitted = false;

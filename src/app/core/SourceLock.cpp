@@ -31,8 +31,10 @@ std::string TSourceLock::ChangeSinceTaken(const std::string& fileName) const {
   struct stat now {};
   if (stat(fileName.c_str(), &now) != 0) return std::string("it cannot be checked: ") + std::strerror(errno);
   if (now.st_dev != fTaken.st_dev || now.st_ino != fTaken.st_ino) return "it was replaced while it was compressed";
+  // A writer may put the modification time back; the change time it cannot.
   if (now.st_size != fTaken.st_size || now.st_mtim.tv_sec != fTaken.st_mtim.tv_sec ||
-      now.st_mtim.tv_nsec != fTaken.st_mtim.tv_nsec)
+      now.st_mtim.tv_nsec != fTaken.st_mtim.tv_nsec || now.st_ctim.tv_sec != fTaken.st_ctim.tv_sec ||
+      now.st_ctim.tv_nsec != fTaken.st_ctim.tv_nsec)
     return "it was changed while it was compressed";
   return std::string();
 }

@@ -19,8 +19,10 @@ class TSourceLock {
   static std::unique_ptr<TSourceLock> Take(const std::string& fileName, std::string* why);
   ~TSourceLock();
 
-  // "" while the file at fileName is still the one locked, with the size and
-  // modification time it had then; otherwise what changed.
+  // "" while the file at fileName is still the one locked, with the size,
+  // modification time and change time it had then (any write, or any change
+  // of its links or permissions, moves the change time); otherwise what
+  // changed.
   std::string ChangeSinceTaken(const std::string& fileName) const;
 
   TSourceLock(const TSourceLock&) = delete;

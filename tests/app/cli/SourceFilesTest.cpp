@@ -133,7 +133,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "the \"fact\" chunk claims 4294967295 samples where the data holds 44100; it is ignored", 44100},
         OddSource{"NoAudio",
                   [](const TBytes& format, const TBytes&) { return Riff({format, Chunk("data", {})}); },
-                  "it holds no audio, so its output holds no samples", 0}),
+                  "it holds no audio, so its output holds no samples", 0},
+        // Two WAVE files joined end to end, as cat joins them.
+        OddSource{"SecondRiffForm",
+                  [](const TBytes& format, const TBytes& audio) {
+                    TBytes file = Riff({format, Chunk("data", audio)});
+                    const TBytes second = Riff({format, Chunk("data", audio)});
+                    file.insert(file.end(), second.begin(), second.end());
+                    return file;
+                  },
+                  "a second RIFF WAVE form follows the first at byte 176448; only the first is read", 44100},
+        // A recorder that wrote on past the size it gave the form.
+        OddSource{"AudioAfterTheForm",
+                  [](const TBytes& format, const TBytes& audio) {
+                    TBytes file = Riff({format, Chunk("data", audio)});
+                    file.insert(file.end(), audio.begin(), audio.begin() + 20000);
+                    return file;
+                  },
+                  "the 20000 bytes after the RIFF form, from byte 176448, are not read, and may be audio", 44100}),
     [](const testing::TestParamInfo<OddSource>& Info) { return Info.param.Name; });
 
 // A file without audio is handled the same alone and in a batch.
@@ -153,6 +170,38 @@ TEST(OddSources, AFileWithoutAudioInABatch) {
   ASSERT_GE(output.size(), 72u);
   EXPECT_EQ(output.substr(52, 4), "fact");
   EXPECT_EQ(Get32(output, 60), 0u);
+}
+
+// What may follow a form without being audio says nothing: zeros a writer
+// reserved, an ID3v2 tag and an ID3v1 tag a tagger appended, a chunk of
+// metadata put after the form without growing its size. The source goes.
+TEST(OddSources, ZerosOrTagsAfterTheFormAreNoAudio) {
+  TTempFolder work;
+  std::string why;
+  ASSERT_TRUE(WriteToneFile(work / "a.wav", TToneLayout{}, 0.5, &why)) << why;
+  const std::string tone = work.Read("a.wav");
+  TBytes id3v2 = {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 20};
+  id3v2.resize(30, 'x');
+  TBytes id3v1 = {'T', 'A', 'G'};
+  id3v1.resize(128, 'y');
+  const std::vector<std::pair<const char*, TBytes>> tails = {
+      {"zeros.wav", TBytes(5000, 0)},
+      {"tags.wav",
+       [&] {
+         TBytes both = id3v2;
+         both.insert(both.end(), id3v1.begin(), id3v1.end());
+         return both;
+       }()},
+      {"chunk.wav", Chunk("LIST", {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 3, 0, 0, 0, 'a', 'b', 0})}};
+  for (const auto& [name, tail] : tails) {
+    std::ofstream out(work / name, std::ios::binary);
+    out << tone;
+    out.write(reinterpret_cast<const char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
+  }
+  const TRun run = RunOndrix(work.Path(), {"zeros.wav", "tags.wav", "chunk.wav", "/delete"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  for (const auto& [name, tail] : tails) EXPECT_FALSE(fs::exists(work / name)) << name;
 }
 
 // A FIFO or a device named on the command line is never opened to wait on it.
