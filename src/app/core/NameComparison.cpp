@@ -137,10 +137,16 @@ const TPathKeys::TFolderKey& TPathKeys::FolderKey(const std::string& folder) {
   if (known != fFolders.end()) return known->second;
 
   // Links and ".." resolved as far as the folder exists; the rest as written.
+  const fs::path asked = folder.empty() ? fs::path(".") : fs::path(folder);
   std::error_code error;
-  fs::path full = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder), error);
-  if (!error) full = fs::weakly_canonical(full, error);
-  if (error) full = fs::absolute(folder.empty() ? fs::path(".") : fs::path(folder)).lexically_normal();
+  fs::path full = fs::absolute(asked, error);
+  if (error) {
+    full = asked.lexically_normal();  // no working folder: the path as named
+  } else if (fs::path resolved = fs::weakly_canonical(full, error); !error) {
+    full = std::move(resolved);
+  } else {
+    full = full.lexically_normal();
+  }
   if (full.has_relative_path() && full.filename().empty()) full = full.parent_path();
 
   // The nearest existing folder above, and the folders still to be made under it.
