@@ -2,7 +2,9 @@
 // through the real ondrix program into a destination tree that does not exist
 // yet: on exFAT, which takes both spellings for one name, the later source is
 // named and kept and the one output holds the earlier source's audio; on an
-// ordinary folder both are compressed.
+// ordinary folder both are compressed. The same with the destination's
+// subfolders there before the run, which exFAT through FUSE gives an inode
+// for each spelling.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ struct TSpellings {
   const char* Name;
   std::string A, B;  // below the source folder
   bool Recursive = false;
+  bool FoldersExist = false;  // the destination's subfolders are there before the run
 };
 
 const std::vector<TSpellings>& Spellings() {
@@ -31,6 +34,7 @@ const std::vector<TSpellings>& Spellings() {
       {"LetterCaseBeyondAscii", "\xC3\x96l.wav", "\xC3\xB6l.wav"},   // Öl, öl
       {"ComposedAndDecomposed", "caf\xC3\xA9.wav", "cafe\xCC\x81.wav"},
       {"FoldersOfANewTree", "Live/gig.wav", "live/gig.wav", true},
+      {"FoldersThatExist", "Live/gig.wav", "live/gig.wav", true, true},
   };
   return cases;
 }
@@ -62,6 +66,9 @@ TEST_P(DestinationNames, NoSourceGoesWithoutAnOutputOfItsOwn) {
   for (const auto& [name, length] : seconds) {
     Tone(work, "in/" + name, length);
     sources[name] = FileBytes(work / ("in/" + name));
+  }
+  if (c.FoldersExist) {
+    for (const std::string& name : {c.A, c.B}) fs::create_directories(fs::path(dest + "/" + name).parent_path());
   }
   std::vector<std::string> args = {"in/*.wav", "--dest=" + dest, "--delete"};
   if (c.Recursive) args.push_back("-r");
