@@ -11,7 +11,7 @@ set -euo pipefail
 terminal=(
   cmake g++ pkg-config make
   libmp3lame-dev libmpg123-dev libsoxr-dev
-  libtag1-dev nlohmann-json3-dev libxxhash-dev zlib1g-dev
+  libtag1-dev nlohmann-json3-dev libxxhash-dev zlib1g-dev libicu-dev
   libavcodec-dev libavformat-dev libavutil-dev
 )
 windows=(qt6-base-dev qt6-multimedia-dev libxcb1-dev)
@@ -19,6 +19,7 @@ tests=(
   libgtest-dev
   clang libclang-rt-14-dev
   lame mpg123 ffmpeg sox mp3val parallel jq time strace e2fsprogs
+  exfatprogs exfat-fuse
 )
 
 groups=("$@")

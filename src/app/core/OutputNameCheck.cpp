@@ -4,26 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <map>
+#include <set>
 
 #include "app/core/FileList.h"
-#include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
 #include "app/core/SourceStamp.h"
+#include "app/core/NameComparison.h"
 #include "wave/TDSWaveFormat.h"
 
 namespace {
-
-std::string FoldCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // The first bytes of a raw MP3: an ID3v2 tag or an MPEG audio frame of layer III.
 bool StartsLikeMp3(const std::string& name) {
@@ -44,26 +34,6 @@ std::string KindText(const struct stat& info) {
   if (S_ISSOCK(info.st_mode)) return "a socket";
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device";
   return "not a regular file";
-}
-
-// A folder as one key, whatever path reaches it.
-std::string FolderKey(const std::string& folder) {
-  struct stat info {};
-  if (stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return folder;
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + "/";
-}
-
-// Whether the folder's file system takes names that differ only in letter
-// case for one name: a file made there is looked up in capitals.
-bool IgnoresLetterCase(const std::string& folder) {
-  std::string why;
-  const std::unique_ptr<TOutputFile> probe = TOutputFile::Begin(AddDir(folder, "case-probe"), &why);
-  if (!probe) return false;
-  const TFolderAndName parts = SplitAfterLastSlash(probe->TempName());
-  struct stat lower {}, upper {};
-  return stat(probe->TempName().c_str(), &lower) == 0 &&
-         stat((parts.Folder + UpperCase(parts.Name)).c_str(), &upper) == 0 && lower.st_ino == upper.st_ino &&
-         lower.st_dev == upper.st_dev;
 }
 
 }  // namespace
@@ -94,33 +64,37 @@ std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const
 }
 
 std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files) {
+  TPathKeys keys;
+  std::vector<std::vector<std::string>> outputKeys(files.size());
+  std::set<dev_t> outputDevices;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (const TPlannedOutput& output : files[i].Outputs) {
+      const TPathKeys::TKey key = keys.Key(output.Name);
+      outputKeys[i].push_back(key.Text);
+      outputDevices.insert(key.Device);
+    }
+  }
+  // The sources, as files (whatever name reaches them) and by name as the
+  // destination compares names: only a source on a device that takes outputs
+  // can be reached by an output's name.
   std::map<std::pair<dev_t, ino_t>, std::string> sources;
+  std::map<std::string, std::string> sourceNames;
   for (const TPlannedFile& file : files) {
     struct stat info {};
-    if (stat(file.Source.c_str(), &info) == 0) sources[{info.st_dev, info.st_ino}] = file.Source;
+    if (stat(file.Source.c_str(), &info) != 0) continue;
+    sources[{info.st_dev, info.st_ino}] = file.Source;
+    if (outputDevices.count(info.st_dev) != 0) sourceNames.emplace(keys.Key(file.Source).Text, file.Source);
   }
 
-  struct TClaim {
-    std::size_t File;
-    std::string Key;  // folder key and name as written
-  };
-  std::multimap<std::string, TClaim> claims;  // by folder key and case-folded name
-  std::map<std::string, bool> ignoresCase;    // by folder key
-  // Names that differ only in letter case are one name where the folder ignores case.
-  const auto sameName = [&](const TClaim& claim, const std::string& folderKey, const std::string& key,
-                            const std::string& folder) {
-    if (claim.Key == key) return true;
-    auto known = ignoresCase.find(folderKey);
-    if (known == ignoresCase.end()) known = ignoresCase.emplace(folderKey, IgnoresLetterCase(folder)).first;
-    return known->second;
-  };
-
+  std::map<std::string, std::size_t> claims;  // output keys, with the file whose outputs they are
   std::vector<TNameCheck> checks(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::string& refusal = checks[i].Refusal;
     std::vector<std::string>& inTheWay = checks[i].InTheWay;
     const TReplaceRule rule{files[i].Source, files[i].ReplaceAny, true};
-    for (const TPlannedOutput& output : files[i].Outputs) {
+    for (std::size_t k = 0; k < files[i].Outputs.size(); ++k) {
+      const TPlannedOutput& output = files[i].Outputs[k];
+      const std::string& key = outputKeys[i][k];
       struct stat info {};
       if (stat(output.Name.c_str(), &info) == 0) {
         const auto source = sources.find({info.st_dev, info.st_ino});
@@ -128,6 +102,10 @@ std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files)
           refusal = "its output would overwrite " + source->second + ", a source of this batch";
           break;
         }
+      }
+      if (const auto source = sourceNames.find(key); source != sourceNames.end()) {
+        refusal = "its output would overwrite " + source->second + ", a source of this batch";
+        break;
       }
       bool another = false;
       std::string problem = ExistingFileProblem(output.Name, output.Kind, rule, &another);
@@ -138,16 +116,11 @@ std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files)
       }
       refusal = std::move(problem);
       if (!refusal.empty()) break;
-      const TFolderAndName parts = SplitAfterLastSlash(output.Name);
-      const std::string folderKey = FolderKey(parts.Folder);
-      const auto [first, last] = claims.equal_range(folderKey + FoldCase(parts.Name));
-      for (auto claim = first; claim != last && refusal.empty(); ++claim) {
-        if (claim->second.File != i && sameName(claim->second, folderKey, folderKey + parts.Name, parts.Folder)) {
-          refusal = "its output " + output.Name + " would also be the output of " +
-                    files[claim->second.File].Source + "; skipped";
-        }
+      if (const auto claim = claims.find(key); claim != claims.end() && claim->second != i) {
+        refusal = "its output " + output.Name + " would also be the output of " + files[claim->second].Source +
+                  "; skipped";
+        break;
       }
-      if (!refusal.empty()) break;
     }
     if (!refusal.empty()) {
       inTheWay.clear();
@@ -158,11 +131,7 @@ std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files)
       for (std::size_t k = 1; k < inTheWay.size(); ++k) refusal += "; " + inTheWay[k];
       continue;
     }
-    for (const TPlannedOutput& output : files[i].Outputs) {
-      const TFolderAndName parts = SplitAfterLastSlash(output.Name);
-      const std::string folderKey = FolderKey(parts.Folder);
-      claims.emplace(folderKey + FoldCase(parts.Name), TClaim{i, folderKey + parts.Name});
-    }
+    for (const std::string& key : outputKeys[i]) claims.emplace(key, i);
   }
   return checks;
 }

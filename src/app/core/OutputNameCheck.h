@@ -3,8 +3,10 @@
 // anything.
 //
 // Two sources whose outputs would share a name, compared as the file system
-// of the destination folder compares names (letter case counts unless that
-// folder ignores it), are both named and the later one is refused. An
+// of the destination folder compares names (NameComparison.h: letter case and
+// Unicode forms count unless that folder ignores them, and a folder still to
+// be made compares as the folder it is made in), are both named and the later
+// one is refused; so is an output whose name reaches a source that way. An
 // existing file at an output's name is refused when it is a link, not a
 // regular file (a FIFO, a folder, a device), a source of the same selection,
 // or a file of another kind than the output: only an MPEG Layer-3 WAVE file

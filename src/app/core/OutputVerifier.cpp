@@ -214,15 +214,19 @@ class TGrowingWaveCheck::TDecoding {
     return fProblem.empty() ? static_cast<std::int64_t>(info.st_size) : -1;
   }
   // Decodes one block from the position, never at or past end; false when
-  // there is nothing more to do (a read or a frame failed).
+  // there is nothing more to do here (a read or a frame failed, or the
+  // bytes are not there yet).
   bool FeedBlock(std::int64_t end) {
     const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(end - fPosition, kReadBlock));
     ssize_t got;
     do {
       got = pread(fFd, fBuffer.data(), wanted, static_cast<off_t>(fPosition));
     } while (got < 0 && errno == EINTR);
-    if (got <= 0) {
-      fProblem = std::string("reading it back failed") + (got < 0 ? std::string(": ") + std::strerror(errno) : "");
+    // No bytes below the size just read: a FUSE file system (exFAT) may show
+    // a growing file's size before its bytes. Finish reads the rest.
+    if (got == 0) return false;
+    if (got < 0) {
+      fProblem = std::string("reading it back failed: ") + std::strerror(errno);
       return false;
     }
     fPosition += got;
