@@ -65,6 +65,17 @@ bool IgnoresLetterCase(const std::string& folder) {
          lower.st_dev == upper.st_dev;
 }
 
+// Why no file can have this name in its folder: a name longer than the
+// folder's file system takes (NAME_MAX bytes; a folder not made yet counts 255).
+std::string NameLengthProblem(const std::string& name) {
+  const TFolderAndName parts = SplitAfterLastSlash(name);
+  const long most = pathconf(parts.Folder.empty() ? "." : parts.Folder.c_str(), _PC_NAME_MAX);
+  const std::size_t limit = most > 0 ? static_cast<std::size_t>(most) : 255;
+  if (parts.Name.size() <= limit) return {};
+  return "its output name " + parts.Name + " is too long for its folder (" + std::to_string(parts.Name.size()) +
+         " bytes, at most " + std::to_string(limit) + ")";
+}
+
 }  // namespace
 
 std::string ExistingFileProblem(const std::string& name, TOutputKind kind) {
@@ -107,6 +118,12 @@ std::vector<std::string> CheckOutputNames(const std::vector<TPlannedFile>& files
   std::vector<std::string> refusals(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::string& refusal = refusals[i];
+    // Every output's name fits before any is written.
+    for (const TPlannedOutput& output : files[i].Outputs) {
+      refusal = NameLengthProblem(output.Name);
+      if (!refusal.empty()) break;
+    }
+    if (!refusal.empty()) continue;
     for (const TPlannedOutput& output : files[i].Outputs) {
       struct stat info {};
       if (stat(output.Name.c_str(), &info) == 0) {

@@ -2,7 +2,9 @@
 // The output names of a whole selection, checked before the batch writes
 // anything.
 //
-// Two sources whose outputs would share a name, compared as the file system
+// A source with an output name longer than its folder takes is refused, so
+// that none of its outputs is put in place before another fails. Two sources
+// whose outputs would share a name, compared as the file system
 // of the destination folder compares names (letter case counts unless that
 // folder ignores it), are both named and the later one is refused. An
 // existing file at an output's name is refused when it is a link, not a
