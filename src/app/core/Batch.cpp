@@ -464,10 +464,14 @@ void TBatch::DisposeOfSource(const TFileJob& job) {
   std::string why;
   if (!fSettings.MoveToTrash) {
     why = DeleteFileReason(source);
-    if (!why.empty()) fView.Warning(CantDelText + source + ": " + why);
-  } else if (!MoveToTrash(source, &why)) {
-    fView.Warning(CantDelText + source + ": " + why);
+  } else if (MoveToTrash(source, &why)) {
+    why.clear();
   }
+  if (why.empty()) return;
+  // Its outputs are complete, but the file did not go as asked: the batch says so.
+  fOutcome.NotRemoved.push_back(source);
+  fOutcome.Files.back().Reason = (fSettings.MoveToTrash ? "it could not be moved to the trash: " : "it could not be deleted: ") + why;
+  fView.Warning(CantDelText + source + ": " + why);
 }
 
 void TBatch::ShowFirstInFlight() {

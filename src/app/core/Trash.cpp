@@ -48,16 +48,28 @@ dev_t DeviceOf(const fs::path& path) {
   return stat(path.c_str(), &info) == 0 ? info.st_dev : static_cast<dev_t>(-1);
 }
 
-// The folder at the top of the file system that holds path.
+// The mount that holds path: a bind mount of a folder has the device of its
+// file system but a mount of its own, and no rename crosses it.
+std::uint64_t MountOf(const fs::path& path) {
+  struct statx info {};
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_MNT_ID, &info) != 0 || (info.stx_mask & STATX_MNT_ID) == 0) return 0;
+  return info.stx_mnt_id;
+}
+
+// The folder at the top of the mount that holds path.
 fs::path TopFolder(const fs::path& path, dev_t device) {
+  const std::uint64_t mount = MountOf(path);
   fs::path top = path;
-  while (top.has_relative_path() && DeviceOf(top.parent_path()) == device) top = top.parent_path();
+  while (top.has_relative_path() && DeviceOf(top.parent_path()) == device && MountOf(top.parent_path()) == mount)
+    top = top.parent_path();
   return top;
 }
 
-bool FindTrash(const fs::path& file, dev_t device, TTrashPlace& place, std::string& why) {
+// homeAllowed false: the trash at the top of the file's mount even where the
+// home trash is on the same file system (a bind mount between them).
+bool FindTrash(const fs::path& file, dev_t device, bool homeAllowed, TTrashPlace& place, std::string& why) {
   const fs::path dataHome = DataHome();
-  if (MakeFolders(dataHome) && DeviceOf(dataHome) == device) {
+  if (homeAllowed && MakeFolders(dataHome) && DeviceOf(dataHome) == device) {
     place = {dataHome / "Trash", "/"};
     return true;
   }
@@ -118,6 +130,14 @@ bool WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// Moves the file into the trash at place; false with *why and *crossDevice
+// when the rename crossed a mount.
+bool MoveInto(const fs::path& file, const TTrashPlace& place, std::string* why, bool* crossDevice);
+
+}  // namespace
+
 bool MoveToTrash(const std::string& fileName, std::string* why) {
   std::string problem;
   const auto fail = [&](const std::string& reason) {
@@ -129,7 +149,26 @@ bool MoveToTrash(const std::string& fileName, std::string* why) {
   struct stat info {};
   if (error || lstat(file.c_str(), &info) != 0) return fail(std::strerror(errno));
   TTrashPlace place;
-  if (!FindTrash(file, info.st_dev, place, problem)) return fail(problem);
+  if (!FindTrash(file, info.st_dev, true, place, problem)) return fail(problem);
+  bool crossDevice = false;
+  if (MoveInto(file, place, why, &crossDevice)) return true;
+  if (!crossDevice) return false;
+  // The home trash is on the same file system but behind another mount: the
+  // trash at the top of the file's own mount takes it.
+  const std::string homeWhy = why != nullptr ? *why : std::string();
+  if (!FindTrash(file, info.st_dev, false, place, problem)) return fail(homeWhy + "; " + problem);
+  if (MoveInto(file, place, why, &crossDevice)) return true;
+  if (why != nullptr) *why = homeWhy + "; " + *why;
+  return false;
+}
+
+namespace {
+
+bool MoveInto(const fs::path& file, const TTrashPlace& place, std::string* why, bool* crossDevice) {
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
   const fs::path files = place.Folder / "files";
   const fs::path infos = place.Folder / "info";
   if (!MakeFolders(files) || !MakeFolders(infos)) return fail("its trash " + place.Folder.string() + " cannot be made");
@@ -157,9 +196,12 @@ bool MoveToTrash(const std::string& fileName, std::string* why) {
     if (rename(file.c_str(), (files / name).c_str()) != 0) {
       const int renameError = errno;
       unlink(infoFile.c_str());
+      *crossDevice = renameError == EXDEV;
       return fail("it cannot be moved to " + files.string() + ": " + std::strerror(renameError));
     }
     return true;
   }
   return fail("its trash holds too many files of that name");
 }
+
+}  // namespace
