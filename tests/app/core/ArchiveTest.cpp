@@ -253,7 +253,7 @@ TEST(BatchReport, EveryFieldOfEveryStatus) {
 
 TEST(BatchReport, WrittenWholeInPlaceOfTheOldOne) {
   TTempFolder folder;
-  folder.Write("run.json", "old");
+  folder.Write("run.json", std::string("{\"schema\": \"") + ReportSchema + "\"}");
   std::string why;
   ASSERT_TRUE(WriteReportFile(folder / "run.json", "{}\n", &why)) << why;
   EXPECT_EQ(folder.Read("run.json"), "{}\n");
