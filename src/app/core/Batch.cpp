@@ -184,6 +184,8 @@ void TBatch::HandleItem(std::size_t item) {
   }
   fTurnTimes[item] = std::chrono::steady_clock::now();
   fFacts[item] = ReadSourceFacts(names.SourceFileName);
+  // What a killed run left of this file's outputs goes, also when it is skipped now.
+  for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) RemoveLeftTemporaries(output);
 
   const TFileInfo& info = fInfos[item];
   if (!info.Readable) {

@@ -44,8 +44,32 @@ std::string RandomPart() {
   return text;
 }
 
+// Whether the open file begins as what Ondrix writes under a temporary name:
+// an MPEG Layer-3 WAVE file, a raw MP3 (its ID3v2 tag or a layer III frame),
+// or a batch report. A file that holds anything else (a user's own of that
+// name), or nothing yet, is never taken for a leftover.
+bool BeginsAsOndrixWrites(int fd) {
+  unsigned char head[40] = {};
+  ssize_t count = 0;
+  while (count < static_cast<ssize_t>(sizeof head)) {
+    const ssize_t got = pread(fd, head + count, sizeof head - static_cast<std::size_t>(count), count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    count += got;
+  }
+  const auto starts = [&](std::size_t at, const char* text) {
+    const std::size_t length = std::strlen(text);
+    return static_cast<std::size_t>(count) >= at + length && std::memcmp(head + at, text, length) == 0;
+  };
+  if (starts(0, "RIFF") && starts(8, "WAVEfmt ") && count >= 22) return head[20] == 0x55 && head[21] == 0;
+  if (starts(0, "ID3")) return true;
+  if (count >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && ((head[1] >> 1) & 3) == 1) return true;
+  return starts(0, "{\n  \"schema\": \"ondrix-batch-report/");
+}
+
 // Removes the temporaries of one output that no live run holds: a run keeps
-// an flock on each of its temporaries, and the kernel drops it when the run dies.
+// an flock on each of its temporaries, and the kernel drops it when the run
+// dies. Only a file of the exact name form and of content Ondrix writes goes.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
   const std::string prefix = TemporaryPrefix(leaf);
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -59,7 +83,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) 
     if (fd < 0) continue;
     struct stat opened {}, named {};
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        BeginsAsOndrixWrites(fd) && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
       unlink(path.c_str());
     }
     close(fd);
@@ -76,6 +101,11 @@ bool FsyncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+void RemoveLeftTemporaries(const std::string& finalName) {
+  const TFolderAndName parts = SplitAfterLastSlash(finalName);
+  RemoveStaleTemporaries(parts.Folder, parts.Name);
+}
 
 bool IsTemporaryOutputName(const std::string& name) {
   const std::size_t suffix = std::strlen(kSuffix);

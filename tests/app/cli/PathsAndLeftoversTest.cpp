@@ -134,3 +134,84 @@ TEST(PathsAndLeftovers, ASourceThatCouldNotGoIsNamedWithExitStatusOne) {
   EXPECT_TRUE(fs::exists(trash + "/files/a.wav"));
   EXPECT_TRUE(Contains(ReadText(trash + "/info/a.wav.trashinfo"), "Path=a.wav\n"));
 }
+
+// What a killed run left under temporary names goes with the next run that
+// writes, or skips, those outputs, and with the next report of that name; a
+// user's own file of such a name, an empty one too, stays.
+TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
+  TTempFolder work;
+  Tone(work, "song.wav", 0.5);
+  Tone(work, "take.wav", 0.5);
+  ASSERT_EQ(RunOndrix(work.Path(), {"song.wav", "/outputboth"}).status, 0);
+  const std::string wave = work.Read("song!.wav"), mp3 = work.Read("song!!s.mp3");
+  const std::string report = std::string("{\n  \"schema\": \"ondrix-batch-report/1\",\n  \"ondrix_") + "ver";
+  struct Leftover {
+    std::string name, content;
+    bool removed;
+  };
+  const std::vector<Leftover> leftovers = {
+      // A killed run's: the first part of what it was writing.
+      {".song!.wav.ondrix-k1ll3d.part", wave.substr(0, 4000), true},
+      {".song!!s.mp3.ondrix-k1ll3d.part", mp3.substr(0, 500), true},
+      {".take!.wav.ondrix-k1ll3d.part", wave.substr(0, 100), true},
+      {".run.json.ondrix-k1ll3d.part", report, true},
+      // A user's: other content, or none.
+      {".song!.wav.ondrix-abc123.part", work.Read("take.wav"), false},
+      {".song!!s.mp3.ondrix-abc123.part", "my notes about the song", false},
+      {".take!.wav.ondrix-abc123.part", "", false},
+      {".run.json.ondrix-abc123.part", "{\"mine\": true}", false},
+      // Not of the exact form.
+      {".song!.wav.ondrix-k1ll3d.part.bak", wave.substr(0, 4000), false},
+      {".song!.wav.ondrix-k1ll3d0.part", wave.substr(0, 4000), false},
+  };
+  for (const Leftover& leftover : leftovers) work.Write(leftover.name, leftover.content);
+  // song.wav is skipped (its outputs are complete), take.wav compressed.
+  const TRun run = RunOndrix(work.Path(), {"*.wav", "/outputboth", "--skip-existing", "--report=run.json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 of 2 files compressed at 128 kbit/s, 1 already complete")) << run.err;
+  for (const Leftover& leftover : leftovers) {
+    EXPECT_EQ(fs::exists(work / leftover.name), !leftover.removed) << leftover.name;
+    if (!leftover.removed) {
+      EXPECT_EQ(work.Read(leftover.name), leftover.content) << leftover.name;
+    }
+  }
+}
+
+// The report is never put over a source or an output, however its name
+// reaches them; through a link it writes the link's target, and where that is
+// no regular file (standard output on a pipe) it writes in place. A missing
+// folder for it is made before the batch.
+TEST(PathsAndLeftovers, TheReportGoesWhereItsNameLeads) {
+  TTempFolder work;
+  Tone(work, "a.wav", 0.3);
+  fs::create_symlink("a!.wav", work / "to-output.json");
+  fs::create_symlink("a.wav", work / "to-source.json");
+  for (const char* link : {"to-output.json", "to-source.json"}) {
+    SCOPED_TRACE(link);
+    const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete", std::string("--report=") + link});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_TRUE(Contains(run.err, "the report cannot be written at " + (work / link))) << run.err;
+    EXPECT_TRUE(fs::exists(work / "a.wav"));
+    EXPECT_FALSE(fs::exists(work / "a!.wav"));
+  }
+  // Through a link to a folder, to an output not made yet.
+  fs::create_directory(work / "out");
+  fs::create_symlink("out", work / "outlink");
+  fs::create_symlink("outlink/a.wav", work / "late.json");
+  const TRun late = RunOndrix(work.Path(), {"a.wav", "/delete", "--dest=out", "--report=late.json"});
+  EXPECT_EQ(late.status, 2) << late.err;
+  EXPECT_TRUE(Contains(late.err, "it is the output " + (work / "out/a.wav"))) << late.err;
+  EXPECT_TRUE(fs::exists(work / "a.wav"));
+
+  fs::create_symlink("reports/new/run.json", work / "run.json");
+  ASSERT_EQ(RunOndrix(work.Path(), {"a.wav", "--dest=out2", "--report=run.json"}).status, 0);
+  EXPECT_TRUE(fs::is_symlink(work / "run.json"));
+  EXPECT_EQ(ReadJson(work / "reports/new/run.json")["exit_status"], 0);
+
+  const TRun piped = RunCaptured(work.Path(), "cd " + ShellQuote(work.Path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+                                                  ShellQuote(work / "config") + " " + ShellQuote(ONDRIX_PROGRAM) +
+                                                  " a.wav --dest=out3 --report=/dev/stdout | cat");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(nlohmann::json::parse(piped.out, nullptr, false)["exit_status"], 0) << piped.out;
+  EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
+}
