@@ -46,8 +46,8 @@ std::string RandomPart() {
 
 // Whether the open file begins as what Ondrix writes under a temporary name:
 // an MPEG Layer-3 WAVE file, a raw MP3 (its ID3v2 tag or a layer III frame),
-// or a batch report. A file that holds anything else (a user's own of that
-// name), or nothing yet, is never taken for a leftover.
+// or a batch report; or nothing yet, with Begin's marker. A file that holds
+// anything else (a user's own of that name) is never taken for a leftover.
 bool BeginsAsOndrixWrites(int fd) {
   unsigned char head[40] = {};
   ssize_t count = 0;
@@ -57,6 +57,10 @@ bool BeginsAsOndrixWrites(int fd) {
     if (got <= 0) break;
     count += got;
   }
+  struct stat info {};
+  // Empty (a run killed before its first write): ours only with the marker
+  // Begin sets, a sticky bit that no user's file has.
+  if (count == 0) return fstat(fd, &info) == 0 && info.st_size == 0 && (info.st_mode & S_ISVTX) != 0;
   const auto starts = [&](std::size_t at, const char* text) {
     const std::size_t length = std::strlen(text);
     return static_cast<std::size_t>(count) >= at + length && std::memcmp(head + at, text, length) == 0;
@@ -127,6 +131,9 @@ std::unique_ptr<TOutputFile> TOutputFile::Begin(const std::string& finalName, st
       return nullptr;
     }
     struct stat info {};
+    // The sticky bit marks the temporary as Ondrix's until Commit gives it
+    // the usual permissions (Linux ignores the bit on a file).
+    if (fstat(fd, &info) == 0) fchmod(fd, (info.st_mode & 07777) | S_ISVTX);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &info) != 0) {
       const int error = errno;
       unlink(tempName.c_str());
@@ -168,6 +175,8 @@ bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder) {
   };
   if (fCommitted) return true;
   if (!IsThisFile(fTempName)) return fail("its temporary file " + fTempName + " was removed or replaced");
+  struct stat info {};
+  if (fstat(fFd, &info) == 0 && (info.st_mode & S_ISVTX) != 0) fchmod(fFd, info.st_mode & 0777);
   if (durable && fsync(fFd) != 0) return fail(SystemReason(errno));
   if (rename(fTempName.c_str(), fFinalName.c_str()) != 0) return fail(SystemReason(errno));
   fCommitted = true;

@@ -64,8 +64,9 @@ class TOutputFile {
 
 // Removes what a killed run left of the output finalName: its temporaries
 // that no live run holds, of the exact name form and with the content Ondrix
-// writes (an MPEG Layer-3 WAVE file, an MP3, a report); a user's file of such
-// a name, or an empty one, stays. Begin does this too; a batch calls it for
+// writes (an MPEG Layer-3 WAVE file, an MP3, a report), or empty with the
+// sticky bit that Begin sets on every temporary until Commit; a user's file
+// of such a name stays. Begin does this too; a batch calls it for
 // files it skips.
 void RemoveLeftTemporaries(const std::string& finalName);
 

@@ -148,6 +148,7 @@ TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
   struct Leftover {
     std::string name, content;
     bool removed;
+    bool marked = false;  // the sticky bit that Ondrix's temporaries carry until they are in place
   };
   const std::vector<Leftover> leftovers = {
       // A killed run's: the first part of what it was writing.
@@ -155,6 +156,7 @@ TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
       {".song!!s.mp3.ondrix-k1ll3d.part", mp3.substr(0, 500), true},
       {".take!.wav.ondrix-k1ll3d.part", wave.substr(0, 100), true},
       {".run.json.ondrix-k1ll3d.part", report, true},
+      {".take!!s.mp3.ondrix-k1ll3d.part", "", true, true},  // killed before its first byte
       // A user's: other content, or none.
       {".song!.wav.ondrix-abc123.part", work.Read("take.wav"), false},
       {".song!!s.mp3.ondrix-abc123.part", "my notes about the song", false},
@@ -164,7 +166,10 @@ TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
       {".song!.wav.ondrix-k1ll3d.part.bak", wave.substr(0, 4000), false},
       {".song!.wav.ondrix-k1ll3d0.part", wave.substr(0, 4000), false},
   };
-  for (const Leftover& leftover : leftovers) work.Write(leftover.name, leftover.content);
+  for (const Leftover& leftover : leftovers) {
+    work.Write(leftover.name, leftover.content);
+    if (leftover.marked) fs::permissions(work / leftover.name, fs::perms::sticky_bit, fs::perm_options::add);
+  }
   // song.wav is skipped (its outputs are complete), take.wav compressed.
   const TRun run = RunOndrix(work.Path(), {"*.wav", "/outputboth", "--skip-existing", "--report=run.json"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -174,6 +179,10 @@ TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
     if (!leftover.removed) {
       EXPECT_EQ(work.Read(leftover.name), leftover.content) << leftover.name;
     }
+  }
+  // The outputs in place have the usual permissions, no marker.
+  for (const char* output : {"take!.wav", "take!!s.mp3", "run.json"}) {
+    EXPECT_EQ(fs::status(work / output).permissions() & fs::perms::sticky_bit, fs::perms::none) << output;
   }
 }
 
