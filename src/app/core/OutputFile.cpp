@@ -124,16 +124,16 @@ std::unique_ptr<TOutputFile> TOutputFile::Begin(const std::string& finalName, st
   RemoveStaleTemporaries(parts.Folder, parts.Name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string tempName = parts.Folder + TemporaryPrefix(parts.Name) + RandomPart() + kSuffix;
-    const int fd = open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Made with the sticky bit, which marks the temporary as Ondrix's from its
+    // first moment until Commit gives it the usual permissions (Linux ignores
+    // the bit on a file).
+    const int fd = open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 01666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       if (why != nullptr) *why = "writing " + finalName + " failed: " + SystemReason(errno);
       return nullptr;
     }
     struct stat info {};
-    // The sticky bit marks the temporary as Ondrix's until Commit gives it
-    // the usual permissions (Linux ignores the bit on a file).
-    if (fstat(fd, &info) == 0) fchmod(fd, (info.st_mode & 07777) | S_ISVTX);
     if (flock(fd, LOCK_EX | LOCK_NB) != 0 || fstat(fd, &info) != 0) {
       const int error = errno;
       unlink(tempName.c_str());
