@@ -133,42 +133,6 @@ bool WriteAll(int fd, const std::string& text) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
-// Moves the file into the trash at place; false with *why and *crossDevice
-// when the rename crossed a mount.
-bool MoveInto(const fs::path& file, const TTrashPlace& place, std::string* why, bool* crossDevice);
-
-}  // namespace
-
-bool MoveToTrash(const std::string& fileName, std::string* why) {
-  std::string problem;
-  const auto fail = [&](const std::string& reason) {
-    if (why != nullptr) *why = reason;
-    return false;
-  };
-  std::error_code error;
-  const fs::path file = fs::absolute(fileName, error).lexically_normal();
-  struct stat info {};
-  if (error || lstat(file.c_str(), &info) != 0) return fail(std::strerror(errno));
-  TTrashPlace place;
-  if (!FindTrash(file, info.st_dev, true, place, problem)) return fail(problem);
-  bool crossDevice = false;
-  if (MoveInto(file, place, why, &crossDevice)) return true;
-  if (!crossDevice) return false;
-  // The home trash is on the same file system but behind another mount: the
-  // trash at the top of the file's own mount takes it.
-  const std::string homeWhy = why != nullptr ? *why : std::string();
-  if (!FindTrash(file, info.st_dev, false, place, problem)) return fail(homeWhy + "; " + problem);
-  if (MoveInto(file, place, why, &crossDevice)) return true;
-  if (why != nullptr) *why = homeWhy + "; " + *why;
-  return false;
-}
-
-namespace {
-
 // A trash information file is written first under a name of its own in
 // info/ (".ondrix-pending-XXXXXX", locked while this run uses it), then
 // linked to NAME.trashinfo, the file moved to files/NAME, and the pending name
@@ -215,6 +179,8 @@ void RemoveOrphanedInformation(const fs::path& infos, const fs::path& files) {
   }
 }
 
+// Moves the file into the trash at place; false with *why, and *crossDevice
+// when the rename crossed a mount.
 bool MoveInto(const fs::path& file, const TTrashPlace& place, std::string* why, bool* crossDevice) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
@@ -284,3 +250,27 @@ bool MoveInto(const fs::path& file, const TTrashPlace& place, std::string* why, 
 }
 
 }  // namespace
+
+bool MoveToTrash(const std::string& fileName, std::string* why) {
+  std::string problem;
+  const auto fail = [&](const std::string& reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  std::error_code error;
+  const fs::path file = fs::absolute(fileName, error).lexically_normal();
+  struct stat info {};
+  if (error || lstat(file.c_str(), &info) != 0) return fail(std::strerror(errno));
+  TTrashPlace place;
+  if (!FindTrash(file, info.st_dev, true, place, problem)) return fail(problem);
+  bool crossDevice = false;
+  if (MoveInto(file, place, why, &crossDevice)) return true;
+  if (!crossDevice) return false;
+  // The home trash is on the same file system but behind another mount: the
+  // trash at the top of the file's own mount takes it.
+  const std::string homeWhy = why != nullptr ? *why : std::string();
+  if (!FindTrash(file, info.st_dev, false, place, problem)) return fail(homeWhy + "; " + problem);
+  if (MoveInto(file, place, why, &crossDevice)) return true;
+  if (why != nullptr) *why = homeWhy + "; " + *why;
+  return false;
+}

@@ -7,7 +7,9 @@
 // home trash's file system, but a rename to it fails with EXDEV) goes to the
 // trash at the top of its own mount. The file is renamed into files/,
 // never copied, beside an info/NAME.trashinfo that records where it was and
-// when; a file manager can put it back. UI thread.
+// when; a file manager can put it back. The information is linked into place
+// from a pending name of its own, so that a run killed before the move leaves
+// what the next move into that trash recognises and removes. UI thread.
 
 #include <string>
 
