@@ -11,7 +11,10 @@ static_assert(std::endian::native == std::endian::little,
               "wave format records are read in place: little-endian hosts only");
 
 constexpr uint16_t WAVE_FORMAT_PCM = 0x0001;
+constexpr uint16_t WAVE_FORMAT_ADPCM = 0x0002;  // Microsoft ADPCM
 constexpr uint16_t WAVE_FORMAT_IEEE_FLOAT = 0x0003;
+constexpr uint16_t WAVE_FORMAT_IMA_ADPCM = 0x0011;
+constexpr uint16_t WAVE_FORMAT_GSM610 = 0x0031;
 constexpr uint16_t WAVE_FORMAT_MPEGLAYER3 = 0x0055;
 constexpr uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
 

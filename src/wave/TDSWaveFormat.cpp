@@ -133,6 +133,15 @@ std::uint16_t TDSWaveFormat::BitsPerSample() const {
   return Get16(oBitsPerSample);
 }
 
+std::uint32_t TDSWaveFormat::SamplesPerBlock() const {
+  if (!(fKnown & FieldBit(wfTag))) return 0;
+  const std::uint16_t tag = Get16(oTag);
+  if (tag != WAVE_FORMAT_ADPCM && tag != WAVE_FORMAT_IMA_ADPCM && tag != WAVE_FORMAT_GSM610) return 0;
+  const bool hasCount = (fKnown & FieldBit(wfExtraSize)) && Get16(oExtraSize) >= 2 && fCapacity >= 20;
+  if (hasCount && Get16(18) != 0) return Get16(18);
+  return tag == WAVE_FORMAT_GSM610 ? 320 : 0;  // a GSM 6.10 block is always 320 samples
+}
+
 std::uint32_t TDSWaveFormat::AvgBytesPerSec() {
   CheckComplete();
   return Get32(oAvgBytesPerSec);

@@ -76,6 +76,11 @@ class TDSWaveFormat : public TDSFormat {
   std::uint16_t Channels() const;
   std::uint32_t SamplesPerSec() const;
   std::uint16_t BitsPerSample() const;
+  // The sample frames one block decodes into, for the block codecs whose
+  // record says so in its extra bytes (wSamplesPerBlock of Microsoft ADPCM,
+  // IMA ADPCM and GSM 6.10; 320 for a GSM 6.10 record without them); 0 for
+  // any other format, or when the record does not tell.
+  std::uint32_t SamplesPerBlock() const;
   std::uint32_t AvgBytesPerSec();
   std::uint16_t BlockAlign();
 

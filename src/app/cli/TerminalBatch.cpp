@@ -201,8 +201,13 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   if (outcome.Complete > 0) summary += ", " + std::to_string(outcome.Complete) + " already complete";
   if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
   if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
+  const int notRemoved = static_cast<int>(outcome.NotRemoved.size());
+  if (notRemoved > 0) {
+    summary += ", " + std::to_string(notRemoved) + (notRemoved == 1 ? " source" : " sources") +
+               (settings.MoveToTrash ? " not moved to the trash" : " not deleted");
+  }
   if (outcome.Interrupted) summary += ", interrupted";
   view.Say(summary);
   if (outcome.Interrupted) return finish(ExitInterrupted);
-  return finish(failed > 0 ? ExitFileFailed : ExitCompressed);
+  return finish(failed > 0 || notRemoved > 0 ? ExitFileFailed : ExitCompressed);
 }

@@ -213,6 +213,8 @@ void TBatch::HandleItem(std::size_t item) {
   }
   fTurnTimes[item] = std::chrono::steady_clock::now();
   fFacts[item] = ReadSourceFacts(names.SourceFileName);
+  // What a killed run left of this file's outputs goes, also when it is skipped now.
+  for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) RemoveLeftTemporaries(output);
 
   const TFileInfo& info = fInfos[item];
   if (!info.Readable) {
@@ -512,10 +514,14 @@ void TBatch::DisposeOfSource(const TFileJob& job) {
   std::string why;
   if (!fSettings.MoveToTrash) {
     why = DeleteFileReason(source);
-    if (!why.empty()) fView.Warning(CantDelText + source + ": " + why);
-  } else if (!MoveToTrash(source, &why)) {
-    fView.Warning(CantDelText + source + ": " + why);
+  } else if (MoveToTrash(source, &why)) {
+    why.clear();
   }
+  if (why.empty()) return;
+  // Its outputs are complete, but the file did not go as asked: the batch says so.
+  fOutcome.NotRemoved.push_back(source);
+  fOutcome.Files.back().Reason = (fSettings.MoveToTrash ? "it could not be moved to the trash: " : "it could not be deleted: ") + why;
+  fView.Warning(CantDelText + source + ": " + why);
 }
 
 void TBatch::ShowFirstInFlight() {

@@ -155,6 +155,7 @@ struct TBatchOutcome {
   int Copied = 0;        // raw copies of already compressed sources
   int Complete = 0;      // not made again: every output already existed complete (SkipExisting)
   std::vector<std::string> Failed;  // sources that were not compressed or copied
+  std::vector<std::string> NotRemoved;  // compressed sources that were to be deleted or trashed and are still there
   bool Interrupted = false;
   std::vector<TFileRecord> Files;   // every file the batch handled, in the order each ended
 };

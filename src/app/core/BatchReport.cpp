@@ -11,6 +11,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/core/DestinationFolder.h"
+#include "app/core/OutputFile.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
 
@@ -111,22 +113,57 @@ bool SameFile(const std::string& a, const std::string& b) {
   return resolvedA == resolvedB;
 }
 
+// Where a report named name is written: name itself when it is no link;
+// through links, the file they lead to (made there when it does not exist
+// yet). A name that leads to something other than a regular file (a
+// terminal, a pipe through /dev/stdout) is opened as it is named.
+std::string ReportTarget(const std::string& name) {
+  struct stat info {};
+  if (stat(name.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return name;
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(name, error);
+    return error ? name : resolved.string();
+  }
+  // Missing, or a link to a file not made yet: follow the links by hand.
+  std::filesystem::path path = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+    std::error_code error;
+    const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+    if (error) break;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return path.string();
+}
+
 // What keeps an existing file at name from being replaced by a report; empty
-// when nothing is there, or an empty file, or an earlier report.
+// when nothing is there, or an empty file, or an earlier report, or what is
+// written in place (a device, a pipe).
 std::string ExistingReportProblem(const std::string& name) {
   struct stat info {};
-  if (lstat(name.c_str(), &info) != 0) return {};
-  if (S_ISLNK(info.st_mode)) {
-    // The link itself is replaced; what it points at decides.
-    if (stat(name.c_str(), &info) != 0) return {};
-  }
-  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
-  if (info.st_size == 0) return {};
+  if (stat(name.c_str(), &info) != 0) return {};
+  if (S_ISDIR(info.st_mode)) return "it is a folder";
+  if (!S_ISREG(info.st_mode) || info.st_size == 0) return {};
   std::ifstream in(name, std::ios::binary);
   if (!in) return "it cannot be read to see whether it is an earlier report";
   const json earlier = json::parse(in, nullptr, false);
   if (earlier.is_object() && earlier.contains("schema") && earlier["schema"] == ReportSchema) return {};
-  return "the file there is not an earlier report of Ondrix";
+  return "the file there is not an earlier report of Ondrix; it is kept";
+}
+
+// Writes the text into what name opens (a terminal, a pipe, a device).
+bool WriteInPlace(const std::string& name, const std::string& text, int* error) {
+  // Not blocking on a FIFO that nobody reads: that is an error, not a hang.
+  const int fd = open(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *error = errno;
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const bool written = WriteAll(fd, text);
+  *error = errno;
+  return close(fd) == 0 && written;
 }
 
 }  // namespace
@@ -135,15 +172,20 @@ std::string ReportNameProblem(const std::string& reportFile, const std::vector<T
                               const std::string& folder, const TSettings& settings) {
   if (reportFile.empty() || reportFile == "-") return {};
   const auto refuse = [&](const std::string& why) { return "the report cannot be written at " + reportFile + ": " + why; };
+  const std::string target = ReportTarget(reportFile);
   for (const TFileItem& item : items) {
     const TOutputNames names = MakeOutputNames(folder, item.Name, settings);
-    if (SameFile(reportFile, names.SourceFileName)) return refuse("it is the source " + names.SourceFileName);
+    if (SameFile(target, names.SourceFileName)) return refuse("it is the source " + names.SourceFileName);
     for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) {
-      if (item.Selected && SameFile(reportFile, output)) return refuse("it is the output " + output + " of this batch");
+      if (item.Selected && SameFile(target, output)) return refuse("it is the output " + output + " of this batch");
     }
   }
-  const std::string existing = ExistingReportProblem(reportFile);
-  return existing.empty() ? existing : refuse(existing);
+  if (const std::string existing = ExistingReportProblem(target); !existing.empty()) return refuse(existing);
+  // Its folder is made now, so that one that cannot be made refuses the
+  // report before any source goes.
+  std::string why;
+  if (!CreateFolderOf(target, &why)) return refuse(why);
+  return {};
 }
 
 TBatchReport ReportOfStart(const TSettings& settings, const TCommandLine& commandLine,
@@ -180,24 +222,28 @@ bool WriteReportFile(const std::string& fileName, const std::string& text, std::
     if (!WriteAll(STDOUT_FILENO, text)) return fail(std::strerror(errno));
     return true;
   }
-  const TFolderAndName split = SplitAfterLastSlash(fileName);
-  std::string temporary = split.Folder + "." + split.Name + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  const std::string target = ReportTarget(fileName);
+  // Checked again at the end: whatever the batch left at that name since, a
+  // source or an output, is never replaced by a report.
+  if (const std::string existing = ExistingReportProblem(target); !existing.empty()) return fail(existing);
+  struct stat info {};
+  if (stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    int error = 0;
+    return WriteInPlace(target, text, &error) || fail(std::strerror(error));
+  }
+  std::string reason;
+  // The temporary's messages name the report's target: the reason alone.
+  const auto alone = [&target](const std::string& message) {
+    const std::string prefix = "writing " + target + " failed: ";
+    return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
+  };
+  const std::unique_ptr<TOutputFile> file = TOutputFile::Begin(target, &reason);
+  if (!file) return fail(alone(reason));
+  const int fd = open(file->TempName().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return fail(std::strerror(errno));
-  // A report is for reading: the usual permissions, not mkstemp's 0600.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+  const bool written = WriteAll(fd, text);
   const int saved = errno;
-  if (close(fd) != 0 || !written) {
-    unlink(temporary.c_str());
-    return fail(std::strerror(written ? errno : saved));
-  }
-  if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-    const int renameError = errno;
-    unlink(temporary.c_str());
-    return fail(std::strerror(renameError));
-  }
+  if (close(fd) != 0 || !written) return fail(std::strerror(written ? errno : saved));
+  if (!file->Commit(true, &reason)) return fail(alone(reason));
   return true;
 }

@@ -38,12 +38,18 @@ std::string BatchReportText(const TBatchReport& report);
 // Why the report may not be written at reportFile for a batch of these items
 // (below folder), or empty when it may: a report never takes the name of a
 // source or of an output of its own batch (the same path, or the same file
-// through another path), and replaces no file but an earlier report or an
-// empty file. "-" and "" are always free. Checked before the batch starts.
+// through a link or another path), and replaces no file but an earlier
+// report or an empty file. A missing folder for it is made here, so that one
+// that cannot be made refuses the report before the batch starts. "-" and ""
+// are always free.
 std::string ReportNameProblem(const std::string& reportFile, const std::vector<TFileItem>& items,
                               const std::string& folder, const TSettings& settings);
 
-// Writes the text whole: into a temporary file beside fileName that is then
-// renamed over it, so a reader never sees half a report; "-" writes it to
-// standard output. False with *why (naming the file) when it cannot be written.
+// Writes the text whole. Through a link, into the file the link leads to (the
+// link stays). A regular file is written under a temporary name beside it
+// (".NAME.ondrix-XXXXXX.part", as an output's) that is then renamed over it,
+// so a reader never sees half a report; what is no regular file (a terminal,
+// /dev/stdout on a pipe) is written in place; "-" is standard output. A file
+// there that is not an earlier report nor empty (a source, an output) is
+// kept. False with *why (naming the file) when it cannot be written.
 bool WriteReportFile(const std::string& fileName, const std::string& text, std::string* why);

@@ -155,19 +155,31 @@ bool TakeAsFile(const TCommandLine& commandLine, const std::string& argument,
   return true;
 }
 
-// An argument that is neither an option nor a regular file: an unknown slash
-// option ("/bogus": one slash, nothing there) is a warning, anything else a
-// file that cannot be compressed, with the reason.
+// An argument that is neither an option nor a regular file: a file that
+// cannot be compressed, with the reason ("No such file or directory", "is a
+// folder", ...).
 void RefuseArgument(const TCommandLine& commandLine, const std::string& argument,
                     TUnattendedOptions& options) {
-  const std::string why = WhyNotARegularFile(FromStartFolder(commandLine, argument).string());
-  const bool looksLikeOption = argument.size() > 1 && argument.front() == '/' &&
-                               argument.find('/', 1) == std::string::npos;
-  if (looksLikeOption && why == NoSuchFileText()) {
-    options.Warnings.push_back("unknown option " + argument + " ignored (ondrix --help lists the options)");
-  } else {
-    options.UnusableFiles.push_back({argument, why});
-  }
+  options.UnusableFiles.push_back({argument, WhyNotARegularFile(FromStartFolder(commandLine, argument).string())});
+}
+
+// Whether anything exists at the argument's path (a dangling link included).
+bool NamesAPath(const TCommandLine& commandLine, const std::string& argument) {
+  std::error_code error;
+  return fs::exists(fs::symlink_status(FromStartFolder(commandLine, argument), error));
+}
+
+// A slash option is written "/" and a word of letters (digits after the first,
+// for "/OutputMP3"), optionally "=" and a value ("/Delete", "/freq=2",
+// "/dest=/out/mp3"), or is "/?". Anything else that begins with "/"
+// ("/deleted_takes/old.wav", "/monologue/x.wav", "/take.wav") is a path.
+bool IsSlashOptionWord(const std::string& argument) {
+  if (argument == "/?") return true;
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (argument.size() < 2 || argument.front() != '/' || !letter(argument[1])) return false;
+  const std::size_t end = std::min(argument.find('='), argument.size());
+  return std::all_of(argument.begin() + 2, argument.begin() + static_cast<std::ptrdiff_t>(end),
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9'); });
 }
 
 }  // namespace
@@ -255,15 +267,19 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
       }
     }
     if (TakeAsFile(commandLine, argument, result)) continue;
-    if (endOfOptions) {
+    // A path that exists is a file, whatever it looks like.
+    if (endOfOptions || NamesAPath(commandLine, argument)) {
       RefuseArgument(commandLine, argument, result);
       continue;
     }
     if (argument.size() > 1 && argument.front() == '-') {
       throw ECommandLineError("unknown option " + argument + " (ondrix --help lists the options)");
     }
-    if (ApplySlashOptions(target, argument)) continue;
-    RefuseArgument(commandLine, argument, result);
+    if (!IsSlashOptionWord(argument)) {
+      RefuseArgument(commandLine, argument, result);
+    } else if (!ApplySlashOptions(target, argument)) {
+      result.Warnings.push_back("unknown option " + argument + " ignored (ondrix --help lists the options)");
+    }
   }
   CheckBitRate(settings, result);
   // Checked after the options, so that a wrong option alone is named as such.

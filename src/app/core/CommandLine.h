@@ -69,10 +69,14 @@ struct TUnattendedOptions {
 // "/DELETEALL" are /delete, but "/OutputMP3" and "/OutputBoth" only whole) and
 // read their numbers as the option table says (clamped); an unknown one is a
 // warning. The GNU spellings --mono, --freq=2, --dest=DIR, --dest DIR, ... are
-// the same options, matched whole. An argument that names an existing regular
-// file is never a slash option: it joins the selection when it lies in the
-// source folder, OtherFolderFiles otherwise. Any other argument that is no
-// option is an UnusableFile with its reason. A relative /dest= is taken from
+// the same options, matched whole. A slash option is "/" and a word of
+// letters (digits after the first: "/OutputMP3"), optionally followed by
+// "=value", or "/?"; anything else ("/deleted_takes/old.wav",
+// "/monologue/x.wav", "/take.wav") is a path.
+// An argument that names an existing path is never a slash option: a regular
+// file joins the selection when it lies in the source folder,
+// OtherFolderFiles otherwise. Any other argument that is no option (a path
+// that does not exist, a folder) is an UnusableFile with its reason. A relative /dest= is taken from
 // the folder the program was started in.
 TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& commandLine,
                                     const TFolderMover& moveFolder);

@@ -49,8 +49,36 @@ std::string RandomPart() {
   return text;
 }
 
+// Whether the open file begins as what Ondrix writes under a temporary name:
+// an MPEG Layer-3 WAVE file, a raw MP3 (its ID3v2 tag or a layer III frame),
+// or a batch report; or nothing yet, with Begin's marker. A file that holds
+// anything else (a user's own of that name) is never taken for a leftover.
+bool BeginsAsOndrixWrites(int fd) {
+  unsigned char head[40] = {};
+  ssize_t count = 0;
+  while (count < static_cast<ssize_t>(sizeof head)) {
+    const ssize_t got = pread(fd, head + count, sizeof head - static_cast<std::size_t>(count), count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    count += got;
+  }
+  struct stat info {};
+  // Empty (a run killed before its first write): ours only with the marker
+  // Begin sets, a sticky bit that no user's file has.
+  if (count == 0) return fstat(fd, &info) == 0 && info.st_size == 0 && (info.st_mode & S_ISVTX) != 0;
+  const auto starts = [&](std::size_t at, const char* text) {
+    const std::size_t length = std::strlen(text);
+    return static_cast<std::size_t>(count) >= at + length && std::memcmp(head + at, text, length) == 0;
+  };
+  if (starts(0, "RIFF") && starts(8, "WAVEfmt ") && count >= 22) return head[20] == 0x55 && head[21] == 0;
+  if (starts(0, "ID3")) return true;
+  if (count >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0 && ((head[1] >> 1) & 3) == 1) return true;
+  return starts(0, "{\n  \"schema\": \"ondrix-batch-report/");
+}
+
 // Removes the temporaries of one output that no live run holds: a run keeps
-// an flock on each of its temporaries, and the kernel drops it when the run dies.
+// an flock on each of its temporaries, and the kernel drops it when the run
+// dies. Only a file of the exact name form and of content Ondrix writes goes.
 void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) {
   const std::string prefix = TemporaryPrefix(leaf);
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
@@ -64,7 +92,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) 
     if (fd < 0) continue;
     struct stat opened {}, named {};
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+        BeginsAsOndrixWrites(fd) && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+        named.st_ino == opened.st_ino) {
       unlink(path.c_str());
     }
     close(fd);
@@ -113,6 +142,11 @@ bool ChecksumOf(int fd, unsigned char* block, unsigned long& sum) {
 
 }  // namespace
 
+void RemoveLeftTemporaries(const std::string& finalName) {
+  const TFolderAndName parts = SplitAfterLastSlash(finalName);
+  RemoveStaleTemporaries(parts.Folder, parts.Name);
+}
+
 bool IsTemporaryOutputName(const std::string& name) {
   const std::size_t suffix = std::strlen(kSuffix);
   if (name.size() < 1 + std::strlen(kMarker) + kRandomLength + suffix || name[0] != '.') return false;
@@ -126,7 +160,10 @@ std::unique_ptr<TOutputFile> TOutputFile::Begin(const std::string& finalName, st
   RemoveStaleTemporaries(parts.Folder, parts.Name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string tempName = parts.Folder + TemporaryPrefix(parts.Name) + RandomPart() + kSuffix;
-    const int fd = open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Made with the sticky bit, which marks the temporary as Ondrix's from its
+    // first moment until Commit gives it the usual permissions (Linux ignores
+    // the bit on a file).
+    const int fd = open(tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 01666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) {
       if (why != nullptr) *why = "writing " + finalName + " failed: " + SystemReason(errno);
@@ -222,6 +259,8 @@ bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool m
   if (fCommitted) return true;
   if (!IsThisFile(fTempName)) return fail("its temporary file " + fTempName + " was removed or replaced");
   if (durable && fFlushError != 0) return fail(SystemReason(fFlushError));
+  struct stat info {};
+  if (fstat(fFd, &info) == 0 && (info.st_mode & S_ISVTX) != 0) fchmod(fFd, info.st_mode & 0777);
   if (durable && fsync(fFd) != 0) return fail(SystemReason(errno));
   // A name found free stays free until the rename: another run's file that
   // took it meanwhile is never replaced. File systems without the flag rename plainly.

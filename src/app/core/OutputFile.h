@@ -6,7 +6,7 @@
 // O_NOFOLLOW: never through a link, never over an existing file) and holds an
 // flock on it for its whole life, so that another run can tell a live
 // temporary from one left by a killed run: Begin removes the unlocked
-// temporaries of the same output first. Until Commit, a file already at NAME
+// temporaries of the same output first (RemoveLeftTemporaries). Until Commit, a file already at NAME
 // stays untouched; an output that is destroyed without Commit takes its
 // temporary with it. The leading dot keeps temporaries out of a shell's "*"
 // and IsTemporaryOutputName keeps them out of the file list.
@@ -81,6 +81,14 @@ class TOutputFile {
   bool fCommitted = false;
   bool fNameTaken = false;
 };
+
+// Removes what a killed run left of the output finalName: its temporaries
+// that no live run holds, of the exact name form and with the content Ondrix
+// writes (an MPEG Layer-3 WAVE file, an MP3, a report), or empty with the
+// sticky bit that Begin sets on every temporary until Commit; a user's file
+// of such a name stays. Begin does this too; a batch calls it for
+// files it skips.
+void RemoveLeftTemporaries(const std::string& finalName);
 
 // Whether a file name has the form of an output's temporary.
 bool IsTemporaryOutputName(const std::string& name);

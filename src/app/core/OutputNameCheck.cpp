@@ -36,6 +36,17 @@ std::string KindText(const struct stat& info) {
   return "not a regular file";
 }
 
+// Why no file can have this name in its folder: a name longer than the
+// folder's file system takes (NAME_MAX bytes; a folder not made yet counts 255).
+std::string NameLengthProblem(const std::string& name) {
+  const TFolderAndName parts = SplitAfterLastSlash(name);
+  const long most = pathconf(parts.Folder.empty() ? "." : parts.Folder.c_str(), _PC_NAME_MAX);
+  const std::size_t limit = most > 0 ? static_cast<std::size_t>(most) : 255;
+  if (parts.Name.size() <= limit) return {};
+  return "its output name " + parts.Name + " is too long for its folder (" + std::to_string(parts.Name.size()) +
+         " bytes, at most " + std::to_string(limit) + ")";
+}
+
 }  // namespace
 
 std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const TReplaceRule& rule,
@@ -92,6 +103,12 @@ std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files)
     std::string& refusal = checks[i].Refusal;
     std::vector<std::string>& inTheWay = checks[i].InTheWay;
     const TReplaceRule rule{files[i].Source, files[i].ReplaceAny, true};
+    // Every output's name fits before any is written.
+    for (const TPlannedOutput& output : files[i].Outputs) {
+      refusal = NameLengthProblem(output.Name);
+      if (!refusal.empty()) break;
+    }
+    if (!refusal.empty()) continue;
     for (std::size_t k = 0; k < files[i].Outputs.size(); ++k) {
       const TPlannedOutput& output = files[i].Outputs[k];
       const std::string& key = outputKeys[i][k];

@@ -2,7 +2,9 @@
 // The output names of a whole selection, checked before the batch writes
 // anything.
 //
-// Two sources whose outputs would share a name, compared as the file system
+// A source with an output name longer than its folder takes is refused, so
+// that none of its outputs is put in place before another fails. Two sources
+// whose outputs would share a name, compared as the file system
 // of the destination folder compares names (NameComparison.h: letter case and
 // Unicode forms count unless that folder ignores them, and a folder still to
 // be made compares as the folder it is made in), are both named and the later

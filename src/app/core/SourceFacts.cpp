@@ -42,7 +42,10 @@ TSourceFacts ReadSourceFacts(const std::string& fileName) {
     TDSWaveStreamFactory factory;
     const std::unique_ptr<TDSStream> chain = factory.OpenRead(fileName);
     const std::int64_t bytes = chain ? chain->GetSize() : -1;
-    if (bytes >= 0 && blockAlign > 0) facts.Samples = bytes / blockAlign;
+    // A block of a block codec (ADPCM, GSM) holds many frames; a block of
+    // PCM, float or a one-byte-a-sample codec holds one.
+    const std::uint32_t perBlock = wave.SamplesPerBlock();
+    if (bytes >= 0 && blockAlign > 0) facts.Samples = bytes / blockAlign * (perBlock > 0 ? perBlock : 1);
   } catch (const std::exception&) {
     // What is known so far stands; the batch reports the file's own failure.
   }

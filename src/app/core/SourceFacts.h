@@ -20,6 +20,7 @@ struct TSourceFacts {
   std::int64_t SamplesAt(std::uint32_t rate) const;
 };
 
-// PCM and float sources: their data's frames; MPEG Layer-3 sources: the
+// PCM and float sources: their data's frames; ADPCM and GSM sources: their
+// whole blocks' frames (what they decode into); MPEG Layer-3 sources: the
 // sample length of their "fact" chunk (-1 without one).
 TSourceFacts ReadSourceFacts(const std::string& fileName);

@@ -9,6 +9,7 @@ TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFi
                              const std::string& sourceFolder) {
   TBatchSummary summary;
   summary.Interrupted = outcome.Interrupted;
+  summary.NotRemoved = static_cast<int>(outcome.NotRemoved.size());
   summary.Destination = settings.SameDestinationDir ? sourceFolder : settings.OutDir;
   const auto count = [&summary](const TFileRecord& file) {
     switch (file.Status) {
@@ -53,6 +54,8 @@ std::string CountsText(const TBatchSummary& summary) {
   std::string text = std::to_string(summary.Compressed) + " compressed, " + std::to_string(summary.Copied) +
                      " copied, " + std::to_string(summary.Skipped) + " skipped, " +
                      std::to_string(summary.Failed) + " failed";
+  if (summary.NotRemoved > 0)
+    text += ", " + std::to_string(summary.NotRemoved) + (summary.NotRemoved == 1 ? " source" : " sources") + " not removed";
   if (!summary.Interrupted) return text;
   text += ", interrupted";
   std::string stopped;
@@ -71,5 +74,5 @@ std::string NoticeText(const TBatchSummary& summary) {
 
 int ExitStatusOf(const TBatchSummary& summary) {
   if (summary.Interrupted) return ExitInterrupted;
-  return summary.Failed > 0 ? ExitFileFailed : ExitCompressed;
+  return summary.Failed > 0 || summary.NotRemoved > 0 ? ExitFileFailed : ExitCompressed;
 }

@@ -19,6 +19,7 @@ struct TBatchSummary {
   bool Interrupted = false;
   int CutShort = 0;    // files an interruption stopped on the way
   int NotStarted = 0;  // selected files an interruption kept from starting
+  int NotRemoved = 0;  // compressed sources that were to be deleted or trashed and are still there
   std::vector<TFileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
   std::vector<std::string> Notes;    // warnings met on the way ("Can't Del ...")
   std::string Destination;           // the folder the outputs went to
@@ -31,7 +32,8 @@ TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFi
                              const std::vector<std::string>& selected, const TSettings& settings,
                              const std::string& sourceFolder);
 
-// "3 compressed, 1 copied, 2 skipped, 1 failed", then ", interrupted" when it
+// "3 compressed, 1 copied, 2 skipped, 1 failed" (", 1 source not removed"
+// when one could not go), then ", interrupted" when it
 // was, with what it stopped (": 1 cut short, 4 not started").
 std::string CountsText(const TBatchSummary& summary);
 

@@ -154,10 +154,11 @@ TEST(ArchiveBatch, TheReportOfEveryKindOfEnd) {
   ASSERT_EQ(RunOndrix(work.Path(), {work / "made/old.wav"}).status, 0);
   fs::rename(work / "made/old!.wav", work / "old.wav");
 
+  // The report's missing folder is made; a second run replaces the first report.
   const TRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--report=reports/run.json", "--dest=out"});
   EXPECT_EQ(run.status, 1) << run.err;
-  EXPECT_TRUE(Contains(run.err, "cannot write the report")) << run.err;  // its folder is missing
-  fs::create_directory(work / "reports");
+  EXPECT_FALSE(Contains(run.err, "cannot write the report")) << run.err;
+  ASSERT_TRUE(fs::exists(work / "reports/run.json"));
   ASSERT_EQ(RunOndrix(work.Path(), {"*.wav", "--outputboth", "--report=reports/run.json", "--dest=out"}).status, 1);
   const json report = ReadJson(work / "reports/run.json");
   EXPECT_EQ(report["schema"], "ondrix-batch-report/1");

@@ -348,8 +348,9 @@ TEST(TerminalBatch, ASourceThatCannotBeDeletedIsNamedWithTheReason) {
     ~TMutableAgain() { (void)std::system(("chattr -i " + ShellQuote(folder)).c_str()); }
   } mutableAgain{folder};
   const TRun run = RunOndrix(work.Path(), {"in/song.wav", "/delete", "--dest=out"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 1) << run.err;  // the source was to go
   EXPECT_TRUE(Contains(run.err, "Can't Del " + work / "in/song.wav" + ": Operation not permitted")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 of 1 files compressed at 128 kbit/s, 1 source not deleted")) << run.err;
   EXPECT_TRUE(fs::exists(work / "in/song.wav"));
   ExpectTone(DataChunk(work / "out/song.wav"), 0.5, 44100, 2);
 }

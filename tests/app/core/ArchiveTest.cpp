@@ -253,7 +253,7 @@ TEST(BatchReport, EveryFieldOfEveryStatus) {
 
 TEST(BatchReport, WrittenWholeInPlaceOfTheOldOne) {
   TTempFolder folder;
-  folder.Write("run.json", "old");
+  folder.Write("run.json", std::string("{\"schema\": \"") + ReportSchema + "\"}");
   std::string why;
   ASSERT_TRUE(WriteReportFile(folder / "run.json", "{}\n", &why)) << why;
   EXPECT_EQ(folder.Read("run.json"), "{}\n");
@@ -263,6 +263,15 @@ TEST(BatchReport, WrittenWholeInPlaceOfTheOldOne) {
   struct stat info {};
   ASSERT_EQ(stat((folder / "run.json").c_str(), &info), 0);
   EXPECT_NE(info.st_mode & S_IRGRP, 0u) << "readable like any file the user writes";
+
+  // A file that is no earlier report (a source, an output) is never replaced, through a link neither.
+  folder.Write("song.wav", "RIFF audio");
+  fs::create_symlink("song.wav", folder / "link.json");
+  for (const char* name : {"song.wav", "link.json"}) {
+    EXPECT_FALSE(WriteReportFile(folder / name, "{}\n", &why)) << name;
+    EXPECT_NE(why.find("not an earlier report"), std::string::npos) << why;
+  }
+  EXPECT_EQ(folder.Read("song.wav"), "RIFF audio");
 
   EXPECT_FALSE(WriteReportFile(folder / "missing/run.json", "{}\n", &why));
   EXPECT_NE(why.find(folder / "missing/run.json"), std::string::npos) << why;

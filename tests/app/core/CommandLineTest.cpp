@@ -217,12 +217,13 @@ TEST(CommandLine, ANamedSourceIsNeeded) {
 }
 
 TEST(CommandLine, UnknownSlashOptionsAreNamedInWarnings) {
-  const TApplied a = Apply({"/bogus", "/mono", "/x=1"});
+  const TApplied a = Apply({"/bogus", "/mono", "/x=1", "/?"});
   EXPECT_EQ(a.error, "");
   EXPECT_FALSE(a.settings.Stereo);
-  ASSERT_EQ(a.options.Warnings.size(), 2u);
+  ASSERT_EQ(a.options.Warnings.size(), 3u);
   EXPECT_EQ(a.options.Warnings[0].rfind("unknown option /bogus ignored", 0), 0u) << a.options.Warnings[0];
   EXPECT_EQ(a.options.Warnings[1].rfind("unknown option /x=1 ignored", 0), 0u) << a.options.Warnings[1];
+  EXPECT_EQ(a.options.Warnings[2].rfind("unknown option /? ignored", 0), 0u) << a.options.Warnings[2];
   EXPECT_TRUE(a.options.UnusableFiles.empty());
 }
 
@@ -291,6 +292,51 @@ TEST(CommandLine, AFileIsNeverTakenAsAnOption) {
   TApplied a = Apply({source}, music / "*.wav");
   EXPECT_FALSE(a.settings.DeleteAfterCompress);
   EXPECT_EQ(a.options.ExtraNames, std::vector<std::string>{"deleted.wav"});
+}
+
+// A slash word is an option only as "/" and letters, optionally with
+// "=value"; any other slash argument is a path, and one that does not exist
+// is named as no such file, never matched on its first letters.
+TEST(CommandLine, PathsThatBeginLikeOptionsAreFiles) {
+  TTempFolder music;
+  music.Write("a.wav", "x");
+  const std::string folder = music.Path().string();
+  struct Case {
+    std::string argument;
+    std::string reason;  // "" for an option
+    bool del = false, stereo = true;
+  };
+  const std::vector<Case> cases = {
+      {"/deleted_takes/old.wav", "No such file or directory"},
+      {"/delete/old.wav", "No such file or directory"},
+      {"/monologue/x.wav", "No such file or directory"},
+      {"/mono-2", "No such file or directory"},
+      {"/2mono", "No such file or directory"},
+      {"/trash.wav", "No such file or directory"},
+      {"/Delete", "", true},
+      {"/DELETEALL", "", true},
+      {"/monologue", "", false, false},  // letters alone: matched on its first letters as before
+      {"/freq=2", ""},
+      {"/dest=/out/with/slashes", ""},
+      // An existing path is a file, however it is spelled.
+      {folder, "is a folder"},
+      {"/", "is a folder"},
+      {"/dev", "is a folder"},
+  };
+  for (const Case& c : cases) {
+    const TApplied a = Apply({c.argument}, music / "a.wav");
+    EXPECT_EQ(a.error, "") << c.argument;
+    EXPECT_EQ(a.settings.DeleteAfterCompress, c.del) << c.argument;
+    EXPECT_EQ(a.settings.Stereo, c.stereo) << c.argument;
+    EXPECT_TRUE(a.options.Warnings.empty()) << c.argument;
+    if (c.reason.empty()) {
+      EXPECT_TRUE(a.options.UnusableFiles.empty()) << c.argument;
+      continue;
+    }
+    ASSERT_EQ(a.options.UnusableFiles.size(), 1u) << c.argument;
+    EXPECT_EQ(a.options.UnusableFiles[0].Name, c.argument);
+    EXPECT_EQ(a.options.UnusableFiles[0].Reason, c.reason) << c.argument;
+  }
 }
 
 TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched) {

@@ -72,9 +72,12 @@ TEST(OutputFile, AnOutputNeverCommittedLeavesNothing) {
 // output removes them, but never one that a live run holds, nor another output's.
 TEST(OutputFile, TemporariesOfAKilledRunGoWithTheNextRun) {
   TTempFolder folder;
-  folder.Write(".a!.wav.ondrix-killed.part", "left by a killed run");
-  folder.Write(".a!.wav.ondrix-living.part", "a live run's");
-  folder.Write(".b!.wav.ondrix-killed.part", "another output's");
+  // What a killed run leaves begins as an MPEG Layer-3 WAVE file.
+  const std::string started("RIFF\0\0\0\0WAVEfmt \x1e\0\0\0\x55\0\x02\0", 24);
+  folder.Write(".a!.wav.ondrix-killed.part", started + "left by a killed run");
+  folder.Write(".a!.wav.ondrix-living.part", started + "a live run's");
+  folder.Write(".b!.wav.ondrix-killed.part", started + "another output's");
+  folder.Write(".a!.wav.ondrix-users.part", "a user's own file of that name");
   const int live = open((folder / ".a!.wav.ondrix-living.part").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
   std::string why;
@@ -83,6 +86,7 @@ TEST(OutputFile, TemporariesOfAKilledRunGoWithTheNextRun) {
   EXPECT_FALSE(fs::exists(folder / ".a!.wav.ondrix-killed.part"));
   EXPECT_TRUE(fs::exists(folder / ".a!.wav.ondrix-living.part"));
   EXPECT_TRUE(fs::exists(folder / ".b!.wav.ondrix-killed.part"));
+  EXPECT_TRUE(fs::exists(folder / ".a!.wav.ondrix-users.part"));
   close(live);
 }
 

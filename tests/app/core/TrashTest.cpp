@@ -1,5 +1,6 @@
 #include "app/core/Trash.h"
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 
 #include "TempFolder.h"
@@ -41,6 +43,47 @@ TEST(Trash, MovesFilesIntoTheHomeTrashWithTheirInformation) {
   }
   EXPECT_TRUE(fs::exists(folder / "data/Trash/info/my song%.wav.2.trashinfo"));
   EXPECT_EQ(fs::status(folder / "data/Trash").permissions() & fs::perms::all, fs::perms::owner_all);
+}
+
+// Killed runs leave a trash information file whose file never arrived
+// beside its pending name: the next move into that trash removes it. Another
+// program's information, one whose file did arrive, and a live run's stay.
+TEST(Trash, InformationLeftByAKilledRunWithoutItsFileIsRemoved) {
+  TTempFolder folder;
+  ASSERT_EQ(setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1), 0);
+  fs::create_directories(folder / "data/Trash/files");
+  fs::create_directories(folder / "data/Trash/info");
+  const std::string info = folder / "data/Trash/info/";
+  const auto leave = [&](const std::string& name, const std::string& pending) {
+    folder.Write("data/Trash/info/" + name + ".trashinfo", "[Trash Info]\nPath=/music/" + name + "\n");
+    if (!pending.empty()) fs::create_hard_link(info + name + ".trashinfo", info + pending);
+  };
+  leave("killed.wav", ".ondrix-pending-aaaaaa");    // killed before the move
+  leave("moved.wav", ".ondrix-pending-bbbbbb");     // killed after it
+  folder.Write("data/Trash/files/moved.wav", "audio");
+  leave("living.wav", ".ondrix-pending-cccccc");    // another run's, still moving
+  leave("foreign.wav", "");                         // another program's
+  const int live = open((info + ".ondrix-pending-cccccc").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+  fs::create_directories(folder / "music");
+  folder.Write("music/new.wav", "new");
+  std::string why;
+  ASSERT_TRUE(MoveToTrash(folder / "music/new.wav", &why)) << why;
+  close(live);
+  EXPECT_FALSE(fs::exists(info + "killed.wav.trashinfo"));
+  EXPECT_FALSE(fs::exists(info + ".ondrix-pending-aaaaaa"));
+  EXPECT_TRUE(fs::exists(info + "moved.wav.trashinfo"));
+  EXPECT_FALSE(fs::exists(info + ".ondrix-pending-bbbbbb"));
+  EXPECT_TRUE(fs::exists(info + "living.wav.trashinfo"));
+  EXPECT_TRUE(fs::exists(info + ".ondrix-pending-cccccc"));
+  EXPECT_TRUE(fs::exists(info + "foreign.wav.trashinfo"));
+  // The move itself leaves its information and no pending name.
+  EXPECT_EQ(folder.Read("data/Trash/files/new.wav"), "new");
+  EXPECT_EQ(fs::hard_link_count(info + "new.wav.trashinfo"), 1u);
+  std::size_t pending = 0;
+  for (const auto& entry : fs::directory_iterator(info)) pending += entry.path().filename().string().rfind(".ondrix-pending-", 0) == 0;
+  EXPECT_EQ(pending, 1u);  // the live run's
 }
 
 TEST(Trash, AMissingFileIsNamedAndNothingIsLeft) {

@@ -427,7 +427,7 @@ class TestProgressBatch : public QObject {
     QVERIFY(notices.isEmpty());  // the user is at the windows
     TSummaryForm& summary = *b.Run->Form1->SummaryForm;
     QVERIFY(summary.isVisible());
-    QCOMPARE(summary.CountsLabel->text(), QString("2 compressed, 0 copied, 0 skipped, 1 failed"));
+    QCOMPARE(summary.CountsLabel->text(), QString("2 compressed, 0 copied, 0 skipped, 1 failed, 2 sources not removed"));
     QCOMPARE(summary.FileList->topLevelItemCount(), 3);
     const QTreeWidgetItem* failed = summary.FileList->topLevelItem(0);
     QCOMPARE(failed->text(0), QString("failed"));
