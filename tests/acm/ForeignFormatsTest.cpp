@@ -98,12 +98,23 @@ TEST_P(ForeignFormats, CompressToTheSamplesOtherReadersDecode)
                                 out = dir / "in!.wav";
     ASSERT_TRUE(Shell("sox -n -r 8000 -c 1 -b 16 '" + tone8k.string() + "' synth 2.5 sine 440 gain -6"));
     ASSERT_TRUE(Shell("sox -n -r 48000 -c 2 -b 24 '" + tone48k.string() + "' synth 2.5 sine 440 gain -6"));
-    std::string make = f.Make;
-    for (auto [from, to] : {std::pair<std::string, std::string>{"TONE48", tone48k.string()},
-                            {"TONE", tone8k.string()}, {"IN", in.string()}})
-        // Searched on after each replacement: a temporary folder's name may hold "IN".
-        for (std::size_t at = 0; (at = make.find(from, at)) != std::string::npos; at += to.size() + 2)
-            make.replace(at, from.size(), "'" + to + "'");
+    // The placeholders replaced in one pass from left to right, so that a
+    // temporary folder's name holding "IN" or "TONE" is never replaced again.
+    const std::pair<std::string, std::string> placeholders[] = {
+        {"TONE48", tone48k.string()}, {"TONE", tone8k.string()}, {"IN", in.string()}};
+    std::string make;
+    for (std::size_t at = 0; at < f.Make.size();) {
+        bool replaced = false;
+        for (const auto& [from, to] : placeholders)
+            if (f.Make.compare(at, from.size(), from) == 0) {
+                make += "'" + to + "'";
+                at += from.size();
+                replaced = true;
+                break;
+            }
+        if (!replaced)
+            make += f.Make[at++];
+    }
     ASSERT_TRUE(Shell(make)) << make;
 
     if (!f.Description.empty()) {
