@@ -17,6 +17,7 @@
 // figures. No lock: one thread at a time (the chain's user, or the copy
 // thread of a thread stream above it).
 
+#include <string>
 #include <cstdint>
 #include <memory>
 
@@ -51,6 +52,7 @@ struct TDSACMConversionParts {
 
 class TDSACMConversionStream : public TDSStream {
 public:
+    std::string ClassName() const override { return "TDSACMConversionStream"; }
     // Takes the parts, which must be complete with a prepared header.
     explicit TDSACMConversionStream(TDSACMConversionParts Parts);
     ~TDSACMConversionStream() override;

@@ -18,6 +18,7 @@ class TDSWaveStreamFormat;
 
 class TDSStreamFactory : public TDSObject {
 public:
+    std::string ClassName() const override { return "TDSStreamFactory"; }
     // The WAVE file to open or create, by name...
     explicit TDSStreamFactory(std::string FileName);
     // ...or held by a stream, which is borrowed and must outlive the chain.
@@ -63,6 +64,7 @@ private:
 // Builds read chains: its thread stream reads the chain ahead.
 class TDSReadStreamFactory final : public TDSStreamFactory {
 public:
+    std::string ClassName() const override { return "TDSReadStreamFactory"; }
     using TDSStreamFactory::TDSStreamFactory;
     std::unique_ptr<TDSStream> CreateThreadStream(TDSStream& Stream, std::int64_t Size) override;
 };
@@ -70,6 +72,7 @@ public:
 // Builds write chains: its thread stream writes behind the chain's user.
 class TDSWriteStreamFactory final : public TDSStreamFactory {
 public:
+    std::string ClassName() const override { return "TDSWriteStreamFactory"; }
     using TDSStreamFactory::TDSStreamFactory;
     std::unique_ptr<TDSStream> CreateThreadStream(TDSStream& Stream, std::int64_t Size) override;
 };

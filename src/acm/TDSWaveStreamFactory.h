@@ -30,6 +30,7 @@ class TDSWaveStreamFormat;
 
 class TDSWaveStreamFactory : public TDSObject {
 public:
+    std::string ClassName() const override { return "TDSWaveStreamFactory"; }
     TDSWaveStreamFactory();
     ~TDSWaveStreamFactory() override;
 

@@ -5,6 +5,7 @@
 // accepts targets past its end, where reads give 0 and writes extend it).
 // The TStream is borrowed or owned, as the constructor says.
 
+#include <string>
 #include <memory>
 
 #include "stream/TDSStream.h"
@@ -12,6 +13,7 @@
 
 class TDSByteStream : public TDSStream {
 public:
+    std::string ClassName() const override { return "TDSByteStream"; }
     // Borrows Target, which must outlive this stream.
     explicit TDSByteStream(TStream& Target);
     explicit TDSByteStream(std::unique_ptr<TStream> Target);

@@ -12,6 +12,7 @@
 
 class TDSChildStream : public TDSStream {
 public:
+    std::string ClassName() const override { return "TDSChildStream"; }
     // Window: byte offsets in Parent; the position starts at 0.
     TDSChildStream(TDSStream& Parent, const TDSRange& Window);
 

@@ -5,6 +5,7 @@
 // links and destroys them from the outermost down, so a link that writes its
 // last bytes while it is destroyed still has the links beneath it.
 
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 class TDSCombinedStream : public TDSStream {
 public:
+    std::string ClassName() const override { return "TDSCombinedStream"; }
     // Takes every link; an empty list or a missing link raises EDSError.
     explicit TDSCombinedStream(std::vector<std::unique_ptr<TDSStream>> Links);
     ~TDSCombinedStream() override;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "stream/ClassName.h"
 #include "stream/EDSError.h"
 #include "stream/HDSMemory.h"
 #include "stream/TDSStream.h"
@@ -22,7 +21,7 @@ TDSFIFO::~TDSFIFO()
 
 std::string TDSFIFO::ClassName() const
 {
-    return ClassNameOf(*this);
+    return "TDSFIFO";
 }
 
 TDSRing TDSFIFO::GetFreeRing()

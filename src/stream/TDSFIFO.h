@@ -53,6 +53,7 @@ public:
     TDSRing GetFreeRing();
     TDSRing GetDataRing();
 
+    // "TDSFIFO", for the message of Consumed(0).
     std::string ClassName() const;
 
 private:

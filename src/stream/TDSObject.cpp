@@ -1,8 +1,6 @@
 #include "stream/TDSObject.h"
 
-#include "stream/ClassName.h"
-
 std::string TDSObject::ClassName() const
 {
-    return ClassNameOf(*this);
+    return "TDSObject";
 }

@@ -1,6 +1,10 @@
 #pragma once
 // Root of the library's streams, file wrappers and factories: not copyable,
 // destroyed through the base, and able to name its own class.
+//
+// A class's name is written in the class itself (each class of the library
+// states it), never taken from the compiler, so that the messages that name
+// a class keep their words whatever the class is called in the code.
 
 #include <string>
 
@@ -11,6 +15,7 @@ public:
     TDSObject(const TDSObject&) = delete;
     TDSObject& operator=(const TDSObject&) = delete;
 
-    // The name of the object's dynamic class, such as "TDSCombinedStream".
-    std::string ClassName() const;
+    // The name of the object's class in messages, such as "TDSCombinedStream";
+    // a class that does not state one answers with its nearest base's.
+    virtual std::string ClassName() const;
 };

@@ -1,6 +1,5 @@
 #include "stream/TDSPersistent.h"
 
-#include "stream/ClassName.h"
 #include "stream/EConvertError.h"
 
 void TDSPersistent::Assign(const TDSPersistent* Source)
@@ -19,7 +18,7 @@ std::unique_ptr<TDSPersistent> TDSPersistent::Clone() const
 
 std::string TDSPersistent::ClassName() const
 {
-    return ClassNameOf(*this);
+    return "TDSPersistent";
 }
 
 void TDSPersistent::AssignTo(TDSPersistent& Dest) const

@@ -24,7 +24,9 @@ public:
     virtual std::unique_ptr<TDSPersistent> Create() const = 0;
     std::unique_ptr<TDSPersistent> Clone() const;
 
-    std::string ClassName() const;
+    // The name of the object's class in messages, such as "TDSWaveFormat";
+    // a class that does not state one answers with its nearest base's.
+    virtual std::string ClassName() const;
 
 protected:
     // Copies this object into Dest, for a Dest whose class does not know this

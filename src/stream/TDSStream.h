@@ -26,6 +26,7 @@ class TStreamStream;
 
 class TDSStream : public TDSObject {
 public:
+    std::string ClassName() const override { return "TDSStream"; }
     TDSStream();
     ~TDSStream() override;
 

@@ -29,6 +29,7 @@
 
 class TDSThreadStream : public TDSStream {
 public:
+    std::string ClassName() const override { return "TDSThreadStream"; }
     // Size: the FIFO's capacity in bytes, at least 1024.
     static std::unique_ptr<TDSThreadStream> CreateReader(TDSStream& Stream, std::int64_t Size);
     static std::unique_ptr<TDSThreadStream> CreateWriter(TDSStream& Stream, std::int64_t Size);

@@ -27,6 +27,7 @@ inline constexpr TDSMMIOMode omReadWrite = 1 << 2;  // read and write an existin
 
 class TDSMMIO : public TDSObject {
  public:
+  std::string ClassName() const override { return "TDSMMIO"; }
   explicit TDSMMIO(std::unique_ptr<TDSMMIOFile> Handle);
   // Closes the file when Close was not called; a failure then goes unreported.
   ~TDSMMIO() override;

@@ -14,6 +14,7 @@
 
 class TDSMMIOStream : public TDSStream {
  public:
+  std::string ClassName() const override { return "TDSMMIOStream"; }
   // Borrows MMIO, which must outlive the stream.
   explicit TDSMMIOStream(TDSMMIO& MMIO);
   // Owns MMIO and destroys it (closing the file) with itself.

@@ -43,6 +43,7 @@
 
 class TDSMMIOWaveStream : public TDSStream {
  public:
+  std::string ClassName() const override { return "TDSMMIOWaveStream"; }
   // Takes the file stream and both chunks; copies Format (a
   // TDSWaveStreamFormat or a complete TDSWaveFormat).
   TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, std::unique_ptr<TDSRiffChunk> RiffChunk,

@@ -10,6 +10,7 @@
 
 class TDSWaveFact : public TDSPersistent {
  public:
+  std::string ClassName() const override { return "TDSWaveFact"; }
   TDSWaveFact() = default;
   explicit TDSWaveFact(std::uint32_t SampleLength) : fSampleLength(SampleLength) {}
   std::unique_ptr<TDSPersistent> Create() const override;

@@ -33,6 +33,7 @@ inline constexpr TDSWaveFormatFields wfAllFields = 0x7F;
 
 class TDSWaveFormat : public TDSFormat {
  public:
+  std::string ClassName() const override { return "TDSWaveFormat"; }
   // The fixed part as the system counts it: 18 standard bytes and two trailing ones.
   static constexpr std::int32_t MinimumSize = 20;
   // The largest record any "fmt " chunk can describe: 18 bytes, 65535 extra bytes, 2 trailing.

@@ -12,6 +12,7 @@
 
 class TDSWaveStreamFormat : public TDSFormat {
  public:
+  std::string ClassName() const override { return "TDSWaveStreamFormat"; }
   TDSWaveStreamFormat();
   ~TDSWaveStreamFormat() override;
   std::unique_ptr<TDSPersistent> Create() const override;

@@ -345,12 +345,14 @@ TEST(FileStream, WritesReadsAndReportsFailures)
 class TOther : public TDSFormat {
 public:
     std::unique_ptr<TDSPersistent> Create() const override { return std::make_unique<TOther>(); }
+    std::string ClassName() const override { return "TOther"; }
     int Value = 7;
 };
 
 class TSample : public TDSFormat {
 public:
     std::unique_ptr<TDSPersistent> Create() const override { return std::make_unique<TSample>(); }
+    std::string ClassName() const override { return "TSample"; }
     void Assign(const TDSPersistent* Source) override
     {
         if (auto* sample = dynamic_cast<const TSample*>(Source)) {

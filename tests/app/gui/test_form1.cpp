@@ -94,7 +94,8 @@ class TestForm1 : public QObject {
     TForm1& form = *run.Form1;
     auto* control = form.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
-    QCOMPARE(QString(control->metaObject()->className()), kind);
+    // The class without its namespace.
+    QCOMPARE(QString(control->metaObject()->className()).section("::", -1), kind);
     QCOMPARE(control->toolTip(), hint);
     if (auto* button = qobject_cast<QPushButton*>(control)) {
       QCOMPARE(ShownText(button->text()), text);
