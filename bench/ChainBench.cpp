@@ -23,10 +23,14 @@
 #include "BenchAudio.h"
 #include "BenchWave.h"
 #include "Stopwatch.h"
-#include "acm/HDSWaveStreamFactory.h"
-#include "acm/TDSWaveStreamFactory.h"
+#include "convert/HDSWaveStreamFactory.h"
+#include "convert/TDSWaveStreamFactory.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
+
+using namespace ondrix::convert;
+using namespace ondrix::stream;
+using namespace ondrix::wave;
 
 namespace {
 

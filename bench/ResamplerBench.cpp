@@ -18,6 +18,8 @@
 #include "Stopwatch.h"
 #include "codecs/Resampler.h"
 
+using namespace ondrix::codecs;
+
 namespace {
 
 constexpr std::uint32_t kSourceRate = 48000;

@@ -29,6 +29,10 @@
 #include "app/core/OutputVerifier.h"
 #include "wave/TDSWaveFormat.h"
 
+using namespace ondrix::app;
+using namespace ondrix::cli;
+using namespace ondrix::wave;
+
 namespace fs = std::filesystem;
 
 namespace {

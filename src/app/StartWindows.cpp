@@ -7,16 +7,20 @@
 #include "app/gui/WindowsModule.h"
 #include "modules/ProgramModules.h"
 
+namespace ondrix::app {
+
 int StartWindows(int argc, char** argv) {
   std::string why;
-  void* module = OpenProgramModule(WindowsModuleFileName, why);
-  void* entry = module != nullptr ? ProgramModuleSymbol(module, WindowsModuleEntryName, why) : nullptr;
+  void* module = modules::OpenProgramModule(WindowsModuleFileName, why);
+  void* entry = module != nullptr ? modules::ProgramModuleSymbol(module, WindowsModuleEntryName, why) : nullptr;
   if (entry == nullptr) {
     std::fprintf(stderr,
                  "ondrix: the windows cannot be opened (%s); compress from the command line with "
                  "--headless, see ondrix --help\n",
-                 PrintableText(why).c_str());
-    return ExitBadStart;
+                 cli::PrintableText(why).c_str());
+    return cli::ExitBadStart;
   }
   return reinterpret_cast<TWindowsModuleEntry>(entry)(argc, argv);
 }
+
+}  // namespace ondrix::app

@@ -9,6 +9,9 @@
 #include "app/cli/TerminalFrontEnd.h"
 #include "version.h"
 
+using namespace ondrix::app;
+using namespace ondrix::cli;
+
 int main(int argc, char** argv) {
   // Under a file-size limit (ulimit -f) a write past it then fails with
   // "File too large", which the batch reports, keeping the source, instead

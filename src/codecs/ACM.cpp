@@ -11,6 +11,8 @@
 #include "codecs/FormatLimits.h"
 #include "codecs/FormatRecord.h"
 
+using namespace ondrix::codecs;
+
 struct ACMStreamInstance {
   std::unique_ptr<DriverStream> conversion;
   uint32_t serial;

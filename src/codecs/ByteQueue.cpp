@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace ondrix::codecs {
+
 uint8_t* ByteQueue::reserve(size_t n) {
   if (fHead == fTail) fHead = fTail = 0;
   if (fBytes.size() - fTail < n) {
@@ -32,3 +34,5 @@ size_t ByteQueue::takeInto(uint8_t* out, size_t capacity) {
   if (fHead == fTail) fHead = fTail = 0;
   return n;
 }
+
+}  // namespace ondrix::codecs

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ondrix::codecs {
+
 class ByteQueue {
  public:
   // Room for n more bytes after the queued ones, valid until the next call;
@@ -26,3 +28,5 @@ class ByteQueue {
   size_t fHead = 0;
   size_t fTail = 0;
 };
+
+}  // namespace ondrix::codecs

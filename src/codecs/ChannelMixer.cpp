@@ -2,6 +2,8 @@
 
 #include <bit>
 
+namespace ondrix::codecs {
+
 namespace {
 
 constexpr uint32_t kFrontLeft = 0x1, kFrontRight = 0x2, kLowFrequency = 0x8;
@@ -92,3 +94,5 @@ void ChannelMixer::mix(const float* in, size_t frames, float* out) const {
     }
   }
 }
+
+}  // namespace ondrix::codecs

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ondrix::codecs {
+
 class ChannelMixer {
  public:
   ChannelMixer(unsigned inChannels, uint32_t channelMask, unsigned outChannels);
@@ -21,3 +23,5 @@ class ChannelMixer {
   unsigned fOut;
   std::vector<float> fGains;  // fOut rows of fIn gains; empty when out equals in
 };
+
+}  // namespace ondrix::codecs

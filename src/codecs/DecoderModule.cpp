@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+namespace ondrix::codecs {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -89,3 +91,5 @@ const Loaded& loaded() {
 const OndrixDecoderModule* decoderModule() { return loaded().module; }
 
 const std::string& decoderModuleFailure() { return loaded().failure; }
+
+}  // namespace ondrix::codecs

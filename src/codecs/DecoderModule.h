@@ -12,8 +12,12 @@
 
 #include "codecs/DecoderModuleApi.h"
 
+namespace ondrix::codecs {
+
 // The module, or null when it cannot be loaded.
 const OndrixDecoderModule* decoderModule();
 
 // Why decoderModule() gives null: what was looked for and what failed.
 const std::string& decoderModuleFailure();
+
+}  // namespace ondrix::codecs

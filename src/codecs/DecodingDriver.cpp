@@ -5,6 +5,8 @@
 #include "codecs/FormatText.h"
 #include "codecs/ModuleDecoding.h"
 
+namespace ondrix::codecs {
+
 namespace {
 
 // Formats no other driver reads: the only ones worth loading the module for.
@@ -65,3 +67,5 @@ std::unique_ptr<DriverStream> DecodingDriver::open(const FormatRecord& source, c
   if (!info) return nullptr;
   return ModuleDecoding::create(*decoderModule(), source, *info);
 }
+
+}  // namespace ondrix::codecs

@@ -7,6 +7,8 @@
 
 #include "codecs/Driver.h"
 
+namespace ondrix::codecs {
+
 class DecodingDriver final : public Driver {
  public:
   uint32_t support() const override;
@@ -17,3 +19,5 @@ class DecodingDriver final : public Driver {
   std::unique_ptr<DriverStream> open(const FormatRecord& source, const FormatRecord& destination,
                                      bool nonRealTime) const override;
 };
+
+}  // namespace ondrix::codecs

@@ -11,6 +11,8 @@
 #include "codecs/DriverStream.h"
 #include "codecs/FormatRecord.h"
 
+namespace ondrix::codecs {
+
 class Driver {
  public:
   virtual ~Driver() = default;
@@ -33,3 +35,5 @@ class Driver {
                                              const FormatRecord& destination,
                                              bool nonRealTime) const = 0;
 };
+
+}  // namespace ondrix::codecs

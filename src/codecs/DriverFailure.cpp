@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace ondrix::codecs {
+
 namespace {
 thread_local std::string tFailure;
 }
@@ -9,3 +11,5 @@ thread_local std::string tFailure;
 void setDriverFailure(std::string reason) { tFailure = std::move(reason); }
 
 std::string takeDriverFailure() { return std::exchange(tFailure, std::string()); }
+
+}  // namespace ondrix::codecs

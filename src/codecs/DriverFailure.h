@@ -6,6 +6,10 @@
 
 #include <string>
 
+namespace ondrix::codecs {
+
 void setDriverFailure(std::string reason);
 // The reason, once: reading it clears it. Empty when none was given.
 std::string takeDriverFailure();
+
+}  // namespace ondrix::codecs

@@ -4,6 +4,8 @@
 #include "codecs/Mp3Driver.h"
 #include "codecs/PcmConverterDriver.h"
 
+namespace ondrix::codecs {
+
 std::span<const Driver* const> installedDrivers() {
   static const PcmConverterDriver pcm;
   static const Mp3Driver mp3;
@@ -11,3 +13,5 @@ std::span<const Driver* const> installedDrivers() {
   static const Driver* const drivers[] = {&pcm, &mp3, &decoding};
   return drivers;
 }
+
+}  // namespace ondrix::codecs

@@ -8,4 +8,8 @@
 
 #include "codecs/Driver.h"
 
+namespace ondrix::codecs {
+
 std::span<const Driver* const> installedDrivers();
+
+}  // namespace ondrix::codecs

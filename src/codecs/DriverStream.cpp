@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ondrix::codecs {
+
 DriverStream::DriverStream(uint32_t sourceBlockBytes) : fBlock(std::max<uint32_t>(sourceBlockBytes, 1)) {}
 
 bool DriverStream::begin(bool afresh) {
@@ -77,3 +79,5 @@ MMRESULT DriverStream::convert(const uint8_t* source, uint32_t sourceBytes, uint
   produced += uint32_t(fOutput.takeInto(destination + produced, destinationBytes - produced));
   return MMSYSERR_NOERROR;
 }
+
+}  // namespace ondrix::codecs

@@ -11,6 +11,8 @@
 #include "codecs/ACM.h"
 #include "codecs/ByteQueue.h"
 
+namespace ondrix::codecs {
+
 class DriverStream {
  public:
   explicit DriverStream(uint32_t sourceBlockBytes);
@@ -52,3 +54,5 @@ class DriverStream {
   bool fTouched = false;          // audio went in since opening or restarting
   bool fFinished = false;         // finish() ran; new audio starts afresh
 };
+
+}  // namespace ondrix::codecs

@@ -5,6 +5,8 @@
 
 #include "codecs/WaveFormatRecord.h"
 
+namespace ondrix::codecs {
+
 // The largest record any driver writes (an MPEG Layer-3 or extensible one),
 // counted as Ondrix's format buffers count records: 20 fixed bytes plus the
 // extra part. Records read may be longer: a codec's extra part, or an
@@ -24,3 +26,5 @@ constexpr uint16_t kMostPcmBits = 64;
 constexpr uint32_t kLowestPcmRate = 1000;
 constexpr uint32_t kHighestPcmRate = 384000;
 constexpr uint16_t kMostPcmChannels = 8;
+
+}  // namespace ondrix::codecs

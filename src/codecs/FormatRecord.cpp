@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace ondrix::codecs {
+
 namespace {
 
 SampleType integerType(unsigned containerBytes) {
@@ -142,3 +144,5 @@ FormatRecord pcmFormat(SampleType type, uint16_t channels, uint32_t samplesPerSe
   f.containerBytes = uint8_t(bytes);
   return f;
 }
+
+}  // namespace ondrix::codecs

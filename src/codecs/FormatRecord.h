@@ -11,6 +11,8 @@
 #include "codecs/FormatLimits.h"
 #include "codecs/WaveFormatRecord.h"
 
+namespace ondrix::codecs {
+
 // Sample layouts of uncompressed audio, by container; None for every other
 // format. Integer samples in a 1-byte container are unsigned, in wider ones
 // signed; IntWide is a container of 5 to 8 bytes.
@@ -59,3 +61,5 @@ struct WantedFormat {
   // other fields derive it themselves.
   std::optional<uint32_t> avgBytesPerSec;
 };
+
+}  // namespace ondrix::codecs

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace ondrix::codecs {
+
 std::string rateText(uint32_t samplesPerSec) {
   char text[32];
   std::snprintf(text, sizeof text, "%u.%03u kHz", samplesPerSec / 1000, samplesPerSec % 1000);
@@ -13,3 +15,5 @@ std::string channelsText(uint16_t channels) {
   if (channels == 2) return "Stereo";
   return std::to_string(channels) + " Channels";
 }
+
+}  // namespace ondrix::codecs

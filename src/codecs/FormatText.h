@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <string>
 
+namespace ondrix::codecs {
+
 // "44.100 kHz"
 std::string rateText(uint32_t samplesPerSec);
 // "Mono", "Stereo", "6 Channels"
 std::string channelsText(uint16_t channels);
+
+}  // namespace ondrix::codecs

@@ -4,6 +4,8 @@
 
 #include "codecs/DriverFailure.h"
 
+namespace ondrix::codecs {
+
 namespace {
 
 // For codecs whose blocks say nothing of their length in samples: a
@@ -86,3 +88,5 @@ bool ModuleDecoding::restart() {
   fTail.clear();
   return fModule.reset(fDecoder) == 0 || failed();
 }
+
+}  // namespace ondrix::codecs

@@ -10,6 +10,8 @@
 #include "codecs/DriverStream.h"
 #include "codecs/FormatRecord.h"
 
+namespace ondrix::codecs {
+
 class ModuleDecoding final : public DriverStream {
  public:
   // None when the module cannot open a decoder (the reason is set).
@@ -37,3 +39,5 @@ class ModuleDecoding final : public DriverStream {
   const uint64_t fOutputPerBlock;  // PCM bytes one source block decodes into, at most
   std::vector<uint8_t> fTail;      // a last block cut short, decoded at the end
 };
+
+}  // namespace ondrix::codecs

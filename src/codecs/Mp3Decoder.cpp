@@ -7,6 +7,8 @@
 
 #include "codecs/Mp3Frames.h"
 
+namespace ondrix::codecs {
+
 namespace {
 
 // When the format does not say: 128 kbit/s.
@@ -96,3 +98,5 @@ bool Mp3Decoder::process(const uint8_t* source, size_t blocks, ByteQueue& out) {
 bool Mp3Decoder::finish(ByteQueue& out) { return drain(out); }
 
 bool Mp3Decoder::restart() { return start(); }
+
+}  // namespace ondrix::codecs

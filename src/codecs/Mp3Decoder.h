@@ -9,6 +9,8 @@
 
 struct mpg123_handle_struct;
 
+namespace ondrix::codecs {
+
 class Mp3Decoder final : public DriverStream {
  public:
   // avgBytesPerSec steers only the size figures; 0 means unknown. None when
@@ -36,3 +38,5 @@ class Mp3Decoder final : public DriverStream {
   const uint64_t fFrameOutput;   // PCM bytes of one frame
   mpg123_handle_struct* fHandle = nullptr;
 };
+
+}  // namespace ondrix::codecs

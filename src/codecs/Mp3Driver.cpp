@@ -7,6 +7,8 @@
 #include "codecs/Mp3Encoder.h"
 #include "codecs/Mp3Frames.h"
 
+namespace ondrix::codecs {
+
 namespace {
 
 constexpr int kRealTimeQuality = 5;
@@ -150,3 +152,5 @@ std::unique_ptr<DriverStream> Mp3Driver::open(const FormatRecord& source,
   return Mp3Decoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec,
                             source.wfx.nAvgBytesPerSec);
 }
+
+}  // namespace ondrix::codecs

@@ -10,6 +10,8 @@
 
 #include "codecs/Driver.h"
 
+namespace ondrix::codecs {
+
 class Mp3Driver final : public Driver {
  public:
   uint32_t support() const override;
@@ -28,3 +30,5 @@ FormatRecord mp3Format(uint16_t channels, uint32_t samplesPerSec, unsigned kbitP
 
 // A tag-85 record of a variable bit rate (block size 0).
 bool isVariableMp3(const FormatRecord& format);
+
+}  // namespace ondrix::codecs

@@ -9,6 +9,8 @@
 
 #include "codecs/Mp3Frames.h"
 
+namespace ondrix::codecs {
+
 namespace {
 
 void silent(const char*, va_list) {}
@@ -122,3 +124,5 @@ bool Mp3Encoder::finish(ByteQueue& out) {
 }
 
 bool Mp3Encoder::restart() { return start(); }
+
+}  // namespace ondrix::codecs

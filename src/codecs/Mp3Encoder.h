@@ -11,6 +11,8 @@
 
 struct lame_global_struct;
 
+namespace ondrix::codecs {
+
 // The encoder's name and version as the LAME extension states them: "LAME3.100".
 std::string mp3EncoderName();
 
@@ -46,3 +48,5 @@ class Mp3Encoder final : public DriverStream {
   lame_global_struct* fLame = nullptr;
   std::vector<int16_t> fPcm;  // the source, aligned for LAME
 };
+
+}  // namespace ondrix::codecs

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace ondrix::codecs {
+
 namespace {
 
 constexpr std::array<unsigned, 14> kMpeg1Bitrates = {32,  40,  48,  56,  64,  80,  96,
@@ -109,3 +111,5 @@ void writeFrameHeader(uint32_t rate, unsigned kbit, unsigned channels, uint8_t h
   h[2] = uint8_t(bitrateIndex << 4 | rateIndex << 2);
   h[3] = uint8_t((channels == 1 ? 3 : 1) << 6 | 1 << 2);  // mono or joint stereo, original
 }
+
+}  // namespace ondrix::codecs

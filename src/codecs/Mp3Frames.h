@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+namespace ondrix::codecs {
+
 bool isMp3Rate(uint32_t samplesPerSec);
 
 // 1152 for MPEG-1, 576 for the lower rates; requires isMp3Rate.
@@ -64,3 +66,5 @@ std::optional<Mp3FrameHeader> parseFrameHeader(const uint8_t header[4]);
 // bit rate and channel count; requires isMp3Bitrate.
 void writeFrameHeader(uint32_t samplesPerSec, unsigned kbitPerSec, unsigned channels,
                       uint8_t header[4]);
+
+}  // namespace ondrix::codecs

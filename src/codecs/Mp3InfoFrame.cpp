@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace ondrix::codecs {
+
 namespace {
 
 // The seek table keeps at most this many offsets before it halves itself.
@@ -201,3 +203,5 @@ std::optional<Mp3InfoFields> readInfoFrame(const uint8_t* frame, size_t size) {
   fields.musicCrc = get16(lame + 32);
   return fields;
 }
+
+}  // namespace ondrix::codecs

@@ -17,6 +17,8 @@
 
 #include "codecs/Mp3Frames.h"
 
+namespace ondrix::codecs {
+
 // CRC-16 with the polynomial 0x8005, reflected, starting at 0: the one both
 // CRCs of the LAME extension use.
 uint16_t crc16(const uint8_t* data, size_t size, uint16_t crc = 0);
@@ -87,3 +89,5 @@ struct Mp3InfoFields {
 // every field of the "Info" or "Xing" block and the LAME extension, whose own
 // CRC holds; none for anything else.
 std::optional<Mp3InfoFields> readInfoFrame(const uint8_t* frame, size_t size);
+
+}  // namespace ondrix::codecs

@@ -5,6 +5,8 @@
 
 #include "codecs/SampleCodec.h"
 
+namespace ondrix::codecs {
+
 namespace {
 // Frames converted at a time, so that scratch buffers stay small.
 constexpr size_t kSliceFrames = 4096;
@@ -90,3 +92,5 @@ bool PcmConversion::finish(ByteQueue& out) {
 }
 
 bool PcmConversion::restart() { return !fResampler || fResampler->clear(); }
+
+}  // namespace ondrix::codecs

@@ -10,6 +10,8 @@
 #include "codecs/FormatRecord.h"
 #include "codecs/Resampler.h"
 
+namespace ondrix::codecs {
+
 class PcmConversion final : public DriverStream {
  public:
   // None when the resampler cannot be made.
@@ -41,3 +43,5 @@ class PcmConversion final : public DriverStream {
   std::vector<float> fMixed;
   std::vector<float> fResampled;
 };
+
+}  // namespace ondrix::codecs

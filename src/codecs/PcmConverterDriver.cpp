@@ -3,6 +3,8 @@
 #include "codecs/FormatText.h"
 #include "codecs/PcmConversion.h"
 
+namespace ondrix::codecs {
+
 namespace {
 
 bool rateInRange(uint32_t rate) { return rate >= kLowestPcmRate && rate <= kHighestPcmRate; }
@@ -56,3 +58,5 @@ std::unique_ptr<DriverStream> PcmConverterDriver::open(const FormatRecord& sourc
                                                        bool nonRealTime) const {
   return PcmConversion::create(source, destination, nonRealTime);
 }
+
+}  // namespace ondrix::codecs

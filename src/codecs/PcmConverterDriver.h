@@ -8,6 +8,8 @@
 
 #include "codecs/Driver.h"
 
+namespace ondrix::codecs {
+
 class PcmConverterDriver final : public Driver {
  public:
   uint32_t support() const override;
@@ -18,3 +20,5 @@ class PcmConverterDriver final : public Driver {
   std::unique_ptr<DriverStream> open(const FormatRecord& source, const FormatRecord& destination,
                                      bool nonRealTime) const override;
 };
+
+}  // namespace ondrix::codecs

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ondrix::codecs {
+
 std::unique_ptr<Resampler> Resampler::create(uint32_t inRate, uint32_t outRate, unsigned channels,
                                              bool highQuality) {
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
@@ -51,3 +53,5 @@ bool Resampler::process(const float* in, size_t frames, std::vector<float>& out)
 bool Resampler::flush(std::vector<float>& out) { return run(nullptr, 0, out) && clear(); }
 
 bool Resampler::clear() { return soxr_clear(fHandle) == nullptr; }
+
+}  // namespace ondrix::codecs

@@ -11,6 +11,8 @@
 
 struct soxr;
 
+namespace ondrix::codecs {
+
 class Resampler {
  public:
   // None when soxr refuses the rates.
@@ -36,3 +38,5 @@ class Resampler {
   unsigned fChannels;
   double fRatio;
 };
+
+}  // namespace ondrix::codecs

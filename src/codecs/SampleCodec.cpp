@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace ondrix::codecs {
+
 namespace {
 
 float bounded(double v) {
@@ -107,3 +109,5 @@ void floatToSamples(SampleType type, const float* in, size_t samples, uint8_t* o
     }
   }
 }
+
+}  // namespace ondrix::codecs

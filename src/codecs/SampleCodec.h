@@ -8,6 +8,8 @@
 
 #include "codecs/FormatRecord.h"
 
+namespace ondrix::codecs {
+
 // `frames` frames of `format` (a PCM layout: any container, byte order and
 // significant bits, padding after each frame's samples skipped) to
 // frames × channels interleaved floats.
@@ -15,3 +17,5 @@ void framesToFloat(const FormatRecord& format, const uint8_t* in, size_t frames,
 
 // `type` is UInt8 or Int16.
 void floatToSamples(SampleType type, const float* in, size_t samples, uint8_t* out);
+
+}  // namespace ondrix::codecs

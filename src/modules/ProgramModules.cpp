@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace ondrix::modules {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -50,3 +52,5 @@ void* ProgramModuleSymbol(void* module, const char* name, std::string& why) {
   }
   return symbol;
 }
+
+}  // namespace ondrix::modules

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ondrix::modules {
+
 // The folders searched, in order.
 std::vector<std::string> ProgramModuleFolders();
 
@@ -21,3 +23,5 @@ void* OpenProgramModule(const std::string& fileName, std::string& why);
 
 // The address of an exported function of an opened module, or nullptr with why.
 void* ProgramModuleSymbol(void* module, const char* name, std::string& why);
+
+}  // namespace ondrix::modules

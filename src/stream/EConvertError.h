@@ -6,7 +6,11 @@
 #include <stdexcept>
 #include <string>
 
+namespace ondrix::stream {
+
 class EConvertError : public std::runtime_error {
 public:
     explicit EConvertError(const std::string& Message);
 };
+
+}  // namespace ondrix::stream

@@ -1,5 +1,7 @@
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 EDSError::EDSError(const std::string& Message) : std::runtime_error(Message) {}
 
 void RaiseDSError()
@@ -11,3 +13,5 @@ void RaiseDSError(const std::string& Message)
 {
     throw EDSError(Message);
 }
+
+}  // namespace ondrix::stream

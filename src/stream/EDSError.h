@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace ondrix::stream {
+
 class EDSError : public std::runtime_error {
 public:
     explicit EDSError(const std::string& Message = std::string());
@@ -22,3 +24,5 @@ inline void DSCheck(bool Condition)
     if (!Condition)
         RaiseDSError();
 }
+
+}  // namespace ondrix::stream

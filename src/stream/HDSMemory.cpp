@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace ondrix::stream {
+
 void HDSMemory::Copy(const void* Source, void* Dest, std::int64_t Count)
 {
     if (Count > 0)
@@ -19,3 +21,5 @@ void HDSMemory::Zero(void* Dest, std::int64_t Count)
     if (Count > 0)
         std::memset(Dest, 0, static_cast<std::size_t>(Count));
 }
+
+}  // namespace ondrix::stream

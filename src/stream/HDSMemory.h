@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ondrix::stream {
+
 class HDSMemory {
 public:
     HDSMemory() = delete;
@@ -14,3 +16,5 @@ public:
     static void Move(const void* Source, void* Dest, std::int64_t Count);
     static void Zero(void* Dest, std::int64_t Count);
 };
+
+}  // namespace ondrix::stream

@@ -2,6 +2,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 TDSByteStream::TDSByteStream(TStream& Target) : fTarget(&Target) {}
 
 TDSByteStream::TDSByteStream(std::unique_ptr<TStream> Target)
@@ -37,3 +39,5 @@ bool TDSByteStream::Seek(const TDSSeek& S)
     }
     RaiseDSError();
 }
+
+}  // namespace ondrix::stream

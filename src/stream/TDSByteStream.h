@@ -11,6 +11,8 @@
 #include "stream/TDSStream.h"
 #include "stream/TStream.h"
 
+namespace ondrix::stream {
+
 class TDSByteStream : public TDSStream {
 public:
     std::string ClassName() const override { return "TDSByteStream"; }
@@ -29,3 +31,5 @@ private:
     std::unique_ptr<TStream> fOwned;
     TStream* fTarget;
 };
+
+}  // namespace ondrix::stream

@@ -4,6 +4,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 TDSChildStream::TDSChildStream(TDSStream& Parent, const TDSRange& Window)
     : fParent(Parent), fCursor(MakeCursor(Window))
 {
@@ -49,3 +51,5 @@ bool TDSChildStream::Seek(const TDSSeek& S)
 {
     return CursorSeek(fCursor, S);
 }
+
+}  // namespace ondrix::stream

@@ -10,6 +10,8 @@
 #include "stream/TDSCursor.h"
 #include "stream/TDSStream.h"
 
+namespace ondrix::stream {
+
 class TDSChildStream : public TDSStream {
 public:
     std::string ClassName() const override { return "TDSChildStream"; }
@@ -30,3 +32,5 @@ private:
     TDSStream& fParent;
     TDSCursor fCursor;
 };
+
+}  // namespace ondrix::stream

@@ -2,6 +2,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 TDSCombinedStream::TDSCombinedStream(std::vector<std::unique_ptr<TDSStream>> Links)
     : fLinks(std::move(Links)), fLast(nullptr)
 {
@@ -42,3 +44,5 @@ bool TDSCombinedStream::Seek(const TDSSeek& S)
 {
     return fLast->Seek(S);
 }
+
+}  // namespace ondrix::stream

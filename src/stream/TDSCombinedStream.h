@@ -11,6 +11,8 @@
 
 #include "stream/TDSStream.h"
 
+namespace ondrix::stream {
+
 class TDSCombinedStream : public TDSStream {
 public:
     std::string ClassName() const override { return "TDSCombinedStream"; }
@@ -32,3 +34,5 @@ private:
     std::vector<std::unique_ptr<TDSStream>> fLinks;
     TDSStream* fLast;
 };
+
+}  // namespace ondrix::stream

@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+namespace ondrix::stream {
+
 class TDSCriticalSection {
 public:
     TDSCriticalSection() = default;
@@ -21,3 +23,5 @@ public:
 private:
     std::recursive_mutex fSection;
 };
+
+}  // namespace ondrix::stream

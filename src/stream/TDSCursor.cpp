@@ -2,6 +2,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 namespace {
 
 // Runs the invariant test on entry and again on exit of an operation.
@@ -113,3 +115,5 @@ void CursorExtend(TDSCursor& Cur, std::int64_t N)
         return 0;
     });
 }
+
+}  // namespace ondrix::stream

@@ -11,6 +11,8 @@
 #include "stream/TDSRange.h"
 #include "stream/TDSSeek.h"
 
+namespace ondrix::stream {
+
 struct TDSCursor {
     std::int64_t Length = 0;
     std::uint64_t Start = 0;
@@ -37,3 +39,5 @@ bool CursorSeek(TDSCursor& Cur, const TDSSeek& S);
 std::int64_t CursorTake(TDSCursor& Cur, std::int64_t N);
 // Advances by N, growing the window when Pos + N passes its end.
 void CursorExtend(TDSCursor& Cur, std::int64_t N);
+
+}  // namespace ondrix::stream

@@ -6,6 +6,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 namespace {
 
 // One lock guards the state of every event, so that a wait can test all its
@@ -116,3 +118,5 @@ TDSEvent& TDSEvent::WaitForAny(std::span<TDSEvent* const> Events)
         RaiseDSError();
     }
 }
+
+}  // namespace ondrix::stream

@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+namespace ondrix::stream {
+
 enum class TDSEventMode { AutoReset, ManualReset };
 
 class TDSEvent {
@@ -42,3 +44,5 @@ private:
     // The waits currently registered on this event; each is woken by Signal.
     std::vector<std::condition_variable*> fWaiters;
 };
+
+}  // namespace ondrix::stream

@@ -7,6 +7,8 @@
 #include "stream/HDSMemory.h"
 #include "stream/TDSStream.h"
 
+namespace ondrix::stream {
+
 TDSFIFO::TDSFIFO(std::int64_t Size)
     : fBuffer(AllocBlock(std::max(Size, MinCapacity))),
       fFree(MakeRing(fBuffer, fBuffer)),
@@ -165,3 +167,5 @@ std::int64_t TDSFIFO::GetToStream(TDSStream& Stream, std::int64_t MaxCount)
     Consumed(n);
     return n;
 }
+
+}  // namespace ondrix::stream

@@ -20,6 +20,8 @@
 #include "stream/TDSRange.h"
 #include "stream/TDSRing.h"
 
+namespace ondrix::stream {
+
 class TDSStream;
 
 class TDSFIFO {
@@ -72,3 +74,5 @@ private:
     TDSEvent fDataAvailable{TDSEventMode::AutoReset};
     TDSEvent fSpaceAvailable{TDSEventMode::AutoReset};
 };
+
+}  // namespace ondrix::stream

@@ -4,4 +4,8 @@
 
 #include "stream/TDSPersistent.h"
 
+namespace ondrix::stream {
+
 class TDSFormat : public TDSPersistent {};
+
+}  // namespace ondrix::stream

@@ -1,5 +1,7 @@
 #include "stream/TDSMemChunk.h"
 
+namespace ondrix::stream {
+
 TDSMemChunk::TDSMemChunk(TDSMemBlock Block) : fBlock(Block) {}
 
 TDSMemChunk::~TDSMemChunk()
@@ -17,3 +19,5 @@ std::unique_ptr<TDSMemChunk> TDSMemChunk::Allocate(std::int64_t Size)
         throw;
     }
 }
+
+}  // namespace ondrix::stream

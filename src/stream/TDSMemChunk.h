@@ -7,6 +7,8 @@
 
 #include "stream/TDSRange.h"
 
+namespace ondrix::stream {
+
 class TDSMemChunk {
 public:
     // Takes over Block, which must come from AllocBlock.
@@ -20,3 +22,5 @@ public:
 
     TDSMemBlock fBlock;
 };
+
+}  // namespace ondrix::stream

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace ondrix::stream {
+
 class TDSObject {
 public:
     TDSObject() = default;
@@ -19,3 +21,5 @@ public:
     // a class that does not state one answers with its nearest base's.
     virtual std::string ClassName() const;
 };
+
+}  // namespace ondrix::stream

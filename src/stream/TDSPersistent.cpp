@@ -2,6 +2,8 @@
 
 #include "stream/EConvertError.h"
 
+namespace ondrix::stream {
+
 void TDSPersistent::Assign(const TDSPersistent* Source)
 {
     if (Source == nullptr)
@@ -31,3 +33,5 @@ void TDSPersistent::AssignError(const TDSPersistent* Source) const
     const std::string sourceName = Source != nullptr ? Source->ClassName() : std::string("nil");
     throw EConvertError("Cannot assign a " + sourceName + " to a " + ClassName());
 }
+
+}  // namespace ondrix::stream

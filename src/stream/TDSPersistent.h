@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+namespace ondrix::stream {
+
 class TDSPersistent {
 public:
     TDSPersistent() = default;
@@ -43,3 +45,5 @@ std::unique_ptr<T> CloneOf(const T& Object)
     std::unique_ptr<TDSPersistent> copy = Object.Clone();
     return std::unique_ptr<T>(static_cast<T*>(copy.release()));
 }
+
+}  // namespace ondrix::stream

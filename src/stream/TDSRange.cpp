@@ -5,6 +5,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 namespace {
 
 std::uint64_t AddressOf(const void* P)
@@ -105,3 +107,5 @@ void FreeBlock(TDSMemBlock& B)
         delete[] B.Data();
     B = MakeBlock(nullptr, 0);
 }
+
+}  // namespace ondrix::stream

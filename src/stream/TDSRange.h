@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace ondrix::stream {
+
 struct TDSRange {
     std::int64_t Length = 0;  // bytes in the range; a negative length counts as empty
     std::uint64_t Start = 0;  // first byte: a stream offset or a memory address
@@ -49,3 +51,5 @@ std::uint8_t* BlockEnd(const TDSMemBlock& B);
 TDSMemBlock AllocBlock(std::int64_t Size);
 // Releases a block from AllocBlock and leaves B null with size 0.
 void FreeBlock(TDSMemBlock& B);
+
+}  // namespace ondrix::stream

@@ -2,6 +2,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 TDSRing MakeRing(const TDSMemBlock& Buffer, const TDSMemBlock& Region)
 {
     return TDSRing{Buffer, Region};
@@ -68,3 +70,5 @@ void RingExtendTail(TDSRing& Ring, std::int64_t N)
         DSCheck(N >= -Ring.Region.Length);
     Ring.Region.Length += N;
 }
+
+}  // namespace ondrix::stream

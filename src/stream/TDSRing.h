@@ -10,6 +10,8 @@
 
 #include "stream/TDSRange.h"
 
+namespace ondrix::stream {
+
 struct TDSRing {
     TDSMemBlock Buffer;  // the whole circular buffer
     TDSMemBlock Region;  // the occupied part
@@ -26,3 +28,5 @@ int RingSplit(const TDSRing& Ring, TDSMemBlock& First, TDSMemBlock& Second);
 void RingDropHead(TDSRing& Ring, std::int64_t N);
 // N > 0 lengthens the region at its end, N <= 0 shortens it by -N.
 void RingExtendTail(TDSRing& Ring, std::int64_t N);
+
+}  // namespace ondrix::stream

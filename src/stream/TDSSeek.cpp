@@ -1,5 +1,7 @@
 #include "stream/TDSSeek.h"
 
+namespace ondrix::stream {
+
 TDSSeek SeekFromBeginning(std::int64_t Offset)
 {
     return TDSSeek{Offset, dsFromBeginning};
@@ -14,3 +16,5 @@ TDSSeek SeekFromCurrent(std::int64_t Offset)
 {
     return TDSSeek{Offset, dsFromCurrent};
 }
+
+}  // namespace ondrix::stream

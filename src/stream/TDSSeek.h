@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ondrix::stream {
+
 enum TDSSeekOrigin : std::uint8_t {
     dsFromBeginning = 0,
     dsFromEnd = 1,
@@ -18,3 +20,5 @@ struct TDSSeek {
 TDSSeek SeekFromBeginning(std::int64_t Offset);
 TDSSeek SeekFromEnd(std::int64_t Offset);
 TDSSeek SeekFromCurrent(std::int64_t Offset);
+
+}  // namespace ondrix::stream

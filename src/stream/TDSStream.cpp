@@ -3,6 +3,8 @@
 #include "stream/EDSError.h"
 #include "stream/TStreamStream.h"
 
+namespace ondrix::stream {
+
 TDSStream::TDSStream() = default;
 
 TDSStream::~TDSStream() = default;
@@ -56,3 +58,5 @@ TStream& TDSStream::AsStream()
         fAdapter = std::make_unique<TStreamStream>(*this);
     return *fAdapter;
 }
+
+}  // namespace ondrix::stream

@@ -20,6 +20,8 @@
 #include "stream/TDSRange.h"
 #include "stream/TDSSeek.h"
 
+namespace ondrix::stream {
+
 class TDSFormat;
 class TStream;
 class TStreamStream;
@@ -51,3 +53,5 @@ public:
 private:
     std::unique_ptr<TStreamStream> fAdapter;
 };
+
+}  // namespace ondrix::stream

@@ -3,6 +3,8 @@
 #include "stream/TDSFIFO.h"
 #include "stream/TDSStream.h"
 
+namespace ondrix::stream {
+
 namespace {
 
 // Passes reads on to the inner stream and notes a failed one, which the FIFO
@@ -75,3 +77,5 @@ void TDSStreamCopyThread::Execute()
         }
     }
 }
+
+}  // namespace ondrix::stream

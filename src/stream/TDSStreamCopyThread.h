@@ -15,6 +15,8 @@
 #include <memory>
 #include <thread>
 
+namespace ondrix::stream {
+
 class TDSFIFO;
 class TDSStream;
 
@@ -51,3 +53,5 @@ private:
     std::exception_ptr fFatalException;
     std::thread fThread;
 };
+
+}  // namespace ondrix::stream

@@ -2,6 +2,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 std::unique_ptr<TDSThreadStream> TDSThreadStream::CreateReader(TDSStream& Stream, std::int64_t Size)
 {
     return std::unique_ptr<TDSThreadStream>(new TDSThreadStream(Stream, Size, false));
@@ -83,3 +85,5 @@ std::exception_ptr TDSThreadStream::FatalException() const
 {
     return fThread->FatalException();
 }
+
+}  // namespace ondrix::stream

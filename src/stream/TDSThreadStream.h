@@ -27,6 +27,8 @@
 #include "stream/TDSStream.h"
 #include "stream/TDSStreamCopyThread.h"
 
+namespace ondrix::stream {
+
 class TDSThreadStream : public TDSStream {
 public:
     std::string ClassName() const override { return "TDSThreadStream"; }
@@ -58,3 +60,5 @@ private:
     std::unique_ptr<TDSStreamCopyThread> fThread;
     bool fFinished = false;
 };
+
+}  // namespace ondrix::stream

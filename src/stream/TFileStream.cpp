@@ -7,6 +7,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::stream {
+
 namespace {
 
 std::string Describe(const std::string& FileName, int Error)
@@ -143,3 +145,5 @@ std::string TFileStream::ErrorText() const
 {
     return fLastError == 0 ? std::string() : Describe(fFileName, fLastError);
 }
+
+}  // namespace ondrix::stream

@@ -11,6 +11,8 @@
 
 #include "stream/TStream.h"
 
+namespace ondrix::stream {
+
 enum class TFileMode {
     OpenRead,       // an existing file, read only
     OpenReadWrite,  // an existing file, read and write
@@ -46,3 +48,5 @@ private:
     int fLastError = 0;
     bool fWriteFailed = false;
 };
+
+}  // namespace ondrix::stream

@@ -5,6 +5,8 @@
 #include "stream/EDSError.h"
 #include "stream/HDSMemory.h"
 
+namespace ondrix::stream {
+
 TMemoryStream::TMemoryStream(std::vector<std::uint8_t> Bytes) : fBytes(std::move(Bytes)) {}
 
 std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count)
@@ -54,3 +56,5 @@ std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
     fPosition = target;
     return fPosition;
 }
+
+}  // namespace ondrix::stream

@@ -8,6 +8,8 @@
 
 #include "stream/TStream.h"
 
+namespace ondrix::stream {
+
 class TMemoryStream : public TStream {
 public:
     TMemoryStream() = default;
@@ -24,3 +26,5 @@ private:
     std::vector<std::uint8_t> fBytes;
     std::int64_t fPosition = 0;
 };
+
+}  // namespace ondrix::stream

@@ -1,5 +1,7 @@
 #include "stream/TStream.h"
 
+namespace ondrix::stream {
+
 std::int64_t TStream::Position()
 {
     return Seek(0, soCurrent);
@@ -25,3 +27,5 @@ bool TStream::WriteBuffer(const void* Buffer, std::int64_t Count)
 {
     return Write(Buffer, Count) == Count;
 }
+
+}  // namespace ondrix::stream

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+namespace ondrix::stream {
+
 // The general-purpose order: 1 is from the current position, 2 from the end.
 enum TSeekOrigin : std::uint8_t {
     soBeginning = 0,
@@ -37,3 +39,5 @@ public:
     bool ReadBuffer(void* Buffer, std::int64_t Count);
     bool WriteBuffer(const void* Buffer, std::int64_t Count);
 };
+
+}  // namespace ondrix::stream

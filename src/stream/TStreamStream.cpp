@@ -3,6 +3,8 @@
 #include "stream/EDSError.h"
 #include "stream/TDSStream.h"
 
+namespace ondrix::stream {
+
 TStreamStream::TStreamStream(TDSStream& Target) : fTarget(Target) {}
 
 std::int64_t TStreamStream::Read(void* Buffer, std::int64_t Count)
@@ -33,3 +35,5 @@ std::int64_t TStreamStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
     }
     return fTarget.Seek(request) ? fTarget.GetPosition() : -1;
 }
+
+}  // namespace ondrix::stream

@@ -6,6 +6,8 @@
 
 #include "stream/TStream.h"
 
+namespace ondrix::stream {
+
 class TDSStream;
 
 class TStreamStream : public TStream {
@@ -19,3 +21,5 @@ public:
 private:
     TDSStream& fTarget;
 };
+
+}  // namespace ondrix::stream

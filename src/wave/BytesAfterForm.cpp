@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ondrix::wave {
+
 namespace {
 
 constexpr std::int64_t kBlock = 1 << 16;
@@ -19,8 +21,8 @@ std::uint32_t GetLE32(const unsigned char* In) {
 
 // Reads up to Count bytes at At; the count read.
 std::int64_t ReadAt(TDSMMIO& MMIO, std::int64_t At, unsigned char* To, std::int64_t Count) {
-  if (MMIO.Seek(SeekFromBeginning(At)) != At) return 0;
-  return std::max<std::int64_t>(MMIO.Read(MakeBlock(To, Count)), 0);
+  if (MMIO.Seek(stream::SeekFromBeginning(At)) != At) return 0;
+  return std::max<std::int64_t>(MMIO.Read(stream::MakeBlock(To, Count)), 0);
 }
 
 // A RIFF WAVE form (little or big endian, or RF64) starts at At.
@@ -102,3 +104,5 @@ std::string BytesAfterForm(TDSMMIO& MMIO, const TDSRiffChunk& Riff, std::int64_t
   }
   return {};
 }
+
+}  // namespace ondrix::wave

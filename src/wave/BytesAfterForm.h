@@ -8,6 +8,8 @@
 
 #include "wave/TDSMMIO.h"
 
+namespace ondrix::wave {
+
 // A sentence about the bytes after the form Riff (and after the data, when
 // the "data" chunk runs past the form's end at DataEnd), or empty. Nothing
 // there, zeros (room a writer reserved), an ID3 tag a tagger appended (ID3v2
@@ -17,3 +19,5 @@
 // that wrote on past the size it gave the form), and a second RIFF WAVE form
 // is named as one. The position is unspecified afterwards.
 std::string BytesAfterForm(TDSMMIO& MMIO, const TDSRiffChunk& Riff, std::int64_t DataEnd);
+
+}  // namespace ondrix::wave

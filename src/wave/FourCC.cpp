@@ -1,5 +1,7 @@
 #include "wave/FourCC.h"
 
+namespace ondrix::wave {
+
 std::string FourCCToString(TDSFourCC Code) {
   std::string Text(4, ' ');
   for (int i = 0; i < 4; ++i) {
@@ -8,3 +10,5 @@ std::string FourCCToString(TDSFourCC Code) {
   }
   return Text;
 }
+
+}  // namespace ondrix::wave

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace ondrix::wave {
+
 using TDSFourCC = std::uint32_t;
 
 // The first four characters of Text, case kept; a shorter text is filled
@@ -39,3 +41,5 @@ inline constexpr TDSFourCC ckidInfo = StringToFourCC("INFO");
 inline constexpr TDSFourCC ckidBext = StringToFourCC("bext");
 inline constexpr TDSFourCC ckidId3 = StringToFourCC("id3 ");
 inline constexpr TDSFourCC ckidID3 = StringToFourCC("ID3 ");
+
+}  // namespace ondrix::wave

@@ -3,8 +3,12 @@
 #include "codecs/ACM.h"
 #include "stream/EDSError.h"
 
+namespace ondrix::wave {
+
 std::uint32_t HDSACM::MaxFormatSize() {
   std::uint32_t Size = 0;
-  DSCheck(acmMetrics(ACM_METRIC_MAX_SIZE_FORMAT, &Size) == MMSYSERR_NOERROR);
+  stream::DSCheck(acmMetrics(ACM_METRIC_MAX_SIZE_FORMAT, &Size) == MMSYSERR_NOERROR);
   return Size;
 }
+
+}  // namespace ondrix::wave

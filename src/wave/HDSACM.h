@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace ondrix::wave {
+
 class HDSACM {
  public:
   HDSACM() = delete;
@@ -12,3 +14,5 @@ class HDSACM {
   // when the manager cannot answer.
   static std::uint32_t MaxFormatSize();
 };
+
+}  // namespace ondrix::wave

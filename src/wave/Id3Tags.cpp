@@ -11,6 +11,8 @@
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
 
+namespace ondrix::wave {
+
 void ReadId3Chunk(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
                   std::vector<std::string>& Warnings) {
   TagLib::ByteVector Bytes(reinterpret_cast<const char*>(Data), static_cast<unsigned int>(Size));
@@ -100,3 +102,5 @@ std::vector<std::uint8_t> RenderId3v24(const TWaveTags& Tags, const std::vector<
   const TagLib::ByteVector Bytes = Tag.render(TagLib::ID3v2::v4);
   return {Bytes.begin(), Bytes.end()};
 }
+
+}  // namespace ondrix::wave

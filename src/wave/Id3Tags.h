@@ -11,6 +11,8 @@
 
 #include "wave/WaveTags.h"
 
+namespace ondrix::wave {
+
 // Adds the texts of the ID3v2 tag in Data (the chunk's data, bounded by the
 // chunk) to Tags; a chunk that holds no readable tag adds a warning.
 void ReadId3Chunk(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
@@ -30,3 +32,5 @@ std::vector<std::uint8_t> RenderId3v24(const TWaveTags& Tags, const std::vector<
 // file; none without one. Reads the tag alone (bounded), never through a link
 // and never from what is not a regular file.
 std::optional<std::vector<std::uint8_t>> ReadId3PrivateFrame(const std::string& FileName, const std::string& Owner);
+
+}  // namespace ondrix::wave

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <initializer_list>
 
+namespace ondrix::wave {
 
 namespace {
 
@@ -117,3 +118,5 @@ std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags) {
   }
   return Body;
 }
+
+}  // namespace ondrix::wave

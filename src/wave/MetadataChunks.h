@@ -12,6 +12,8 @@
 
 #include "wave/WaveTags.h"
 
+namespace ondrix::wave {
+
 // Data: the chunk's data after the form type "INFO". At: the chunk's file
 // offset, for the warnings.
 void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
@@ -23,3 +25,5 @@ void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWave
 // The data of a "LIST" chunk: "INFO" and one text for each tag that INFO
 // can hold, written as UTF-8 with its NUL; empty when no tag can be held.
 std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags);
+
+}  // namespace ondrix::wave

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+namespace ondrix::wave {
+
 namespace {
 
 void PutLE32(unsigned char* Out, std::uint32_t Value) {
@@ -181,3 +183,5 @@ bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
   const std::int64_t After = Info.dwDataOffset + Info.cksize + (Info.cksize & 1);
   return File.Seek(After, TDSMMIOOrigin::Set) == After;
 }
+
+}  // namespace ondrix::wave

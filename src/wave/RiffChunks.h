@@ -12,6 +12,8 @@
 #include "wave/FourCC.h"
 #include "wave/TDSMMIOFile.h"
 
+namespace ondrix::wave {
+
 // The chunk record, one per chunk created or found.
 struct TDSChunkInfo {
   TDSFourCC ckid = 0;             // chunk identifier ("RIFF" for a form)
@@ -64,3 +66,5 @@ bool RiffChunksFill(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End, bool 
 // 32 bits or the file refuses. For any chunk the position ends just after
 // it, pad byte included.
 bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info);
+
+}  // namespace ondrix::wave

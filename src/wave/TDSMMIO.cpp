@@ -4,20 +4,22 @@
 #include "wave/TDSMMIODiskProc.h"
 #include "wave/TDSMMIOIOProc.h"
 
+namespace ondrix::wave {
+
 namespace {
 
-TDSMMIOOrigin OriginOf(const TDSSeek& Request) {
+TDSMMIOOrigin OriginOf(const stream::TDSSeek& Request) {
   switch (Request.Origin) {
-    case dsFromBeginning: return TDSMMIOOrigin::Set;
-    case dsFromEnd: return TDSMMIOOrigin::End;
-    case dsFromCurrent: return TDSMMIOOrigin::Current;
+    case stream::dsFromBeginning: return TDSMMIOOrigin::Set;
+    case stream::dsFromEnd: return TDSMMIOOrigin::End;
+    case stream::dsFromCurrent: return TDSMMIOOrigin::Current;
   }
-  RaiseDSError();
+  stream::RaiseDSError();
 }
 
 }  // namespace
 
-TDSMMIO::TDSMMIO(std::unique_ptr<TDSMMIOFile> Handle) : fHandle(std::move(Handle)) { DSCheck(fHandle != nullptr); }
+TDSMMIO::TDSMMIO(std::unique_ptr<TDSMMIOFile> Handle) : fHandle(std::move(Handle)) { stream::DSCheck(fHandle != nullptr); }
 
 TDSMMIO::~TDSMMIO() = default;
 
@@ -34,88 +36,90 @@ std::unique_ptr<TDSMMIO> TDSMMIO::Open(const std::string& FileName, TDSMMIOMode 
   return std::make_unique<TDSMMIO>(std::make_unique<TDSMMIOFile>(std::move(Proc)));
 }
 
-std::unique_ptr<TDSMMIO> TDSMMIO::OpenStream(TDSStream& Stream, TDSMMIOMode /*Mode*/) {
+std::unique_ptr<TDSMMIO> TDSMMIO::OpenStream(stream::TDSStream& Stream, TDSMMIOMode /*Mode*/) {
   return std::make_unique<TDSMMIO>(std::make_unique<TDSMMIOFile>(std::make_unique<TDSMMIOIOProc>(Stream)));
 }
 
-std::int64_t TDSMMIO::Read(const TDSMemBlock& Block) {
-  DSCheck(fHandle && Block.Length >= 0);
+std::int64_t TDSMMIO::Read(const stream::TDSMemBlock& Block) {
+  stream::DSCheck(fHandle && Block.Length >= 0);
   const std::int64_t Result = fHandle->Read(Block.Data(), Block.Length);
-  DSCheck(Result != -1);
+  stream::DSCheck(Result != -1);
   return Result;
 }
 
-std::int64_t TDSMMIO::Write(const TDSMemBlock& Block) {
-  DSCheck(fHandle && Block.Length >= 0);
+std::int64_t TDSMMIO::Write(const stream::TDSMemBlock& Block) {
+  stream::DSCheck(fHandle && Block.Length >= 0);
   const std::int64_t Result = fHandle->Write(Block.Data(), Block.Length);
-  DSCheck(Result != -1);
+  stream::DSCheck(Result != -1);
   return Result;
 }
 
-std::int64_t TDSMMIO::Seek(const TDSSeek& Request) {
+std::int64_t TDSMMIO::Seek(const stream::TDSSeek& Request) {
   const TDSMMIOOrigin Origin = OriginOf(Request);
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   const std::int64_t Result = fHandle->Seek(Request.Offset, Origin);
-  DSCheck(Result != -1);
+  stream::DSCheck(Result != -1);
   return Result;
 }
 
 std::int64_t TDSMMIO::FileSize() {
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   const std::int64_t Here = fHandle->Position();
   const std::int64_t End = fHandle->Seek(0, TDSMMIOOrigin::End);
-  DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
+  stream::DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
   return End;
 }
 
 bool TDSMMIO::ChunksFill(std::int64_t Pos, std::int64_t End, bool BigEndian) {
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   const std::int64_t Here = fHandle->Position();
   const bool Fill = RiffChunksFill(*fHandle, Pos, End, BigEndian);
-  DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
+  stream::DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
   return Fill;
 }
 
 std::unique_ptr<TDSRiffChunk> TDSMMIO::CreateRiff(TDSFourCC FormType) {
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   auto Chunk = std::make_unique<TDSRiffChunk>(0, FormType);
-  DSCheck(RiffCreateChunk(*fHandle, Chunk->Info(), MMIO_CREATERIFF));
+  stream::DSCheck(RiffCreateChunk(*fHandle, Chunk->Info(), MMIO_CREATERIFF));
   return Chunk;
 }
 
 std::unique_ptr<TDSRiffChunk> TDSMMIO::CreateChunk(const TDSRiffChunk& /*Parent*/, TDSFourCC ChunkId) {
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   auto Chunk = std::make_unique<TDSRiffChunk>(ChunkId, 0);
   if (!RiffCreateChunk(*fHandle, Chunk->Info(), 0)) return nullptr;
   return Chunk;
 }
 
 std::unique_ptr<TDSRiffChunk> TDSMMIO::DescendRiff(TDSFourCC FormType) {
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   auto Chunk = std::make_unique<TDSRiffChunk>(0, FormType);
   if (!RiffDescend(*fHandle, Chunk->Info(), nullptr, MMIO_FINDRIFF)) return nullptr;
   return Chunk;
 }
 
 std::unique_ptr<TDSRiffChunk> TDSMMIO::Descend(const TDSRiffChunk& Parent, TDSFourCC ChunkId) {
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   auto Chunk = std::make_unique<TDSRiffChunk>(ChunkId, 0);
   const std::int64_t Here = fHandle->Position();
   if (RiffDescend(*fHandle, Chunk->Info(), &Parent.Info(), MMIO_FINDCHUNK)) return Chunk;
-  DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
+  stream::DSCheck(fHandle->Seek(Here, TDSMMIOOrigin::Set) == Here);
   return nullptr;
 }
 
 bool TDSMMIO::Ascend(std::unique_ptr<TDSRiffChunk> Chunk) {
-  DSCheck(fHandle && Chunk);
+  stream::DSCheck(fHandle && Chunk);
   return RiffAscend(*fHandle, Chunk->Info());
 }
 
-void TDSMMIO::Flush() { DSCheck(fHandle && fHandle->Flush()); }
+void TDSMMIO::Flush() { stream::DSCheck(fHandle && fHandle->Flush()); }
 
 void TDSMMIO::Close() {
-  DSCheck(fHandle != nullptr);
+  stream::DSCheck(fHandle != nullptr);
   const bool Closed = fHandle->Close();
   fHandle.reset();
-  DSCheck(Closed);
+  stream::DSCheck(Closed);
 }
+
+}  // namespace ondrix::wave

@@ -17,7 +17,11 @@
 #include "wave/TDSMMIOFile.h"
 #include "wave/TDSRiffChunk.h"
 
+namespace ondrix::stream {
 class TDSStream;
+}  // namespace ondrix::stream
+
+namespace ondrix::wave {
 
 // The open mode, a set of these elements.
 using TDSMMIOMode = std::uint8_t;
@@ -25,7 +29,7 @@ inline constexpr TDSMMIOMode omRead = 1 << 0;       // read an existing file
 inline constexpr TDSMMIOMode omWrite = 1 << 1;      // create or empty the file, and write it
 inline constexpr TDSMMIOMode omReadWrite = 1 << 2;  // read and write an existing file
 
-class TDSMMIO : public TDSObject {
+class TDSMMIO : public stream::TDSObject {
  public:
   std::string ClassName() const override { return "TDSMMIO"; }
   explicit TDSMMIO(std::unique_ptr<TDSMMIOFile> Handle);
@@ -36,13 +40,13 @@ class TDSMMIO : public TDSObject {
   static std::unique_ptr<TDSMMIO> Open(const std::string& FileName, TDSMMIOMode Mode);
   // A file whose bytes are Stream's (borrowed; it must outlive the file),
   // starting at its current position. {omWrite} does not empty the stream.
-  static std::unique_ptr<TDSMMIO> OpenStream(TDSStream& Stream, TDSMMIOMode Mode);
+  static std::unique_ptr<TDSMMIO> OpenStream(stream::TDSStream& Stream, TDSMMIOMode Mode);
 
   // Byte counts (0 at the end of the file).
-  std::int64_t Read(const TDSMemBlock& Block);
-  std::int64_t Write(const TDSMemBlock& Block);
+  std::int64_t Read(const stream::TDSMemBlock& Block);
+  std::int64_t Write(const stream::TDSMemBlock& Block);
   // The new absolute position.
-  std::int64_t Seek(const TDSSeek& Request);
+  std::int64_t Seek(const stream::TDSSeek& Request);
   // The file's size, or -1 when its store cannot tell; the position is kept.
   std::int64_t FileSize();
 
@@ -71,7 +75,7 @@ class TDSMMIO : public TDSObject {
   // operation raises.
   void Close();
 
-  static TDSFourCC StringToFourCC(std::string_view Text) { return ::StringToFourCC(Text); }
+  static TDSFourCC StringToFourCC(std::string_view Text) { return wave::StringToFourCC(Text); }
   // The open flags of a mode: omRead 0, omWrite MMIO_CREATE | MMIO_WRITE,
   // omReadWrite MMIO_READWRITE, or-ed together.
   static std::uint32_t ModeFlags(TDSMMIOMode Mode);
@@ -79,3 +83,5 @@ class TDSMMIO : public TDSObject {
  private:
   std::unique_ptr<TDSMMIOFile> fHandle;
 };
+
+}  // namespace ondrix::wave

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+namespace ondrix::wave {
+
 std::unique_ptr<TDSMMIODiskProc> TDSMMIODiskProc::Open(const std::string& FileName, std::uint32_t Flags) {
   int OpenFlags = O_CLOEXEC | O_RDONLY;
   if (Flags & MMIO_READWRITE)
@@ -84,3 +86,5 @@ bool TDSMMIODiskProc::Close() {
   // close() may report a failed delayed write; EINTR leaves the descriptor closed.
   return Result == 0 || errno == EINTR;
 }
+
+}  // namespace ondrix::wave

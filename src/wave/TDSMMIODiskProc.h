@@ -6,6 +6,8 @@
 
 #include "wave/TDSMMIOProc.h"
 
+namespace ondrix::wave {
+
 class TDSMMIODiskProc final : public TDSMMIOProc {
  public:
   // Flags: MMIO_READ, MMIO_WRITE or MMIO_READWRITE, with MMIO_CREATE to create
@@ -22,3 +24,5 @@ class TDSMMIODiskProc final : public TDSMMIOProc {
   explicit TDSMMIODiskProc(int Descriptor) : fDescriptor(Descriptor) {}
   int fDescriptor;
 };
+
+}  // namespace ondrix::wave

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace ondrix::wave {
+
 TDSMMIOFile::TDSMMIOFile(std::unique_ptr<TDSMMIOProc> Proc) : fProc(std::move(Proc)) {}
 
 TDSMMIOFile::~TDSMMIOFile() { Close(); }
@@ -156,3 +158,5 @@ bool TDSMMIOFile::Close() {
   fPos = fFill = 0;
   return Flushed && Closed;
 }
+
+}  // namespace ondrix::wave

@@ -12,6 +12,8 @@
 
 #include "wave/TDSMMIOProc.h"
 
+namespace ondrix::wave {
+
 class TDSMMIOFile {
  public:
   static constexpr std::int64_t BufferSize = 64 * 1024;
@@ -47,3 +49,5 @@ class TDSMMIOFile {
   std::int64_t fPos = 0;       // current position inside the buffer; equals fFill while writing
   std::int64_t fStorePos = 0;  // where the store's own position is, -1 when unknown
 };
+
+}  // namespace ondrix::wave

@@ -1,13 +1,15 @@
 #include "wave/TDSMMIOIOProc.h"
 
+namespace ondrix::wave {
+
 std::int64_t TDSMMIOIOProc::Read(void* Buffer, std::int64_t Count) {
-  const std::int64_t Result = fIOStream.Read(MakeBlock(Buffer, Count));
+  const std::int64_t Result = fIOStream.Read(stream::MakeBlock(Buffer, Count));
   if (Result != -1) lDiskOffset += Result;
   return Result;
 }
 
 std::int64_t TDSMMIOIOProc::Write(const void* Buffer, std::int64_t Count) {
-  const std::int64_t Result = fIOStream.Write(MakeBlock(Buffer, Count));
+  const std::int64_t Result = fIOStream.Write(stream::MakeBlock(Buffer, Count));
   if (Result != -1) lDiskOffset += Result;
   return Result;
 }
@@ -15,13 +17,13 @@ std::int64_t TDSMMIOIOProc::Write(const void* Buffer, std::int64_t Count) {
 std::int64_t TDSMMIOIOProc::Seek(std::int64_t Offset, TDSMMIOOrigin Origin) {
   switch (Origin) {
     case TDSMMIOOrigin::Set:
-      if (!fIOStream.Seek(SeekFromBeginning(Offset))) return -1;
+      if (!fIOStream.Seek(stream::SeekFromBeginning(Offset))) return -1;
       return lDiskOffset = Offset;
     case TDSMMIOOrigin::Current:
-      if (!fIOStream.Seek(SeekFromCurrent(Offset))) return -1;
+      if (!fIOStream.Seek(stream::SeekFromCurrent(Offset))) return -1;
       return lDiskOffset += Offset;
     case TDSMMIOOrigin::End: {
-      if (!fIOStream.Seek(SeekFromEnd(Offset))) return -1;
+      if (!fIOStream.Seek(stream::SeekFromEnd(Offset))) return -1;
       const std::int64_t Position = fIOStream.GetPosition();
       if (Position < 0) return -1;
       return lDiskOffset = Position;
@@ -29,3 +31,5 @@ std::int64_t TDSMMIOIOProc::Seek(std::int64_t Offset, TDSMMIOOrigin Origin) {
   }
   return 0;
 }
+
+}  // namespace ondrix::wave

@@ -7,9 +7,11 @@
 #include "stream/TDSStream.h"
 #include "wave/TDSMMIOProc.h"
 
+namespace ondrix::wave {
+
 class TDSMMIOIOProc final : public TDSMMIOProc {
  public:
-  explicit TDSMMIOIOProc(TDSStream& IOStream) : fIOStream(IOStream) {}
+  explicit TDSMMIOIOProc(stream::TDSStream& IOStream) : fIOStream(IOStream) {}
 
   std::int64_t Read(void* Buffer, std::int64_t Count) override;
   std::int64_t Write(const void* Buffer, std::int64_t Count) override;
@@ -19,5 +21,7 @@ class TDSMMIOIOProc final : public TDSMMIOProc {
   std::int64_t lDiskOffset = 0;
 
  private:
-  TDSStream& fIOStream;
+  stream::TDSStream& fIOStream;
 };
+
+}  // namespace ondrix::wave

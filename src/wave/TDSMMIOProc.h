@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace ondrix::wave {
+
 enum class TDSMMIOOrigin : std::uint8_t { Set = 0, Current = 1, End = 2 };
 
 // Open flags of a multimedia file, combined by bitwise or.
@@ -31,3 +33,5 @@ class TDSMMIOProc {
  protected:
   TDSMMIOProc() = default;
 };
+
+}  // namespace ondrix::wave

@@ -2,10 +2,12 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::wave {
+
 TDSMMIOStream::TDSMMIOStream(TDSMMIO& MMIO) : fMMIO(&MMIO) {}
 
 TDSMMIOStream::TDSMMIOStream(std::unique_ptr<TDSMMIO> MMIO) : fOwnedMMIO(std::move(MMIO)), fMMIO(fOwnedMMIO.get()) {
-  DSCheck(fMMIO != nullptr);
+  stream::DSCheck(fMMIO != nullptr);
 }
 
 std::unique_ptr<TDSMMIOStream> TDSMMIOStream::CreateOwning(std::unique_ptr<TDSMMIO> MMIO) {
@@ -18,23 +20,23 @@ std::unique_ptr<TDSMMIOStream> TDSMMIOStream::Open(const std::string& FileName, 
   return CreateOwning(std::move(MMIO));
 }
 
-std::unique_ptr<TDSMMIOStream> TDSMMIOStream::OpenStream(TDSStream& Stream, TDSMMIOMode Mode) {
+std::unique_ptr<TDSMMIOStream> TDSMMIOStream::OpenStream(stream::TDSStream& Stream, TDSMMIOMode Mode) {
   auto MMIO = TDSMMIO::OpenStream(Stream, Mode);
   if (!MMIO) return nullptr;
   return CreateOwning(std::move(MMIO));
 }
 
-std::int64_t TDSMMIOStream::Read(const TDSMemBlock& Block) { return fMMIO->Read(Block); }
+std::int64_t TDSMMIOStream::Read(const stream::TDSMemBlock& Block) { return fMMIO->Read(Block); }
 
-std::int64_t TDSMMIOStream::Write(const TDSMemBlock& Block) { return fMMIO->Write(Block); }
+std::int64_t TDSMMIOStream::Write(const stream::TDSMemBlock& Block) { return fMMIO->Write(Block); }
 
-bool TDSMMIOStream::Seek(const TDSSeek& S) {
+bool TDSMMIOStream::Seek(const stream::TDSSeek& S) {
   fMMIO->Seek(S);
   return true;
 }
 
-std::unique_ptr<TDSChildStream> TDSMMIOStream::ChunkStream(const TDSRiffChunk& Chunk) {
-  return std::make_unique<TDSChildStream>(*this, Chunk.DataRange());
+std::unique_ptr<stream::TDSChildStream> TDSMMIOStream::ChunkStream(const TDSRiffChunk& Chunk) {
+  return std::make_unique<stream::TDSChildStream>(*this, Chunk.DataRange());
 }
 
 void TDSMMIOStream::Close() {
@@ -43,3 +45,5 @@ void TDSMMIOStream::Close() {
   else
     fMMIO->Flush();
 }
+
+}  // namespace ondrix::wave

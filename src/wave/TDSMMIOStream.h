@@ -12,7 +12,9 @@
 #include "stream/TDSStream.h"
 #include "wave/TDSMMIO.h"
 
-class TDSMMIOStream : public TDSStream {
+namespace ondrix::wave {
+
+class TDSMMIOStream : public stream::TDSStream {
  public:
   std::string ClassName() const override { return "TDSMMIOStream"; }
   // Borrows MMIO, which must outlive the stream.
@@ -24,14 +26,14 @@ class TDSMMIOStream : public TDSStream {
   // None when the file cannot be opened.
   static std::unique_ptr<TDSMMIOStream> Open(const std::string& FileName, TDSMMIOMode Mode);
   // Over a file kept in Stream (borrowed; it must outlive this stream).
-  static std::unique_ptr<TDSMMIOStream> OpenStream(TDSStream& Stream, TDSMMIOMode Mode);
+  static std::unique_ptr<TDSMMIOStream> OpenStream(stream::TDSStream& Stream, TDSMMIOMode Mode);
 
-  std::int64_t Read(const TDSMemBlock& Block) override;
-  std::int64_t Write(const TDSMemBlock& Block) override;
-  bool Seek(const TDSSeek& S) override;
+  std::int64_t Read(const stream::TDSMemBlock& Block) override;
+  std::int64_t Write(const stream::TDSMemBlock& Block) override;
+  bool Seek(const stream::TDSSeek& S) override;
 
   // A window over Chunk's data; it borrows this stream, which must outlive it.
-  std::unique_ptr<TDSChildStream> ChunkStream(const TDSRiffChunk& Chunk);
+  std::unique_ptr<stream::TDSChildStream> ChunkStream(const TDSRiffChunk& Chunk);
 
   TDSMMIO& MMIO() const { return *fMMIO; }
   // Flushes the file, and closes it when this stream owns it; raises EDSError
@@ -42,3 +44,5 @@ class TDSMMIOStream : public TDSStream {
   std::unique_ptr<TDSMMIO> fOwnedMMIO;
   TDSMMIO* fMMIO;
 };
+
+}  // namespace ondrix::wave

@@ -19,6 +19,8 @@
 #include "wave/MetadataChunks.h"
 #include "wave/WaveRecordFixes.h"
 
+namespace ondrix::wave {
+
 namespace {
 
 constexpr std::int64_t RiffLimit = std::numeric_limits<std::uint32_t>::max();
@@ -35,14 +37,14 @@ std::string ChunkAt(const char* Name, const TDSRiffChunk& Chunk) {
 // Bytes of one sample frame of uncompressed audio (PCM or IEEE float, plain
 // or extensible: the block alignment); 0 for every other format.
 std::int64_t SampleFrameBytes(TDSWaveFormat& Format) {
-  FormatRecord Record;
-  if (readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
+  codecs::FormatRecord Record;
+  if (codecs::readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
       !Record.isPcmLayout())
     return 0;
   return Format.BlockAlign();
 }
 
-bool WriteLittleEndian32(TStream& Bytes, std::uint32_t Value) {
+bool WriteLittleEndian32(stream::TStream& Bytes, std::uint32_t Value) {
   const std::uint8_t Le[4] = {static_cast<std::uint8_t>(Value), static_cast<std::uint8_t>(Value >> 8),
                               static_cast<std::uint8_t>(Value >> 16), static_cast<std::uint8_t>(Value >> 24)};
   return Bytes.WriteBuffer(Le, 4);
@@ -53,10 +55,10 @@ constexpr std::int64_t MaxMetadataBytes = 16 << 20;
 
 // Reads the data of every chunk Id of the form, in file order, into Read.
 template <typename Reader>
-void ForEachChunk(TDSMMIO& MMIO, TStream& Bytes, const TDSRiffChunk& Riff, TDSFourCC Id, const char* Name,
+void ForEachChunk(TDSMMIO& MMIO, stream::TStream& Bytes, const TDSRiffChunk& Riff, TDSFourCC Id, const char* Name,
                   std::vector<std::string>& Warnings, Reader Read) {
   const std::int64_t FormStart = Riff.Info().dwDataOffset + 4;
-  if (MMIO.Seek(SeekFromBeginning(FormStart)) != FormStart) return;
+  if (MMIO.Seek(stream::SeekFromBeginning(FormStart)) != FormStart) return;
   const std::int64_t FileSize = MMIO.FileSize();
   while (auto Chunk = MMIO.Descend(Riff, Id)) {
     const std::int64_t At = Chunk->Info().dwDataOffset - 8;
@@ -80,7 +82,7 @@ void ForEachChunk(TDSMMIO& MMIO, TStream& Bytes, const TDSRiffChunk& Riff, TDSFo
 
 // The metadata of the form: an ID3 tag first, then INFO, then bext, each
 // filling only the fields the ones before left empty.
-void CollectTags(TDSMMIO& MMIO, TStream& Bytes, const TDSRiffChunk& Riff, TWaveTags& Tags,
+void CollectTags(TDSMMIO& MMIO, stream::TStream& Bytes, const TDSRiffChunk& Riff, TWaveTags& Tags,
                  std::vector<std::string>& Warnings) {
   const auto Id3 = [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
     ReadId3Chunk(Data.data(), Data.size(), At, Tags, Warnings);
@@ -99,14 +101,14 @@ void CollectTags(TDSMMIO& MMIO, TStream& Bytes, const TDSRiffChunk& Riff, TWaveT
 }  // namespace
 
 TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, std::unique_ptr<TDSRiffChunk> RiffChunk,
-                                     std::unique_ptr<TDSRiffChunk> DataChunk, const TDSFormat& Format)
+                                     std::unique_ptr<TDSRiffChunk> DataChunk, const stream::TDSFormat& Format)
     : fMMIOStream(std::move(MMIOStream)),
       fRiffChunk(std::move(RiffChunk)),
       fDataChunk(std::move(DataChunk)),
       fFormat(std::make_unique<TDSWaveStreamFormat>()) {
-  DSCheck(fMMIOStream && fRiffChunk && fDataChunk);
+  stream::DSCheck(fMMIOStream && fRiffChunk && fDataChunk);
   fFormat->Assign(&Format);
-  TDSRange Window = fDataChunk->DataRange();
+  stream::TDSRange Window = fDataChunk->DataRange();
   fDeclaredDataSize = Window.Length;
   if (!Writing()) {
     // A data chunk cut short (a copy that stopped, a writer that died) is read
@@ -135,7 +137,7 @@ TDSMMIOWaveStream::TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, 
     }
     fFileDataSize = Window.Length;
   }
-  fData = std::make_unique<TDSChildStream>(*fMMIOStream, Window);
+  fData = std::make_unique<stream::TDSChildStream>(*fMMIOStream, Window);
 }
 
 TDSMMIOWaveStream::~TDSMMIOWaveStream() {
@@ -157,7 +159,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenRead(const std::string
   return Stream;
 }
 
-std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadStream(TDSStream& Stream, std::string* Why) {
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadStream(stream::TDSStream& Stream, std::string* Why) {
   auto MMIOStream = TDSMMIOStream::OpenStream(Stream, omRead);
   if (!MMIOStream) return Refuse(Why, "the stream cannot be opened as a file");
   return OpenReadMMIO(MMIOStream, Why);
@@ -165,9 +167,9 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadStream(TDSStream& 
 
 std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
                                                                    std::string* Why) {
-  DSCheck(MMIOStream != nullptr);
+  stream::DSCheck(MMIOStream != nullptr);
   TDSMMIO& MMIO = MMIOStream->MMIO();
-  TStream& Bytes = MMIOStream->AsStream();
+  stream::TStream& Bytes = MMIOStream->AsStream();
   auto Riff = MMIO.DescendRiff(ckidWAVE);
   if (!Riff) return Refuse(Why, "not a RIFF WAVE file");
   auto Fail = [&](std::string Reason) {
@@ -238,7 +240,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenReadMMIO(std::unique_p
   return Stream;
 }
 
-std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWrite(const std::string& FileName, const TDSFormat& Format,
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWrite(const std::string& FileName, const stream::TDSFormat& Format,
                                                                 std::string* Why) {
   auto MMIOStream = TDSMMIOStream::Open(FileName, omWrite);
   if (!MMIOStream) return Refuse(Why, FileName + ": cannot be created: " + std::strerror(errno));
@@ -252,19 +254,19 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWrite(const std::strin
   return Stream;
 }
 
-std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteStream(TDSStream& Stream, const TDSFormat& Format) {
+std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteStream(stream::TDSStream& Stream, const stream::TDSFormat& Format) {
   auto MMIOStream = TDSMMIOStream::OpenStream(Stream, omWrite);
   if (!MMIOStream) return nullptr;
   return OpenWriteMMIO(MMIOStream, Format);
 }
 
 std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
-                                                                    const TDSFormat& Format) {
-  DSCheck(MMIOStream != nullptr);
+                                                                    const stream::TDSFormat& Format) {
+  stream::DSCheck(MMIOStream != nullptr);
   auto Pair = std::make_unique<TDSWaveStreamFormat>();
   Pair->Assign(&Format);
   TDSMMIO& MMIO = MMIOStream->MMIO();
-  TStream& Bytes = MMIOStream->AsStream();
+  stream::TStream& Bytes = MMIOStream->AsStream();
   auto Riff = MMIO.CreateRiff(ckidWAVE);
   auto Fail = [&]() -> std::unique_ptr<TDSMMIOWaveStream> {
     MMIO.Ascend(std::move(Riff));
@@ -278,7 +280,7 @@ std::unique_ptr<TDSMMIOWaveStream> TDSMMIOWaveStream::OpenWriteMMIO(std::unique_
   std::int64_t FactAt = -1;
   if (Pair->Fact().IsValid() || SampleFrameBytes(Pair->Format()) == 0) {
     auto FactChunk = MMIO.CreateChunk(*Riff, ckidFact);
-    FactAt = FactChunk ? MMIO.Seek(SeekFromCurrent(0)) : -1;
+    FactAt = FactChunk ? MMIO.Seek(stream::SeekFromCurrent(0)) : -1;
     if (FactAt < 0 || !WriteLittleEndian32(Bytes, Pair->Fact().SampleLength()) || !MMIO.Ascend(std::move(FactChunk)))
       return Fail();
   }
@@ -298,9 +300,9 @@ std::unique_ptr<TDSWaveStreamFormat> TDSMMIOWaveStream::ReadFormat(const std::st
   return Copy;
 }
 
-TDSMMIOWaveStream* TDSMMIOWaveStream::FileOf(TDSStream& Chain) {
+TDSMMIOWaveStream* TDSMMIOWaveStream::FileOf(stream::TDSStream& Chain) {
   if (auto* File = dynamic_cast<TDSMMIOWaveStream*>(&Chain)) return File;
-  if (auto* Combined = dynamic_cast<TDSCombinedStream*>(&Chain))
+  if (auto* Combined = dynamic_cast<stream::TDSCombinedStream*>(&Chain))
     if (Combined->LinkCount() > 0) return dynamic_cast<TDSMMIOWaveStream*>(&Combined->Link(0));
   return nullptr;
 }
@@ -309,7 +311,7 @@ std::int64_t TDSMMIOWaveStream::GetPosition() { return fData ? fData->GetPositio
 
 TDSWaveStreamFormat* TDSMMIOWaveStream::GetFormat() { return fFormat.get(); }
 
-std::int64_t TDSMMIOWaveStream::Read(const TDSMemBlock& Block) {
+std::int64_t TDSMMIOWaveStream::Read(const stream::TDSMemBlock& Block) {
   if (!fData) return -1;
   const std::int64_t Before = fData->Cursor().Pos;
   const std::int64_t Wanted = std::min(Block.Length, fData->Cursor().Length - Before);
@@ -323,10 +325,10 @@ std::int64_t TDSMMIOWaveStream::Read(const TDSMemBlock& Block) {
   return Got;
 }
 
-std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
+std::int64_t TDSMMIOWaveStream::Write(const stream::TDSMemBlock& Block) {
   if (!fData) return -1;
   if (Writing() && Block.Length > 0) {
-    const TDSCursor& Cursor = fData->Cursor();
+    const stream::TDSCursor& Cursor = fData->Cursor();
     const std::int64_t DataSize = std::max(Cursor.Length, Cursor.Pos + Block.Length);
     // The chunks Finish puts after the data must fit too.
     const std::int64_t FileEnd =
@@ -347,7 +349,7 @@ std::int64_t TDSMMIOWaveStream::Write(const TDSMemBlock& Block) {
   }
 }
 
-bool TDSMMIOWaveStream::Seek(const TDSSeek& S) { return fData && fData->Seek(S); }
+bool TDSMMIOWaveStream::Seek(const stream::TDSSeek& S) { return fData && fData->Seek(S); }
 
 bool TDSMMIOWaveStream::Finish() {
   if (!fMMIOStream) return fFinishedCleanly;
@@ -361,12 +363,12 @@ bool TDSMMIOWaveStream::Finish() {
         // which a check of the decoded length then refuses.
         const auto Samples = static_cast<std::uint32_t>(std::min<std::int64_t>(fFinalSampleLength, RiffLimit));
         fFormat->Fact().SetSampleLength(Samples);
-        MMIO.Seek(SeekFromBeginning(fFactAt));
+        MMIO.Seek(stream::SeekFromBeginning(fFactAt));
         if (!WriteLittleEndian32(fMMIOStream->AsStream(), Samples)) Clean = false;
       }
       // The data ends where the audio written ends, whatever was written last.
       const std::int64_t DataEnd = static_cast<std::int64_t>(fData->Cursor().Start) + fData->Cursor().Length;
-      MMIO.Seek(SeekFromBeginning(DataEnd));
+      MMIO.Seek(stream::SeekFromBeginning(DataEnd));
     }
     const std::int64_t DataBytes = fData->Cursor().Length;
     fData.reset();
@@ -375,20 +377,20 @@ bool TDSMMIOWaveStream::Finish() {
     if (Written && DataSized && !fTrailingList.empty()) {
       auto List = MMIO.CreateChunk(*fRiffChunk, ckidList);
       const auto Length = static_cast<std::int64_t>(fTrailingList.size());
-      ListWritten = List && MMIO.Write(MakeBlock(fTrailingList.data(), Length)) == Length &&
+      ListWritten = List && MMIO.Write(stream::MakeBlock(fTrailingList.data(), Length)) == Length &&
                     MMIO.Ascend(std::move(List));
     }
     if (Written && DataSized && ListWritten && !fTrailingChunk.empty()) {
       auto Chunk = MMIO.CreateChunk(*fRiffChunk, fTrailingChunkId);
       const auto Length = static_cast<std::int64_t>(fTrailingChunk.size());
-      ListWritten = Chunk && MMIO.Write(MakeBlock(fTrailingChunk.data(), Length)) == Length &&
+      ListWritten = Chunk && MMIO.Write(stream::MakeBlock(fTrailingChunk.data(), Length)) == Length &&
                     MMIO.Ascend(std::move(Chunk));
     }
     const bool RateStated = !Written || !DataSized || StateAverageRate(MMIO, DataBytes);
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));
     if (Written) Clean = Clean && DataSized && ListWritten && RateStated && RiffSized;
     fMMIOStream->Close();
-  } catch (const EDSError&) {
+  } catch (const stream::EDSError&) {
     Clean = false;
   }
   fData.reset();
@@ -399,10 +401,10 @@ bool TDSMMIOWaveStream::Finish() {
 
 bool TDSMMIOWaveStream::StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes) {
   TDSWaveFormat& Format = fFormat->Format();
-  FormatRecord Record;
+  codecs::FormatRecord Record;
   if (fFmtAt < 0 || Format.FormatTag() != WAVE_FORMAT_MPEGLAYER3 ||
-      readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
-      !isVariableMp3(Record))
+      codecs::readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
+      !codecs::isVariableMp3(Record))
     return true;
   const std::uint64_t Samples = fFormat->Fact().SampleLength();
   if (Samples == 0) return true;  // no length to average over: the record keeps its estimate
@@ -411,10 +413,10 @@ bool TDSMMIOWaveStream::StateAverageRate(TDSMMIO& MMIO, std::int64_t DataBytes) 
   const auto Rate = static_cast<std::uint32_t>(std::min<std::uint64_t>(Average, std::numeric_limits<std::uint32_t>::max()));
   unsigned char Field[4];
   for (int i = 0; i < 4; ++i) Field[i] = static_cast<unsigned char>(Rate >> (8 * i));
-  const std::int64_t End = MMIO.Seek(SeekFromCurrent(0));
+  const std::int64_t End = MMIO.Seek(stream::SeekFromCurrent(0));
   const std::int64_t At = fFmtAt + static_cast<std::int64_t>(offsetof(WAVEFORMATEX, nAvgBytesPerSec));
-  if (MMIO.Seek(SeekFromBeginning(At)) != At || MMIO.Write(MakeBlock(Field, 4)) != 4 ||
-      MMIO.Seek(SeekFromBeginning(End)) != End)
+  if (MMIO.Seek(stream::SeekFromBeginning(At)) != At || MMIO.Write(stream::MakeBlock(Field, 4)) != 4 ||
+      MMIO.Seek(stream::SeekFromBeginning(End)) != End)
     return false;
   Format.Data()->nAvgBytesPerSec = Rate;
   return true;
@@ -453,3 +455,5 @@ std::string TDSMMIOWaveStream::Warning() const {
   }
   return Text;
 }
+
+}  // namespace ondrix::wave

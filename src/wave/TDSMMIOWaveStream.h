@@ -41,20 +41,22 @@
 #include "wave/TDSWaveStreamFormat.h"
 #include "wave/WaveTags.h"
 
-class TDSMMIOWaveStream : public TDSStream {
+namespace ondrix::wave {
+
+class TDSMMIOWaveStream : public stream::TDSStream {
  public:
   std::string ClassName() const override { return "TDSMMIOWaveStream"; }
   // Takes the file stream and both chunks; copies Format (a
   // TDSWaveStreamFormat or a complete TDSWaveFormat).
   TDSMMIOWaveStream(std::unique_ptr<TDSMMIOStream> MMIOStream, std::unique_ptr<TDSRiffChunk> RiffChunk,
-                    std::unique_ptr<TDSRiffChunk> DataChunk, const TDSFormat& Format);
+                    std::unique_ptr<TDSRiffChunk> DataChunk, const stream::TDSFormat& Format);
   // Finishes the file when Finish was not called; a failure then goes unreported.
   ~TDSMMIOWaveStream() override;
 
   // The reading makers. OpenReadMMIO starts at the file's current position
   // and takes MMIOStream only on success (it is left to the caller otherwise).
   static std::unique_ptr<TDSMMIOWaveStream> OpenRead(const std::string& FileName, std::string* Why = nullptr);
-  static std::unique_ptr<TDSMMIOWaveStream> OpenReadStream(TDSStream& Stream, std::string* Why = nullptr);
+  static std::unique_ptr<TDSMMIOWaveStream> OpenReadStream(stream::TDSStream& Stream, std::string* Why = nullptr);
   static std::unique_ptr<TDSMMIOWaveStream> OpenReadMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
                                                          std::string* Why = nullptr);
 
@@ -63,11 +65,11 @@ class TDSMMIOWaveStream : public TDSStream {
   // or empties the file. OpenWriteMMIO writes at the current position and
   // takes MMIOStream only on success. On a failure after the form was
   // started, the header so far stays with the form's size fixed over it.
-  static std::unique_ptr<TDSMMIOWaveStream> OpenWrite(const std::string& FileName, const TDSFormat& Format,
+  static std::unique_ptr<TDSMMIOWaveStream> OpenWrite(const std::string& FileName, const stream::TDSFormat& Format,
                                                       std::string* Why = nullptr);
-  static std::unique_ptr<TDSMMIOWaveStream> OpenWriteStream(TDSStream& Stream, const TDSFormat& Format);
+  static std::unique_ptr<TDSMMIOWaveStream> OpenWriteStream(stream::TDSStream& Stream, const stream::TDSFormat& Format);
   static std::unique_ptr<TDSMMIOWaveStream> OpenWriteMMIO(std::unique_ptr<TDSMMIOStream>& MMIOStream,
-                                                          const TDSFormat& Format);
+                                                          const stream::TDSFormat& Format);
 
   // A copy of the file's format and fact, or none (*Why says why). The file
   // is closed again.
@@ -75,13 +77,13 @@ class TDSMMIOWaveStream : public TDSStream {
 
   // The WAVE file stream at the bottom of a chain: Chain itself, or the
   // innermost link of a TDSCombinedStream; none otherwise.
-  static TDSMMIOWaveStream* FileOf(TDSStream& Chain);
+  static TDSMMIOWaveStream* FileOf(stream::TDSStream& Chain);
 
   std::int64_t GetPosition() override;
   TDSWaveStreamFormat* GetFormat() override;
-  std::int64_t Read(const TDSMemBlock& Block) override;
-  std::int64_t Write(const TDSMemBlock& Block) override;
-  bool Seek(const TDSSeek& S) override;
+  std::int64_t Read(const stream::TDSMemBlock& Block) override;
+  std::int64_t Write(const stream::TDSMemBlock& Block) override;
+  bool Seek(const stream::TDSSeek& S) override;
 
   // Writes the sizes of a file being written (the data size is the extent of
   // the audio written) and closes the file. True when every write of audio
@@ -148,7 +150,7 @@ class TDSMMIOWaveStream : public TDSStream {
   std::unique_ptr<TDSRiffChunk> fRiffChunk;
   std::unique_ptr<TDSRiffChunk> fDataChunk;
   std::unique_ptr<TDSWaveStreamFormat> fFormat;
-  std::unique_ptr<TDSChildStream> fData;
+  std::unique_ptr<stream::TDSChildStream> fData;
   std::int64_t fDeclaredDataSize = 0;
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
@@ -171,3 +173,5 @@ class TDSMMIOWaveStream : public TDSStream {
   bool fLimitReached = false;  // a write was refused at the 4 GiB limit
   bool fFinishedCleanly = false;
 };
+
+}  // namespace ondrix::wave

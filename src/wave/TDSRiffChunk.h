@@ -5,6 +5,8 @@
 #include "stream/TDSRange.h"
 #include "wave/RiffChunks.h"
 
+namespace ondrix::wave {
+
 class TDSRiffChunk {
  public:
   TDSRiffChunk(TDSFourCC ChunkId, TDSFourCC FormType) {
@@ -17,8 +19,10 @@ class TDSRiffChunk {
   TDSChunkInfo& Info() { return fInfo; }
   const TDSChunkInfo& Info() const { return fInfo; }
   // The chunk's data in file offsets: Length = cksize, Start = dwDataOffset.
-  TDSRange DataRange() const { return MakeRange(static_cast<std::uint64_t>(fInfo.dwDataOffset), fInfo.cksize); }
+  stream::TDSRange DataRange() const { return stream::MakeRange(static_cast<std::uint64_t>(fInfo.dwDataOffset), fInfo.cksize); }
 
  private:
   TDSChunkInfo fInfo;
 };
+
+}  // namespace ondrix::wave

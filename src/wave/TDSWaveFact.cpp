@@ -4,18 +4,20 @@
 
 #include "stream/EDSError.h"
 
-std::unique_ptr<TDSPersistent> TDSWaveFact::Create() const { return std::make_unique<TDSWaveFact>(); }
+namespace ondrix::wave {
 
-void TDSWaveFact::CheckValid() const { DSCheck(IsValid()); }
+std::unique_ptr<stream::TDSPersistent> TDSWaveFact::Create() const { return std::make_unique<TDSWaveFact>(); }
 
-bool TDSWaveFact::WriteTo(TStream& Stream) const {
+void TDSWaveFact::CheckValid() const { stream::DSCheck(IsValid()); }
+
+bool TDSWaveFact::WriteTo(stream::TStream& Stream) const {
   CheckValid();
   std::uint8_t Bytes[4];
   for (int i = 0; i < 4; ++i) Bytes[i] = static_cast<std::uint8_t>(fSampleLength >> (8 * i));
   return Stream.Write(Bytes, 4) == 4;
 }
 
-std::unique_ptr<TDSWaveFact> TDSWaveFact::ReadFrom(std::int64_t Size, TStream& Stream, bool BigEndian) {
+std::unique_ptr<TDSWaveFact> TDSWaveFact::ReadFrom(std::int64_t Size, stream::TStream& Stream, bool BigEndian) {
   if (Size < 4) return nullptr;
   std::uint8_t Bytes[4];
   if (Stream.Read(Bytes, 4) != 4) return nullptr;
@@ -25,7 +27,7 @@ std::unique_ptr<TDSWaveFact> TDSWaveFact::ReadFrom(std::int64_t Size, TStream& S
                                        static_cast<std::uint32_t>(Bytes[3]) << 24);
 }
 
-void TDSWaveFact::Assign(const TDSPersistent* Source) {
+void TDSWaveFact::Assign(const stream::TDSPersistent* Source) {
   if (Source == nullptr) {
     fSampleLength = 0;
     return;
@@ -34,5 +36,7 @@ void TDSWaveFact::Assign(const TDSPersistent* Source) {
     fSampleLength = Other->fSampleLength;
     return;
   }
-  TDSPersistent::Assign(Source);
+  stream::TDSPersistent::Assign(Source);
 }
+
+}  // namespace ondrix::wave

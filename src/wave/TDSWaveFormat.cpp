@@ -8,6 +8,8 @@
 #include "wave/HDSACM.h"
 #include "wave/WaveRecordFixes.h"
 
+namespace ondrix::wave {
+
 namespace {
 
 // Offsets of the WAVEFORMATEX fields.
@@ -29,7 +31,7 @@ TDSWaveFormat::~TDSWaveFormat() = default;
 
 std::unique_ptr<TDSWaveFormat> TDSWaveFormat::CreateDefault() { return std::make_unique<TDSWaveFormat>(MinimumSize); }
 
-std::unique_ptr<TDSPersistent> TDSWaveFormat::Create() const { return std::make_unique<TDSWaveFormat>(); }
+std::unique_ptr<stream::TDSPersistent> TDSWaveFormat::Create() const { return std::make_unique<TDSWaveFormat>(); }
 
 std::int32_t TDSWaveFormat::RecordSize(const void* Record) {
   const auto* Bytes = static_cast<const std::uint8_t*>(Record);
@@ -47,7 +49,7 @@ void TDSWaveFormat::Reserve(std::int32_t N) {
 
 void TDSWaveFormat::ReserveMax() {
   const std::uint32_t Largest = HDSACM::MaxFormatSize();
-  DSCheck(Largest <= static_cast<std::uint32_t>(MaximumSize));
+  stream::DSCheck(Largest <= static_cast<std::uint32_t>(MaximumSize));
   Reserve(static_cast<std::int32_t>(Largest));
 }
 
@@ -68,7 +70,7 @@ void TDSWaveFormat::Put32(int Offset, std::uint32_t Value) {
   for (int i = 0; i < 4; ++i) fBuffer[Offset + i] = static_cast<std::uint8_t>(Value >> (8 * i));
 }
 
-void TDSWaveFormat::Need(TDSWaveFormatFields Fields) const { DSCheck((fKnown & Fields) == Fields); }
+void TDSWaveFormat::Need(TDSWaveFormatFields Fields) const { stream::DSCheck((fKnown & Fields) == Fields); }
 
 bool TDSWaveFormat::IsComplete() {
   if ((fKnown & FieldBit(wfTag)) && fKnown != wfAllFields && (fKnown & wfBasicFields) == wfBasicFields &&
@@ -82,7 +84,7 @@ bool TDSWaveFormat::IsComplete() {
   return fKnown == wfAllFields;
 }
 
-void TDSWaveFormat::CheckComplete() { DSCheck(IsComplete()); }
+void TDSWaveFormat::CheckComplete() { stream::DSCheck(IsComplete()); }
 
 WAVEFORMATEX* TDSWaveFormat::Data() {
   IsComplete();
@@ -95,7 +97,7 @@ std::int32_t TDSWaveFormat::Size() {
 }
 
 void TDSWaveFormat::MarkLoaded() {
-  DSCheck(fCapacity >= MinimumSize);
+  stream::DSCheck(fCapacity >= MinimumSize);
   fKnown = FieldBit(wfTag);
   if (Get16(oTag) == WAVE_FORMAT_PCM) Put16(oExtraSize, 0);
   // A record written as 18 + cbSize bytes lacks the two trailing bytes; they
@@ -196,12 +198,12 @@ std::int64_t TDSWaveFormat::MillisecondsToBytes(std::int64_t Ms) {
   return Ms / 1000 * Rate + Ms % 1000 * Rate / 1000;
 }
 
-bool TDSWaveFormat::WriteTo(TStream& Stream) {
+bool TDSWaveFormat::WriteTo(stream::TStream& Stream) {
   const std::int32_t N = Size();
   return Stream.Write(fBuffer.get(), N) == N;
 }
 
-std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why,
+std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(stream::TStream& Stream, std::int64_t Size, std::string* Why,
                                                       bool BigEndian) {
   auto Refuse = [Why](std::string Reason) -> std::unique_ptr<TDSWaveFormat> {
     if (Why) *Why = std::move(Reason);
@@ -223,7 +225,7 @@ std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(TStream& Stream, std::int
   if (Format->Get32(oSamplesPerSec) == 0) return Refuse("the format has 0 samples per second");
   if (Tag == WAVE_FORMAT_PCM) {
     const std::uint16_t Bits = Format->Get16(oBitsPerSample);
-    if (Bits == 0 || Bits > kMostPcmBits)
+    if (Bits == 0 || Bits > codecs::kMostPcmBits)
       return Refuse("the PCM format has " + std::to_string(Bits) + " bits per sample, not 1 to 64");
   } else if (Size >= StandardSize && StandardSize + Format->Get16(oExtraSize) > Size) {
     return Refuse("the format claims " + std::to_string(Format->Get16(oExtraSize)) +
@@ -235,7 +237,7 @@ std::unique_ptr<TDSWaveFormat> TDSWaveFormat::ReadFrom(TStream& Stream, std::int
   return Format;
 }
 
-void TDSWaveFormat::Assign(const TDSPersistent* Source) {
+void TDSWaveFormat::Assign(const stream::TDSPersistent* Source) {
   if (Source == nullptr) {
     fKnown = 0;
     return;
@@ -247,5 +249,7 @@ void TDSWaveFormat::Assign(const TDSPersistent* Source) {
     fKnown = Other->fKnown;
     return;
   }
-  TDSPersistent::Assign(Source);
+  stream::TDSPersistent::Assign(Source);
 }
+
+}  // namespace ondrix::wave

@@ -16,6 +16,8 @@
 #include "stream/TDSFormat.h"
 #include "stream/TStream.h"
 
+namespace ondrix::wave {
+
 // The known fields, as bits of TDSWaveFormatFields.
 enum TDSWaveFormatField : std::uint32_t {
   wfTag = 0,
@@ -31,7 +33,7 @@ constexpr TDSWaveFormatFields FieldBit(TDSWaveFormatField Field) { return TDSWav
 inline constexpr TDSWaveFormatFields wfBasicFields = 0x0F;
 inline constexpr TDSWaveFormatFields wfAllFields = 0x7F;
 
-class TDSWaveFormat : public TDSFormat {
+class TDSWaveFormat : public stream::TDSFormat {
  public:
   std::string ClassName() const override { return "TDSWaveFormat"; }
   // The fixed part as the system counts it: 18 standard bytes and two trailing ones.
@@ -46,7 +48,7 @@ class TDSWaveFormat : public TDSFormat {
   ~TDSWaveFormat() override;
 
   static std::unique_ptr<TDSWaveFormat> CreateDefault();
-  std::unique_ptr<TDSPersistent> Create() const override;
+  std::unique_ptr<stream::TDSPersistent> Create() const override;
 
   // 20 for PCM whatever cbSize says, 20 + cbSize for every other tag. Record
   // must hold at least 18 bytes.
@@ -98,7 +100,7 @@ class TDSWaveFormat : public TDSFormat {
   std::int64_t MillisecondsToBytes(std::int64_t Ms);
 
   // Writes Size bytes; true when the stream took them all.
-  bool WriteTo(TStream& Stream);
+  bool WriteTo(stream::TStream& Stream);
   // Reads a record of Size bytes, as a "fmt " chunk holds it (its numbers
   // big-endian when BigEndian, as in a "RIFX" file; the format read is
   // little-endian all the same). None when fewer bytes came or the record
@@ -106,10 +108,10 @@ class TDSWaveFormat : public TDSFormat {
   // record is refused when it has fewer than 16 bytes or more than
   // MaximumSize, 0 channels or 0 samples per second, a cbSize beyond the
   // bytes read, or is PCM of 0 or more than 64 bits per sample.
-  static std::unique_ptr<TDSWaveFormat> ReadFrom(TStream& Stream, std::int64_t Size, std::string* Why = nullptr,
+  static std::unique_ptr<TDSWaveFormat> ReadFrom(stream::TStream& Stream, std::int64_t Size, std::string* Why = nullptr,
                                                  bool BigEndian = false);
 
-  void Assign(const TDSPersistent* Source) override;
+  void Assign(const stream::TDSPersistent* Source) override;
 
  private:
   std::uint16_t Get16(int Offset) const;
@@ -122,3 +124,5 @@ class TDSWaveFormat : public TDSFormat {
   std::unique_ptr<std::uint8_t[]> fBuffer;
   TDSWaveFormatFields fKnown = 0;
 };
+
+}  // namespace ondrix::wave

@@ -2,33 +2,35 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::wave {
+
 TDSWaveFormatList::~TDSWaveFormatList() { Clear(); }
 
 TDSWaveFormat& TDSWaveFormatList::Items(std::size_t Index) const {
-  DSCheck(Index < fItems.size());
+  stream::DSCheck(Index < fItems.size());
   return *fItems[Index];
 }
 
 TDSWaveFormat& TDSWaveFormatList::Last() const {
-  DSCheck(!fItems.empty());
+  stream::DSCheck(!fItems.empty());
   return *fItems.back();
 }
 
 std::size_t TDSWaveFormatList::Add(std::unique_ptr<TDSWaveFormat> Format) {
-  DSCheck(Format != nullptr);
+  stream::DSCheck(Format != nullptr);
   fItems.push_back(std::move(Format));
   return fItems.size() - 1;
 }
 
 void TDSWaveFormatList::Insert(std::size_t Index, std::unique_ptr<TDSWaveFormat> Format) {
-  DSCheck(Format != nullptr && Index <= fItems.size());
+  stream::DSCheck(Format != nullptr && Index <= fItems.size());
   fItems.insert(fItems.begin() + static_cast<std::ptrdiff_t>(Index), std::move(Format));
 }
 
 void TDSWaveFormatList::Delete(std::size_t Index) { Extract(Index).reset(); }
 
 std::unique_ptr<TDSWaveFormat> TDSWaveFormatList::Extract(std::size_t Index) {
-  DSCheck(Index < fItems.size());
+  stream::DSCheck(Index < fItems.size());
   auto Item = std::move(fItems[Index]);
   fItems.erase(fItems.begin() + static_cast<std::ptrdiff_t>(Index));
   return Item;
@@ -38,3 +40,5 @@ void TDSWaveFormatList::Clear() {
   for (auto& Item : fItems) Item.reset();
   fItems.clear();
 }
+
+}  // namespace ondrix::wave

@@ -9,6 +9,8 @@
 
 #include "wave/TDSWaveFormat.h"
 
+namespace ondrix::wave {
+
 class TDSWaveFormatList {
  public:
   TDSWaveFormatList() = default;
@@ -36,3 +38,5 @@ class TDSWaveFormatList {
  private:
   std::vector<std::unique_ptr<TDSWaveFormat>> fItems;
 };
+
+}  // namespace ondrix::wave

@@ -2,6 +2,8 @@
 
 #include "stream/EDSError.h"
 
+namespace ondrix::wave {
+
 TDSWaveStreamFormat::TDSWaveStreamFormat()
     : fFormat(TDSWaveFormat::CreateDefault()), fFact(std::make_unique<TDSWaveFact>()) {}
 
@@ -10,10 +12,10 @@ TDSWaveStreamFormat::~TDSWaveStreamFormat() {
   fFormat.reset();
 }
 
-std::unique_ptr<TDSPersistent> TDSWaveStreamFormat::Create() const { return std::make_unique<TDSWaveStreamFormat>(); }
+std::unique_ptr<stream::TDSPersistent> TDSWaveStreamFormat::Create() const { return std::make_unique<TDSWaveStreamFormat>(); }
 
 std::unique_ptr<TDSWaveStreamFormat> TDSWaveStreamFormat::CreateFromFormat(const TDSWaveFormat* Format) {
-  DSCheck(Format != nullptr);
+  stream::DSCheck(Format != nullptr);
   auto Pair = std::make_unique<TDSWaveStreamFormat>();
   Pair->AssignFormat(Format);
   return Pair;
@@ -27,7 +29,7 @@ std::unique_ptr<TDSWaveStreamFormat> TDSWaveStreamFormat::CreateFromFormatAndFac
 }
 
 void TDSWaveStreamFormat::AssignFormat(const TDSWaveFormat* Format) {
-  DSCheck(Format != nullptr);
+  stream::DSCheck(Format != nullptr);
   // IsComplete may complete a PCM format; the source keeps its value.
   TDSWaveFormat Copy;
   Copy.Assign(Format);
@@ -37,7 +39,7 @@ void TDSWaveStreamFormat::AssignFormat(const TDSWaveFormat* Format) {
 
 void TDSWaveStreamFormat::AssignFact(const TDSWaveFact* Fact) { fFact->Assign(Fact); }
 
-void TDSWaveStreamFormat::Assign(const TDSPersistent* Source) {
+void TDSWaveStreamFormat::Assign(const stream::TDSPersistent* Source) {
   if (const auto* Pair = dynamic_cast<const TDSWaveStreamFormat*>(Source)) {
     if (Pair == this) return;
     fFormat->Assign(Pair->fFormat.get());
@@ -49,14 +51,16 @@ void TDSWaveStreamFormat::Assign(const TDSPersistent* Source) {
     fFact->Assign(nullptr);
     return;
   }
-  TDSPersistent::Assign(Source);
+  stream::TDSPersistent::Assign(Source);
 }
 
-void TDSWaveStreamFormat::AssignTo(TDSPersistent& Dest) const {
+void TDSWaveStreamFormat::AssignTo(stream::TDSPersistent& Dest) const {
   // The format part goes to a destination of its class or a base of it.
   if (auto* Format = dynamic_cast<TDSWaveFormat*>(&Dest)) {
     Format->Assign(fFormat.get());
     return;
   }
-  TDSPersistent::AssignTo(Dest);
+  stream::TDSPersistent::AssignTo(Dest);
 }
+
+}  // namespace ondrix::wave

@@ -10,12 +10,14 @@
 #include "wave/TDSWaveFact.h"
 #include "wave/TDSWaveFormat.h"
 
-class TDSWaveStreamFormat : public TDSFormat {
+namespace ondrix::wave {
+
+class TDSWaveStreamFormat : public stream::TDSFormat {
  public:
   std::string ClassName() const override { return "TDSWaveStreamFormat"; }
   TDSWaveStreamFormat();
   ~TDSWaveStreamFormat() override;
-  std::unique_ptr<TDSPersistent> Create() const override;
+  std::unique_ptr<stream::TDSPersistent> Create() const override;
 
   // Raise EDSError for no format.
   static std::unique_ptr<TDSWaveStreamFormat> CreateFromFormat(const TDSWaveFormat* Format);
@@ -29,12 +31,14 @@ class TDSWaveStreamFormat : public TDSFormat {
   // No fact gives sample length 0.
   void AssignFact(const TDSWaveFact* Fact);
 
-  void Assign(const TDSPersistent* Source) override;
+  void Assign(const stream::TDSPersistent* Source) override;
 
  protected:
-  void AssignTo(TDSPersistent& Dest) const override;
+  void AssignTo(stream::TDSPersistent& Dest) const override;
 
  private:
   std::unique_ptr<TDSWaveFormat> fFormat;
   std::unique_ptr<TDSWaveFact> fFact;
 };
+
+}  // namespace ondrix::wave

@@ -6,8 +6,12 @@
 
 #include "wave/TDSMMIO.h"
 
+namespace ondrix::wave {
+
 // The file offset of a "data" chunk of the form Riff other than Data, or -1:
 // one before it (a chunk before "fmt ", where the reader does not look) or
 // one after it. Nothing is searched after a chunk read to the end of the
 // file (ReadToEnd). The position is unspecified afterwards.
 std::int64_t FindOtherDataChunk(TDSMMIO& MMIO, const TDSRiffChunk& Riff, const TDSChunkInfo& Data, bool ReadToEnd);
+
+}  // namespace ondrix::wave

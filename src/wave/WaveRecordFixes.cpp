@@ -5,6 +5,8 @@
 
 #include "codecs/FormatRecord.h"
 
+namespace ondrix::wave {
+
 namespace {
 
 // Offsets in the record (WAVEFORMATEX, then the extensible part).
@@ -63,8 +65,8 @@ void SwapRecordToLittleEndian(std::uint8_t* Record, std::int64_t Size) {
 }
 
 void MarkBigEndianSamples(TDSWaveFormat& Format) {
-  FormatRecord Record;
-  if (readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
+  codecs::FormatRecord Record;
+  if (codecs::readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
       !Record.isPcmLayout())
     return;
   WAVEFORMATEXTENSIBLE Ext{};
@@ -98,8 +100,8 @@ std::string MendPcmSizes(TDSWaveFormat& Format) {
   }
   // A record the converter refuses all the same (an unknown sub-format, a
   // float of 24 bits) keeps its figures.
-  FormatRecord Layout;
-  if (readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Layout) != MMSYSERR_NOERROR ||
+  codecs::FormatRecord Layout;
+  if (codecs::readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Layout) != MMSYSERR_NOERROR ||
       !Layout.isPcmLayout())
     return Text;
   const std::uint64_t Rate = std::uint64_t{Format.BlockAlign()} * Format.SamplesPerSec();
@@ -112,3 +114,5 @@ std::string MendPcmSizes(TDSWaveFormat& Format) {
   }
   return Text;
 }
+
+}  // namespace ondrix::wave

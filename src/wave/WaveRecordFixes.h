@@ -8,6 +8,8 @@
 
 #include "wave/TDSWaveFormat.h"
 
+namespace ondrix::wave {
+
 // A record as a "RIFX" file stores it (Size bytes at Record) turned into the
 // little-endian layout in place: the fixed fields, cbSize, and the
 // extensible part's numbers.
@@ -23,3 +25,5 @@ void MarkBigEndianSamples(TDSWaveFormat& Format);
 // by what channels, container and rate give. Returns a sentence naming what
 // was replaced, or empty.
 std::string MendPcmSizes(TDSWaveFormat& Format);
+
+}  // namespace ondrix::wave

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ondrix::wave {
+
 namespace {
 
 bool IsValidUtf8(const std::string& Text) {
@@ -73,3 +75,5 @@ std::string TextOfField(const std::uint8_t* Data, std::size_t Size) {
     Text.pop_back();
   return IsValidUtf8(Text) ? Text : Latin1ToUtf8(Text);
 }
+
+}  // namespace ondrix::wave

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+namespace ondrix::wave {
+
 class TWaveTags {
  public:
   // The first value given for a key stays; empty values are dropped.
@@ -25,3 +27,5 @@ class TWaveTags {
 // A text field of a file: up to its first NUL, trailing blanks removed; taken
 // as it is when it is valid UTF-8, else as Latin-1.
 std::string TextOfField(const std::uint8_t* Data, std::size_t Size);
+
+}  // namespace ondrix::wave

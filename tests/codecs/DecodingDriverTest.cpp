@@ -12,6 +12,8 @@
 #include "AcmTestSupport.h"
 #include "codecs/DriverFailure.h"
 
+using namespace ondrix::codecs;
+
 namespace {
 
 bool Mapped(const std::string& library) {

@@ -11,6 +11,8 @@
 #include "AcmTestSupport.h"
 #include "codecs/WaveFormatRecord.h"
 
+using namespace ondrix::codecs;
+
 namespace {
 
 constexpr uint32_t kTag = ACM_FORMATSUGGESTF_WFORMATTAG;

@@ -9,6 +9,8 @@
 #include "codecs/Mp3Frames.h"
 #include "codecs/Mp3InfoFrame.h"
 
+using namespace ondrix::codecs;
+
 namespace {
 
 // Frames of silence at one rate and bit rate, each with a valid header.

@@ -12,6 +12,8 @@
 
 #include "codecs/Resampler.h"
 
+using namespace ondrix::codecs;
+
 namespace {
 
 constexpr double kAmplitude = 0.5;

@@ -13,13 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "acm/HDSWaveStreamFactory.h"
-#include "acm/TDSWaveStreamFactory.h"
+#include "convert/HDSWaveStreamFactory.h"
+#include "convert/TDSWaveStreamFactory.h"
 #include "app/core/FileList.h"
 #include "stream/TDSStream.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
+
+using namespace ondrix::app;
+using namespace ondrix::convert;
+using namespace ondrix::stream;
+using namespace ondrix::wave;
 
 namespace {
 

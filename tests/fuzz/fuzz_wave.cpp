@@ -13,6 +13,9 @@
 #include "stream/TMemoryStream.h"
 #include "wave/TDSMMIOWaveStream.h"
 
+using namespace ondrix::stream;
+using namespace ondrix::wave;
+
 namespace {
 
 std::vector<std::uint8_t> ReadToEnd(TDSStream& Stream, std::size_t FirstBlock) {

@@ -20,6 +20,8 @@
 #include "stream/TDSFIFO.h"
 #include "stream/TDSRing.h"
 
+using namespace ondrix::stream;
+
 namespace {
 
 constexpr std::uint64_t A = 0x10000;  // a buffer address; rings only compute with it

@@ -13,6 +13,8 @@
 #include "stream/TDSMemChunk.h"
 #include "stream/TDSRange.h"
 
+using namespace ondrix::stream;
+
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();

@@ -18,6 +18,8 @@
 #include "stream/TFileStream.h"
 #include "stream/TStreamStream.h"
 
+using namespace ondrix::stream;
+
 namespace {
 
 class NothingStream : public TDSStream {};

@@ -13,6 +13,8 @@
 #include "stream/TDSCriticalSection.h"
 #include "stream/TDSEvent.h"
 
+using namespace ondrix::stream;
+
 namespace {
 
 bool IsSignalled(TDSEvent& Event)

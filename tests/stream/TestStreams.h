@@ -22,14 +22,14 @@ inline std::vector<std::uint8_t> Pattern(std::size_t Count, std::uint32_t Seed =
 }
 
 // A library stream over bytes in memory that it owns.
-class MemoryDSStream : public TDSByteStream {
+class MemoryDSStream : public ondrix::stream::TDSByteStream {
 public:
     explicit MemoryDSStream(std::vector<std::uint8_t> Bytes = {})
-        : TDSByteStream(fMemory), fMemory(std::move(Bytes))
+        : ondrix::stream::TDSByteStream(fMemory), fMemory(std::move(Bytes))
     {
     }
     const std::vector<std::uint8_t>& Bytes() const { return fMemory.Bytes(); }
 
 private:
-    TMemoryStream fMemory;
+    ondrix::stream::TMemoryStream fMemory;
 };

@@ -16,6 +16,8 @@
 #include "stream/TDSFormat.h"
 #include "stream/TDSThreadStream.h"
 
+using namespace ondrix::stream;
+
 namespace {
 
 // A gate one thread waits at until another opens it.

@@ -8,6 +8,9 @@
 #include "wave/TDSMMIOWaveStream.h"
 #include "WaveTestSupport.h"
 
+using namespace ondrix::stream;
+using namespace ondrix::wave;
+
 namespace {
 
 bool Installed(const std::string& Tool) { return std::system(("command -v " + Tool + " >/dev/null 2>&1").c_str()) == 0; }

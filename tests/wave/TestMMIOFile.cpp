@@ -16,6 +16,8 @@
 #include "wave/TDSMMIODiskProc.h"
 #include "wave/TDSMMIOFile.h"
 
+using namespace ondrix::wave;
+
 namespace {
 
 // A store in memory that counts the calls that reach it and can be told to fail.

@@ -8,6 +8,9 @@
 #include "wave/TDSMMIOStream.h"
 #include "WaveTestSupport.h"
 
+using namespace ondrix::stream;
+using namespace ondrix::wave;
+
 namespace {
 
 // The same file opened from disk or kept in a memory stream.

@@ -13,6 +13,9 @@
 #include "wave/TDSWaveStreamFormat.h"
 #include "WaveTestSupport.h"
 
+using namespace ondrix::stream;
+using namespace ondrix::wave;
+
 namespace {
 
 std::unique_ptr<TDSWaveFormat> Load(const Bytes& Record, std::string* Why = nullptr) {

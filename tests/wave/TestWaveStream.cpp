@@ -20,6 +20,10 @@
 #include "wave/TDSMMIOWaveStream.h"
 #include "WaveTestSupport.h"
 
+using namespace ondrix::codecs;
+using namespace ondrix::stream;
+using namespace ondrix::wave;
+
 namespace {
 
 // An MPEG Layer-3 record with its 12 extra bytes, as a codec completes it.

@@ -12,6 +12,8 @@
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
 
+namespace ondrix::cli {
+
 namespace {
 
 constexpr std::uint16_t kPcm = 1;
@@ -21,9 +23,9 @@ constexpr std::uint16_t kExtensible = 0xFFFE;
 constexpr std::uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-std::unique_ptr<TDSWaveFormat> FormatOf(const TToneLayout& layout) {
+std::unique_ptr<wave::TDSWaveFormat> FormatOf(const TToneLayout& layout) {
   const bool extensible = layout.Kind == TSampleKind::Extensible;
-  auto format = std::make_unique<TDSWaveFormat>(extensible ? 18 + 22 + 2 : 20);
+  auto format = std::make_unique<wave::TDSWaveFormat>(extensible ? 18 + 22 + 2 : 20);
   auto* record = format->Data();
   const int blockAlign = layout.Channels * layout.BitsPerSample / 8;
   record->wFormatTag = extensible ? kExtensible : layout.Kind == TSampleKind::Float ? kFloat : kPcm;
@@ -72,9 +74,9 @@ double ToneSample(long long frame, int channel, int samplesPerSec) {
 bool WriteToneFile(const std::string& fileName, const TToneLayout& layout, double seconds,
                    std::string* why) {
   try {
-    const std::unique_ptr<TDSWaveFormat> format = FormatOf(layout);
-    const auto streamFormat = TDSWaveStreamFormat::CreateFromFormat(format.get());
-    std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenWrite(fileName, *streamFormat, why);
+    const std::unique_ptr<wave::TDSWaveFormat> format = FormatOf(layout);
+    const auto streamFormat = wave::TDSWaveStreamFormat::CreateFromFormat(format.get());
+    std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenWrite(fileName, *streamFormat, why);
     if (!file) return false;
     const int frameBytes = layout.Channels * layout.BitsPerSample / 8;
     const long long frames = std::llround(seconds * layout.SamplesPerSec);
@@ -90,7 +92,7 @@ bool WriteToneFile(const std::string& fileName, const TToneLayout& layout, doubl
         }
       }
       const std::int64_t size = count * frameBytes;
-      if (file->Write(MakeBlock(block.data(), size)) != size) {
+      if (file->Write(stream::MakeBlock(block.data(), size)) != size) {
         if (why != nullptr) *why = fileName + ": a write failed";
         return false;
       }
@@ -116,3 +118,5 @@ const std::vector<TToneLayout>& DemoLayouts() {
   };
   return layouts;
 }
+
+}  // namespace ondrix::cli

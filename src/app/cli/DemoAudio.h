@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ondrix::cli {
+
 enum class TSampleKind { Pcm, Float, Extensible };
 
 struct TToneLayout {
@@ -27,3 +29,5 @@ const std::vector<TToneLayout>& DemoLayouts();
 
 // The value of a tone's sample, -1..1, at frame of channel.
 double ToneSample(long long frame, int channel, int samplesPerSec);
+
+}  // namespace ondrix::cli

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondrix::cli {
+
 // The exit statuses of an unattended run in the terminal.
 
 enum TExitStatus : int {
@@ -7,3 +10,5 @@ enum TExitStatus : int {
   ExitBadStart = 2,      // a bad command line, or nothing to compress
   ExitInterrupted = 130  // the user interrupted the batch
 };
+
+}  // namespace ondrix::cli

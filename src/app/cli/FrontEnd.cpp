@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace ondrix::cli {
+
 namespace {
 bool IsSet(const char* name) {
   const char* value = std::getenv(name);
@@ -16,7 +18,7 @@ bool HasDisplay() {
   return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 }
 
-TFrontEnd ChooseFrontEnd(const TCommandLine& commandLine) {
+TFrontEnd ChooseFrontEnd(const app::TCommandLine& commandLine) {
   return commandLine.Headless || !HasDisplay() ? TFrontEnd::Terminal : TFrontEnd::Windows;
 }
 
@@ -25,3 +27,5 @@ int StandardOutputWritten(int status) {
   std::fprintf(stderr, "ondrix: cannot write to standard output: %s\n", std::strerror(errno));
   return 1;
 }
+
+}  // namespace ondrix::cli

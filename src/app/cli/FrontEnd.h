@@ -5,12 +5,16 @@
 
 #include "app/core/CommandLine.h"
 
+namespace ondrix::cli {
+
 enum class TFrontEnd { Windows, Terminal };
 
 bool HasDisplay();
-TFrontEnd ChooseFrontEnd(const TCommandLine& commandLine);
+TFrontEnd ChooseFrontEnd(const app::TCommandLine& commandLine);
 
 // Flushes standard output at the end of a start that writes there (the
 // version, the option list): status when all of it was written, else 1
 // having said why on standard error.
 int StandardOutputWritten(int status);
+
+}  // namespace ondrix::cli

@@ -5,6 +5,8 @@
 
 #include "app/core/OptionTable.h"
 
+namespace ondrix::cli {
+
 std::string HelpText() {
   std::string text =
       "Usage: ondrix SOURCE [OPTION]...\n"
@@ -12,7 +14,7 @@ std::string HelpText() {
       "~/Music/*.wav, into MP3. Without arguments Ondrix opens its window.\n"
       "\n"
       "Command line options:\n";
-  for (const TOptionSpec& option : OptionTable()) {
+  for (const app::TOptionSpec& option : app::OptionTable()) {
     std::string entry = "  " + option.Listed;
     entry.resize(21, ' ');
     text += entry + option.Help + "\n";
@@ -46,3 +48,5 @@ std::string NeedsDisplayText(bool displayFound) {
          "To compress from the command line: ondrix FOLDER/*.wav [OPTION]...\n"
          "ondrix --help lists the options.\n";
 }
+
+}  // namespace ondrix::cli

@@ -3,8 +3,12 @@
 
 #include <string>
 
+namespace ondrix::cli {
+
 std::string HelpText();
 
 // The message of an interactive start in the terminal: without a display, or
 // with one that --headless declined.
 std::string NeedsDisplayText(bool displayFound);
+
+}  // namespace ondrix::cli

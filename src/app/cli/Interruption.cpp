@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace ondrix::cli {
+
 namespace {
 
 std::atomic<bool> gRequested{false};
@@ -63,3 +65,5 @@ bool AskYesNo(const char* question) {
   answer[length] = '\0';
   return answer[0] == 'y' || answer[0] == 'Y';
 }
+
+}  // namespace ondrix::cli

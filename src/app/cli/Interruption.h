@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondrix::cli {
+
 // Ctrl-C as the interruption of a batch. While a TInterruptGuard lives,
 // SIGINT only raises a flag that the UI thread polls; a read waiting for the
 // user's answer is broken off by it too. SIGTERM and SIGHUP (a kill, a
@@ -22,3 +25,5 @@ class TInterruptGuard {
 // terminals); elsewhere, after SIGTERM or SIGHUP, or on an empty answer, end
 // of input or a Ctrl-C, the answer is No.
 bool AskYesNo(const char* question);
+
+}  // namespace ondrix::cli

@@ -9,6 +9,8 @@
 
 #include "app/cli/DemoAudio.h"
 
+using namespace ondrix::cli;
+
 int main(int argc, char** argv) {
   std::string why;
   if (argc == 4 && std::string(argv[1]) == "--tone") {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace ondrix::cli {
+
 std::string PrintableText(const std::string& text) {
   std::string printable;
   printable.reserve(text.size());
@@ -23,3 +25,5 @@ std::string PrintableText(const std::string& text) {
   }
   return printable;
 }
+
+}  // namespace ondrix::cli

@@ -6,4 +6,8 @@
 
 #include <string>
 
+namespace ondrix::cli {
+
 std::string PrintableText(const std::string& text);
+
+}  // namespace ondrix::cli

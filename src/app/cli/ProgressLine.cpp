@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace ondrix::cli {
+
 namespace {
 
 // Columns a UTF-8 text takes, one per character.
@@ -54,16 +56,16 @@ std::string CountText(int number, int count) {
   return text;
 }
 
-std::string TimesText(const TProgressFigures& figures) {
+std::string TimesText(const app::TProgressFigures& figures) {
   return "batch " + std::string(figures.BatchPercent < 10 ? "  " : figures.BatchPercent < 100 ? " " : "") +
-         std::to_string(figures.BatchPercent) + "%  remaining " + DurationText(figures.RemainingSeconds) +
-         "  total " + DurationText(figures.TotalSeconds);
+         std::to_string(figures.BatchPercent) + "%  remaining " + app::DurationText(figures.RemainingSeconds) +
+         "  total " + app::DurationText(figures.TotalSeconds);
 }
 
 }  // namespace
 
 std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
-                         const TProgressFigures& figures, int width) {
+                         const app::TProgressFigures& figures, int width) {
   constexpr int kBarWidth = 10;
   const int filled = figures.FilePercent * kBarWidth / 100;
   std::string bar(kBarWidth + 2, '-');
@@ -76,7 +78,7 @@ std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
 }
 
 std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
-                              const TProgressFigures& figures, int width) {
+                              const app::TProgressFigures& figures, int width) {
   const std::string line = std::to_string(fileCount) + " files: " + std::to_string(filesDone) + " done, " +
                            std::to_string(filesInFlight) + " in flight  " + TimesText(figures);
   return Columns(line) > width ? FirstColumns(line, width) : line;
@@ -86,3 +88,5 @@ std::string FileEndLine(int filesDone, int fileCount, const std::string& name, c
                         int width) {
   return FitLine(CountText(filesDone, fileCount), name, " " + how, width);
 }
+
+}  // namespace ondrix::cli

@@ -20,6 +20,8 @@
 #include "app/core/ThreadPriority.h"
 #include "wave/TDSWaveFormat.h"
 
+namespace ondrix::cli {
+
 namespace {
 
 int TerminalWidth() {
@@ -28,7 +30,7 @@ int TerminalWidth() {
   return 80;
 }
 
-class TTerminalView : public TBatchView {
+class TTerminalView : public app::TBatchView {
  public:
   // Files are named by their path below sourceFolder.
   TTerminalView(TUiQueue& queue, std::string sourceFolder)
@@ -37,15 +39,15 @@ class TTerminalView : public TBatchView {
         fLive(isatty(STDERR_FILENO) != 0),
         fWidth(fLive ? TerminalWidth() : 1000) {}
 
-  void Attach(const TBatch& batch) { fBatch = &batch; }
+  void Attach(const app::TBatch& batch) { fBatch = &batch; }
 
   void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
 
   void FileStarted(const std::string& source, const std::string&) override {
-    fName = PrintableText(PathBelow(source, fSourceFolder));
+    fName = PrintableText(app::PathBelow(source, fSourceFolder));
   }
 
-  void WorkerStarted(MP3Thds&) override { Refresh(); }
+  void WorkerStarted(app::MP3Thds&) override { Refresh(); }
 
   void WorkerEnded() override {
     if (SeveralAtOnce()) {
@@ -60,20 +62,20 @@ class TTerminalView : public TBatchView {
 
   // Several files at once: a line for each as it ends, the batch's figures
   // under them.
-  void FileEnded(const TFileRecord& record, int filesDone, int fileCount) override {
+  void FileEnded(const app::TFileRecord& record, int filesDone, int fileCount) override {
     if (!SeveralAtOnce()) return;
     ClearLine();
-    const std::string name = PrintableText(PathBelow(record.Source, fSourceFolder));
+    const std::string name = PrintableText(app::PathBelow(record.Source, fSourceFolder));
     std::fprintf(stderr, "%s\n",
-                 FileEndLine(filesDone, fileCount, name, FileStatusName(record.Status), fWidth - 1).c_str());
+                 FileEndLine(filesDone, fileCount, name, app::FileStatusName(record.Status), fWidth - 1).c_str());
     Refresh();
   }
 
-  void PriorityRefused(TThreadLevel wanted, TThreadLevel has) override {
+  void PriorityRefused(app::TThreadLevel wanted, app::TThreadLevel has) override {
     if (fPriorityReported) return;  // the same for every file: said once
     fPriorityReported = true;
-    Say(std::string("warning: the system refused the priority \"") + LevelName(wanted) +
-        "\" (raising a priority needs the CAP_SYS_NICE privilege); compressing at \"" + LevelName(has) + "\"");
+    Say(std::string("warning: the system refused the priority \"") + app::LevelName(wanted) +
+        "\" (raising a priority needs the CAP_SYS_NICE privilege); compressing at \"" + app::LevelName(has) + "\"");
   }
 
   void Error(const std::string& text) override { Say(text); }
@@ -87,7 +89,7 @@ class TTerminalView : public TBatchView {
     ClearLine();
     // A stop from outside (kill, systemd) has nobody to ask.
     if (TInterruptGuard::Terminated()) return false;
-    return AskYesNo(SaveAnywayText);
+    return AskYesNo(app::SaveAnywayText);
   }
 
   // The live progress bar, on a terminal only.
@@ -103,8 +105,8 @@ class TTerminalView : public TBatchView {
  private:
   bool SeveralAtOnce() const { return fBatch != nullptr && fBatch->State().FilesAtOnce > 1; }
   std::string Line() const {
-    const TBatchSnapshot snapshot = fBatch->Snapshot();
-    const TProgressFigures figures = ComputeProgress(snapshot.Progress);
+    const app::TBatchSnapshot snapshot = fBatch->Snapshot();
+    const app::TProgressFigures figures = app::ComputeProgress(snapshot.Progress);
     if (SeveralAtOnce()) {
       return BatchProgressLine(snapshot.FilesDone, snapshot.FilesInFlight, snapshot.FileCount, figures,
                                fWidth - 1);
@@ -127,7 +129,7 @@ class TTerminalView : public TBatchView {
 
   TUiQueue& fQueue;
   const std::string fSourceFolder;
-  const TBatch* fBatch = nullptr;
+  const app::TBatch* fBatch = nullptr;
   bool fLive;
   int fWidth;
   bool fLineShown = false;
@@ -138,19 +140,19 @@ class TTerminalView : public TBatchView {
 
 }  // namespace
 
-int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLine,
-                       const TUnattendedOptions& options) {
+int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& commandLine,
+                       const app::TUnattendedOptions& options) {
   TUiQueue queue;
   TTerminalView view(queue, settings.InDir);
   const auto started = std::chrono::steady_clock::now();
-  TBatchReport report = ReportOfStart(settings, commandLine, options);
+  app::TBatchReport report = app::ReportOfStart(settings, commandLine, options);
   // The report is written whatever the end, once its exit status is known.
   const auto finish = [&](int status) {
     report.ExitStatus = status;
     report.WorkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (options.ReportFile.empty()) return status;
     std::string why;
-    if (!WriteReportFile(options.ReportFile, BatchReportText(report), &why)) {
+    if (!app::WriteReportFile(options.ReportFile, app::BatchReportText(report), &why)) {
       view.Say(why);
       return status == ExitCompressed ? ExitFileFailed : status;
     }
@@ -159,19 +161,19 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
 
   const auto say = [&view](const std::string& text) { view.Say(text); };
   for (const std::string& warning : options.Warnings) view.Warning(warning);
-  const TBatchSelection selection = SelectBatchFiles(settings, commandLine, options, say);
+  const app::TBatchSelection selection = app::SelectBatchFiles(settings, commandLine, options, say);
   // A report at a name it may not take is refused before anything is made.
-  const std::string reportProblem = ReportNameProblem(options.ReportFile, selection.Items, settings.InDir, settings);
+  const std::string reportProblem = app::ReportNameProblem(options.ReportFile, selection.Items, settings.InDir, settings);
   if (!reportProblem.empty()) {
     view.Say(reportProblem);
     return ExitBadStart;
   }
-  if (!PrepareDestination(settings, say)) return finish(ExitBadStart);
+  if (!app::PrepareDestination(settings, say)) return finish(ExitBadStart);
 
-  TDSWaveFormat destFormat;
-  BuiltDestFormat(settings, destFormat);
+  wave::TDSWaveFormat destFormat;
+  app::BuiltDestFormat(settings, destFormat);
   TInterruptGuard interruptGuard;
-  TBatch batch(settings, destFormat, view);
+  app::TBatch batch(settings, destFormat, view);
   view.Attach(batch);
   batch.StartBatch(selection.Items, settings.InDir);
   if (!batch.Outcome().Started) {
@@ -190,14 +192,14 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   }
   queue.RunPending(std::chrono::milliseconds(0));
 
-  const TBatchOutcome& outcome = batch.Outcome();
-  report.Files = AllRecords(selection.Left, selection.Items, outcome, settings.InDir);
+  const app::TBatchOutcome& outcome = batch.Outcome();
+  report.Files = app::AllRecords(selection.Left, selection.Items, outcome, settings.InDir);
   report.Interrupted = outcome.Interrupted;
   const int failed = static_cast<int>(outcome.Failed.size()) + selection.Failed;
   // Every file that was to be compressed counts, the skipped ones too.
   std::string summary = std::to_string(outcome.Compressed) + " of " +
                         std::to_string(batch.State().FileCount + selection.Failed) + " files compressed at " +
-                        EncodingText(settings);
+                        app::EncodingText(settings);
   if (outcome.Complete > 0) summary += ", " + std::to_string(outcome.Complete) + " already complete";
   if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
   if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
@@ -211,3 +213,5 @@ int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLin
   if (outcome.Interrupted) return finish(ExitInterrupted);
   return finish(failed > 0 || notRemoved > 0 ? ExitFileFailed : ExitCompressed);
 }
+
+}  // namespace ondrix::cli

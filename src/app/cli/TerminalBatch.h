@@ -8,7 +8,11 @@
 #include "app/core/CommandLine.h"
 #include "app/core/Settings.h"
 
+namespace ondrix::cli {
+
 // The exit status (see ExitStatus.h). settings hold the applied command line
 // and InDir the source folder.
-int RunUnattendedBatch(const TSettings& settings, const TCommandLine& commandLine,
-                       const TUnattendedOptions& options);
+int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& commandLine,
+                       const app::TUnattendedOptions& options);
+
+}  // namespace ondrix::cli

@@ -10,28 +10,32 @@
 #include "app/cli/TerminalBatch.h"
 #include "app/core/CommandLine.h"
 
+namespace ondrix::cli {
+
 // The terminal neither reads nor writes the settings file: an unattended run
 // takes the defaults and its options, and an unwritable file cannot stop it.
-int RunTerminal(const TCommandLine& commandLine) {
+int RunTerminal(const app::TCommandLine& commandLine) {
   switch (commandLine.Kind) {
-    case TStartKind::HelpOnly:
+    case app::TStartKind::HelpOnly:
       std::fputs(HelpText().c_str(), stdout);
       return StandardOutputWritten(ExitCompressed);
-    case TStartKind::Interactive:
+    case app::TStartKind::Interactive:
       std::fputs(NeedsDisplayText(HasDisplay()).c_str(), stderr);
       return ExitBadStart;
-    case TStartKind::Unattended:
+    case app::TStartKind::Unattended:
       break;
   }
-  TSettings settings;
+  app::TSettings settings;
   settings.InDir = commandLine.StartFolder;
-  TUnattendedOptions options;
+  app::TUnattendedOptions options;
   try {
-    options = ApplyCommandLine(settings, commandLine,
-                               [&](const std::string& folder) { EnterFolder(settings, folder); });
+    options = app::ApplyCommandLine(settings, commandLine,
+                               [&](const std::string& folder) { app::EnterFolder(settings, folder); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ondrix: %s\n", PrintableText(e.what()).c_str());
     return ExitBadStart;
   }
   return RunUnattendedBatch(settings, commandLine, options);
 }
+
+}  // namespace ondrix::cli

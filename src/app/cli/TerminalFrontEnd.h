@@ -6,5 +6,9 @@
 
 #include "app/core/CommandLine.h"
 
+namespace ondrix::cli {
+
 // Returns the exit status (see ExitStatus.h).
-int RunTerminal(const TCommandLine& commandLine);
+int RunTerminal(const app::TCommandLine& commandLine);
+
+}  // namespace ondrix::cli

@@ -1,5 +1,7 @@
 #include "app/cli/UiQueue.h"
 
+namespace ondrix::cli {
+
 void TUiQueue::Post(std::function<void()> call) {
   {
     std::lock_guard<std::mutex> lock(fLock);
@@ -17,3 +19,5 @@ void TUiQueue::RunPending(std::chrono::milliseconds timeout) {
   }
   for (std::function<void()>& call : calls) call();
 }
+
+}  // namespace ondrix::cli

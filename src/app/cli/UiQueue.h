@@ -9,6 +9,8 @@
 #include <functional>
 #include <mutex>
 
+namespace ondrix::cli {
+
 class TUiQueue {
  public:
   void Post(std::function<void()> call);
@@ -20,3 +22,5 @@ class TUiQueue {
   std::condition_variable fPosted;
   std::deque<std::function<void()>> fCalls;
 };
+
+}  // namespace ondrix::cli

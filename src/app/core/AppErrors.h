@@ -10,6 +10,8 @@
 // The conversion error is the stream library's own.
 #include "stream/EConvertError.h"
 
+namespace ondrix::app {
+
 class EInOutError : public std::runtime_error {
  public:
   explicit EInOutError(const std::string& message);
@@ -21,3 +23,5 @@ class ECommandLineError : public std::runtime_error {
  public:
   explicit ECommandLineError(const std::string& message);
 };
+
+}  // namespace ondrix::app

@@ -57,9 +57,17 @@
 #include "app/core/SourceStamp.h"
 #include "app/core/OutputNameCheck.h"
 
-class TDSStream;
-class TDSWaveFormat;
+namespace ondrix::convert {
 class TDSWaveStreamFactory;
+}  // namespace ondrix::convert
+namespace ondrix::stream {
+class TDSStream;
+}  // namespace ondrix::stream
+namespace ondrix::wave {
+class TDSWaveFormat;
+}  // namespace ondrix::wave
+
+namespace ondrix::app {
 
 inline constexpr const char* NoFileSelectedText = "No File selected !";
 inline constexpr const char* NoOutputText = "You must choose at least one Output Format (WAV or MP3)";
@@ -163,7 +171,7 @@ struct TBatchOutcome {
 class TBatch {
  public:
   // Borrows all three; destFormat is read when each file starts.
-  TBatch(const TSettings& settings, const TDSWaveFormat& destFormat, TBatchView& view);
+  TBatch(const TSettings& settings, const wave::TDSWaveFormat& destFormat, TBatchView& view);
   ~TBatch();  // stops and waits for every worker
   TBatch(const TBatch&) = delete;
   TBatch& operator=(const TBatch&) = delete;
@@ -209,9 +217,9 @@ class TBatch {
     std::unique_ptr<TSourceLock> SourceLock;
     std::unique_ptr<TFileOutputs> Outputs;
     std::unique_ptr<TAudioHash> Hash;  // of the audio the worker wrote
-    std::unique_ptr<TDSWaveStreamFactory> StreamFactory;
-    std::unique_ptr<TDSStream> SourceStream;
-    std::unique_ptr<TDSStream> DestStream;
+    std::unique_ptr<convert::TDSWaveStreamFactory> StreamFactory;
+    std::unique_ptr<stream::TDSStream> SourceStream;
+    std::unique_ptr<stream::TDSStream> DestStream;
     std::unique_ptr<MP3Thds> CompressThread;
     std::int64_t Size = -1;          // data bytes of the source, known at its start
     std::int64_t BytesPerSecond = 0;  // of the source's format
@@ -277,7 +285,7 @@ class TBatch {
   void CarryTags(TFileJob& job) const;
 
   const TSettings& fSettings;
-  const TDSWaveFormat& fDestFormat;
+  const wave::TDSWaveFormat& fDestFormat;
   TBatchView& fView;
 
   std::vector<TFileItem> fItems;
@@ -310,3 +318,5 @@ class TBatch {
   bool fPauseRequested = false;
   TBatchOutcome fOutcome;
 };
+
+}  // namespace ondrix::app

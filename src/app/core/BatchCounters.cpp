@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace ondrix::app {
+
 void TBatchCounters::Begin(std::int64_t totalBytes, int fileCount, TClock::time_point start) {
   std::lock_guard<std::mutex> lock(fLock);
   fTotalBytes = totalBytes;
@@ -66,3 +68,5 @@ TBatchSnapshot TBatchCounters::Snapshot(TClock::time_point now) const {
   }
   return snapshot;
 }
+
+}  // namespace ondrix::app

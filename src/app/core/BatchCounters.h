@@ -16,6 +16,8 @@
 
 #include "app/core/Estimates.h"
 
+namespace ondrix::app {
+
 struct TBatchSnapshot {
   // The current source is the file in flight that started first.
   TProgressInput Progress;
@@ -63,3 +65,5 @@ class TBatchCounters {
   TClock::time_point fStart{};
   std::vector<TInFlight> fInFlight;  // in the order the files started
 };
+
+}  // namespace ondrix::app

@@ -16,6 +16,8 @@
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
 
+namespace ondrix::app {
+
 using json = nlohmann::ordered_json;
 
 namespace {
@@ -247,3 +249,5 @@ bool WriteReportFile(const std::string& fileName, const std::string& text, std::
   if (!file->Commit(true, &reason)) return fail(alone(reason));
   return true;
 }
+
+}  // namespace ondrix::app

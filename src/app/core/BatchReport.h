@@ -13,6 +13,8 @@
 #include "app/core/CommandLine.h"
 #include "app/core/Settings.h"
 
+namespace ondrix::app {
+
 inline constexpr const char* ReportSchema = "ondrix-batch-report/1";
 
 struct TBatchReport {
@@ -53,3 +55,5 @@ std::string ReportNameProblem(const std::string& reportFile, const std::vector<T
 // there that is not an earlier report nor empty (a source, an output) is
 // kept. False with *why (naming the file) when it cannot be written.
 bool WriteReportFile(const std::string& fileName, const std::string& text, std::string* why);
+
+}  // namespace ondrix::app

@@ -10,6 +10,8 @@
 #include "app/core/Paths.h"
 #include "wave/TDSWaveFormat.h"
 
+namespace ondrix::app {
+
 namespace {
 
 TFileRecord LeftRecord(const std::string& source, TFileStatus status, const std::string& why) {
@@ -123,3 +125,5 @@ bool PrepareDestination(const TSettings& settings, const std::function<void(cons
   if (created) say("created the destination folder " + settings.OutDir);
   return true;
 }
+
+}  // namespace ondrix::app

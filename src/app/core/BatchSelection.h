@@ -15,6 +15,8 @@
 #include "app/core/FileList.h"
 #include "app/core/Settings.h"
 
+namespace ondrix::app {
+
 struct TBatchSelection {
   std::vector<TFileItem> Items;   // for TBatch::StartBatch, below settings.InDir
   std::vector<TFileRecord> Left;  // not handed to the batch: why, in the listing's order
@@ -33,3 +35,5 @@ std::vector<TFileRecord> AllRecords(const std::vector<TFileRecord>& left, const 
 // With a destination folder that does not exist: creates it with its
 // parents and says so. False, having said why, when it cannot be made.
 bool PrepareDestination(const TSettings& settings, const std::function<void(const std::string&)>& say);
+
+}  // namespace ondrix::app

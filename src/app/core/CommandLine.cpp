@@ -12,6 +12,8 @@
 #include "codecs/Mp3Frames.h"
 #include "stream/EConvertError.h"
 
+namespace ondrix::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -94,8 +96,8 @@ int SlashNumber(const TOptionSpec& spec, const std::string& value) {
   int number = 0;
   try {
     number = StrToInt(digits);
-  } catch (const EConvertError&) {
-    throw EConvertError("'" + value + "' is not a valid integer value");  // the whole value, not the slice
+  } catch (const stream::EConvertError&) {
+    throw stream::EConvertError("'" + value + "' is not a valid integer value");  // the whole value, not the slice
   }
   return number < spec.Min ? spec.Min : number > spec.Max ? spec.Max : number;
 }
@@ -297,3 +299,5 @@ const std::vector<std::string>& OptionList() {
   }();
   return list;
 }
+
+}  // namespace ondrix::app

@@ -18,6 +18,8 @@
 
 #include "app/core/SettingsFile.h"
 
+namespace ondrix::app {
+
 enum class TStartKind { Interactive, HelpOnly, Unattended };
 
 struct TCommandLine {
@@ -83,3 +85,5 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
 
 // The option list that "/?" shows, one option a line.
 const std::vector<std::string>& OptionList();
+
+}  // namespace ondrix::app

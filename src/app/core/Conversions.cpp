@@ -5,9 +5,11 @@
 
 #include "app/core/AppErrors.h"
 
+namespace ondrix::app {
+
 int StrToInt(const std::string& text) {
   const auto fail = [&]() -> int {
-    throw EConvertError("'" + text + "' is not a valid integer value");
+    throw stream::EConvertError("'" + text + "' is not a valid integer value");
   };
   std::size_t i = 0;
   bool negative = false;
@@ -42,3 +44,5 @@ std::string LowerCase(std::string text) {
 bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && LowerCase(a) == LowerCase(b);
 }
+
+}  // namespace ondrix::app

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace ondrix::app {
+
 // A decimal integer with an optional sign and nothing else; anything else, the
 // empty text included, throws EConvertError "'text' is not a valid integer value".
 int StrToInt(const std::string& text);
@@ -16,3 +18,5 @@ bool StrToBool(const std::string& text);
 // ASCII lower case; other bytes (UTF-8 included) are kept.
 std::string LowerCase(std::string text);
 bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+
+}  // namespace ondrix::app

@@ -2,7 +2,9 @@
 
 #include "wave/TDSWaveFormat.h"
 
-TDSWaveFormat& BuiltDestFormat(const TSettings& settings, TDSWaveFormat& destFormat) {
+namespace ondrix::app {
+
+wave::TDSWaveFormat& BuiltDestFormat(const TSettings& settings, wave::TDSWaveFormat& destFormat) {
   destFormat.Assign(nullptr);
   destFormat.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
   destFormat.SetChannels(settings.Stereo ? 2 : 1);
@@ -15,3 +17,5 @@ TDSWaveFormat& BuiltDestFormat(const TSettings& settings, TDSWaveFormat& destFor
   }
   return destFormat;
 }
+
+}  // namespace ondrix::app

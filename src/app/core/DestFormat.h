@@ -8,7 +8,13 @@
 #include "app/core/Settings.h"
 #include "codecs/WaveFormatRecord.h"  // WAVE_FORMAT_MPEGLAYER3, tag 85
 
+namespace ondrix::wave {
 class TDSWaveFormat;
+}  // namespace ondrix::wave
+
+namespace ondrix::app {
 
 // Sets the four fields of destFormat from the settings and returns it.
-TDSWaveFormat& BuiltDestFormat(const TSettings& settings, TDSWaveFormat& destFormat);
+wave::TDSWaveFormat& BuiltDestFormat(const TSettings& settings, wave::TDSWaveFormat& destFormat);
+
+}  // namespace ondrix::app

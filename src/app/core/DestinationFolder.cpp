@@ -10,6 +10,8 @@
 
 #include "app/core/Paths.h"
 
+namespace ondrix::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -71,3 +73,5 @@ bool CreateFolderOf(const std::string& fileName, std::string* why) {
   const std::string folder = SplitAfterLastSlash(fileName).Folder;
   return folder.empty() || CreateFolderWithParents(folder, nullptr, why);
 }
+
+}  // namespace ondrix::app

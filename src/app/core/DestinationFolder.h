@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace ondrix::app {
+
 // Creates the folder and every missing parent, and flushes each folder it
 // made to the disk with the folder that holds the outermost of them, so that
 // no source goes while a folder of its outputs may still vanish in a crash.
@@ -15,3 +17,5 @@ bool CreateFolderWithParents(const std::string& folder, bool* created, std::stri
 
 // The folder part of a file name, made when missing.
 bool CreateFolderOf(const std::string& fileName, std::string* why);
+
+}  // namespace ondrix::app

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace ondrix::app {
+
 namespace {
 
 int Percent(double part, double whole) {
@@ -57,3 +59,5 @@ std::string TimeRatioText(double ratio) {
   std::snprintf(text, sizeof text, "%.3f", std::strtod(rounded, nullptr));
   return text;
 }
+
+}  // namespace ondrix::app

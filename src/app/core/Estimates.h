@@ -6,6 +6,8 @@
 #include <ctime>
 #include <string>
 
+namespace ondrix::app {
+
 // The current source is the file in flight that started first; with several
 // files in flight the others add their bytes read and the audio those hold.
 struct TProgressInput {
@@ -40,3 +42,5 @@ std::string ClockTimeText(std::time_t moment);
 
 // Four significant digits shown with three decimals: 0.5234 gives "0.523".
 std::string TimeRatioText(double ratio);
+
+}  // namespace ondrix::app

@@ -10,6 +10,8 @@
 #include "app/core/OutputVerifier.h"
 #include "app/core/SourceStamp.h"
 
+namespace ondrix::app {
+
 namespace {
 
 // The resampler may round the length of a converted file by a frame or so.
@@ -79,3 +81,5 @@ bool OutputsExistComplete(const TOutputNames& names, const TSettings& settings,
   if (settings.OutputMp3 && !RawOutputComplete(names.RawMp3Name, names.SourceFileName, expected, why)) return false;
   return true;
 }
+
+}  // namespace ondrix::app

@@ -11,14 +11,16 @@
 #include <filesystem>
 #include <set>
 
-#include "acm/HDSWaveStreamFactory.h"
-#include "acm/TDSACMFormatDetails.h"
+#include "convert/HDSWaveStreamFactory.h"
+#include "convert/TDSACMFormatDetails.h"
 #include "codecs/DriverFailure.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveStreamFormat.h"
+
+namespace ondrix::app {
 
 namespace fs = std::filesystem;
 
@@ -39,13 +41,13 @@ bool ListedBefore(const std::string& a, const std::string& b) {
 
 // Uncompressed audio, or a format that a codec decodes; otherwise *Why
 // names the tag and, when the decoder module could not be loaded, why.
-bool IsDecodable(TDSWaveFormat& format, std::string& why) {
-  takeDriverFailure();
-  if (!TDSACMFormatDetails(format).Description.empty()) return true;
+bool IsDecodable(wave::TDSWaveFormat& format, std::string& why) {
+  codecs::takeDriverFailure();
+  if (!convert::TDSACMFormatDetails(format).Description.empty()) return true;
   char tag[8];
   std::snprintf(tag, sizeof tag, "0x%04X", format.FormatTag());
   why = std::string("no codec decodes its format (tag ") + tag + ")";
-  if (const std::string failure = takeDriverFailure(); !failure.empty()) why += ": " + failure;
+  if (const std::string failure = codecs::takeDriverFailure(); !failure.empty()) why += ": " + failure;
   return false;
 }
 
@@ -125,8 +127,8 @@ std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& 
 TFileInfo ReadFileInfo(const std::string& fileName) {
   TFileInfo info;
   try {
-    const std::unique_ptr<TDSWaveStreamFormat> format =
-        HDSWaveStreamFactory::FileFormat(fileName, &info.Why);
+    const std::unique_ptr<wave::TDSWaveStreamFormat> format =
+        convert::HDSWaveStreamFactory::FileFormat(fileName, &info.Why);
     if (!format) {
       info.Why = ReasonWithoutName(info.Why, fileName);
       if (info.Why.empty()) info.Why = "not a readable WAVE file";
@@ -143,9 +145,9 @@ TFileInfo ReadFileInfo(const std::string& fileName) {
   return info;
 }
 
-TWaveTags ReadFileTags(const std::string& fileName) {
+wave::TWaveTags ReadFileTags(const std::string& fileName) {
   try {
-    if (const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fileName)) return file->Tags();
+    if (const std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenRead(fileName)) return file->Tags();
   } catch (const std::exception&) {
     // A file that cannot be read has no tags to show.
   }
@@ -179,3 +181,5 @@ std::string WhyNotARegularFile(const std::string& path) {
   if (S_ISSOCK(status.st_mode)) return "is a socket";
   return "is not a regular file";
 }
+
+}  // namespace ondrix::app

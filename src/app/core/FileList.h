@@ -10,6 +10,8 @@
 #include "wave/WaveTags.h"
 #include <vector>
 
+namespace ondrix::app {
+
 struct TFileItem {
   std::string Name;  // without the folder
   bool Selected = false;
@@ -45,7 +47,7 @@ struct TFileInfo {
 TFileInfo ReadFileInfo(const std::string& fileName);
 
 // The file's metadata (LIST/INFO, bext, ID3); none when it cannot be read.
-TWaveTags ReadFileTags(const std::string& fileName);
+wave::TWaveTags ReadFileTags(const std::string& fileName);
 
 // The library's messages name their file first ("name: reason"); the reason
 // alone, for a caller that names the file itself. Other texts stay whole.
@@ -64,3 +66,5 @@ bool MaySelect(const TFileInfo& info, bool outputMp3);
 std::string WhyNotARegularFile(const std::string& path);
 // The reason for a path that does not exist.
 std::string NoSuchFileText();
+
+}  // namespace ondrix::app

@@ -15,6 +15,8 @@
 #include "app/core/WavToMp3.h"
 #include "wave/TDSMMIOWaveStream.h"
 
+namespace ondrix::app {
+
 namespace {
 
 // The output file put in place, unless its name took a file it may not replace since the batch began.
@@ -69,7 +71,7 @@ bool TFileOutputs::Begin(std::string* why) {
   return fWave != nullptr;
 }
 
-void TFileOutputs::CheckWhileWritten(TDSMMIOWaveStream& writer) {
+void TFileOutputs::CheckWhileWritten(wave::TDSMMIOWaveStream& writer) {
   const TGrowingWaveCheck::TLayout layout{writer.DataOffset(), writer.MostBytesAfterData(),
                                           static_cast<long>(writer.GetFormat()->Format().SamplesPerSec())};
   if (layout.DataOffset >= 0) fGrowingCheck = std::make_unique<TGrowingWaveCheck>(fWave->TempName(), layout);
@@ -164,10 +166,12 @@ bool TFileOutputs::CopyOf(const std::string& source, const std::string& copyName
   const std::unique_ptr<TOutputFile> copy = TOutputFile::Begin(copyName, why);
   if (!copy) return false;
   std::string reason;
-  const std::vector<std::uint8_t> tag = RenderId3v24({}, {{StampOwner, RenderSourceStamp(*stamp)}});
+  const std::vector<std::uint8_t> tag = wave::RenderId3v24({}, {{StampOwner, RenderSourceStamp(*stamp)}});
   if (!WavToMp3(source, copy->TempName(), &reason, tag)) {
     if (why != nullptr) *why = WithFinalNames(reason, *copy);
     return false;
   }
   return Place(*copy, TOutputKind::RawMp3, {source, replaceAny, false}, false, why);
 }
+
+}  // namespace ondrix::app

@@ -18,7 +18,11 @@
 #include "app/core/Settings.h"
 #include "app/core/WavToMp3.h"
 
+namespace ondrix::wave {
 class TDSMMIOWaveStream;
+}  // namespace ondrix::wave
+
+namespace ondrix::app {
 
 class TFileOutputs {
  public:
@@ -35,7 +39,7 @@ class TFileOutputs {
   // Starts decoding the WAVE file while the encoder writes it, so that a
   // Finish for the source's removal finds little left to decode. writer: the
   // file at the bottom of the encoder's chain, its tags already set.
-  void CheckWhileWritten(TDSMMIOWaveStream& writer);
+  void CheckWhileWritten(wave::TDSMMIOWaveStream& writer);
 
   // The WAVE file is complete: makes the raw copy when wanted, and puts the
   // wanted outputs in place. forSourceRemoval: the WAVE file is first decoded
@@ -77,3 +81,5 @@ class TFileOutputs {
   std::string fRawWarning;
   bool fReplaceAny = false;
 };
+
+}  // namespace ondrix::app

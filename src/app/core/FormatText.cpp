@@ -1,5 +1,7 @@
 #include "app/core/FormatText.h"
 
+namespace ondrix::app {
+
 std::string NominalBitRateText(const TSettings& settings) {
   if (settings.Stereo && ClampFrequency(settings.Frequency) > 2) return "Not Valid";
   const int quality = EffectiveVbrQuality(settings);
@@ -13,7 +15,7 @@ std::string EncodingText(const TSettings& settings) {
   return std::to_string(EffectiveBitRate(settings)) + " kbit/s";
 }
 
-std::string TitleAndArtistText(const TWaveTags& tags) {
+std::string TitleAndArtistText(const wave::TWaveTags& tags) {
   const std::string title = tags.Value("TITLE");
   const std::string artist = tags.Value("ARTIST");
   if (title.empty() || artist.empty()) return title + artist;
@@ -25,3 +27,5 @@ std::string SummaryLine(const TSettings& settings) {
          (settings.Stereo ? "Stereo, " : "Mono, ") + (settings.Quick ? " Quick " : "Slow ") +
          NominalBitRateText(settings);
 }
+
+}  // namespace ondrix::app

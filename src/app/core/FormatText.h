@@ -6,6 +6,8 @@
 #include "app/core/Settings.h"
 #include "wave/WaveTags.h"
 
+namespace ondrix::app {
+
 // The bit rate written: the chosen constant bit rate, or on Automatic the
 // codec's (64 kbit/s per channel at 32000 to 48000 Hz, 32 at 16000 to 24000,
 // 24 at 11025 and 12000, 16 at 8000), as "128Kb/s"; "VBR 2" for a variable bit
@@ -16,7 +18,9 @@ std::string NominalBitRateText(const TSettings& settings);
 std::string EncodingText(const TSettings& settings);
 
 // "Artist - Title", or the one of them a file has; empty for neither.
-std::string TitleAndArtistText(const TWaveTags& tags);
+std::string TitleAndArtistText(const wave::TWaveTags& tags);
 
 // "Compression : 44100 Hz, Stereo,  Quick 128Kb/s" for the defaults.
 std::string SummaryLine(const TSettings& settings);
+
+}  // namespace ondrix::app

@@ -16,7 +16,9 @@
 #include "stream/TDSMemChunk.h"
 #include "stream/TDSStream.h"
 
-MP3Thds::MP3Thds(TDSStream& source, TDSStream& dest, std::function<void()> onDone)
+namespace ondrix::app {
+
+MP3Thds::MP3Thds(stream::TDSStream& source, stream::TDSStream& dest, std::function<void()> onDone)
     : fSource(source), fDest(dest), fOnDone(std::move(onDone)) {}
 
 MP3Thds::~MP3Thds() {
@@ -121,8 +123,8 @@ std::string SystemReason() { return errno != 0 ? std::strerror(errno) : std::str
 void MP3Thds::Execute() {
   bool reading = true;
   try {
-    const TDSMemChunk chunk(AllocBlock(BlockSize));
-    const TDSMemBlock block = chunk.fBlock;
+    const stream::TDSMemChunk chunk(stream::AllocBlock(BlockSize));
+    const stream::TDSMemBlock block = chunk.fBlock;
     errno = 0;
     std::int64_t count = fSource.Read(block);
     for (;;) {
@@ -142,7 +144,7 @@ void MP3Thds::Execute() {
       }
       reading = false;
       errno = 0;
-      if (fDest.Write(MakeBlock(block.Data(), count)) != count) {
+      if (fDest.Write(stream::MakeBlock(block.Data(), count)) != count) {
         fEnd = TWorkerEnd::WriteFailed;
         fErrorText = SystemReason();
         break;
@@ -159,7 +161,9 @@ void MP3Thds::Execute() {
   }
   // A codec that failed says why on this thread.
   if (fErrorText.empty() && (fEnd == TWorkerEnd::ReadFailed || fEnd == TWorkerEnd::WriteFailed))
-    fErrorText = takeDriverFailure();
+    fErrorText = codecs::takeDriverFailure();
   fRunning = false;
   if (fOnDone) fOnDone();
 }
+
+}  // namespace ondrix::app

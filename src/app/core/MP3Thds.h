@@ -23,7 +23,12 @@
 
 #include "app/core/ThreadPriority.h"
 
+namespace ondrix::stream {
 class TDSStream;
+}  // namespace ondrix::stream
+
+namespace ondrix::app {
+
 class TAudioHash;
 
 enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed, NotStarted };
@@ -32,7 +37,7 @@ class MP3Thds {
  public:
   static constexpr std::int64_t BlockSize = 8000;
 
-  MP3Thds(TDSStream& source, TDSStream& dest, std::function<void()> onDone);
+  MP3Thds(stream::TDSStream& source, stream::TDSStream& dest, std::function<void()> onDone);
   ~MP3Thds();  // asks the loop to stop and waits for the thread
   MP3Thds(const MP3Thds&) = delete;
   MP3Thds& operator=(const MP3Thds&) = delete;
@@ -80,8 +85,8 @@ class MP3Thds {
   // Waits while paused; false when a stop was requested.
   bool PassGate();
 
-  TDSStream& fSource;
-  TDSStream& fDest;
+  stream::TDSStream& fSource;
+  stream::TDSStream& fDest;
   std::function<void()> fOnDone;
   TAudioHash* fHash = nullptr;
   std::thread fThread;
@@ -101,3 +106,5 @@ class MP3Thds {
   TWorkerEnd fEnd = TWorkerEnd::Completed;
   std::string fErrorText;
 };
+
+}  // namespace ondrix::app

@@ -17,6 +17,8 @@
 
 #include "app/core/Paths.h"
 
+namespace ondrix::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -177,3 +179,5 @@ const TPathKeys::TFolderKey& TPathKeys::FolderKey(const std::string& folder) {
   }
   return fFolders.emplace(folder, std::move(key)).first->second;
 }
+
+}  // namespace ondrix::app

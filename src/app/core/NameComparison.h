@@ -14,6 +14,8 @@
 #include <string>
 #include <utility>
 
+namespace ondrix::app {
+
 struct TNameRule {
   bool FoldsCase = false;             // "Take1.wav" and "take1.wav" are one name
   bool IgnoresNormalization = false;  // "café" composed (NFC) and decomposed (NFD) are one name
@@ -64,3 +66,5 @@ class TPathKeys {
   std::map<std::string, TFolderKey> fFolders;            // by folder as named
   std::map<std::pair<dev_t, ino_t>, TNameRule> fRules;  // by existing folder probed
 };
+
+}  // namespace ondrix::app

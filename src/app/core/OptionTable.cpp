@@ -7,6 +7,8 @@
 #include "app/core/Conversions.h"
 #include "app/core/Settings.h"
 
+namespace ondrix::app {
+
 namespace {
 
 std::string FromStartFolder(const TCommandLine& commandLine, const std::string& path) {
@@ -129,3 +131,5 @@ const TOptionSpec* FindShortOption(char letter) {
   }
   return nullptr;
 }
+
+}  // namespace ondrix::app

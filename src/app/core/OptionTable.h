@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ondrix::app {
+
 struct TSettings;
 struct TUnattendedOptions;
 struct TCommandLine;
@@ -54,3 +56,5 @@ const std::vector<TOptionSpec>& OptionTable();
 // letter; nullptr when there is none.
 const TOptionSpec* FindLongOption(const std::string& name);
 const TOptionSpec* FindShortOption(char letter);
+
+}  // namespace ondrix::app

@@ -17,6 +17,8 @@
 
 #include "app/core/Paths.h"
 
+namespace ondrix::app {
+
 namespace {
 
 constexpr const char* kMarker = ".ondrix-";
@@ -288,3 +290,5 @@ bool TOutputFile::StillInPlace(std::string* why) const {
   if (why != nullptr) *why = fFinalName + " is no longer the file that was written (removed or replaced)";
   return false;
 }
+
+}  // namespace ondrix::app

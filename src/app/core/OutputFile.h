@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+namespace ondrix::app {
+
 class TOutputFile {
  public:
   // None, with *why naming the file and the reason, when the temporary cannot
@@ -92,3 +94,5 @@ void RemoveLeftTemporaries(const std::string& finalName);
 
 // Whether a file name has the form of an output's temporary.
 bool IsTemporaryOutputName(const std::string& name);
+
+}  // namespace ondrix::app

@@ -13,6 +13,8 @@
 #include "app/core/NameComparison.h"
 #include "wave/TDSWaveFormat.h"
 
+namespace ondrix::app {
+
 namespace {
 
 // The first bytes of a raw MP3: an ID3v2 tag or an MPEG audio frame of layer III.
@@ -152,3 +154,5 @@ std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files)
   }
   return checks;
 }
+
+}  // namespace ondrix::app

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace ondrix::app {
+
 enum class TOutputKind { Mp3Wave, RawMp3 };
 
 struct TPlannedOutput {
@@ -60,3 +62,5 @@ struct TNameCheck {
 
 // For each file, in order.
 std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files);
+
+}  // namespace ondrix::app

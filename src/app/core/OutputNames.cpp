@@ -8,6 +8,8 @@
 
 #include <map>
 
+namespace ondrix::app {
+
 namespace {
 
 // The name less a ".wav" ending (any letter case); a name without one keeps
@@ -77,3 +79,5 @@ bool HasBesideSourceOutputName(const std::string& name) {
   const std::string ending = "!.wav";
   return name.size() >= ending.size() && SameTextIgnoringCase(name.substr(name.size() - ending.size()), ending);
 }
+
+}  // namespace ondrix::app

@@ -12,6 +12,8 @@
 
 #include "app/core/Settings.h"
 
+namespace ondrix::app {
+
 struct TOutputNames {
   std::string SourceFileName;
   std::string DestFileName;  // the MPEG Layer-3 WAVE file
@@ -43,3 +45,5 @@ std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<
 // Whether a name has the form of an MPEG Layer-3 WAVE output written beside
 // its source ("song!.wav", any letter case).
 bool HasBesideSourceOutputName(const std::string& name);
+
+}  // namespace ondrix::app

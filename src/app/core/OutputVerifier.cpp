@@ -22,6 +22,8 @@
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveFormat.h"
 
+namespace ondrix::app {
+
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
@@ -125,8 +127,8 @@ class TCountingDecoder {
 namespace {
 
 // The format and fact of an MPEG Layer-3 WAVE file open for reading.
-bool DeclaredMp3(TDSMMIOWaveStream& file, TMp3Audio& audio, std::string& problem) {
-  const TDSWaveStreamFormat* format = file.GetFormat();
+bool DeclaredMp3(wave::TDSMMIOWaveStream& file, TMp3Audio& audio, std::string& problem) {
+  const wave::TDSWaveStreamFormat* format = file.GetFormat();
   if (format->Format().FormatTag() != WAVE_FORMAT_MPEGLAYER3) {
     problem = "it does not hold MPEG Layer-3 data";
     return false;
@@ -139,10 +141,10 @@ bool DeclaredMp3(TDSMMIOWaveStream& file, TMp3Audio& audio, std::string& problem
 
 // Feeds the file's data from its current position to its end; false with
 // problem when reading fails (a frame that does not decode is the decoder's).
-bool FeedRest(TDSMMIOWaveStream& file, TCountingDecoder& decoder, std::string& problem) {
+bool FeedRest(wave::TDSMMIOWaveStream& file, TCountingDecoder& decoder, std::string& problem) {
   std::vector<unsigned char> buffer(kReadBlock);
   for (;;) {
-    const std::int64_t count = file.Read(MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
+    const std::int64_t count = file.Read(stream::MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
     if (count < 0) {
       problem = "reading it back failed";
       return false;
@@ -180,7 +182,7 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
   TMp3Audio audio;
   try {
     std::string problem;
-    const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fileName, &problem);
+    const std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenRead(fileName, &problem);
     if (!file) return fail(problem.empty() ? "it cannot be read back as a WAVE file" : problem);
     if (!DeclaredMp3(*file, audio, problem)) return fail(problem);
     decoder.emplace(audio.Rate);
@@ -298,13 +300,13 @@ bool TGrowingWaveCheck::Finish(TMp3Audio* declared, std::string* why) {
   TMp3Audio audio;
   try {
     std::string problem;
-    const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(fFileName, &problem);
+    const std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenRead(fFileName, &problem);
     if (!file) return fail(problem.empty() ? "it cannot be read back as a WAVE file" : problem);
     if (!DeclaredMp3(*file, audio, problem)) return fail(problem);
     // What was decoded as it grew must lie inside the data chunk it has now.
     const std::int64_t decoded = decoding.Position() - fLayout.DataOffset;
     if (file->DataOffset() != fLayout.DataOffset || decoded > file->GetSize() ||
-        !file->Seek(SeekFromBeginning(decoded)))
+        !file->Seek(stream::SeekFromBeginning(decoded)))
       return fail("its data chunk is not the one that was decoded as it was written");
     if (!FeedRest(*file, decoding.Decoder(), problem)) return fail(problem);
   } catch (const std::exception& e) {
@@ -362,14 +364,14 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
   };
   try {
     std::string openWhy;
-    const std::unique_ptr<TDSMMIOWaveStream> wave = TDSMMIOWaveStream::OpenRead(waveName, &openWhy);
+    const std::unique_ptr<wave::TDSMMIOWaveStream> wave = wave::TDSMMIOWaveStream::OpenRead(waveName, &openWhy);
     if (!wave) return fail("its WAVE original cannot be read back" + (openWhy.empty() ? "" : ": " + openWhy));
     const std::int64_t dataSize = wave->GetSize();
     const std::int64_t headSize = static_cast<std::int64_t>(info.st_size) - dataSize;
     if (dataSize <= 0 || headSize < 0) return fail("its MP3 data is not that of its WAVE original");
     // The head, a tag and the header frame, must not stop a decoder; no audio is expected of it.
     std::vector<unsigned char> buffer(std::max<std::size_t>(kReadBlock, static_cast<std::size_t>(headSize)));
-    std::optional<Mp3InfoFields> header;
+    std::optional<codecs::Mp3InfoFields> header;
     if (headSize > 0) {
       if (!readAt(buffer.data(), static_cast<std::size_t>(headSize), 0)) return fail("reading it back failed");
       TCountingDecoder head(static_cast<long>(wave->GetFormat()->Format().SamplesPerSec()));
@@ -382,15 +384,15 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
       const std::size_t tagBytes = Id3TagBytes(buffer.data(), static_cast<std::size_t>(headSize));
       if (tagBytes > static_cast<std::size_t>(headSize)) return fail("its ID3 tag is cut short");
       if (tagBytes < static_cast<std::size_t>(headSize)) {
-        header = readInfoFrame(buffer.data() + tagBytes, static_cast<std::size_t>(headSize) - tagBytes);
+        header = codecs::readInfoFrame(buffer.data() + tagBytes, static_cast<std::size_t>(headSize) - tagBytes);
         if (!header) return fail("its header frame is damaged");
       }
     }
     std::vector<unsigned char> original(kReadBlock);
-    Mp3StreamSummary frames;
+    codecs::Mp3StreamSummary frames;
     off_t at = static_cast<off_t>(headSize);
     for (;;) {
-      const std::int64_t count = wave->Read(MakeBlock(original.data(), static_cast<std::int64_t>(original.size())));
+      const std::int64_t count = wave->Read(stream::MakeBlock(original.data(), static_cast<std::int64_t>(original.size())));
       if (count < 0) return fail("its WAVE original cannot be read back");
       if (count == 0) break;
       if (!readAt(buffer.data(), static_cast<std::size_t>(count), at)) return fail("reading it back failed");
@@ -403,7 +405,7 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
     if (wave->IsDataShort() || at != info.st_size) return fail("its MP3 data is not that of its WAVE original");
     if (header) {
       // A gapless decoder gives the frames' samples less the delay and the padding.
-      const std::uint64_t coded = header->frames * samplesPerFrame(header->header.samplesPerSec);
+      const std::uint64_t coded = header->frames * codecs::samplesPerFrame(header->header.samplesPerSec);
       const std::uint64_t trimmed = std::uint64_t(header->delay) + header->padding;
       const std::uint64_t fact = wave->GetFormat()->Fact().SampleLength();
       if (header->frames != frames.frames() || header->musicCrc != frames.crc())
@@ -417,3 +419,5 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
   }
   return true;
 }
+
+}  // namespace ondrix::app

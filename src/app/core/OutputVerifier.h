@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+namespace ondrix::app {
+
 // What an MP3 output holds, as its MPEG Layer-3 WAVE file says.
 struct TMp3Audio {
   std::int64_t Samples = 0;  // the fact: samples per channel
@@ -72,3 +74,5 @@ bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, st
 // its encoder delay and padding give a gapless decoder be the WAVE file's
 // fact. Costs a read of both, not a second decoding.
 bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName, std::string* why);
+
+}  // namespace ondrix::app

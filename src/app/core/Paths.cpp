@@ -2,6 +2,8 @@
 
 #include "app/core/Conversions.h"
 
+namespace ondrix::app {
+
 std::string AddDir(const std::string& folder, const std::string& name) {
   if (!name.empty() && name.front() == '/') return name;
   if (!folder.empty() && folder.back() == '/') return folder + name;
@@ -48,3 +50,5 @@ std::string PathBelow(const std::string& path, const std::string& folder) {
              ? path.substr(prefix.size())
              : path;
 }
+
+}  // namespace ondrix::app

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace ondrix::app {
+
 // folder + "/" + name, with no second "/" when the folder already ends with one;
 // an empty folder gives "/" + name. A name that is a whole path already (it
 // starts with "/": a file brought in from another folder) is kept as it is.
@@ -25,3 +27,5 @@ bool MatchesMask(const std::string& name, const std::string& mask);
 // The path as named below the folder: "sub/a.wav" for "/in/sub/a.wav" below
 // "/in" or "/in/"; the path unchanged when it does not lie below the folder.
 std::string PathBelow(const std::string& path, const std::string& folder);
+
+}  // namespace ondrix::app

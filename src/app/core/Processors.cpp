@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <limits>
 
+namespace ondrix::app {
+
 int ProcessorCount() {
   // A mask larger than cpu_set_t's 1024 processors needs a larger set: grow
   // it until the system accepts its size.
@@ -59,3 +61,5 @@ int FilesInFlight(int filesAtOnce, int fileCount) {
   const int wanted = filesAtOnce > 0 ? filesAtOnce : ProcessorCount();
   return std::max(1, std::min({wanted, fileCount, FilesTheOpenFileLimitAllows()}));
 }
+
+}  // namespace ondrix::app

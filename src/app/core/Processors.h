@@ -1,4 +1,7 @@
 #pragma once
+
+namespace ondrix::app {
+
 // How many files a batch compresses at once: one worker per processor the
 // process may run on (its CPU affinity mask, which taskset and containers
 // narrow), never more workers than files. Any thread.
@@ -15,3 +18,5 @@ int FilesTheOpenFileLimitAllows();
 // ProcessorCount()); the result is capped by fileCount and by
 // FilesTheOpenFileLimitAllows(), and is at least 1.
 int FilesInFlight(int filesAtOnce, int fileCount);
+
+}  // namespace ondrix::app

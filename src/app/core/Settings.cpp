@@ -4,6 +4,8 @@
 
 #include "codecs/Mp3Frames.h"
 
+namespace ondrix::app {
+
 int ClampFrequency(int frequency) {
   return std::clamp(frequency, 0, static_cast<int>(RateTable.size()) - 1);
 }
@@ -33,12 +35,12 @@ void SetDefaults(TSettings& settings) {
 }
 
 std::vector<int> AllowedBitRates(int frequency) {
-  const std::vector<unsigned> rates = mp3Bitrates(static_cast<std::uint32_t>(RateOf(frequency)));
+  const std::vector<unsigned> rates = codecs::mp3Bitrates(static_cast<std::uint32_t>(RateOf(frequency)));
   return {rates.begin(), rates.end()};
 }
 
 int EffectiveVbrQuality(const TSettings& settings) {
-  return settings.VbrQuality >= kBestVbrQuality && settings.VbrQuality <= kSmallestVbrQuality ? settings.VbrQuality
+  return settings.VbrQuality >= codecs::kBestVbrQuality && settings.VbrQuality <= codecs::kSmallestVbrQuality ? settings.VbrQuality
                                                                                               : -1;
 }
 
@@ -47,5 +49,7 @@ int EffectiveBitRate(const TSettings& settings) {
   const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
   if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return settings.BitRate;
   return static_cast<int>(
-      suggestedBitrate(static_cast<std::uint32_t>(RateOf(settings.Frequency)), settings.Stereo ? 2 : 1));
+      codecs::suggestedBitrate(static_cast<std::uint32_t>(RateOf(settings.Frequency)), settings.Stereo ? 2 : 1));
 }
+
+}  // namespace ondrix::app

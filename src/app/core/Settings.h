@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace ondrix::app {
+
 // FilesAtOnce: one file per processor the process may use.
 inline constexpr int AutomaticFilesAtOnce = 0;
 // The most files at once that the settings file and the command line take.
@@ -75,3 +77,5 @@ std::vector<int> AllowedBitRates(int frequency);
 int EffectiveBitRate(const TSettings& settings);
 // VbrQuality when it lies in 0..9, else -1.
 int EffectiveVbrQuality(const TSettings& settings);
+
+}  // namespace ondrix::app

@@ -14,6 +14,8 @@
 #include "app/core/AppErrors.h"
 #include "app/core/Conversions.h"
 
+namespace ondrix::app {
+
 namespace {
 
 std::string HomeFolder() {
@@ -240,3 +242,5 @@ void SaveFichierIni(const TSettings& settings, const std::string& iniFileName) {
   }
   if (close(fd) != 0) fail(std::strerror(errno));
 }
+
+}  // namespace ondrix::app

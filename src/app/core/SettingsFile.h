@@ -13,6 +13,8 @@
 
 #include "app/core/Settings.h"
 
+namespace ondrix::app {
+
 // $XDG_CONFIG_HOME/Ondrix/Ondrix.ini, or ~/.config/Ondrix/Ondrix.ini when the
 // variable is unset, empty or not an absolute path.
 std::string DefaultIniFileName();
@@ -42,3 +44,5 @@ std::string SettingsFileText(const TSettings& settings);
 // Creates the file's folder when missing and replaces the file; throws
 // EInOutError naming the file when it cannot be written.
 void SaveFichierIni(const TSettings& settings, const std::string& iniFileName);
+
+}  // namespace ondrix::app

@@ -3,13 +3,15 @@
 #include <exception>
 #include <memory>
 
-#include "acm/HDSWaveStreamFactory.h"
-#include "acm/TDSACMFormatDetails.h"
-#include "acm/TDSWaveStreamFactory.h"
+#include "convert/HDSWaveStreamFactory.h"
+#include "convert/TDSACMFormatDetails.h"
+#include "convert/TDSWaveStreamFactory.h"
 #include "app/core/DestFormat.h"
 #include "stream/TDSStream.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
+
+namespace ondrix::app {
 
 double TSourceFacts::Seconds() const {
   if (Samples < 0 || SamplesPerSec == 0) return 0;
@@ -25,22 +27,22 @@ std::int64_t TSourceFacts::SamplesAt(std::uint32_t rate) const {
 TSourceFacts ReadSourceFacts(const std::string& fileName) {
   TSourceFacts facts;
   try {
-    const std::unique_ptr<TDSWaveStreamFormat> format = HDSWaveStreamFactory::FileFormat(fileName);
+    const std::unique_ptr<wave::TDSWaveStreamFormat> format = convert::HDSWaveStreamFactory::FileFormat(fileName);
     if (!format) return facts;
-    TDSWaveFormat& wave = format->Format();
+    wave::TDSWaveFormat& wave = format->Format();
     facts.Known = true;
     facts.FormatTag = wave.FormatTag();
     facts.Channels = wave.Channels();
     facts.SamplesPerSec = wave.SamplesPerSec();
     facts.BitsPerSample = wave.BitsPerSample();
-    facts.Description = TDSACMFormatDetails(wave).Description;
+    facts.Description = convert::TDSACMFormatDetails(wave).Description;
     if (facts.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
       if (format->Fact().IsValid()) facts.Samples = format->Fact().SampleLength();
       return facts;
     }
     const std::uint16_t blockAlign = wave.BlockAlign();
-    TDSWaveStreamFactory factory;
-    const std::unique_ptr<TDSStream> chain = factory.OpenRead(fileName);
+    convert::TDSWaveStreamFactory factory;
+    const std::unique_ptr<stream::TDSStream> chain = factory.OpenRead(fileName);
     const std::int64_t bytes = chain ? chain->GetSize() : -1;
     // A block of a block codec (ADPCM, GSM) holds many frames; a block of
     // PCM, float or a one-byte-a-sample codec holds one.
@@ -51,3 +53,5 @@ TSourceFacts ReadSourceFacts(const std::string& fileName) {
   }
   return facts;
 }
+
+}  // namespace ondrix::app

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ondrix::app {
+
 struct TSourceFacts {
   bool Known = false;  // the file opened as a WAVE file
   std::uint16_t FormatTag = 0;
@@ -24,3 +26,5 @@ struct TSourceFacts {
 // whole blocks' frames (what they decode into); MPEG Layer-3 sources: the
 // sample length of their "fact" chunk (-1 without one).
 TSourceFacts ReadSourceFacts(const std::string& fileName);
+
+}  // namespace ondrix::app

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace ondrix::app {
+
 std::unique_ptr<TSourceLock> TSourceLock::Take(const std::string& fileName, std::string* why) {
   // Non-blocking, so that a FIFO given as a source does not hold the run here.
   const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -42,3 +44,5 @@ std::string TSourceLock::ChangeSinceTaken(const std::string& fileName) const {
 TSourceLock::~TSourceLock() {
   if (fFd >= 0) close(fFd);
 }
+
+}  // namespace ondrix::app

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+namespace ondrix::app {
+
 class TSourceLock {
  public:
   // None, with *why saying so, when another process holds the lock. A file
@@ -33,3 +35,5 @@ class TSourceLock {
   int fFd;
   struct stat fTaken {};
 };
+
+}  // namespace ondrix::app

@@ -13,6 +13,8 @@
 #include "wave/TDSMMIO.h"
 #include "wave/TDSMMIOWaveStream.h"
 
+namespace ondrix::app {
+
 namespace {
 
 constexpr std::string_view kHeading = "Ondrix source\n";
@@ -24,16 +26,16 @@ constexpr std::int64_t kLongestStamp = 8192;
 
 std::optional<std::vector<std::uint8_t>> WaveStampChunk(const std::string& name) {
   try {
-    const std::unique_ptr<TDSMMIO> file = TDSMMIO::Open(name, omRead);
+    const std::unique_ptr<wave::TDSMMIO> file = wave::TDSMMIO::Open(name, wave::omRead);
     if (!file) return std::nullopt;
-    std::unique_ptr<TDSRiffChunk> riff = file->DescendRiff(ckidWAVE);
+    std::unique_ptr<wave::TDSRiffChunk> riff = file->DescendRiff(wave::ckidWAVE);
     if (!riff) return std::nullopt;
-    std::unique_ptr<TDSRiffChunk> chunk = file->Descend(*riff, StringToFourCC(StampChunkId));
+    std::unique_ptr<wave::TDSRiffChunk> chunk = file->Descend(*riff, wave::StringToFourCC(StampChunkId));
     if (!chunk) return std::nullopt;
     const auto length = static_cast<std::int64_t>(chunk->Info().cksize);
     if (length <= 0 || length > kLongestStamp) return std::nullopt;
     std::vector<std::uint8_t> body(static_cast<std::size_t>(length));
-    if (file->Read(MakeBlock(body.data(), length)) != length) return std::nullopt;
+    if (file->Read(stream::MakeBlock(body.data(), length)) != length) return std::nullopt;
     return body;
   } catch (const std::exception&) {
     return std::nullopt;  // a file that fails to read holds no stamp that can be told
@@ -111,7 +113,7 @@ std::optional<TSourceStamp> ParseSourceStamp(const std::uint8_t* data, std::size
 
 std::optional<TSourceStamp> ReadOutputStamp(const std::string& name, TOutputKind kind) {
   const std::optional<std::vector<std::uint8_t>> body =
-      kind == TOutputKind::Mp3Wave ? WaveStampChunk(name) : ReadId3PrivateFrame(name, StampOwner);
+      kind == TOutputKind::Mp3Wave ? WaveStampChunk(name) : wave::ReadId3PrivateFrame(name, StampOwner);
   if (!body) return std::nullopt;
   return ParseSourceStamp(body->data(), body->size());
 }
@@ -126,7 +128,7 @@ namespace {
 // none when the source cannot be read, or holds fewer.
 std::optional<TSourceStamp> StampOfData(const std::string& sourceName, std::int64_t bytes, std::int64_t* size) {
   try {
-    const std::unique_ptr<TDSMMIOWaveStream> source = TDSMMIOWaveStream::OpenRead(sourceName);
+    const std::unique_ptr<wave::TDSMMIOWaveStream> source = wave::TDSMMIOWaveStream::OpenRead(sourceName);
     if (!source) return std::nullopt;
     *size = source->GetSize();
     if (bytes < 0) bytes = *size;
@@ -135,7 +137,7 @@ std::optional<TSourceStamp> StampOfData(const std::string& sourceName, std::int6
     std::vector<std::uint8_t> buffer(1 << 16);
     while (hash.Bytes() < bytes) {
       const std::int64_t want = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), bytes - hash.Bytes());
-      const std::int64_t count = source->Read(MakeBlock(buffer.data(), want));
+      const std::int64_t count = source->Read(stream::MakeBlock(buffer.data(), want));
       if (count <= 0) return std::nullopt;
       hash.Add(buffer.data(), static_cast<std::size_t>(count));
     }
@@ -158,3 +160,5 @@ bool IsStampOf(const TSourceStamp& stamp, const std::string& sourceName, bool wh
   const std::optional<TSourceStamp> read = StampOfData(sourceName, stamp.DataBytes, &size);
   return read && read->AudioHash == stamp.AudioHash && (!whole || size == stamp.DataBytes);
 }
+
+}  // namespace ondrix::app

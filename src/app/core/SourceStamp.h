@@ -15,6 +15,8 @@
 
 #include "app/core/OutputNameCheck.h"
 
+namespace ondrix::app {
+
 // The hash of a source's audio data, fed block by block.
 class TAudioHash {
  public:
@@ -70,3 +72,5 @@ bool IsStampOf(const TSourceStamp& stamp, const std::string& sourceName, bool wh
 
 // The stamp of a source's whole audio data, read here; none when it cannot be read.
 std::optional<TSourceStamp> StampOfSource(const std::string& sourceName);
+
+}  // namespace ondrix::app

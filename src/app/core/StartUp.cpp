@@ -1,5 +1,7 @@
 #include "app/core/StartUp.h"
 
+namespace ondrix::app {
+
 TUnattendedOptions LectureIni(TSettings& settings, bool withFolder, const TCommandLine& commandLine,
                               const std::string& iniFileName, const TFolderMover& moveFolder) {
   switch (commandLine.Kind) {
@@ -19,3 +21,5 @@ TUnattendedOptions StartUpSettings(TSettings& settings, const TCommandLine& comm
   InitFichierIni(settings, false, iniFileName);
   return LectureIni(settings, true, commandLine, iniFileName, moveFolder);
 }
+
+}  // namespace ondrix::app

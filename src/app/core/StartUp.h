@@ -7,6 +7,8 @@
 
 #include "app/core/CommandLine.h"
 
+namespace ondrix::app {
+
 // Interactive: reads the settings file (InDir too when withFolder); unattended:
 // applies the command line and ignores withFolder; help only: nothing. Errors as
 // ReadSettingsFile and ApplyCommandLine give them. Only an unattended start
@@ -18,3 +20,5 @@ TUnattendedOptions LectureIni(TSettings& settings, bool withFolder, const TComma
 // the target format is built. settings.InDir must hold the folder shown at start.
 TUnattendedOptions StartUpSettings(TSettings& settings, const TCommandLine& commandLine,
                                    const std::string& iniFileName, const TFolderMover& moveFolder);
+
+}  // namespace ondrix::app

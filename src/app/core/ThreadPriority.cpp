@@ -6,6 +6,8 @@
 #include <array>
 #include <cerrno>
 
+namespace ondrix::app {
+
 namespace {
 
 struct TLevelInfo {
@@ -57,3 +59,5 @@ TThreadLevel GetThreadLevel(pid_t threadId) {
   }
   return TThreadLevel::Normal;
 }
+
+}  // namespace ondrix::app

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+namespace ondrix::app {
+
 // Numbered from idle 0 to time critical 6.
 enum class TThreadLevel { Idle, Lowest, Lower, Normal, Higher, Highest, TimeCritical };
 
@@ -21,3 +23,5 @@ const char* LevelName(TThreadLevel level);
 bool SetThreadLevel(pid_t threadId, TThreadLevel level);
 // What the thread has now; a nice value that is none of the seven reads as normal.
 TThreadLevel GetThreadLevel(pid_t threadId);
+
+}  // namespace ondrix::app

@@ -16,6 +16,8 @@
 #include <set>
 #include <vector>
 
+namespace ondrix::app {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -274,3 +276,5 @@ bool MoveToTrash(const std::string& fileName, std::string* why) {
   if (why != nullptr) *why = homeWhy + "; " + *why;
   return false;
 }
+
+}  // namespace ondrix::app

@@ -13,6 +13,10 @@
 
 #include <string>
 
+namespace ondrix::app {
+
 // True when fileName is in the trash; false with *why (the reason alone)
 // when it is not, and the file is then where it was.
 bool MoveToTrash(const std::string& fileName, std::string* why);
+
+}  // namespace ondrix::app

@@ -15,6 +15,8 @@
 #include "wave/Id3Tags.h"
 #include "wave/TDSMMIOWaveStream.h"
 
+namespace ondrix::app {
+
 namespace {
 
 constexpr std::int64_t kCopyBlock = 32767;
@@ -32,33 +34,33 @@ bool WriteAll(int fd, const std::uint8_t* data, std::int64_t count) {
 
 // Reads the whole data chunk into the summary and goes back to its start;
 // false when a read failed.
-bool Summarise(TDSMMIOWaveStream& source, Mp3StreamSummary& summary) {
+bool Summarise(wave::TDSMMIOWaveStream& source, codecs::Mp3StreamSummary& summary) {
   std::vector<std::uint8_t> buffer(kCopyBlock);
   for (;;) {
-    const std::int64_t count = source.Read(MakeBlock(buffer.data(), kCopyBlock));
+    const std::int64_t count = source.Read(stream::MakeBlock(buffer.data(), kCopyBlock));
     if (count < 0) return false;
     if (count == 0) break;
     summary.add(buffer.data(), static_cast<std::size_t>(count));
   }
-  return source.Seek(SeekFromBeginning(0));
+  return source.Seek(stream::SeekFromBeginning(0));
 }
 
 // The bytes before the audio of a file Ondrix encoded: the tag, then the
 // header frame (left out, with *warning, when the audio cannot have one).
-bool EncodedHead(TDSMMIOWaveStream& source, const TEncodedMp3& encoded, std::vector<std::uint8_t>& head,
+bool EncodedHead(wave::TDSMMIOWaveStream& source, const TEncodedMp3& encoded, std::vector<std::uint8_t>& head,
                  std::string* warning) {
-  std::vector<TId3Private> stamp;
+  std::vector<wave::TId3Private> stamp;
   if (!encoded.SourceStamp.empty()) stamp.push_back({StampOwner, encoded.SourceStamp});
-  head = RenderId3v24(encoded.Tags, stamp);
-  Mp3StreamSummary summary;
+  head = wave::RenderId3v24(encoded.Tags, stamp);
+  codecs::Mp3StreamSummary summary;
   if (!Summarise(source, summary)) return false;
-  Mp3InfoFacts facts;
+  codecs::Mp3InfoFacts facts;
   facts.samples = source.GetFormat()->Fact().SampleLength();
   facts.vbrQuality = encoded.VbrQuality;
   facts.encoderQuality = encoded.EncoderQuality;
-  facts.encoder = mp3EncoderName();
+  facts.encoder = codecs::mp3EncoderName();
   std::string why;
-  if (const auto frame = BuildInfoFrame(summary, facts, &why)) {
+  if (const auto frame = codecs::BuildInfoFrame(summary, facts, &why)) {
     head.insert(head.end(), frame->begin(), frame->end());
   } else if (summary.frames() > 0 && warning != nullptr) {
     *warning = "no header frame was written: " + why;
@@ -77,9 +79,9 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
     return fail(targetName + " would overwrite its source");
   }
   std::string openWhy;
-  std::unique_ptr<TDSMMIOWaveStream> source;
+  std::unique_ptr<wave::TDSMMIOWaveStream> source;
   try {
-    source = TDSMMIOWaveStream::OpenRead(sourceName, &openWhy);
+    source = wave::TDSMMIOWaveStream::OpenRead(sourceName, &openWhy);
   } catch (const std::exception& e) {
     openWhy = e.what();
   }
@@ -102,7 +104,7 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
   }
   try {
     while (problem.empty()) {
-      const std::int64_t count = source->Read(MakeBlock(buffer.data(), kCopyBlock));
+      const std::int64_t count = source->Read(stream::MakeBlock(buffer.data(), kCopyBlock));
       if (count == 0) break;
       if (count < 0) {
         problem = sourceName + ": a read failed";
@@ -132,3 +134,5 @@ bool WavToMp3(const std::string& sourceName, const std::string& targetName, cons
               std::string* why, std::string* warning) {
   return WriteRawMp3(sourceName, targetName, &encoded, {}, why, warning);
 }
+
+}  // namespace ondrix::app

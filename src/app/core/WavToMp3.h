@@ -15,9 +15,11 @@
 
 #include "wave/WaveTags.h"
 
+namespace ondrix::app {
+
 // What Ondrix puts before the audio of a file it encoded.
 struct TEncodedMp3 {
-  TWaveTags Tags;          // the source's metadata; no tag when empty
+  wave::TWaveTags Tags;          // the source's metadata; no tag when empty
   int VbrQuality = -1;     // the variable bit rate's quality, -1 for a constant one
   int EncoderQuality = 5;  // LAME's quality: 5 quick, 2 slow
   std::vector<std::uint8_t> SourceStamp;  // the data of the tag's PRIV frame of the source (SourceStamp.h)
@@ -35,3 +37,5 @@ bool WavToMp3(const std::string& sourceName, const std::string& targetName, std:
 // the file is written without one and *warning says why.
 bool WavToMp3(const std::string& sourceName, const std::string& targetName,
               const TEncodedMp3& encoded, std::string* why, std::string* warning);
+
+}  // namespace ondrix::app

@@ -4,30 +4,32 @@
 
 #include "app/cli/ExitStatus.h"
 
-TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFileRecord>& leftOut,
-                             const std::vector<std::string>& selected, const TSettings& settings,
+namespace ondrix::gui {
+
+TBatchSummary SummariseBatch(const app::TBatchOutcome& outcome, const std::vector<app::TFileRecord>& leftOut,
+                             const std::vector<std::string>& selected, const app::TSettings& settings,
                              const std::string& sourceFolder) {
   TBatchSummary summary;
   summary.Interrupted = outcome.Interrupted;
   summary.NotRemoved = static_cast<int>(outcome.NotRemoved.size());
   summary.Destination = settings.SameDestinationDir ? sourceFolder : settings.OutDir;
-  const auto count = [&summary](const TFileRecord& file) {
+  const auto count = [&summary](const app::TFileRecord& file) {
     switch (file.Status) {
-      case TFileStatus::Compressed:
+      case app::TFileStatus::Compressed:
         ++summary.Compressed;
         return;
-      case TFileStatus::Copied:
+      case app::TFileStatus::Copied:
         ++summary.Copied;
         return;
-      case TFileStatus::Skipped:
+      case app::TFileStatus::Skipped:
         ++summary.Skipped;
         break;
-      case TFileStatus::Failed:
+      case app::TFileStatus::Failed:
         ++summary.Failed;
         break;
-      case TFileStatus::Interrupted: {
+      case app::TFileStatus::Interrupted: {
         ++summary.CutShort;
-        TFileRecord cut = file;
+        app::TFileRecord cut = file;
         cut.Reason = file.Outputs.empty() ? "stopped by the interruption; nothing of it was kept"
                                           : "stopped by the interruption; the part compressed was kept";
         summary.NotDone.push_back(std::move(cut));
@@ -36,15 +38,15 @@ TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFi
     }
     summary.NotDone.push_back(file);
   };
-  for (const TFileRecord& file : leftOut) count(file);
-  for (const TFileRecord& file : outcome.Files) count(file);
+  for (const app::TFileRecord& file : leftOut) count(file);
+  for (const app::TFileRecord& file : outcome.Files) count(file);
   if (outcome.Interrupted) {
     std::set<std::string> recorded;
-    for (const TFileRecord& file : outcome.Files) recorded.insert(file.Source);
+    for (const app::TFileRecord& file : outcome.Files) recorded.insert(file.Source);
     for (const std::string& source : selected) {
       if (recorded.count(source) > 0) continue;
       ++summary.NotStarted;
-      summary.NotDone.push_back({source, TFileStatus::Skipped, "not started: the batch was interrupted", {}});
+      summary.NotDone.push_back({source, app::TFileStatus::Skipped, "not started: the batch was interrupted", {}});
     }
   }
   return summary;
@@ -73,6 +75,8 @@ std::string NoticeText(const TBatchSummary& summary) {
 }
 
 int ExitStatusOf(const TBatchSummary& summary) {
-  if (summary.Interrupted) return ExitInterrupted;
-  return summary.Failed > 0 || summary.NotRemoved > 0 ? ExitFileFailed : ExitCompressed;
+  if (summary.Interrupted) return cli::ExitInterrupted;
+  return summary.Failed > 0 || summary.NotRemoved > 0 ? cli::ExitFileFailed : cli::ExitCompressed;
 }
+
+}  // namespace ondrix::gui

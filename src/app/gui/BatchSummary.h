@@ -11,6 +11,8 @@
 #include "app/core/Batch.h"
 #include "app/core/Settings.h"
 
+namespace ondrix::gui {
+
 struct TBatchSummary {
   int Compressed = 0;
   int Copied = 0;
@@ -20,7 +22,7 @@ struct TBatchSummary {
   int CutShort = 0;    // files an interruption stopped on the way
   int NotStarted = 0;  // selected files an interruption kept from starting
   int NotRemoved = 0;  // compressed sources that were to be deleted or trashed and are still there
-  std::vector<TFileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
+  std::vector<app::TFileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
   std::vector<std::string> Notes;    // warnings met on the way ("Can't Del ...")
   std::string Destination;           // the folder the outputs went to
 };
@@ -28,8 +30,8 @@ struct TBatchSummary {
 // leftOut: files that never reached the batch, each with its status and reason.
 // selected: the paths the batch was given; after an interruption those it
 // never recorded are the files it did not start.
-TBatchSummary SummariseBatch(const TBatchOutcome& outcome, const std::vector<TFileRecord>& leftOut,
-                             const std::vector<std::string>& selected, const TSettings& settings,
+TBatchSummary SummariseBatch(const app::TBatchOutcome& outcome, const std::vector<app::TFileRecord>& leftOut,
+                             const std::vector<std::string>& selected, const app::TSettings& settings,
                              const std::string& sourceFolder);
 
 // "3 compressed, 1 copied, 2 skipped, 1 failed" (", 1 source not removed"
@@ -43,3 +45,5 @@ std::string NoticeText(const TBatchSummary& summary);
 // The terminal's exit status for the same batch: 130 interrupted, 1 when a
 // file failed, 0 otherwise (a skipped file is no failure).
 int ExitStatusOf(const TBatchSummary& summary);
+
+}  // namespace ondrix::gui

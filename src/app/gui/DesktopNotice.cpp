@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+namespace ondrix::gui {
+
 namespace {
 
 bool NotifyThroughService(const QString& title, const QString& text) {
@@ -39,3 +41,5 @@ TNoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayI
   tray->showMessage(title, text, QSystemTrayIcon::Information, kTrayMessageMs);
   return TNoticeWay::TrayMessage;
 }
+
+}  // namespace ondrix::gui

@@ -10,6 +10,8 @@
 
 class QSystemTrayIcon;
 
+namespace ondrix::gui {
+
 // How long the tray icon shows its message, in milliseconds.
 inline constexpr int kTrayMessageMs = 6000;
 
@@ -24,3 +26,5 @@ using TDesktopNotifier = std::function<TNoticeWay(const QString& title, const QS
 // null). An icon shown only for the message is hidden again after it, unless
 // its window is on show by then.
 TNoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray);
+
+}  // namespace ondrix::gui

@@ -5,6 +5,8 @@
 
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 // A message box that places itself on its owner once its size is known.
@@ -58,3 +60,5 @@ QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& tex
   box.setInformativeText(details);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
+
+}  // namespace ondrix::gui

@@ -8,6 +8,8 @@
 
 class QWidget;
 
+namespace ondrix::gui {
+
 // An error box with OK and one of the program's fixed texts.
 void ShowErrorBox(QWidget* parent, const QString& text);
 
@@ -27,3 +29,5 @@ QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMe
 // text: Yes reads "Replace", No "Skip those files", Cancel cancels the batch
 // (and is what Escape gives).
 QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& text, const QString& details);
+
+}  // namespace ondrix::gui

@@ -2,22 +2,24 @@
 
 #include <algorithm>
 
-#include "acm/HDSWaveStreamFactory.h"
-#include "acm/TDSWaveStreamFactory.h"
+#include "convert/HDSWaveStreamFactory.h"
+#include "convert/TDSWaveStreamFactory.h"
 #include "stream/TDSStream.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
+
+namespace ondrix::gui {
 
 namespace {
 constexpr std::uint16_t kPcmTag = 1;
 }
 
 TPreviewChain OpenPreviewChain(const std::string& fileName) {
-  const std::unique_ptr<TDSWaveStreamFormat> source = HDSWaveStreamFactory::FileFormat(fileName);
+  const std::unique_ptr<wave::TDSWaveStreamFormat> source = convert::HDSWaveStreamFactory::FileFormat(fileName);
   if (!source) return {};
-  TDSWaveStreamFactory factory;
+  convert::TDSWaveStreamFactory factory;
   factory.RealTime = true;
-  TDSWaveFormat& target = factory.TargetFormat();
+  wave::TDSWaveFormat& target = factory.TargetFormat();
   target.SetFormatTag(kPcmTag);
   target.SetBitsPerSample(16);
   // More channels than two are mixed down: every output device plays stereo.
@@ -25,9 +27,11 @@ TPreviewChain OpenPreviewChain(const std::string& fileName) {
   TPreviewChain chain;
   chain.Stream = factory.OpenRead(fileName);
   if (!chain.Stream) return {};
-  auto* format = dynamic_cast<TDSWaveStreamFormat*>(chain.Stream->GetFormat());
+  auto* format = dynamic_cast<wave::TDSWaveStreamFormat*>(chain.Stream->GetFormat());
   if (format == nullptr) return {};
   chain.SampleRate = static_cast<int>(format->Format().SamplesPerSec());
   chain.Channels = format->Format().Channels();
   return chain;
 }
+
+}  // namespace ondrix::gui

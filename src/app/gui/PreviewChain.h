@@ -6,4 +6,8 @@
 
 #include "app/gui/TPreviewPlayer.h"
 
+namespace ondrix::gui {
+
 TPreviewChain OpenPreviewChain(const std::string& fileName);
+
+}  // namespace ondrix::gui

@@ -14,6 +14,8 @@
 #include "app/gui/TForm1.h"
 #include "app/gui/TWindowsRun.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 // What Qt warned of while it connected to the display: the last warning is
@@ -35,12 +37,12 @@ void ConnectionMessages(QtMsgType type, const QMessageLogContext&, const QString
                "--headless, see ondrix --help\n",
                why.c_str());
   std::fflush(stderr);
-  std::_Exit(ExitBadStart);
+  std::_Exit(cli::ExitBadStart);
 }
 
 }  // namespace
 
-int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
+int RunWindows(int argc, char** argv, const app::TCommandLine& commandLine) {
   const QtMessageHandler usual = qInstallMessageHandler(ConnectionMessages);
   QApplication application(argc, argv);
   qInstallMessageHandler(usual);
@@ -53,13 +55,13 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
   // The run's end (Ended) ends the program, with its status; the last window
   // closing must not end it first with status 0.
   QApplication::setQuitOnLastWindowClosed(false);
-  TWindowsRun run(commandLine, DefaultIniFileName());
+  TWindowsRun run(commandLine, app::DefaultIniFileName());
   // SIGTERM, SIGHUP and Ctrl-C stop the run as the terminal's do: a batch is
   // interrupted, its temporaries removed and its sources kept.
-  TInterruptGuard interruptGuard;
+  cli::TInterruptGuard interruptGuard;
   QTimer stopWatch;
   QObject::connect(&stopWatch, &QTimer::timeout, &run, [&run] {
-    if (!TInterruptGuard::TakeRequest()) return;
+    if (!cli::TInterruptGuard::TakeRequest()) return;
     if (run.CLForm)
       run.CLForm->done(0);
     else
@@ -73,3 +75,5 @@ int RunWindows(int argc, char** argv, const TCommandLine& commandLine) {
   run.Start();
   return QApplication::exec();
 }
+
+}  // namespace ondrix::gui

@@ -6,4 +6,8 @@
 
 #include "app/core/CommandLine.h"
 
-int RunWindows(int argc, char** argv, const TCommandLine& commandLine);
+namespace ondrix::gui {
+
+int RunWindows(int argc, char** argv, const app::TCommandLine& commandLine);
+
+}  // namespace ondrix::gui

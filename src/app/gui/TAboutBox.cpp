@@ -8,6 +8,8 @@
 #include "app/gui/THelpForm.h"
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 QLabel* PlaceLabel(QLabel* label, QWidget* parent, const char* name, const QString& text, QRect place,
@@ -79,3 +81,5 @@ void TAboutBox::Label7Click() {
   if (!QDesktopServices::openUrl(QUrl(kWebPageAddress)))
     ShowErrorBox(this, "Could not execute Web Browser.");
 }
+
+}  // namespace ondrix::gui

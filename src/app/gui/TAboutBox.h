@@ -7,6 +7,9 @@
 #include <QDialog>
 
 class QLabel;
+
+namespace ondrix::gui {
+
 class TClickLabel;
 
 // The product's web page; the link hands it to the browser unchanged.
@@ -37,3 +40,5 @@ class TAboutBox : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
 };
+
+}  // namespace ondrix::gui

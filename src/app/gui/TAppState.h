@@ -10,13 +10,17 @@
 #include "app/core/Settings.h"
 #include "app/core/SettingsFile.h"
 
+namespace ondrix::gui {
+
 struct TAppState {
-  TSettings Settings;
+  app::TSettings Settings;
   std::string IniFileName;
-  TCommandLine CommandLine;
-  TUnattendedOptions Options;  // what an unattended start's options gave beside the settings
+  app::TCommandLine CommandLine;
+  app::TUnattendedOptions Options;  // what an unattended start's options gave beside the settings
   int ExitStatus = 0;  // the program's status when the run ends (an unattended start's, as the terminal's)
 
-  bool Interactive() const { return CommandLine.Kind == TStartKind::Interactive; }
-  bool Unattended() const { return CommandLine.Kind == TStartKind::Unattended; }
+  bool Interactive() const { return CommandLine.Kind == app::TStartKind::Interactive; }
+  bool Unattended() const { return CommandLine.Kind == app::TStartKind::Unattended; }
 };
+
+}  // namespace ondrix::gui

@@ -5,6 +5,8 @@
 #include <QAudioSink>
 #include <QMediaDevices>
 
+namespace ondrix::gui {
+
 namespace {
 
 class TSystemAudioOut : public TAudioOut {
@@ -36,3 +38,5 @@ std::unique_ptr<TAudioOut> MakeSystemAudioOut(int sampleRate, int channels) {
   if (!device.isFormatSupported(format)) return nullptr;
   return std::make_unique<TSystemAudioOut>(device, format);
 }
+
+}  // namespace ondrix::gui

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace ondrix::gui {
+
 class TAudioOut {
  public:
   virtual ~TAudioOut() = default;
@@ -28,3 +30,5 @@ using TAudioOutMaker = std::function<std::unique_ptr<TAudioOut>(int sampleRate, 
 
 // The system's default output device through QAudioSink.
 std::unique_ptr<TAudioOut> MakeSystemAudioOut(int sampleRate, int channels);
+
+}  // namespace ondrix::gui

@@ -6,6 +6,8 @@
 #include "app/gui/THelpForm.h"
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 QLabel* OptionLabel(QWidget* parent, const char* name, const char* text, int column, int row) {
@@ -55,3 +57,5 @@ void TCLForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   CentreOnScreen(this);
 }
+
+}  // namespace ondrix::gui

@@ -9,6 +9,8 @@
 class QLabel;
 class QPushButton;
 
+namespace ondrix::gui {
+
 class TCLForm : public QDialog {
   Q_OBJECT
  public:
@@ -35,3 +37,5 @@ class TCLForm : public QDialog {
   void reject() override { Button1Click(); }
   void showEvent(QShowEvent* event) override;
 };
+
+}  // namespace ondrix::gui

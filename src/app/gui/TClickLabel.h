@@ -3,6 +3,8 @@
 
 #include <QLabel>
 
+namespace ondrix::gui {
+
 class TClickLabel : public QLabel {
   Q_OBJECT
  public:
@@ -14,3 +16,5 @@ class TClickLabel : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
 };
+
+}  // namespace ondrix::gui

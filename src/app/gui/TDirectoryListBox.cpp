@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+namespace ondrix::gui {
+
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
@@ -77,3 +79,5 @@ QString TDirectoryListBox::PathOf(int row) const {
   const QListWidgetItem* entry = item(row);
   return entry == nullptr ? QString() : entry->data(kPathRole).toString();
 }
+
+}  // namespace ondrix::gui

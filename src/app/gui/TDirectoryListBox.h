@@ -7,6 +7,8 @@
 
 #include <QListWidget>
 
+namespace ondrix::gui {
+
 class TDirectoryListBox : public QListWidget {
   Q_OBJECT
  public:
@@ -31,3 +33,5 @@ class TDirectoryListBox : public QListWidget {
  private:
   QString fDirectory;
 };
+
+}  // namespace ondrix::gui

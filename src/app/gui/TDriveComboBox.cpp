@@ -5,6 +5,8 @@
 #include <QSignalBlocker>
 #include <QStorageInfo>
 
+namespace ondrix::gui {
+
 namespace {
 
 // Pseudo file systems (proc, cgroup, tmpfs, ...) have no device; bind mounts of single
@@ -62,3 +64,5 @@ void TDriveComboBox::ShowFolder(const QString& folder) {
   const QSignalBlocker quiet(this);
   if (best >= 0) setCurrentIndex(best);
 }
+
+}  // namespace ondrix::gui

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 
+namespace ondrix::gui {
+
 class TDriveComboBox : public QComboBox {
   Q_OBJECT
  public:
@@ -22,3 +24,5 @@ class TDriveComboBox : public QComboBox {
  signals:
   void DriveChosen(const QString& rootPath);
 };
+
+}  // namespace ondrix::gui

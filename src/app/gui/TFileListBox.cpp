@@ -6,6 +6,8 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 TFileListBox::TFileListBox(QWidget* parent) : QListWidget(parent) {
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -37,7 +39,7 @@ void TFileListBox::AddExtraNames(const std::vector<std::string>& names) {
 
 void TFileListBox::Update() {
   clear();
-  for (const TFileItem& file : ListFolder(ToStdString(fDirectory), ToStdString(fMask), fExtraNames)) {
+  for (const app::TFileItem& file : app::ListFolder(ToStdString(fDirectory), ToStdString(fMask), fExtraNames)) {
     auto* item = new QListWidgetItem(ToQString(file.Name), this);
     item->setSizeHint(QSize(0, kRowHeight));
     item->setToolTip(item->text());
@@ -54,3 +56,5 @@ QStringList TFileListBox::Names() const {
 bool TFileListBox::IsSelected(int row) const { return item(row)->isSelected(); }
 
 void TFileListBox::SetSelected(int row, bool selected) { item(row)->setSelected(selected); }
+
+}  // namespace ondrix::gui

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ondrix::gui {
+
 class TFileListBox : public QListWidget {
   Q_OBJECT
  public:
@@ -42,3 +44,5 @@ class TFileListBox : public QListWidget {
   QString fMask = "*.wav";
   std::vector<std::string> fExtraNames;
 };
+
+}  // namespace ondrix::gui

@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <set>
 
-#include "acm/HDSWaveStreamFactory.h"
-#include "acm/TDSACMFormatDetails.h"
+#include "convert/HDSWaveStreamFactory.h"
+#include "convert/TDSACMFormatDetails.h"
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/BatchReport.h"
@@ -55,6 +55,8 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 // The window's size as laid out; a larger window gives the room to the lists.
@@ -77,11 +79,11 @@ QString PlayTime(std::int64_t ms) {
 TForm1::TForm1(TAppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      DestFormat(std::make_unique<TDSWaveFormat>()),
+      DestFormat(std::make_unique<wave::TDSWaveFormat>()),
       fState(state),
       fPlayer(std::make_unique<TPreviewPlayer>(OpenPreviewChain, MakeSystemAudioOut)),
       fBatchView(std::make_unique<TWindowsBatchView>(*this)),
-      fBatch(std::make_unique<TBatch>(state.Settings, *DestFormat, *fBatchView)) {
+      fBatch(std::make_unique<app::TBatch>(state.Settings, *DestFormat, *fBatchView)) {
   setObjectName("Form1");
   setWindowTitle("Ondrix");
   setFont(WindowFont());
@@ -194,7 +196,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::PlaceOnScreen() {
-  const TSettings::TWindowPlace& place = fState.Settings.MainWindow;
+  const app::TSettings::TWindowPlace& place = fState.Settings.MainWindow;
   if (fState.Interactive() && place.Known()) {
     // Where the user left it, kept whole on the screen it was on (or the nearest there is now).
     resize(QSize(place.Width, place.Height).expandedTo(minimumSize()));
@@ -260,8 +262,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (fState.Interactive()) {
     RememberPlace();
     try {
-      SaveFichierIni(fState.Settings, fState.IniFileName);
-    } catch (const EInOutError& error) {
+      app::SaveFichierIni(fState.Settings, fState.IniFileName);
+    } catch (const app::EInOutError& error) {
       ShowRunTimeError(this, error.what());
     }
   }
@@ -279,14 +281,14 @@ void TForm1::StopFromOutside() {
 }
 
 void TForm1::MoveFolder(const std::string& folder) {
-  EnterFolder(fState.Settings, folder);
+  app::EnterFolder(fState.Settings, folder);
   DirectoryListBox1->ShowDirectory(ToQString(fState.Settings.InDir));
 }
 
 void TForm1::UserMovesFolder(const QString& folder) {
   try {
     MoveFolder(ToStdString(folder));
-  } catch (const EInOutError& error) {
+  } catch (const app::EInOutError& error) {
     DriveComboBox1->ShowFolder(DirectoryListBox1->Directory());
     ShowRunTimeError(this, error.what());
   }
@@ -302,13 +304,13 @@ void TForm1::ReduceForUnattendedStart() {
 void TForm1::AddNamesToFileList(const std::vector<std::string>& names) { FileListBox1->SetExtraNames(names); }
 
 void TForm1::AfficheProp() {
-  BuiltDestFormat(fState.Settings, *DestFormat);
+  app::BuiltDestFormat(fState.Settings, *DestFormat);
   if (fPrefForm != nullptr) fPrefForm->CalculeKb();
-  Label2->setText(ToQString(SummaryLine(fState.Settings)));
+  Label2->setText(ToQString(app::SummaryLine(fState.Settings)));
 }
 
 std::string TForm1::FileOfRow(int row) const {
-  return AddDir(ToStdString(FileListBox1->Directory()), ToStdString(FileListBox1->item(row)->text()));
+  return app::AddDir(ToStdString(FileListBox1->Directory()), ToStdString(FileListBox1->item(row)->text()));
 }
 
 void TForm1::DirectoryListBox1Change() {
@@ -316,7 +318,7 @@ void TForm1::DirectoryListBox1Change() {
   FileListBox1->SetDirectory(DirectoryListBox1->Directory());  // the names read again
   ListBox->clear();
   for (int row = 0; row < FileListBox1->count(); ++row) {
-    const char marker = MarkerOf(ReadFileInfo(FileOfRow(row)));
+    const char marker = app::MarkerOf(app::ReadFileInfo(FileOfRow(row)));
     auto* item = new QListWidgetItem(QString(QChar(marker)), ListBox);
     item->setSizeHint(QSize(0, kRowHeight));
     if (marker != 'w') FileListBox1->SetSelected(row, false);
@@ -343,11 +345,11 @@ void TForm1::ShowFirstSelected() {
   if (first >= 0) {
     const std::string file = FileOfRow(first);
     try {
-      const std::unique_ptr<TDSWaveStreamFormat> read = HDSWaveStreamFactory::FileFormat(file);
+      const std::unique_ptr<wave::TDSWaveStreamFormat> read = convert::HDSWaveStreamFactory::FileFormat(file);
       if (read) {
         // The format, then the title and artist when the file has them.
-        std::string text = TDSACMFormatDetails(read->Format()).Description;
-        if (const std::string names = TitleAndArtistText(ReadFileTags(file)); !names.empty()) text += "  " + names;
+        std::string text = convert::TDSACMFormatDetails(read->Format()).Description;
+        if (const std::string names = app::TitleAndArtistText(app::ReadFileTags(file)); !names.empty()) text += "  " + names;
         format = ToQString(text);
         opened = fPlayer->Open(file);
       }
@@ -404,7 +406,7 @@ void TForm1::ShowSoundNotice(bool noDevice) {
 void TForm1::ApplySelectionRules() {
   const QSignalBlocker quiet(FileListBox1);
   for (int row = 0; row < FileListBox1->count(); ++row)
-    if (!MaySelect(ReadFileInfo(FileOfRow(row)), fState.Settings.OutputMp3)) FileListBox1->SetSelected(row, false);
+    if (!app::MaySelect(app::ReadFileInfo(FileOfRow(row)), fState.Settings.OutputMp3)) FileListBox1->SetSelected(row, false);
 }
 
 void TForm1::MediaPlayerClick(TMPBtnType button) {
@@ -453,35 +455,35 @@ void TForm1::Button2Click() {
   fPlayerClock->stop();
   ShowPlayerPosition();
   std::string folder;
-  std::vector<TFileItem> items = BatchItems(folder);
+  std::vector<app::TFileItem> items = BatchItems(folder);
   if (fState.Unattended()) {
     // A report at a name it may not take is refused before anything is made.
-    const std::string reportProblem = ReportNameProblem(fState.Options.ReportFile, items, folder, fState.Settings);
+    const std::string reportProblem = app::ReportNameProblem(fState.Options.ReportFile, items, folder, fState.Settings);
     if (!reportProblem.empty()) {
       SayOnStandardError(reportProblem);
       fLeftOut.clear();
-      EndUnattendedStart({}, ExitBadStart);
+      EndUnattendedStart({}, cli::ExitBadStart);
       return;
     }
-    if (!PrepareDestination(fState.Settings, SayOnStandardError)) {
-      EndUnattendedStart({}, WriteUnattendedReport(ExitBadStart));
+    if (!app::PrepareDestination(fState.Settings, SayOnStandardError)) {
+      EndUnattendedStart({}, WriteUnattendedReport(cli::ExitBadStart));
       return;
     }
   }
   fBatch->StartBatch(std::move(items), folder);
   // An unattended start that has nothing to compress has said so: it ends.
-  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(ExitBadStart));
+  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(cli::ExitBadStart));
 }
 
-std::vector<TFileItem> TForm1::BatchItems(std::string& folder) {
-  std::vector<TFileItem> items;
+std::vector<app::TFileItem> TForm1::BatchItems(std::string& folder) {
+  std::vector<app::TFileItem> items;
   fLeftOut.clear();
   if (fState.Unattended()) {
     // As the terminal selects: with /recursive the tree the file list does
     // not show, and never the outputs of an earlier run. The summary names
     // every file left out, once, at the end.
-    TBatchSelection selection =
-        SelectBatchFiles(fState.Settings, fState.CommandLine, fState.Options, [](const std::string&) {});
+    app::TBatchSelection selection =
+        app::SelectBatchFiles(fState.Settings, fState.CommandLine, fState.Options, [](const std::string&) {});
     items = std::move(selection.Items);
     fLeftOut = std::move(selection.Left);
     folder = fState.Settings.InDir;
@@ -497,9 +499,9 @@ std::vector<TFileItem> TForm1::BatchItems(std::string& folder) {
 
 int TForm1::WriteUnattendedReport(int status) {
   if (fState.Options.ReportFile.empty()) return status;
-  TBatchReport report = ReportOfStart(fState.Settings, fState.CommandLine, fState.Options);
-  const TBatchOutcome& outcome = fBatch->Outcome();
-  report.Files = AllRecords(fLeftOut, fHandedItems, outcome, fHandedFolder);
+  app::TBatchReport report = app::ReportOfStart(fState.Settings, fState.CommandLine, fState.Options);
+  const app::TBatchOutcome& outcome = fBatch->Outcome();
+  report.Files = app::AllRecords(fLeftOut, fHandedItems, outcome, fHandedFolder);
   if (outcome.Started) {
     report.WorkSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - fBatch->State().StartTime).count();
@@ -507,9 +509,9 @@ int TForm1::WriteUnattendedReport(int status) {
   report.Interrupted = outcome.Interrupted;
   report.ExitStatus = status;
   std::string why;
-  if (WriteReportFile(fState.Options.ReportFile, BatchReportText(report), &why)) return status;
+  if (app::WriteReportFile(fState.Options.ReportFile, app::BatchReportText(report), &why)) return status;
   SayOnStandardError(why);
-  return status == ExitCompressed ? ExitFileFailed : status;
+  return status == cli::ExitCompressed ? cli::ExitFileFailed : status;
 }
 
 void TForm1::SetProgressForm(TProgressForm* progressForm) {
@@ -520,8 +522,8 @@ void TForm1::SetProgressForm(TProgressForm* progressForm) {
 void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) {
   setEnabled(true);
   std::vector<std::string> handed;
-  for (const TFileItem& item : fHandedItems)
-    if (item.Selected) handed.push_back(AddDir(fHandedFolder, item.Name));
+  for (const app::TFileItem& item : fHandedItems)
+    if (item.Selected) handed.push_back(app::AddDir(fHandedFolder, item.Name));
   TBatchSummary summary = SummariseBatch(fBatch->Outcome(), fLeftOut, handed, fState.Settings,
                                         ToStdString(FileListBox1->Directory()));
   // The command line's own warnings (an unknown option) come first: they were met first.
@@ -533,8 +535,8 @@ void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) 
   if (fState.Unattended()) {
     // Nobody watches an unattended run: the summary goes to the desktop and the terminal.
     std::fprintf(stderr, "%s\n", NoticeText(summary).c_str());
-    for (const TFileRecord& file : summary.NotDone)
-      std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), FileStatusName(file.Status));
+    for (const app::TFileRecord& file : summary.NotDone)
+      std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), app::FileStatusName(file.Status));
     for (const std::string& note : summary.Notes) std::fprintf(stderr, "%s\n", note.c_str());
     fState.ExitStatus = WriteUnattendedReport(ExitStatusOf(summary));
     // A message the tray icon shows itself lives only as long as the program: it waits for it.
@@ -631,3 +633,5 @@ void TForm1::FileListBox1Down() {
   ListBox->verticalScrollBar()->setValue(FileListBox1->verticalScrollBar()->value());
   ListBox->viewport()->update();
 }
+
+}  // namespace ondrix::gui

@@ -18,17 +18,24 @@
 #include "app/gui/DesktopNotice.h"
 #include "app/gui/TMediaPlayer.h"
 
-struct TAppState;
-class TBatch;
-class TDSWaveFormat;
-class TPreviewPlayer;
-class TWindowsBatchView;
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QSlider;
 class QTimer;
+namespace ondrix::app {
+class TBatch;
+}  // namespace ondrix::app
+namespace ondrix::wave {
+class TDSWaveFormat;
+}  // namespace ondrix::wave
+
+namespace ondrix::gui {
+
+struct TAppState;
+class TPreviewPlayer;
+class TWindowsBatchView;
 class TDirectoryListBox;
 class TSummaryForm;
 class TDriveComboBox;
@@ -119,9 +126,9 @@ class TForm1 : public QWidget {
   TSummaryForm* SummaryForm;
 
   // The target format, as the last AfficheProp built it.
-  std::unique_ptr<TDSWaveFormat> DestFormat;
+  std::unique_ptr<wave::TDSWaveFormat> DestFormat;
   TPreviewPlayer& Player() { return *fPlayer; }
-  TBatch& Batch() { return *fBatch; }
+  app::TBatch& Batch() { return *fBatch; }
 
  signals:
   void Closed();
@@ -153,7 +160,7 @@ class TForm1 : public QWidget {
   void ShowSoundNotice(bool noDevice);
   // The items of the batch to start and its folder; for an unattended start
   // also fLeftOut and fHandedItems.
-  std::vector<TFileItem> BatchItems(std::string& folder);
+  std::vector<app::TFileItem> BatchItems(std::string& folder);
   // An unattended start's JSON report (--report), when one is wanted; the
   // status to end with (a report that cannot be written makes 0 a 1).
   int WriteUnattendedReport(int status);
@@ -166,14 +173,16 @@ class TForm1 : public QWidget {
   TPrefForm* fPrefForm = nullptr;
   std::unique_ptr<TPreviewPlayer> fPlayer;
   std::unique_ptr<TWindowsBatchView> fBatchView;
-  std::unique_ptr<TBatch> fBatch;
+  std::unique_ptr<app::TBatch> fBatch;
   TProgressForm* fProgressForm = nullptr;  // borrowed; none before the progress window exists
   QTimer* fPlayerClock;                     // moves the position while playing
   TDesktopNotifier fNotify;
-  std::vector<TFileRecord> fLeftOut;        // of the running unattended batch
-  std::vector<TFileItem> fHandedItems;      // what the running batch was given (its report, its summary)
+  std::vector<app::TFileRecord> fLeftOut;        // of the running unattended batch
+  std::vector<app::TFileItem> fHandedItems;      // what the running batch was given (its report, its summary)
   std::string fHandedFolder;
   TBatchSummary fLastSummary;
   bool fPlaced = false;
   bool fCloseWhenBatchEnds = false;         // the user closed the window during a batch
 };
+
+}  // namespace ondrix::gui

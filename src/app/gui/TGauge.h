@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace ondrix::gui {
+
 class TGauge : public QProgressBar {
  public:
   explicit TGauge(QWidget* parent) : QProgressBar(parent) {
@@ -18,3 +20,5 @@ class TGauge : public QProgressBar {
   void SetProgress(int percent) { setValue(std::clamp(percent, 0, 100)); }
   int Progress() const { return value(); }
 };
+
+}  // namespace ondrix::gui

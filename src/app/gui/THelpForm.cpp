@@ -8,6 +8,8 @@
 
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 THelpForm::THelpForm(QWidget* owner) : QWidget(owner, Qt::Window), fBrowser(new QTextBrowser(this)) {
   setObjectName("HelpForm");
   setWindowTitle("Ondrix Help");
@@ -53,3 +55,5 @@ void InstallHelpKey(QWidget* window, int helpContext) {
     help->ShowTopic(helpContext);
   });
 }
+
+}  // namespace ondrix::gui

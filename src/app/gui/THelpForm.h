@@ -12,6 +12,8 @@
 
 class QTextBrowser;
 
+namespace ondrix::gui {
+
 class THelpForm : public QWidget {
   Q_OBJECT
  public:
@@ -37,3 +39,5 @@ void InstallHelpKey(QWidget* window, int helpContext);
 
 // The help window that window's F1 opened, or nullptr before the first F1.
 THelpForm* HelpFormOf(QWidget* window);
+
+}  // namespace ondrix::gui

@@ -4,6 +4,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace ondrix::gui {
+
 namespace {
 
 struct ButtonLook {
@@ -48,3 +50,5 @@ void TMediaPlayer::EnableOnly(std::initializer_list<TMPBtnType> buttons) {
 }
 
 bool TMediaPlayer::IsEnabled(TMPBtnType button) const { return fButtons[button]->isEnabled(); }
+
+}  // namespace ondrix::gui

@@ -10,6 +10,8 @@
 
 class QToolButton;
 
+namespace ondrix::gui {
+
 enum TMPBtnType { btPlay, btPause, btStop, btStep, btBack };
 inline constexpr int kPlayerButtonCount = 5;
 
@@ -32,3 +34,5 @@ class TMediaPlayer : public QWidget {
  private:
   std::array<QToolButton*, kPlayerButtonCount> fButtons{};
 };
+
+}  // namespace ondrix::gui

@@ -31,6 +31,8 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 const char* const kStereoRefused = "Avaiable frequency value in stereo mode are 48000, 44100 or 32000 Hz";
@@ -72,7 +74,7 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
   FilesBox = Place(new QComboBox(this), "FilesBox", QRect(100, 136, 89, 22));
   FilesBox->setEditable(false);
   FilesBox->addItem("Automatic");
-  for (int count = 1; count <= ProcessorCount(); ++count) FilesBox->addItem(QString::number(count));
+  for (int count = 1; count <= app::ProcessorCount(); ++count) FilesBox->addItem(QString::number(count));
   SampleCheck = Place(new QCheckBox("Make Sample &too", this), "SampleCheck", QRect(16, 166, 117, 17));
   SampleCheck->setEnabled(false);
   SampleLabel1 = Place(new QLabel("Start", this), "SampleLabel1", QRect(138, 168, 28, 14));
@@ -98,7 +100,7 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
 }
 
 void TPrefForm::BindControls() {
-  TSettings& settings = fState.Settings;
+  app::TSettings& settings = fState.Settings;
   connect(FreqBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
     settings.Frequency = index;
     ListBitRates();
@@ -149,12 +151,12 @@ void TPrefForm::BindControls() {
 }
 
 void TPrefForm::ListBitRates() {
-  TSettings& settings = fState.Settings;
+  app::TSettings& settings = fState.Settings;
   // Each item holds its choice as (BitRate, VbrQuality).
   std::vector<QPoint> choices = {QPoint(0, -1)};
-  for (const int rate : AllowedBitRates(settings.Frequency)) choices.emplace_back(rate, -1);
-  for (int quality = kBestVbrQuality; quality <= kSmallestVbrQuality; ++quality) choices.emplace_back(0, quality);
-  const QPoint wanted(EffectiveVbrQuality(settings) >= 0 ? 0 : settings.BitRate, EffectiveVbrQuality(settings));
+  for (const int rate : app::AllowedBitRates(settings.Frequency)) choices.emplace_back(rate, -1);
+  for (int quality = codecs::kBestVbrQuality; quality <= codecs::kSmallestVbrQuality; ++quality) choices.emplace_back(0, quality);
+  const QPoint wanted(app::EffectiveVbrQuality(settings) >= 0 ? 0 : settings.BitRate, app::EffectiveVbrQuality(settings));
   {
     const QSignalBlocker blocker(BitRateBox);
     BitRateBox->clear();
@@ -174,7 +176,7 @@ void TPrefForm::ListBitRates() {
 
 void TPrefForm::ShowSettings() {
   // Copied first: each control writes its own field back as it changes.
-  const TSettings shown = fState.Settings;
+  const app::TSettings shown = fState.Settings;
   FreqBox->setCurrentIndex(shown.Frequency >= 0 && shown.Frequency < FreqBox->count() ? shown.Frequency : -1);
   StereoCheck->setChecked(shown.Stereo);
   QuickCheck->setChecked(shown.Quick);
@@ -210,7 +212,7 @@ void TPrefForm::showEvent(QShowEvent* event) {
 bool TPrefForm::FormCreate() {
   try {
     if (fState.Unattended()) fForm1.ReduceForUnattendedStart();
-    fState.Options = StartUpSettings(fState.Settings, fState.CommandLine, fState.IniFileName,
+    fState.Options = app::StartUpSettings(fState.Settings, fState.CommandLine, fState.IniFileName,
                                      [this](const std::string& folder) { fForm1.MoveFolder(folder); });
     if (!fState.Options.ExtraNames.empty()) fForm1.AddNamesToFileList(fState.Options.ExtraNames);
     ShowSettings();
@@ -220,7 +222,7 @@ bool TPrefForm::FormCreate() {
     // An unattended start that cannot read its command line (a folder that
     // cannot be entered, a bad number) has nothing to show: it ends.
     if (fState.Unattended())
-      fForm1.EndUnattendedStart(QString::fromUtf8(error.what()), ExitBadStart);
+      fForm1.EndUnattendedStart(QString::fromUtf8(error.what()), cli::ExitBadStart);
     else
       ShowRunTimeError(&fForm1, error.what());
     return false;
@@ -232,7 +234,7 @@ bool TPrefForm::FormCreate() {
     if (fForm1.FileListBox1->count() == 0 && !fState.Options.Recursive) {
       fForm1.EndUnattendedStart(QString("No file matches %1 in %2")
                                     .arg(ToQString(fState.CommandLine.FileMask), ToQString(fState.Settings.InDir)),
-                                ExitBadStart);
+                                cli::ExitBadStart);
       return false;
     }
     fForm1.Button2Click();
@@ -241,7 +243,7 @@ bool TPrefForm::FormCreate() {
 }
 
 void TPrefForm::CalculeKb() {
-  KbsLabel->setText(ToQString(NominalBitRateText(fState.Settings)));
+  KbsLabel->setText(ToQString(app::NominalBitRateText(fState.Settings)));
 }
 
 void TPrefForm::DestCheckClick() {
@@ -270,17 +272,17 @@ void TPrefForm::SampleCheckClick() {
 }
 
 void TPrefForm::OKClick() {
-  const TSettings& settings = fState.Settings;
+  const app::TSettings& settings = fState.Settings;
   if (!settings.OutputWav && !settings.OutputMp3) {
-    ShowErrorBox(this, NoOutputText);
+    ShowErrorBox(this, app::NoOutputText);
   } else if (KbsLabel->text() == "Not Valid") {
     ShowErrorBox(this, kStereoRefused);
   } else if (!OfferDestinationFolder()) {
     // The dialog stays open with the settings as edited.
   } else {
     try {
-      SaveFichierIni(settings, fState.IniFileName);
-    } catch (const EInOutError& error) {
+      app::SaveFichierIni(settings, fState.IniFileName);
+    } catch (const app::EInOutError& error) {
       ShowRunTimeError(this, error.what());
       return;
     }
@@ -291,7 +293,7 @@ void TPrefForm::OKClick() {
 }
 
 bool TPrefForm::OfferDestinationFolder() {
-  const TSettings& settings = fState.Settings;
+  const app::TSettings& settings = fState.Settings;
   if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
   std::error_code error;
   if (std::filesystem::is_directory(settings.OutDir, error)) return true;
@@ -302,7 +304,7 @@ bool TPrefForm::OfferDestinationFolder() {
     return false;
   }
   std::string why;
-  if (!CreateFolderWithParents(settings.OutDir, nullptr, &why)) {
+  if (!app::CreateFolderWithParents(settings.OutDir, nullptr, &why)) {
     ShowRunTimeError(this, why.c_str());
     return false;
   }
@@ -312,10 +314,10 @@ bool TPrefForm::OfferDestinationFolder() {
 void TPrefForm::CancelClick() {
   hide();
   try {
-    LectureIni(fState.Settings, false, fState.CommandLine, fState.IniFileName,
+    app::LectureIni(fState.Settings, false, fState.CommandLine, fState.IniFileName,
                [this](const std::string& folder) { fForm1.MoveFolder(folder); });
     ShowSettings();
-    SaveFichierIni(fState.Settings, fState.IniFileName);
+    app::SaveFichierIni(fState.Settings, fState.IniFileName);
   } catch (const std::exception& error) {
     ShowSettings();
     ShowRunTimeError(&fForm1, error.what());
@@ -325,6 +327,8 @@ void TPrefForm::CancelClick() {
 }
 
 void TPrefForm::DefautClick() {
-  InitFichierIni(fState.Settings, true, fState.IniFileName);
+  app::InitFichierIni(fState.Settings, true, fState.IniFileName);
   ShowSettings();
 }
+
+}  // namespace ondrix::gui

@@ -10,13 +10,16 @@
 
 #include <QDialog>
 
-struct TAppState;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+namespace ondrix::gui {
+
+struct TAppState;
 class TForm1;
 
 class TPrefForm : public QDialog {
@@ -90,3 +93,5 @@ class TPrefForm : public QDialog {
   TForm1& fForm1;
   bool fPlaced = false;
 };
+
+}  // namespace ondrix::gui

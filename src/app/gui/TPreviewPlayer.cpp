@@ -9,10 +9,12 @@
 #include "stream/TDSSeek.h"
 #include "stream/TDSStream.h"
 
+namespace ondrix::gui {
+
 // The read chain as the sequential device that the sink pulls from.
 class TChainDevice : public QIODevice {
  public:
-  explicit TChainDevice(TDSStream& chain) : fChain(chain) { open(QIODevice::ReadOnly); }
+  explicit TChainDevice(stream::TDSStream& chain) : fChain(chain) { open(QIODevice::ReadOnly); }
   bool isSequential() const override { return true; }
   bool AtEnd() const { return fAtEnd; }
   void Rewound() { fAtEnd = false; }
@@ -20,7 +22,7 @@ class TChainDevice : public QIODevice {
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     if (fAtEnd || maxSize <= 0) return 0;
-    const std::int64_t count = fChain.Read(MakeBlock(data, maxSize));
+    const std::int64_t count = fChain.Read(stream::MakeBlock(data, maxSize));
     if (count <= 0) {
       // The end of the data, or a read that failed: nothing more comes.
       fAtEnd = true;
@@ -31,7 +33,7 @@ class TChainDevice : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  TDSStream& fChain;
+  stream::TDSStream& fChain;
   bool fAtEnd = false;
 };
 
@@ -141,7 +143,7 @@ bool TPreviewPlayer::SetPositionMs(std::int64_t ms) {
   std::int64_t byte = std::max<std::int64_t>(0, ms) * BytesPerSecond() / 1000 / frame * frame;
   const std::int64_t size = fChain.Stream->GetSize();
   if (size >= 0) byte = std::min(byte, size / frame * frame);
-  const bool reached = fChain.Stream->Seek(SeekFromBeginning(byte)) || SkipTo(byte);
+  const bool reached = fChain.Stream->Seek(stream::SeekFromBeginning(byte)) || SkipTo(byte);
   if (!reached) return false;
   fDevice->Rewound();
   fStartByte = byte;
@@ -155,9 +157,11 @@ bool TPreviewPlayer::SkipTo(std::int64_t byte) {
   std::int64_t left = byte;
   while (left > 0) {
     const std::int64_t want = std::min<std::int64_t>(left, static_cast<std::int64_t>(scratch.size()));
-    const std::int64_t count = fChain.Stream->Read(MakeBlock(scratch.data(), want));
+    const std::int64_t count = fChain.Stream->Read(stream::MakeBlock(scratch.data(), want));
     if (count <= 0) break;  // past the end: the position is the end
     left -= count;
   }
   return true;
 }
+
+}  // namespace ondrix::gui

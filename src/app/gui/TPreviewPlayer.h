@@ -16,11 +16,13 @@
 #include "app/gui/TAudioOut.h"
 #include "stream/TDSStream.h"
 
+namespace ondrix::gui {
+
 class TChainDevice;
 
 // A read chain of 16-bit PCM and its layout; no Stream when the file cannot be read.
 struct TPreviewChain {
-  std::unique_ptr<TDSStream> Stream;
+  std::unique_ptr<stream::TDSStream> Stream;
   int SampleRate = 0;
   int Channels = 0;
 };
@@ -77,3 +79,5 @@ class TPreviewPlayer : public QObject {
   bool fPlaying = false;
   bool fPaused = false;
 };
+
+}  // namespace ondrix::gui

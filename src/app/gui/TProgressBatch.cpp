@@ -2,23 +2,27 @@
 
 #include "app/core/Batch.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 class TBatchProgress final : public TProgressBatch {
  public:
-  explicit TBatchProgress(TBatch& batch) : fBatch(batch) {}
+  explicit TBatchProgress(app::TBatch& batch) : fBatch(batch) {}
 
-  TProgressInput Progress(std::chrono::steady_clock::time_point now) const override { return fBatch.Progress(now); }
+  app::TProgressInput Progress(std::chrono::steady_clock::time_point now) const override { return fBatch.Progress(now); }
   void Pause() override { fBatch.PauseBatch(); }
   void Resume() override { fBatch.ResumeBatch(); }
   void Interrupt() override { fBatch.InterruptBatch(); }
   bool SetPriority(int position) override { return fBatch.SetWorkersPriority(position); }
-  TThreadLevel WorkerLevel() const override { return fBatch.WorkersLevel(); }
+  app::TThreadLevel WorkerLevel() const override { return fBatch.WorkersLevel(); }
 
  private:
-  TBatch& fBatch;
+  app::TBatch& fBatch;
 };
 
 }  // namespace
 
-std::unique_ptr<TProgressBatch> MakeBatchProgress(TBatch& batch) { return std::make_unique<TBatchProgress>(batch); }
+std::unique_ptr<TProgressBatch> MakeBatchProgress(app::TBatch& batch) { return std::make_unique<TBatchProgress>(batch); }
+
+}  // namespace ondrix::gui

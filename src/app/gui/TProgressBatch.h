@@ -9,13 +9,17 @@
 #include "app/core/Estimates.h"
 #include "app/core/ThreadPriority.h"
 
+namespace ondrix::app {
 class TBatch;
+}  // namespace ondrix::app
+
+namespace ondrix::gui {
 
 class TProgressBatch {
  public:
   virtual ~TProgressBatch() = default;
   // The inputs of the figures at the moment now.
-  virtual TProgressInput Progress(std::chrono::steady_clock::time_point now) const = 0;
+  virtual app::TProgressInput Progress(std::chrono::steady_clock::time_point now) const = 0;
   // Every worker waits before its next block, or goes on.
   virtual void Pause() = 0;
   virtual void Resume() = 0;
@@ -26,8 +30,10 @@ class TProgressBatch {
   virtual bool SetPriority(int position) = 0;
   // What the workers' threads really have now (the lowest of them); normal
   // when no worker runs.
-  virtual TThreadLevel WorkerLevel() const = 0;
+  virtual app::TThreadLevel WorkerLevel() const = 0;
 };
 
 // The running batch as the progress window sees it; borrows batch.
-std::unique_ptr<TProgressBatch> MakeBatchProgress(TBatch& batch);
+std::unique_ptr<TProgressBatch> MakeBatchProgress(app::TBatch& batch);
+
+}  // namespace ondrix::gui

@@ -26,6 +26,8 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 namespace {
 
 const char* const kPause = "Pause";
@@ -168,7 +170,7 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   fTrayTimer = new QTimer(this);
   fTrayTimer->setInterval(1000);
   connect(fTrayTimer, &QTimer::timeout, this, [this] {
-    fBatchPercent = ComputeProgress(fBatch->Progress(fClock.Now())).BatchPercent;
+    fBatchPercent = app::ComputeProgress(fBatch->Progress(fClock.Now())).BatchPercent;
     ShowTitles();
   });
   connect(Label3, &TClickLabel::clicked, this, &TProgressForm::Label3Click);
@@ -311,7 +313,7 @@ void TProgressForm::FormShow() {
   WarningLabel->hide();
   for (QWidget* control : std::initializer_list<QWidget*>{ProgressGauge, GroupBox1, PauseBouton, Label2, RemainLabel})
     control->show();
-  const TProgressInput input = fBatch->Progress(fClock.Now());
+  const app::TProgressInput input = fBatch->Progress(fClock.Now());
   TotGauge->setVisible(input.CurrentSize != input.TotalBytes);  // only when the batch holds more than this file
   TimeCriticalConfirmed = false;
   SetTrackBarPosition(fState.Settings.Priority);
@@ -376,23 +378,23 @@ bool TProgressForm::FormCloseQuery() {
 
 void TProgressForm::ProgressTimerTimer() {
   const std::chrono::steady_clock::time_point now = fClock.Now();
-  TProgressInput input = fBatch->Progress(now);
+  app::TProgressInput input = fBatch->Progress(now);
   // Time spent paused is no work: the estimates count only the time the worker could run.
   input.ElapsedSeconds = std::max(0.0, input.ElapsedSeconds - PausedSeconds(now));
-  const TProgressFigures figures = ComputeProgress(input);
+  const app::TProgressFigures figures = app::ComputeProgress(input);
   ProgressGauge->SetProgress(figures.FilePercent);
   TotGauge->SetProgress(figures.BatchPercent);
   fBatchPercent = figures.BatchPercent;
   ShowTitles();
-  RemainLabel->setText(ToQString(DurationText(figures.RemainingSeconds)));
+  RemainLabel->setText(ToQString(app::DurationText(figures.RemainingSeconds)));
   const QString caption = Label3->text();
   if (caption == kTotal) {
-    TotLabel->setText(ToQString(DurationText(figures.TotalSeconds)));
+    TotLabel->setText(ToQString(app::DurationText(figures.TotalSeconds)));
   } else if (caption == kEndTime) {
     const double remaining = std::isfinite(figures.RemainingSeconds) ? figures.RemainingSeconds : 0;
-    TotLabel->setText(ToQString(ClockTimeText(fClock.WallNow() + static_cast<std::time_t>(std::llround(remaining)))));
+    TotLabel->setText(ToQString(app::ClockTimeText(fClock.WallNow() + static_cast<std::time_t>(std::llround(remaining)))));
   } else {
-    TotLabel->setText(ToQString(TimeRatioText(figures.TimeRatio)));
+    TotLabel->setText(ToQString(app::TimeRatioText(figures.TimeRatio)));
   }
   ShowWorkerPriority(false);
 }
@@ -456,17 +458,17 @@ void TProgressForm::EnterTimeCriticalMode() {
   RemainLabel->hide();
   repaint();
   fBatch->SetPriority(kTimeCriticalPosition);
-  const TThreadLevel has = fBatch->WorkerLevel();
-  fPriorityRefusal = has < TThreadLevel::TimeCritical ? QString(kRefused).arg(LevelName(has)) : QString();
+  const app::TThreadLevel has = fBatch->WorkerLevel();
+  fPriorityRefusal = has < app::TThreadLevel::TimeCritical ? QString(kRefused).arg(app::LevelName(has)) : QString();
   WarningLabel->setToolTip(fPriorityRefusal);
 }
 
 void TProgressForm::ShowWorkerPriority(bool announce) {
   const int position = TrackBar1->value();
   if (position == kTimeCriticalPosition) return;  // time-critical mode shows its own look
-  const TThreadLevel has = fBatch->WorkerLevel();
-  PriorityLabel->setText(LevelName(has));
-  fPriorityRefusal = has < LevelOfPosition(position) ? QString(kRefused).arg(LevelName(has)) : QString();
+  const app::TThreadLevel has = fBatch->WorkerLevel();
+  PriorityLabel->setText(app::LevelName(has));
+  fPriorityRefusal = has < app::LevelOfPosition(position) ? QString(kRefused).arg(app::LevelName(has)) : QString();
   PriorityLabel->setToolTip(fPriorityRefusal);
   TrackBar1->setToolTip(fPriorityRefusal);
   if (announce && !fPriorityRefusal.isEmpty() && isVisible())
@@ -548,3 +550,5 @@ void TProgressForm::changeEvent(QEvent* event) {
 }
 
 void TProgressForm::contextMenuEvent(QContextMenuEvent* event) { PopupMenu1->popup(event->globalPos()); }
+
+}  // namespace ondrix::gui

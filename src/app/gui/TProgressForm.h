@@ -24,7 +24,6 @@
 
 #include "app/gui/TProgressBatch.h"
 
-struct TAppState;
 class QAction;
 class QFrame;
 class QGroupBox;
@@ -33,6 +32,10 @@ class QMenu;
 class QPushButton;
 class QSlider;
 class QTimer;
+
+namespace ondrix::gui {
+
+struct TAppState;
 class TClickLabel;
 class TGauge;
 
@@ -174,3 +177,5 @@ class TProgressForm : public QWidget {
   double fPausedSeconds = 0;  // of the pauses that ended
   std::optional<std::chrono::steady_clock::time_point> fPausedAt;  // the pause going on
 };
+
+}  // namespace ondrix::gui

@@ -18,6 +18,8 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+namespace ondrix::gui {
+
 TSummaryForm::TSummaryForm(QWidget* owner)
     : QDialog(owner), fOwner(owner), fOpenFolder([](const QString& folder) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
@@ -71,10 +73,10 @@ void TSummaryForm::ShowSummary(const TBatchSummary& summary) {
   fDestination = ToQString(summary.Destination);
   OpenButton->setEnabled(!fDestination.isEmpty());
   FileList->clear();
-  for (const TFileRecord& file : summary.NotDone) {
+  for (const app::TFileRecord& file : summary.NotDone) {
     // The name reads best in the list; the tooltips hold the whole path and reason.
     const QString source = ToQString(file.Source);
-    auto* row = new QTreeWidgetItem(FileList, {FileStatusName(file.Status), source.mid(source.lastIndexOf('/') + 1),
+    auto* row = new QTreeWidgetItem(FileList, {app::FileStatusName(file.Status), source.mid(source.lastIndexOf('/') + 1),
                                                ToQString(file.Reason)});
     row->setToolTip(0, row->text(0));
     row->setToolTip(1, source);
@@ -117,3 +119,5 @@ bool TSummaryForm::eventFilter(QObject* watched, QEvent* event) {
 void TSummaryForm::OpenFolderClick() {
   if (!fOpenFolder(fDestination)) ShowErrorBox(this, "Could not open the folder " + fDestination);
 }
+
+}  // namespace ondrix::gui

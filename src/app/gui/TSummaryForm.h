@@ -15,6 +15,8 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
+namespace ondrix::gui {
+
 class TSummaryForm : public QDialog {
   Q_OBJECT
  public:
@@ -45,3 +47,5 @@ class TSummaryForm : public QDialog {
   QString fDestination;
   std::function<bool(const QString& folder)> fOpenFolder;
 };
+
+}  // namespace ondrix::gui

@@ -8,6 +8,8 @@
 #include "app/gui/TProgressForm.h"
 #include "app/gui/TextBridge.h"
 
+namespace ondrix::gui {
+
 void TWindowsBatchView::PostToUiThread(std::function<void()> call) {
   // Queued on the main window: a call still waiting when the window goes is dropped with it.
   QMetaObject::invokeMethod(&fForm1, std::move(call), Qt::QueuedConnection);
@@ -30,7 +32,7 @@ void TWindowsBatchView::FilesDoneCounted(int filesDone, int fileCount) {
   if (fProgressForm != nullptr) fProgressForm->FilesDoneCounted(filesDone, fileCount);
 }
 
-void TWindowsBatchView::WorkerStarted(MP3Thds&) {
+void TWindowsBatchView::WorkerStarted(app::MP3Thds&) {
   fForm1.setEnabled(false);
   if (fProgressForm != nullptr) fProgressForm->WorkerStarted();
 }
@@ -63,18 +65,18 @@ bool TWindowsBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
   if (fProgressForm != nullptr) fProgressForm->EndShowing();
   fForm1.setEnabled(true);
   // A stop from outside (kill, systemd, a closed session) has nobody to ask.
-  if (TInterruptGuard::Terminated()) return false;
+  if (cli::TInterruptGuard::Terminated()) return false;
   // The answer holds for every file cut short: each is named.
   QStringList names;
   for (const std::string& source : sources) names << ToQString(source);
-  return AskWarning(&fForm1, SaveAnywayText, QMessageBox::Yes | QMessageBox::No, names.join('\n')) ==
+  return AskWarning(&fForm1, app::SaveAnywayText, QMessageBox::Yes | QMessageBox::No, names.join('\n')) ==
          QMessageBox::Yes;
 }
 
-TBatchView::TReplaceAnswer TWindowsBatchView::AskReplace(const std::vector<std::string>& inTheWay) {
+app::TBatchView::TReplaceAnswer TWindowsBatchView::AskReplace(const std::vector<std::string>& inTheWay) {
   QStringList lines;
   for (const std::string& line : inTheWay) lines << ToQString(line);
-  switch (AskReplaceOrSkip(MessageParent(), ReplaceQuestionText, lines.join('\n'))) {
+  switch (AskReplaceOrSkip(MessageParent(), app::ReplaceQuestionText, lines.join('\n'))) {
     case QMessageBox::Yes: return TReplaceAnswer::Replace;
     case QMessageBox::No: return TReplaceAnswer::Skip;
     default: return TReplaceAnswer::Cancel;
@@ -89,3 +91,5 @@ void TWindowsBatchView::BatchEnded(bool interrupted) {
   fForm1.BatchEnded(inTray, std::move(fNotes));
   fNotes.clear();
 }
+
+}  // namespace ondrix::gui

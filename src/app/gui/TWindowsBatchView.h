@@ -13,11 +13,14 @@
 
 #include "app/core/Batch.h"
 
-class TForm1;
-class TProgressForm;
 class QWidget;
 
-class TWindowsBatchView : public TBatchView {
+namespace ondrix::gui {
+
+class TForm1;
+class TProgressForm;
+
+class TWindowsBatchView : public app::TBatchView {
  public:
   explicit TWindowsBatchView(TForm1& form1) : fForm1(form1) {}
 
@@ -29,7 +32,7 @@ class TWindowsBatchView : public TBatchView {
   void FileStarted(const std::string& source, const std::string& destCaption) override;
   void FileCounted(int fileNumber, int fileCount) override;
   void FilesDoneCounted(int filesDone, int fileCount) override;
-  void WorkerStarted(MP3Thds& worker) override;
+  void WorkerStarted(app::MP3Thds& worker) override;
   void WorkerEnded() override;
   void Error(const std::string& text) override;
   void Warning(const std::string& text) override;
@@ -47,3 +50,5 @@ class TWindowsBatchView : public TBatchView {
   std::vector<std::string> fNotes;  // the running batch's warnings
   bool fInTrayAtEnd = false;        // the windows were in the tray when the interruption came
 };
+
+}  // namespace ondrix::gui

@@ -6,10 +6,12 @@
 #include "app/gui/TProgressBatch.h"
 #include "app/gui/TProgressForm.h"
 
-TWindowsRun::TWindowsRun(const TCommandLine& commandLine, const std::string& iniFileName) {
+namespace ondrix::gui {
+
+TWindowsRun::TWindowsRun(const app::TCommandLine& commandLine, const std::string& iniFileName) {
   State.CommandLine = commandLine;
   State.IniFileName = iniFileName;
-  if (commandLine.Kind == TStartKind::HelpOnly) {
+  if (commandLine.Kind == app::TStartKind::HelpOnly) {
     CLForm = std::make_unique<TCLForm>();
     connect(CLForm.get(), &QDialog::finished, this, &TWindowsRun::Ended);
   }
@@ -34,3 +36,5 @@ void TWindowsRun::Start() {
   else
     Form1->show();
 }
+
+}  // namespace ondrix::gui

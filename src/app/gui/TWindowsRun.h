@@ -13,6 +13,8 @@
 
 #include "app/gui/TAppState.h"
 
+namespace ondrix::gui {
+
 class TCLForm;
 class TForm1;
 class TPrefForm;
@@ -21,7 +23,7 @@ class TProgressForm;
 class TWindowsRun : public QObject {
   Q_OBJECT
  public:
-  TWindowsRun(const TCommandLine& commandLine, const std::string& iniFileName);
+  TWindowsRun(const app::TCommandLine& commandLine, const std::string& iniFileName);
   ~TWindowsRun() override;
 
   // The start-up sequence, then shows the run's main window.
@@ -39,3 +41,5 @@ class TWindowsRun : public QObject {
  private:
   bool fEnded = false;
 };
+
+}  // namespace ondrix::gui

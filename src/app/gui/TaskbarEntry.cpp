@@ -11,6 +11,8 @@
 #include <cstring>
 #endif
 
+namespace ondrix::gui {
+
 #ifdef ONDRIX_HAVE_XCB
 namespace {
 
@@ -55,3 +57,5 @@ void KeepOffTheTaskbar(QWidget* window) {
   (void)window;
 #endif
 }
+
+}  // namespace ondrix::gui

@@ -8,5 +8,9 @@
 
 #include <string>
 
+namespace ondrix::gui {
+
 inline QString ToQString(const std::string& text) { return QFile::decodeName(QByteArray::fromStdString(text)); }
 inline std::string ToStdString(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+}  // namespace ondrix::gui

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace ondrix::gui {
+
 QFont WindowFont(int pixelSize) {
   QFont font;
   font.setPixelSize(pixelSize);
@@ -128,3 +130,5 @@ QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width) 
   }
   return metrics.elidedText(name, Qt::ElideMiddle, width);
 }
+
+}  // namespace ondrix::gui

@@ -11,6 +11,8 @@
 class QFontMetrics;
 class QWidget;
 
+namespace ondrix::gui {
+
 // Height of one row in the file list and the marker column beside it.
 inline constexpr int kRowHeight = 13;
 
@@ -62,3 +64,5 @@ Widget* Place(Widget* widget, const char* name, QRect place, const char* hint = 
   if (hint != nullptr) widget->setToolTip(hint);
   return widget;
 }
+
+}  // namespace ondrix::gui

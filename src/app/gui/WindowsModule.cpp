@@ -3,6 +3,9 @@
 #include "app/core/CommandLine.h"
 #include "app/gui/RunWindows.h"
 
+using namespace ondrix::app;
+using namespace ondrix::gui;
+
 extern "C" __attribute__((visibility("default"))) int OndrixRunWindows(int argc, char** argv) {
   return RunWindows(argc, argv, ParseCommandLine(argc, argv));
 }

@@ -14,6 +14,8 @@
 #include "RunOndrix.h"
 #include "BatchFiles.h"
 
+using namespace ondrix::cli;
+
 namespace fs = std::filesystem;
 using nlohmann::json;
 

@@ -18,10 +18,10 @@ inline bool Contains(const std::string& text, const std::string& part) {
 }
 
 inline void Tone(const TTempFolder& folder, const std::string& name, double seconds,
-                 TToneLayout layout = TToneLayout{}) {
+                 ondrix::cli::TToneLayout layout = ondrix::cli::TToneLayout{}) {
   std::string why;
   std::filesystem::create_directories(std::filesystem::path(folder / name).parent_path());
-  ASSERT_TRUE(WriteToneFile(folder / name, layout, seconds, &why)) << why;
+  ASSERT_TRUE(ondrix::cli::WriteToneFile(folder / name, layout, seconds, &why)) << why;
 }
 
 inline std::vector<std::uint8_t> FileBytes(const std::string& name) {

@@ -13,6 +13,9 @@
 #include "RunOndrix.h"
 #include "app/core/OutputVerifier.h"
 
+using namespace ondrix::app;
+using namespace ondrix::cli;
+
 namespace fs = std::filesystem;
 
 namespace {

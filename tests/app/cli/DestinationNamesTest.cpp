@@ -17,6 +17,8 @@
 #include "RunOndrix.h"
 #include "app/core/OutputFile.h"
 
+using namespace ondrix::app;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -26,6 +26,8 @@
 #include "app/core/OutputFile.h"
 #include "app/core/OutputVerifier.h"
 
+using namespace ondrix::app;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "RunOndrix.h"
 #include "app/cli/DemoAudio.h"
 
+using namespace ondrix::cli;
+
 namespace fs = std::filesystem;
 
 namespace {

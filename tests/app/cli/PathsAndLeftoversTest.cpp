@@ -13,6 +13,8 @@
 #include "BatchFiles.h"
 #include "RunOndrix.h"
 
+using namespace ondrix::cli;
+
 namespace fs = std::filesystem;
 
 namespace {

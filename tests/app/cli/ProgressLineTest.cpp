@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+using namespace ondrix::app;
+using namespace ondrix::cli;
+
 namespace {
 
 // The characters of a UTF-8 text; empty when it is not well-formed.

@@ -12,6 +12,9 @@
 #include "RawMp3Support.h"
 #include "codecs/Mp3Frames.h"
 
+using namespace ondrix::cli;
+using namespace ondrix::codecs;
+
 namespace fs = std::filesystem;
 
 namespace {

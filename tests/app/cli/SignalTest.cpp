@@ -15,6 +15,8 @@
 #include "Mp3Check.h"
 #include "app/cli/DemoAudio.h"
 
+using namespace ondrix::cli;
+
 namespace fs = std::filesystem;
 
 namespace {

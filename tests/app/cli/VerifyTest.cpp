@@ -14,6 +14,9 @@
 #include "app/core/OutputVerifier.h"
 #include "codecs/Mp3InfoFrame.h"
 
+using namespace ondrix::app;
+using namespace ondrix::codecs;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -18,6 +18,8 @@
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
 
+using namespace ondrix::app;
+
 namespace fs = std::filesystem;
 
 namespace {

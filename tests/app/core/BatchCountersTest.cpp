@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+using namespace ondrix::app;
+
 namespace {
 
 using TClock = TBatchCounters::TClock;

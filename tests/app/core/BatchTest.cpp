@@ -28,6 +28,10 @@
 #include "WithoutCapabilities.h"
 #include "wave/TDSWaveFormat.h"
 
+using namespace ondrix::app;
+using namespace ondrix::cli;
+using namespace ondrix::wave;
+
 namespace {
 
 // A front end whose UI thread is the test: posted calls wait in a queue

@@ -10,6 +10,8 @@
 #include "app/core/AppErrors.h"
 #include "app/core/StartUp.h"
 
+using namespace ondrix::app;
+
 namespace {
 
 TEST(CommandLine, KindOfStart) {

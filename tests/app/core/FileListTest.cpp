@@ -7,6 +7,8 @@
 #include "app/core/FileList.h"
 #include "TempFolder.h"
 
+using namespace ondrix::app;
+
 namespace {
 
 std::vector<std::string> NamesOf(const std::vector<TFileItem>& items) {

@@ -15,6 +15,9 @@
 #include "stream/TDSByteStream.h"
 #include "stream/TMemoryStream.h"
 
+using namespace ondrix::app;
+using namespace ondrix::stream;
+
 namespace {
 
 std::vector<std::uint8_t> Ramp(std::size_t size) {

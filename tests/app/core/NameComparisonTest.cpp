@@ -14,6 +14,8 @@
 #include "app/core/NameComparison.h"
 #include "app/core/OutputNameCheck.h"
 
+using namespace ondrix::app;
+
 namespace fs = std::filesystem;
 
 namespace {

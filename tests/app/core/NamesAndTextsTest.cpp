@@ -6,6 +6,8 @@
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
 
+using namespace ondrix::app;
+
 namespace {
 
 TEST(Paths, AddDirSplitAndMasks) {

@@ -12,6 +12,8 @@
 #include "TempFolder.h"
 #include "app/core/FileList.h"
 
+using namespace ondrix::app;
+
 namespace fs = std::filesystem;
 
 namespace {

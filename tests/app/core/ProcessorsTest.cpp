@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace ondrix::app;
+
 namespace {
 
 // Puts this thread on the first count processors it may use, while alive.

@@ -8,6 +8,9 @@
 #include "TempFolder.h"
 #include "app/core/AppErrors.h"
 
+using namespace ondrix::app;
+using namespace ondrix::stream;
+
 namespace {
 
 const char* const kDefaultsText =

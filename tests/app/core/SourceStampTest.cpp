@@ -10,6 +10,9 @@
 #include "app/core/SourceStamp.h"
 #include "wave/Id3Tags.h"
 
+using namespace ondrix::app;
+using namespace ondrix::wave;
+
 namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }

@@ -13,6 +13,8 @@
 
 #include "TempFolder.h"
 
+using namespace ondrix::app;
+
 namespace fs = std::filesystem;
 
 // A file goes into the home trash of the freedesktop.org layout, with an info

@@ -7,6 +7,8 @@
 
 #include "TempFolder.h"
 
+using namespace ondrix::app;
+
 namespace {
 
 void Put32(std::string& out, std::uint32_t v) {

@@ -9,6 +9,9 @@
 
 #include <cstdlib>
 
+using namespace ondrix::app;
+using namespace ondrix::gui;
+
 bool SaveScreenshot(QWidget* window, const QString& name) {
   const QString folder = ONDRIX_SCREENSHOT_DIR;
   if (!QDir().mkpath(folder)) return false;

@@ -68,8 +68,8 @@ class PrivateConfigHome {
 #include "app/gui/TAppState.h"
 #include "app/gui/TWindowsRun.h"
 
-class TForm1;
-class TPrefForm;
+namespace ondrix::gui { class TForm1; }
+namespace ondrix::gui { class TPrefForm; }
 class QComboBox;
 
 // The windows of one run, as the start-up creates them, over a settings file
@@ -84,10 +84,10 @@ struct TTestRun {
   bool IniExists() const;
 
   QTemporaryDir Dir;
-  std::unique_ptr<TWindowsRun> Windows;
-  TAppState& State;
-  TForm1* Form1;
-  TPrefForm* PrefForm;
+  std::unique_ptr<ondrix::gui::TWindowsRun> Windows;
+  ondrix::gui::TAppState& State;
+  ondrix::gui::TForm1* Form1;
+  ondrix::gui::TPrefForm* PrefForm;
 };
 
 // Picks a row of a drop-down list with the keyboard, as a user would.

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "acm/HDSWaveStreamFactory.h"
-#include "acm/TDSWaveStreamFactory.h"
+#include "convert/HDSWaveStreamFactory.h"
+#include "convert/TDSWaveStreamFactory.h"
 #include "app/cli/DemoAudio.h"
 #include "app/core/DestFormat.h"
 #include "app/core/Settings.h"
@@ -15,6 +15,13 @@
 #include "stream/TDSStream.h"
 #include "wave/TDSWaveFormat.h"
 #include "wave/TDSWaveStreamFormat.h"
+
+using namespace ondrix::app;
+using namespace ondrix::cli;
+using namespace ondrix::convert;
+using namespace ondrix::gui;
+using namespace ondrix::stream;
+using namespace ondrix::wave;
 
 void MakePcmFile(const std::string& fileName, double seconds) {
   std::string why;

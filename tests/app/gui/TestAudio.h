@@ -17,7 +17,7 @@ void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds 
 void MakeJunkFile(const std::string& fileName);
 
 // Pulls the sound from its source in 20 ms steps and counts what it "played".
-class TSilentAudioOut : public TAudioOut {
+class TSilentAudioOut : public ondrix::gui::TAudioOut {
  public:
   TSilentAudioOut(int sampleRate, int channels);
   void Start(QIODevice* source) override;
@@ -35,4 +35,4 @@ class TSilentAudioOut : public TAudioOut {
   qint64 fPlayed = 0;
 };
 
-TAudioOutMaker SilentAudioOut();
+ondrix::gui::TAudioOutMaker SilentAudioOut();

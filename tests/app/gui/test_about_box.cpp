@@ -10,6 +10,8 @@
 #include "app/gui/TClickLabel.h"
 #include "app/gui/THelpForm.h"
 
+using namespace ondrix::gui;
+
 class UrlRecorder : public QObject {
   Q_OBJECT
  public:

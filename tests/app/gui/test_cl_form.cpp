@@ -7,6 +7,8 @@
 #include "GuiTesting.h"
 #include "app/gui/TCLForm.h"
 
+using namespace ondrix::gui;
+
 class TestCLForm : public QObject {
   Q_OBJECT
  private slots:

@@ -22,6 +22,12 @@
 #include "codecs/Mp3Frames.h"
 #include "wave/TDSMMIOWaveStream.h"
 
+using namespace ondrix::app;
+using namespace ondrix::codecs;
+using namespace ondrix::gui;
+using namespace ondrix::stream;
+using namespace ondrix::wave;
+
 namespace {
 
 // A WAVE file holding MPEG Layer-3 data with a valid fact.

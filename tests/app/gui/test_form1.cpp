@@ -27,6 +27,9 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+using namespace ondrix::app;
+using namespace ondrix::gui;
+
 namespace {
 
 void Touch(const QString& path) {

@@ -23,6 +23,8 @@
 #include "app/gui/TPreviewPlayer.h"
 #include "app/gui/TextBridge.h"
 
+using namespace ondrix::gui;
+
 namespace {
 
 // bad.wav is no WAVE file, nofact.wav holds MPEG Layer-3 data without a

@@ -17,6 +17,8 @@
 #include "app/gui/TPrefForm.h"
 #include "app/gui/THelpForm.h"
 
+using namespace ondrix::gui;
+
 // Picks, or makes, the window of a run to press F1 in; the run owns it.
 using WindowPicker = std::function<QWidget*(TTestRun&)>;
 Q_DECLARE_METATYPE(WindowPicker)

@@ -21,6 +21,9 @@
 #include "app/gui/TextBridge.h"
 #include "wave/TDSWaveFormat.h"
 
+using namespace ondrix::app;
+using namespace ondrix::gui;
+
 namespace {
 
 const QString kStereoRefused = "Avaiable frequency value in stereo mode are 48000, 44100 or 32000 Hz";

@@ -40,6 +40,12 @@
 #include "wave/TDSMMIOWaveStream.h"
 #include "wave/TDSWaveStreamFormat.h"
 
+using namespace ondrix::app;
+using namespace ondrix::cli;
+using namespace ondrix::gui;
+using namespace ondrix::stream;
+using namespace ondrix::wave;
+
 namespace {
 
 using std::chrono::seconds;

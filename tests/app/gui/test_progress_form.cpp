@@ -27,6 +27,9 @@
 #include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
 
+using namespace ondrix::app;
+using namespace ondrix::gui;
+
 namespace {
 
 using std::chrono::seconds;

@@ -21,6 +21,9 @@
 #include "app/gui/TPrefForm.h"
 #include "app/gui/TextBridge.h"
 
+using namespace ondrix::app;
+using namespace ondrix::gui;
+
 namespace {
 
 void Touch(const QString& path) {

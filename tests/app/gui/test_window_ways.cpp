@@ -32,6 +32,9 @@
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
+using namespace ondrix::app;
+using namespace ondrix::gui;
+
 namespace {
 
 // A progress window over a batch that reports fixed figures.
