@@ -23,10 +23,10 @@
 #include "BenchAudio.h"
 #include "BenchWave.h"
 #include "Stopwatch.h"
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSWaveStreamFactory.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 using namespace ondrix::convert;
 using namespace ondrix::stream;
@@ -43,7 +43,7 @@ constexpr int kChannels = kBenchChannels;
 std::optional<Times> ThroughChains(const std::string& Source, const std::string& Dest, bool Best)
 {
     const Stopwatch watch;
-    TDSWaveStreamFactory factory;
+    WaveChainFactory factory;
     std::string why;
     auto reader = factory.OpenRead(Source, &why);
     if (!reader) {
@@ -56,7 +56,7 @@ std::optional<Times> ThroughChains(const std::string& Source, const std::string&
     factory.TargetFormat().SetSamplesPerSec(kRate);
     factory.TargetFormat().SetBitsPerSample(0);
     factory.RealTime = !Best;
-    auto writer = factory.CreateWrite(Dest, *static_cast<TDSWaveStreamFormat*>(reader->GetFormat()), &why);
+    auto writer = factory.CreateWrite(Dest, *static_cast<WaveStreamFormat*>(reader->GetFormat()), &why);
     if (!writer) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return std::nullopt;
@@ -72,7 +72,7 @@ std::optional<Times> ThroughChains(const std::string& Source, const std::string&
             break;
     }
     reader.reset();
-    if (!HDSWaveStreamFactory::Finish(std::move(writer))) {
+    if (!Chains::Finish(std::move(writer))) {
         std::fprintf(stderr, "the MP3 file was not completed\n");
         return std::nullopt;
     }

@@ -27,7 +27,7 @@
 #include "app/core/Batch.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputVerifier.h"
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 using namespace ondrix::app;
 using namespace ondrix::cli;
@@ -37,9 +37,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TQuietView : public TBatchView {
+class QuietView : public TBatchView {
  public:
-  explicit TQuietView(TUiQueue& queue) : fQueue(queue) {}
+  explicit QuietView(TUiQueue& queue) : fQueue(queue) {}
   void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
   void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
   void Warning(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
@@ -58,10 +58,10 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 
 // One batch over the files; its wall time, or a negative figure when one failed.
 double RunBatch(const fs::path& folder, const std::vector<std::string>& names, const TSettings& settings) {
-  TDSWaveFormat destFormat;
+  WaveFormat destFormat;
   BuiltDestFormat(settings, destFormat);
   TUiQueue queue;
-  TQuietView view(queue);
+  QuietView view(queue);
   TBatch batch(settings, destFormat, view);
   const auto start = std::chrono::steady_clock::now();
   std::vector<TFileItem> items;

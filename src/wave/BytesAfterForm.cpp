@@ -20,21 +20,21 @@ std::uint32_t GetLE32(const unsigned char* In) {
 }
 
 // Reads up to Count bytes at At; the count read.
-std::int64_t ReadAt(TDSMMIO& MMIO, std::int64_t At, unsigned char* To, std::int64_t Count) {
+std::int64_t ReadAt(RiffFile& MMIO, std::int64_t At, unsigned char* To, std::int64_t Count) {
   if (MMIO.Seek(stream::SeekFromBeginning(At)) != At) return 0;
   return std::max<std::int64_t>(MMIO.Read(stream::MakeBlock(To, Count)), 0);
 }
 
 // A RIFF WAVE form (little or big endian, or RF64) starts at At.
-bool FormStartsAt(TDSMMIO& MMIO, std::int64_t At) {
+bool FormStartsAt(RiffFile& MMIO, std::int64_t At) {
   unsigned char Header[12];
   if (ReadAt(MMIO, At, Header, 12) != 12) return false;
-  const TDSFourCC Id = GetLE32(Header);
+  const FourCC Id = GetLE32(Header);
   return (Id == ckidRIFF || Id == ckidRIFX || Id == ckidRF64) && GetLE32(Header + 8) == ckidWAVE;
 }
 
 // The length of an ID3v2 tag (header, body, footer) that starts at At, or 0.
-std::int64_t Id3v2At(TDSMMIO& MMIO, std::int64_t At) {
+std::int64_t Id3v2At(RiffFile& MMIO, std::int64_t At) {
   unsigned char Header[10];
   if (ReadAt(MMIO, At, Header, 10) != 10 || std::memcmp(Header, "ID3", 3) != 0) return 0;
   for (int i = 6; i < 10; ++i)
@@ -46,7 +46,7 @@ std::int64_t Id3v2At(TDSMMIO& MMIO, std::int64_t At) {
 
 // The bytes from At to End are whole chunks, none of them a "data" chunk:
 // metadata that a tagger put after the form without growing its size.
-bool MetadataChunksFill(TDSMMIO& MMIO, std::int64_t At, std::int64_t End, bool BigEndian) {
+bool MetadataChunksFill(RiffFile& MMIO, std::int64_t At, std::int64_t End, bool BigEndian) {
   // Random audio passes a step now and then, never many in a row.
   constexpr int kEnoughSteps = 4096;
   for (int Step = 0; At < End && Step < kEnoughSteps; ++Step) {
@@ -67,7 +67,7 @@ bool MetadataChunksFill(TDSMMIO& MMIO, std::int64_t At, std::int64_t End, bool B
 
 }  // namespace
 
-std::string BytesAfterForm(TDSMMIO& MMIO, const TDSRiffChunk& Riff, std::int64_t DataEnd) {
+std::string BytesAfterForm(RiffFile& MMIO, const RiffChunk& Riff, std::int64_t DataEnd) {
   const std::int64_t FileSize = MMIO.FileSize();
   const std::int64_t FormEnd = Riff.Info().dwDataOffset + Riff.Info().cksize;
   // The form's pad byte belongs to it; a writer that left it out is looked at too.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "wave/TDSMMIO.h"
+#include "wave/RiffFile.h"
 
 namespace ondrix::wave {
 
@@ -18,6 +18,6 @@ namespace ondrix::wave {
 // that only the file holds (two WAVE files joined end to end, a recorder
 // that wrote on past the size it gave the form), and a second RIFF WAVE form
 // is named as one. The position is unspecified afterwards.
-std::string BytesAfterForm(TDSMMIO& MMIO, const TDSRiffChunk& Riff, std::int64_t DataEnd);
+std::string BytesAfterForm(RiffFile& MMIO, const RiffChunk& Riff, std::int64_t DataEnd);
 
 }  // namespace ondrix::wave

@@ -2,7 +2,7 @@
 
 namespace ondrix::wave {
 
-std::string FourCCToString(TDSFourCC Code) {
+std::string FourCCToString(FourCC Code) {
   std::string Text(4, ' ');
   for (int i = 0; i < 4; ++i) {
     const unsigned char c = static_cast<unsigned char>(Code >> (8 * i));

@@ -8,38 +8,38 @@
 
 namespace ondrix::wave {
 
-using TDSFourCC = std::uint32_t;
+using FourCC = std::uint32_t;
 
 // The first four characters of Text, case kept; a shorter text is filled
 // with blanks ("fmt" gives "fmt ").
-constexpr TDSFourCC StringToFourCC(std::string_view Text) {
-  TDSFourCC Code = 0;
+constexpr FourCC StringToFourCC(std::string_view Text) {
+  FourCC Code = 0;
   for (int i = 0; i < 4; ++i) {
     const unsigned char c = i < static_cast<int>(Text.size()) ? static_cast<unsigned char>(Text[i]) : ' ';
-    Code |= static_cast<TDSFourCC>(c) << (8 * i);
+    Code |= static_cast<FourCC>(c) << (8 * i);
   }
   return Code;
 }
 
 // The code as text for messages; bytes that are not printable show as '?'.
-std::string FourCCToString(TDSFourCC Code);
+std::string FourCCToString(FourCC Code);
 
-inline constexpr TDSFourCC ckidRIFF = StringToFourCC("RIFF");
+inline constexpr FourCC ckidRIFF = StringToFourCC("RIFF");
 // The big-endian form: every size and number in it is stored most significant byte first.
-inline constexpr TDSFourCC ckidRIFX = StringToFourCC("RIFX");
+inline constexpr FourCC ckidRIFX = StringToFourCC("RIFX");
 // The 64-bit form: its first chunk, "ds64", holds the sizes that pass 32 bits.
-inline constexpr TDSFourCC ckidRF64 = StringToFourCC("RF64");
-inline constexpr TDSFourCC ckidDs64 = StringToFourCC("ds64");
-inline constexpr TDSFourCC ckidWAVE = StringToFourCC("WAVE");
-inline constexpr TDSFourCC ckidFmt = StringToFourCC("fmt ");
-inline constexpr TDSFourCC ckidFact = StringToFourCC("fact");
-inline constexpr TDSFourCC ckidData = StringToFourCC("data");
+inline constexpr FourCC ckidRF64 = StringToFourCC("RF64");
+inline constexpr FourCC ckidDs64 = StringToFourCC("ds64");
+inline constexpr FourCC ckidWAVE = StringToFourCC("WAVE");
+inline constexpr FourCC ckidFmt = StringToFourCC("fmt ");
+inline constexpr FourCC ckidFact = StringToFourCC("fact");
+inline constexpr FourCC ckidData = StringToFourCC("data");
 // Metadata: "LIST" with the form type "INFO", the broadcast extension, and an
 // ID3v2 tag in either spelling.
-inline constexpr TDSFourCC ckidList = StringToFourCC("LIST");
-inline constexpr TDSFourCC ckidInfo = StringToFourCC("INFO");
-inline constexpr TDSFourCC ckidBext = StringToFourCC("bext");
-inline constexpr TDSFourCC ckidId3 = StringToFourCC("id3 ");
-inline constexpr TDSFourCC ckidID3 = StringToFourCC("ID3 ");
+inline constexpr FourCC ckidList = StringToFourCC("LIST");
+inline constexpr FourCC ckidInfo = StringToFourCC("INFO");
+inline constexpr FourCC ckidBext = StringToFourCC("bext");
+inline constexpr FourCC ckidId3 = StringToFourCC("id3 ");
+inline constexpr FourCC ckidID3 = StringToFourCC("ID3 ");
 
 }  // namespace ondrix::wave

@@ -13,11 +13,11 @@
 
 namespace ondrix::wave {
 
-void ReadId3Chunk(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+void ReadId3Chunk(const std::uint8_t* Data, std::size_t Size, std::int64_t At, WaveTags& Tags,
                   std::vector<std::string>& Warnings) {
   TagLib::ByteVector Bytes(reinterpret_cast<const char*>(Data), static_cast<unsigned int>(Size));
-  TagLib::ByteVectorStream Stream(Bytes);
-  TagLib::MPEG::File File(&Stream, TagLib::ID3v2::FrameFactory::instance(), false);
+  TagLib::ByteVectorStream stream(Bytes);
+  TagLib::MPEG::File File(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   TagLib::ID3v2::Tag* Tag = File.isValid() ? File.ID3v2Tag(false) : nullptr;
   if (Tag == nullptr || Tag->isEmpty()) {
     Warnings.push_back("the ID3 chunk at byte " + std::to_string(At) + " holds no readable ID3v2 tag");
@@ -71,8 +71,8 @@ std::optional<std::vector<std::uint8_t>> ReadId3PrivateFrame(const std::string& 
   const std::vector<char> Tag = LeadingTag(FileName);
   if (Tag.empty()) return std::nullopt;
   TagLib::ByteVector Bytes(Tag.data(), static_cast<unsigned int>(Tag.size()));
-  TagLib::ByteVectorStream Stream(Bytes);
-  TagLib::MPEG::File File(&Stream, TagLib::ID3v2::FrameFactory::instance(), false);
+  TagLib::ByteVectorStream stream(Bytes);
+  TagLib::MPEG::File File(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
   TagLib::ID3v2::Tag* Id3 = File.isValid() ? File.ID3v2Tag(false) : nullptr;
   if (Id3 == nullptr) return std::nullopt;
   for (TagLib::ID3v2::Frame* Frame : Id3->frameList("PRIV")) {
@@ -84,7 +84,7 @@ std::optional<std::vector<std::uint8_t>> ReadId3PrivateFrame(const std::string& 
   return std::nullopt;
 }
 
-std::vector<std::uint8_t> RenderId3v24(const TWaveTags& Tags, const std::vector<TId3Private>& Private) {
+std::vector<std::uint8_t> RenderId3v24(const WaveTags& Tags, const std::vector<Id3Private>& Private) {
   if (Tags.Empty() && Private.empty()) return {};
   TagLib::PropertyMap Properties;
   for (const auto& [Key, Value] : Tags.Items())
@@ -92,7 +92,7 @@ std::vector<std::uint8_t> RenderId3v24(const TWaveTags& Tags, const std::vector<
                       TagLib::StringList(TagLib::String(Value, TagLib::String::UTF8)));
   TagLib::ID3v2::Tag Tag;
   Tag.setProperties(Properties);
-  for (const TId3Private& Item : Private) {
+  for (const Id3Private& Item : Private) {
     auto* Frame = new TagLib::ID3v2::PrivateFrame();  // the tag owns its frames
     Frame->setOwner(TagLib::String(Item.Owner, TagLib::String::UTF8));
     Frame->setData(TagLib::ByteVector(reinterpret_cast<const char*>(Item.Data.data()),

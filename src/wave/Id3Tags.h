@@ -15,18 +15,18 @@ namespace ondrix::wave {
 
 // Adds the texts of the ID3v2 tag in Data (the chunk's data, bounded by the
 // chunk) to Tags; a chunk that holds no readable tag adds a warning.
-void ReadId3Chunk(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+void ReadId3Chunk(const std::uint8_t* Data, std::size_t Size, std::int64_t At, WaveTags& Tags,
                   std::vector<std::string>& Warnings);
 
 // A PRIV frame: the owner's identifier and its data.
-struct TId3Private {
+struct Id3Private {
   std::string Owner;
   std::vector<std::uint8_t> Data;
 };
 
 // The whole ID3v2.4 tag for Tags and the private frames; empty when there
 // are neither.
-std::vector<std::uint8_t> RenderId3v24(const TWaveTags& Tags, const std::vector<TId3Private>& Private = {});
+std::vector<std::uint8_t> RenderId3v24(const WaveTags& Tags, const std::vector<Id3Private>& Private = {});
 
 // The data of the first PRIV frame of Owner in the ID3v2 tag that starts the
 // file; none without one. Reads the tag alone (bounded), never through a link

@@ -9,14 +9,14 @@ namespace ondrix::wave {
 
 namespace {
 
-struct TInfoName {
+struct InfoName {
   const char* Id;
   const char* Key;
 };
 
 // The INFO texts that have an ID3v2 counterpart, with the property name
 // TagLib gives it. ITRK and IPRT both name the track; ITRK is written.
-constexpr std::array<TInfoName, 16> kInfoNames = {{
+constexpr std::array<InfoName, 16> kInfoNames = {{
     {"INAM", "TITLE"},      {"IART", "ARTIST"},    {"IPRD", "ALBUM"},     {"ICRD", "DATE"},
     {"IGNR", "GENRE"},      {"ICMT", "COMMENT"},   {"ITRK", "TRACKNUMBER"}, {"IPRT", "TRACKNUMBER"},
     {"ICOP", "COPYRIGHT"},  {"ISFT", "ENCODING"},  {"ITCH", "ENCODEDBY"}, {"IENG", "ENGINEER"},
@@ -50,7 +50,7 @@ std::string IsoTime(const std::string& Text) { return Normalised(Text, 8, {2, 5}
 
 }  // namespace
 
-void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, WaveTags& Tags,
                   std::vector<std::string>& Warnings) {
   std::size_t Pos = 0;
   while (Size - Pos >= 8) {
@@ -63,7 +63,7 @@ void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, T
       return;
     }
     const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
-                                    [&](const TInfoName& Name) { return Id == Name.Id; });
+                                    [&](const InfoName& Name) { return Id == Name.Id; });
     if (Known != kInfoNames.end()) Tags.Add(Known->Key, TextOfField(Data + Start, Length));
     Pos = Start + Length;
     if (Length % 2 == 1 && Pos < Size) ++Pos;  // the pad byte, when the chunk holds it
@@ -73,7 +73,7 @@ void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, T
                        " bytes that are no INFO text");
 }
 
-void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, WaveTags& Tags,
               std::vector<std::string>& Warnings) {
   // Description 256, originator 32, originator reference 32, date 10, time 8.
   constexpr std::size_t DescriptionAt = 0, OriginatorAt = 256, DateAt = 320, TimeAt = 330, FieldsEnd = 338;
@@ -94,7 +94,7 @@ void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWave
   Tags.Add("DATE", Date.empty() || Time.empty() ? Date : Date + "T" + Time);
 }
 
-std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags) {
+std::vector<std::uint8_t> InfoListBody(const WaveTags& Tags) {
   std::vector<std::uint8_t> Body;
   // Byte by byte: GCC 12 at -O3 takes a range insert here for an overflow (-Wstringop-overflow).
   const auto Put = [&](const std::string& Bytes) {
@@ -105,7 +105,7 @@ std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags) {
     const std::string& Key = Item.first;
     const std::string& Value = Item.second;
     const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
-                                    [&](const TInfoName& Name) { return Key == Name.Key; });
+                                    [&](const InfoName& Name) { return Key == Name.Key; });
     if (Known == kInfoNames.end()) continue;
     const std::size_t Length = Value.size() + 1;
     if (Length > 0xFFFF) continue;  // a text that long is no INFO text

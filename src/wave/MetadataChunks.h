@@ -16,14 +16,14 @@ namespace ondrix::wave {
 
 // Data: the chunk's data after the form type "INFO". At: the chunk's file
 // offset, for the warnings.
-void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, WaveTags& Tags,
                   std::vector<std::string>& Warnings);
 
-void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, TWaveTags& Tags,
+void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, WaveTags& Tags,
               std::vector<std::string>& Warnings);
 
 // The data of a "LIST" chunk: "INFO" and one text for each tag that INFO
 // can hold, written as UTF-8 with its NUL; empty when no tag can be held.
-std::vector<std::uint8_t> InfoListBody(const TWaveTags& Tags);
+std::vector<std::uint8_t> InfoListBody(const WaveTags& Tags);
 
 }  // namespace ondrix::wave

@@ -36,9 +36,9 @@ constexpr std::uint32_t kSizeInDs64 = 0xFFFFFFFF;
 // as 64-bit numbers, or larger than any file (2^62 bytes, so that offsets
 // added to them stay in range), are left out, so a damaged chunk reads as a
 // form whose 32-bit sizes hold (the data then ends at the end of the file).
-void ReadDs64(TDSMMIOFile& File, std::int64_t FormEnd, TDSChunkInfo& Form) {
+void ReadDs64(BufferedFile& File, std::int64_t FormEnd, ChunkInfo& Form) {
   unsigned char Ds64[8 + 16];
-  if (File.Seek(FormEnd, TDSMMIOOrigin::Set) != FormEnd || File.Read(Ds64, sizeof Ds64) != sizeof Ds64 ||
+  if (File.Seek(FormEnd, StoreOrigin::Set) != FormEnd || File.Read(Ds64, sizeof Ds64) != sizeof Ds64 ||
       GetLE32(Ds64) != ckidDs64 || GetLE32(Ds64 + 4) < 16)
     return;
   const std::int64_t RiffSize = GetLE64(Ds64 + 8), DataSize = GetLE64(Ds64 + 16);
@@ -49,9 +49,9 @@ void ReadDs64(TDSMMIOFile& File, std::int64_t FormEnd, TDSChunkInfo& Form) {
 
 // Four printable characters, the first not a space, as chunk identifiers
 // are, followed by room for a size.
-bool ChunkStartsAt(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End) {
+bool ChunkStartsAt(BufferedFile& File, std::int64_t Pos, std::int64_t End) {
   unsigned char Id[4];
-  if (End - Pos < 8 || File.Seek(Pos, TDSMMIOOrigin::Set) != Pos || File.Read(Id, 4) != 4) return false;
+  if (End - Pos < 8 || File.Seek(Pos, StoreOrigin::Set) != Pos || File.Read(Id, 4) != 4) return false;
   for (unsigned char C : Id)
     if (C < 0x20 || C > 0x7E) return false;
   return Id[0] != ' ';
@@ -60,13 +60,13 @@ bool ChunkStartsAt(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End) {
 // The pad byte of an odd chunk belongs to it, whatever its value. Some
 // writers leave it out; only when the even position starts no chunk and the
 // position right after the data does is the pad taken as missing.
-bool PadMissing(TDSMMIOFile& File, std::int64_t PadAt, std::int64_t End) {
+bool PadMissing(BufferedFile& File, std::int64_t PadAt, std::int64_t End) {
   return !ChunkStartsAt(File, PadAt + 1, End) && ChunkStartsAt(File, PadAt, End);
 }
 
 }  // namespace
 
-bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags) {
+bool RiffCreateChunk(BufferedFile& File, ChunkInfo& Info, std::uint32_t Flags) {
   const bool Form = (Flags & MMIO_CREATERIFF) != 0;
   if (Form) Info.ckid = ckidRIFF;
   unsigned char Header[12];
@@ -81,7 +81,7 @@ bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags)
   return true;
 }
 
-bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Parent, std::uint32_t Flags) {
+bool RiffDescend(BufferedFile& File, ChunkInfo& Info, const ChunkInfo* Parent, std::uint32_t Flags) {
   const bool FindForm = (Flags & MMIO_FINDRIFF) != 0;
   const bool FindChunk = (Flags & MMIO_FINDCHUNK) != 0;
   const std::int64_t End = Parent ? Parent->dwDataOffset + Parent->cksize : std::numeric_limits<std::int64_t>::max();
@@ -90,11 +90,11 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
   // Every step moves at least 8 bytes forward, so the walk ends at the end of
   // the parent or at the end of the file, whatever the sizes say.
   while (Pos >= 0 && End - Pos >= 8) {
-    if (File.Seek(Pos, TDSMMIOOrigin::Set) != Pos) return false;
+    if (File.Seek(Pos, StoreOrigin::Set) != Pos) return false;
     unsigned char Header[12];
     const std::int64_t Got = File.Read(Header, FindForm ? 12 : 8);
     if (Got < 8) return false;
-    const TDSFourCC Id = GetLE32(Header);
+    const FourCC Id = GetLE32(Header);
     const bool BigEndian = FindForm ? Id == ckidRIFX : Parent != nullptr && Parent->BigEndian;
     std::int64_t Size = GetSize(Header + 4, BigEndian);
     if (Parent != nullptr && Parent->LongDataSize >= 0 && Id == ckidData && Size == kSizeInDs64)
@@ -119,15 +119,15 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
         // A writer that streamed the file and never came back leaves the
         // form's size 0: the form runs to the end of the file.
         if (Size == 0 && Id != ckidRF64) {
-          const std::int64_t FileEnd = File.Seek(0, TDSMMIOOrigin::End);
+          const std::int64_t FileEnd = File.Seek(0, StoreOrigin::End);
           if (FileEnd > Pos + 8) Info.cksize = FileEnd - (Pos + 8);
-          if (File.Seek(Pos + 12, TDSMMIOOrigin::Set) != Pos + 12) return false;
+          if (File.Seek(Pos + 12, StoreOrigin::Set) != Pos + 12) return false;
         }
         if (Id == ckidRF64) {
           ReadDs64(File, Pos + 12, Info);
-          if (File.Seek(Pos + 12, TDSMMIOOrigin::Set) != Pos + 12) return false;
+          if (File.Seek(Pos + 12, StoreOrigin::Set) != Pos + 12) return false;
         }
-      } else if (File.Seek(Pos + 8, TDSMMIOOrigin::Set) != Pos + 8) {
+      } else if (File.Seek(Pos + 8, StoreOrigin::Set) != Pos + 8) {
         return false;
       }
       return true;
@@ -143,14 +143,14 @@ bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Pare
   return false;
 }
 
-bool RiffChunksFill(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End, bool BigEndian) {
+bool RiffChunksFill(BufferedFile& File, std::int64_t Pos, std::int64_t End, bool BigEndian) {
   // Random audio passes a step now and then, never many in a row: after this
   // many the bytes are taken as chunks.
   constexpr int kEnoughSteps = 4096;
   for (int Step = 0; Pos < End; ++Step) {
     if (Step == kEnoughSteps) return true;
     unsigned char Header[8];
-    if (!ChunkStartsAt(File, Pos, End) || File.Seek(Pos, TDSMMIOOrigin::Set) != Pos || File.Read(Header, 8) != 8)
+    if (!ChunkStartsAt(File, Pos, End) || File.Seek(Pos, StoreOrigin::Set) != Pos || File.Read(Header, 8) != 8)
       return false;
     const std::uint32_t Size = GetSize(Header + 4, BigEndian);
     const std::int64_t DataEnd = Pos + 8 + static_cast<std::int64_t>(Size);
@@ -160,7 +160,7 @@ bool RiffChunksFill(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End, bool 
   return true;
 }
 
-bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
+bool RiffAscend(BufferedFile& File, ChunkInfo& Info) {
   if (Info.dwFlags & MMIO_DIRTY) {
     const std::int64_t End = File.Position();
     const std::int64_t Size = End - Info.dwDataOffset;
@@ -168,8 +168,8 @@ bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
     if (Size != Info.cksize) {
       unsigned char Field[4];
       PutLE32(Field, static_cast<std::uint32_t>(Size));
-      if (File.Seek(Info.dwDataOffset - 4, TDSMMIOOrigin::Set) < 0 || File.Write(Field, 4) != 4 ||
-          File.Seek(End, TDSMMIOOrigin::Set) != End)
+      if (File.Seek(Info.dwDataOffset - 4, StoreOrigin::Set) < 0 || File.Write(Field, 4) != 4 ||
+          File.Seek(End, StoreOrigin::Set) != End)
         return false;
       Info.cksize = Size;
     }
@@ -181,7 +181,7 @@ bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info) {
     return true;
   }
   const std::int64_t After = Info.dwDataOffset + Info.cksize + (Info.cksize & 1);
-  return File.Seek(After, TDSMMIOOrigin::Set) == After;
+  return File.Seek(After, StoreOrigin::Set) == After;
 }
 
 }  // namespace ondrix::wave

@@ -10,15 +10,15 @@
 #include <cstdint>
 
 #include "wave/FourCC.h"
-#include "wave/TDSMMIOFile.h"
+#include "wave/BufferedFile.h"
 
 namespace ondrix::wave {
 
 // The chunk record, one per chunk created or found.
-struct TDSChunkInfo {
-  TDSFourCC ckid = 0;             // chunk identifier ("RIFF" for a form)
+struct ChunkInfo {
+  FourCC ckid = 0;             // chunk identifier ("RIFF" for a form)
   std::int64_t cksize = 0;        // data bytes, without the header or a pad byte
-  TDSFourCC fccType = 0;          // form type of a RIFF chunk ("WAVE")
+  FourCC fccType = 0;          // form type of a RIFF chunk ("WAVE")
   std::int64_t dwDataOffset = 0;  // file offset of the first data byte (of the form type for a form)
   std::uint32_t dwFlags = 0;      // MMIO_DIRTY for a chunk created here
   // A chunk found by a search: the offset of an odd chunk without its pad
@@ -39,7 +39,7 @@ inline constexpr std::uint32_t MMIO_FINDCHUNK = 0x0010;
 // Info.cksize and Info.fccType, otherwise Info.ckid and Info.cksize. Fills in
 // dwDataOffset, marks the chunk dirty and leaves the position at the first
 // data byte (after the form type for a form).
-bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags);
+bool RiffCreateChunk(BufferedFile& File, ChunkInfo& Info, std::uint32_t Flags);
 
 // Looks from the current position for a chunk: with MMIO_FINDRIFF a "RIFF"
 // (or "RIFX", or "RF64") chunk whose form type is Info.fccType, up to the end of the
@@ -51,20 +51,20 @@ bool RiffCreateChunk(TDSMMIOFile& File, TDSChunkInfo& Info, std::uint32_t Flags)
 // (UnpaddedAt tells). On success fills the
 // record and leaves the position at the first data byte (after the form type
 // for a form); on failure the position is unspecified.
-bool RiffDescend(TDSMMIOFile& File, TDSChunkInfo& Info, const TDSChunkInfo* Parent, std::uint32_t Flags);
+bool RiffDescend(BufferedFile& File, ChunkInfo& Info, const ChunkInfo* Parent, std::uint32_t Flags);
 
 // True when the bytes from Pos to End are whole chunks, one after another
 // (identifiers as chunks have, sizes that stay within End; the last one's
 // pad byte may be missing), or nothing. What follows a "data" chunk whose
 // size is right passes; audio after a size that wrapped past 32 bits does
 // not. The position is unspecified afterwards.
-bool RiffChunksFill(TDSMMIOFile& File, std::int64_t Pos, std::int64_t End, bool BigEndian);
+bool RiffChunksFill(BufferedFile& File, std::int64_t Pos, std::int64_t End, bool BigEndian);
 
 // Leaves a chunk. For a dirty chunk the current position is the end of its
 // data: the true size is written into the header when it differs from
 // cksize, and a zero byte follows an odd size; false when the size passes
 // 32 bits or the file refuses. For any chunk the position ends just after
 // it, pad byte included.
-bool RiffAscend(TDSMMIOFile& File, TDSChunkInfo& Info);
+bool RiffAscend(BufferedFile& File, ChunkInfo& Info);
 
 }  // namespace ondrix::wave

@@ -2,7 +2,7 @@
 
 namespace ondrix::wave {
 
-std::int64_t FindOtherDataChunk(TDSMMIO& MMIO, const TDSRiffChunk& Riff, const TDSChunkInfo& Data, bool ReadToEnd) {
+std::int64_t FindOtherDataChunk(RiffFile& MMIO, const RiffChunk& Riff, const ChunkInfo& Data, bool ReadToEnd) {
   const std::int64_t Chosen = Data.dwDataOffset - 8;
   const std::int64_t FileSize = MMIO.FileSize();
   const auto FirstFrom = [&](std::int64_t From) -> std::int64_t {

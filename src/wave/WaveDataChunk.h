@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "wave/TDSMMIO.h"
+#include "wave/RiffFile.h"
 
 namespace ondrix::wave {
 
@@ -12,6 +12,6 @@ namespace ondrix::wave {
 // one before it (a chunk before "fmt ", where the reader does not look) or
 // one after it. Nothing is searched after a chunk read to the end of the
 // file (ReadToEnd). The position is unspecified afterwards.
-std::int64_t FindOtherDataChunk(TDSMMIO& MMIO, const TDSRiffChunk& Riff, const TDSChunkInfo& Data, bool ReadToEnd);
+std::int64_t FindOtherDataChunk(RiffFile& MMIO, const RiffChunk& Riff, const ChunkInfo& Data, bool ReadToEnd);
 
 }  // namespace ondrix::wave

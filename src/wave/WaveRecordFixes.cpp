@@ -64,7 +64,7 @@ void SwapRecordToLittleEndian(std::uint8_t* Record, std::int64_t Size) {
   }
 }
 
-void MarkBigEndianSamples(TDSWaveFormat& Format) {
+void MarkBigEndianSamples(WaveFormat& Format) {
   codecs::FormatRecord Record;
   if (codecs::readFormat(Format.Data(), static_cast<std::uint32_t>(Format.Capacity()), Record) != MMSYSERR_NOERROR ||
       !Record.isPcmLayout())
@@ -79,12 +79,12 @@ void MarkBigEndianSamples(TDSWaveFormat& Format) {
   Ext.SubFormat[0] = static_cast<std::uint8_t>(Record.tag);
   Ext.SubFormat[1] = static_cast<std::uint8_t>(Record.tag >> 8);
   std::memcpy(Ext.SubFormat + 2, WAVE_SUBFORMAT_BIG_ENDIAN_TAIL, sizeof WAVE_SUBFORMAT_BIG_ENDIAN_TAIL);
-  Format.Reserve(TDSWaveFormat::MinimumSize + WAVEFORMATEXTENSIBLE_EXTRA_BYTES);
+  Format.Reserve(WaveFormat::MinimumSize + WAVEFORMATEXTENSIBLE_EXTRA_BYTES);
   std::memcpy(Format.Data(), &Ext, sizeof Ext);
   Format.MarkLoaded();
 }
 
-std::string MendPcmSizes(TDSWaveFormat& Format) {
+std::string MendPcmSizes(WaveFormat& Format) {
   std::uint8_t* Record = reinterpret_cast<std::uint8_t*>(Format.Data());
   if (!HoldsSamples(Record, Format.Size())) return "";
   const std::uint32_t Channels = Format.Channels();

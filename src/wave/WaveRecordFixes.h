@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 namespace ondrix::wave {
 
@@ -18,12 +18,12 @@ void SwapRecordToLittleEndian(std::uint8_t* Record, std::int64_t Size);
 // A PCM or IEEE float format (plain or extensible) of big-endian samples
 // becomes an extensible record of the big-endian sub-format, which the PCM
 // converter reads; other formats stay as they are.
-void MarkBigEndianSamples(TDSWaveFormat& Format);
+void MarkBigEndianSamples(WaveFormat& Format);
 
 // For uncompressed audio: a block alignment smaller than channels x
 // container, and a byte rate other than block alignment x rate, are replaced
 // by what channels, container and rate give. Returns a sentence naming what
 // was replaced, or empty.
-std::string MendPcmSizes(TDSWaveFormat& Format);
+std::string MendPcmSizes(WaveFormat& Format);
 
 }  // namespace ondrix::wave

@@ -58,12 +58,12 @@ std::string Latin1ToUtf8(const std::string& Text) {
 
 }  // namespace
 
-void TWaveTags::Add(const std::string& Key, const std::string& Value) {
+void WaveTags::Add(const std::string& Key, const std::string& Value) {
   if (Value.empty() || !this->Value(Key).empty()) return;
   fItems.emplace_back(Key, Value);
 }
 
-std::string TWaveTags::Value(const std::string& Key) const {
+std::string WaveTags::Value(const std::string& Key) const {
   const auto Found = std::find_if(fItems.begin(), fItems.end(), [&](const auto& Item) { return Item.first == Key; });
   return Found == fItems.end() ? std::string() : Found->second;
 }

@@ -11,7 +11,7 @@
 
 namespace ondrix::wave {
 
-class TWaveTags {
+class WaveTags {
  public:
   // The first value given for a key stays; empty values are dropped.
   void Add(const std::string& Key, const std::string& Value);

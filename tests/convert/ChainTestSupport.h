@@ -7,13 +7,13 @@
 
 #include <lame/lame.h>
 
-#include "../convert/AcmTestSupport.h"
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSWaveStreamFactory.h"
+#include "ConvertTestSupport.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
 
 // Copies Source into Dest in 8000-byte blocks until Source ends; the count
 // copied, or -1 when a read or a write failed.
-inline std::int64_t Pump(ondrix::stream::TDSStream& Source, ondrix::stream::TDSStream& Dest)
+inline std::int64_t Pump(ondrix::stream::Stream& Source, ondrix::stream::Stream& Dest)
 {
     Bytes block(8000);
     std::int64_t total = 0;
@@ -38,12 +38,12 @@ struct ChainOptions {
 // Compresses Source into Dest as the batch does; true when every step worked
 // and the write chain finished cleanly.
 inline bool Compress(const std::string& Source, const std::string& Dest, ChainOptions Options = {},
-                     const ondrix::wave::TDSWaveFormat* Target = nullptr)
+                     const ondrix::wave::WaveFormat* Target = nullptr)
 {
-    ondrix::convert::TDSWaveStreamFactory factory;
+    ondrix::convert::WaveChainFactory factory;
     factory.Threaded = Options.ThreadedRead;
     std::string why;
-    std::unique_ptr<ondrix::stream::TDSStream> reader = factory.OpenRead(Source, &why);
+    std::unique_ptr<ondrix::stream::Stream> reader = factory.OpenRead(Source, &why);
     EXPECT_TRUE(reader) << why;
     if (!reader)
         return false;
@@ -51,15 +51,15 @@ inline bool Compress(const std::string& Source, const std::string& Dest, ChainOp
     factory.TargetFormat().Assign(Target ? Target : Mp3Target().get());
     factory.RealTime = Options.RealTime;
     factory.Threaded = Options.ThreadedWrite;
-    auto* format = dynamic_cast<ondrix::wave::TDSWaveStreamFormat*>(reader->GetFormat());
+    auto* format = dynamic_cast<ondrix::wave::WaveStreamFormat*>(reader->GetFormat());
     EXPECT_TRUE(format);
-    std::unique_ptr<ondrix::stream::TDSStream> writer = factory.CreateWrite(Dest, *format, &why);
+    std::unique_ptr<ondrix::stream::Stream> writer = factory.CreateWrite(Dest, *format, &why);
     EXPECT_TRUE(writer) << why;
     if (!writer)
         return false;
     const bool pumped = Pump(*reader, *writer) >= 0;
     reader.reset();
-    return ondrix::convert::HDSWaveStreamFactory::Finish(std::move(writer)) && pumped;
+    return ondrix::convert::Chains::Finish(std::move(writer)) && pumped;
 }
 
 // libmp3lame called directly with the MPEG Layer-3 codec's settings for a

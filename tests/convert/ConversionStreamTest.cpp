@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "../convert/ChainTestSupport.h"
-#include "convert/HDSACMFormat.h"
-#include "convert/TDSACMConversionStream.h"
-#include "stream/EDSError.h"
+#include "convert/FormatServices.h"
+#include "convert/ConversionStream.h"
+#include "stream/LibraryError.h"
 
 using namespace ondrix::convert;
 using namespace ondrix::stream;
@@ -16,21 +16,21 @@ using namespace ondrix::wave;
 namespace {
 
 // Writes Data into Stream in blocks of BlockSize, as the batch does.
-void WriteAll(TDSStream& Stream, const Bytes& Data, std::size_t BlockSize = 8000)
+void WriteAll(Stream& stream, const Bytes& Data, std::size_t BlockSize = 8000)
 {
     for (std::size_t at = 0; at < Data.size(); at += BlockSize) {
         const std::size_t n = std::min(BlockSize, Data.size() - at);
-        ASSERT_EQ(Stream.Write(MakeBlock(Data.data() + at, static_cast<std::int64_t>(n))), std::int64_t(n));
+        ASSERT_EQ(stream.Write(MakeBlock(Data.data() + at, static_cast<std::int64_t>(n))), std::int64_t(n));
     }
 }
 
 // Reads Stream to its end in blocks of BlockSize.
-Bytes ReadAll(TDSStream& Stream, std::size_t BlockSize = 8000)
+Bytes ReadAll(Stream& stream, std::size_t BlockSize = 8000)
 {
     Bytes out;
     Bytes block(BlockSize);
     for (;;) {
-        const std::int64_t n = Stream.Read(MakeBlock(block.data(), static_cast<std::int64_t>(block.size())));
+        const std::int64_t n = stream.Read(MakeBlock(block.data(), static_cast<std::int64_t>(block.size())));
         EXPECT_GE(n, 0);
         if (n <= 0)
             return out;
@@ -72,7 +72,7 @@ TEST_P(PcmWriterLengths, DeliversEveryWholeFrame)
     auto mono = PcmFormat(1, 44100, 16);
     MemoryWaveStream inner(*mono);
     const Bytes source = StereoTone(GetParam().Frames, GetParam().Extra);
-    auto writer = TDSACMConversionStream::CreateWriter(*stereo, inner, {true});
+    auto writer = ConversionStream::CreateWriter(*stereo, inner, {true});
     ASSERT_TRUE(writer);
     WriteAll(*writer, source);
     if (source.size() < 8192) {
@@ -91,10 +91,10 @@ TEST_P(PcmReaderLengths, DeliversEveryWholeFrameThenTheEnd)
 {
     auto stereo = PcmFormat(2, 44100, 16);
     MemoryWaveStream inner(*stereo, StereoTone(GetParam().Frames, GetParam().Extra));
-    auto mono = TDSWaveFormat::CreateDefault();
+    auto mono = WaveFormat::CreateDefault();
     mono->SetFormatTag(1);
     mono->SetChannels(1);
-    auto reader = TDSACMConversionStream::CreateReader(inner, *mono, {});
+    auto reader = ConversionStream::CreateReader(inner, *mono, {});
     ASSERT_TRUE(reader);
     const Bytes out = ReadAll(*reader);
     EXPECT_EQ(out.size(), std::size_t(GetParam().Frames) * 2);
@@ -109,11 +109,11 @@ TEST(ConversionStream, WriterDestructionPushesWhatTheEncoderHeldBack)
 {
     // 1000 frames: less than one MPEG frame and less than one source buffer.
     auto pcm = PcmFormat(2, 44100, 16);
-    auto mp3 = HDSACMFormat::Suggest(*pcm, *Mp3Target());
+    auto mp3 = FormatServices::Suggest(*pcm, *Mp3Target());
     ASSERT_TRUE(mp3);
     MemoryWaveStream inner(*mp3);
     {
-        auto writer = TDSACMConversionStream::CreateWriter(*pcm, inner, {false});
+        auto writer = ConversionStream::CreateWriter(*pcm, inner, {false});
         ASSERT_TRUE(writer);
         WriteAll(*writer, StereoTone(1000));
         EXPECT_EQ(inner.Writes, 0);
@@ -129,20 +129,20 @@ TEST(ConversionStream, WriterDestructionPushesWhatTheEncoderHeldBack)
 TEST(ConversionStream, ReaderDecodesMp3AsTheDecoderDoes)
 {
     auto pcm = PcmFormat(2, 44100, 16);
-    auto mp3 = HDSACMFormat::Suggest(*pcm, *Mp3Target());
+    auto mp3 = FormatServices::Suggest(*pcm, *Mp3Target());
     ASSERT_TRUE(mp3);
     MemoryWaveStream encoded(*mp3);
     {
-        auto writer = TDSACMConversionStream::CreateWriter(*pcm, encoded, {false});
+        auto writer = ConversionStream::CreateWriter(*pcm, encoded, {false});
         ASSERT_TRUE(writer);
         WriteAll(*writer, StereoTone(44100 + 17));
         ASSERT_TRUE(writer->Finish());
     }
     MemoryWaveStream inner(*mp3, encoded.Data());
-    auto wanted = TDSWaveFormat::CreateDefault();
+    auto wanted = WaveFormat::CreateDefault();
     wanted->SetFormatTag(1);
     wanted->SetBitsPerSample(16);
-    auto reader = TDSACMConversionStream::CreateReader(inner, *wanted, {});
+    auto reader = ConversionStream::CreateReader(inner, *wanted, {});
     ASSERT_TRUE(reader);
     // Small reads: many passes use input without producing output.
     const Bytes out = ReadAll(*reader, 1000);
@@ -154,11 +154,11 @@ TEST(ConversionStream, ReaderDecodesMp3AsTheDecoderDoes)
 TEST(ConversionStream, ReaderGoesOnThroughPassesThatProduceNothing)
 {
     auto pcm = PcmFormat(2, 44100, 16);
-    auto mp3 = HDSACMFormat::Suggest(*pcm, *Mp3Target());
+    auto mp3 = FormatServices::Suggest(*pcm, *Mp3Target());
     ASSERT_TRUE(mp3);
     MemoryWaveStream encoded(*mp3);
     {
-        auto writer = TDSACMConversionStream::CreateWriter(*pcm, encoded, {true});
+        auto writer = ConversionStream::CreateWriter(*pcm, encoded, {true});
         ASSERT_TRUE(writer);
         WriteAll(*writer, StereoTone(30000));
     }
@@ -168,9 +168,9 @@ TEST(ConversionStream, ReaderGoesOnThroughPassesThatProduceNothing)
     mp3->Data()->nAvgBytesPerSec = 1000;
     mp3->MarkLoaded();
     MemoryWaveStream inner(*mp3, encoded.Data());
-    auto wanted = TDSWaveFormat::CreateDefault();
+    auto wanted = WaveFormat::CreateDefault();
     wanted->SetFormatTag(1);
-    auto reader = TDSACMConversionStream::CreateReader(inner, *wanted, {});
+    auto reader = ConversionStream::CreateReader(inner, *wanted, {});
     ASSERT_TRUE(reader);
     const Bytes out = ReadAll(*reader);
     const DecodedMp3 oracle = DecodeMp3(encoded.Data());
@@ -185,7 +185,7 @@ TEST(ConversionStream, ReaderDeliversWhatTheEncoderHeldBackBeforeItsEnd)
     const Bytes samples = Tone(layout, frames);
     auto pcm = PcmFormat(2, 44100, 16);
     MemoryWaveStream inner(*pcm, samples);
-    auto reader = TDSACMConversionStream::CreateReader(inner, *Mp3Target(), {true});
+    auto reader = ConversionStream::CreateReader(inner, *Mp3Target(), {true});
     ASSERT_TRUE(reader);
     EXPECT_TRUE(ReadAll(*reader) ==
                 EncodeWithLame(reinterpret_cast<const std::int16_t*>(samples.data()), frames, 2, 44100, 128));
@@ -197,7 +197,7 @@ TEST(ConversionStream, ReportsAnInnerStreamThatRefusesItsBytes)
     auto mono = PcmFormat(1, 44100, 16);
     MemoryWaveStream inner(*mono);
     inner.FailWrites = true;
-    auto writer = TDSACMConversionStream::CreateWriter(*stereo, inner, {});
+    auto writer = ConversionStream::CreateWriter(*stereo, inner, {});
     ASSERT_TRUE(writer);
     const Bytes source = StereoTone(4096);
     // The first 8192 bytes only fill the source buffer; the next push fails.
@@ -207,7 +207,7 @@ TEST(ConversionStream, ReportsAnInnerStreamThatRefusesItsBytes)
     EXPECT_FALSE(writer->Finish());
 
     // A short source that fails only at the end is reported by Finish.
-    auto late = TDSACMConversionStream::CreateWriter(*stereo, inner, {});
+    auto late = ConversionStream::CreateWriter(*stereo, inner, {});
     ASSERT_TRUE(late);
     EXPECT_EQ(late->Write(MakeBlock(source.data(), 400)), 400);
     EXPECT_FALSE(late->Finish());
@@ -218,32 +218,32 @@ TEST(ConversionStream, RefusesMisuse)
     auto stereo = PcmFormat(2, 44100, 16);
     auto mono = PcmFormat(1, 44100, 16);
     MemoryWaveStream inner(*mono, Bytes(100));
-    auto writer = TDSACMConversionStream::CreateWriter(*stereo, inner, {});
+    auto writer = ConversionStream::CreateWriter(*stereo, inner, {});
     ASSERT_TRUE(writer);
     Bytes block(8);
-    EXPECT_THROW(writer->Read(MakeBlock(block.data(), 8)), EDSError);
-    EXPECT_THROW(writer->Write(MakeBlock(nullptr, 8)), EDSError);
-    EXPECT_THROW(writer->Write(MakeBlock(block.data(), -1)), EDSError);
+    EXPECT_THROW(writer->Read(MakeBlock(block.data(), 8)), LibraryError);
+    EXPECT_THROW(writer->Write(MakeBlock(nullptr, 8)), LibraryError);
+    EXPECT_THROW(writer->Write(MakeBlock(block.data(), -1)), LibraryError);
     EXPECT_EQ(writer->GetPosition(), -1);
     EXPECT_FALSE(writer->Seek(SeekFromBeginning(0)));
-    auto* format = dynamic_cast<TDSWaveStreamFormat*>(writer->GetFormat());
+    auto* format = dynamic_cast<WaveStreamFormat*>(writer->GetFormat());
     ASSERT_TRUE(format);
     EXPECT_TRUE(format->Format().Matches(*stereo));
     EXPECT_EQ(format->Fact().SampleLength(), 0u);
 
-    auto reader = TDSACMConversionStream::CreateReader(inner, *stereo, {});
+    auto reader = ConversionStream::CreateReader(inner, *stereo, {});
     ASSERT_TRUE(reader);
-    EXPECT_THROW(reader->Write(MakeBlock(block.data(), 8)), EDSError);
+    EXPECT_THROW(reader->Write(MakeBlock(block.data(), 8)), LibraryError);
     EXPECT_EQ(reader->Read(MakeBlock(block.data(), 0)), 0);
     EXPECT_EQ(inner.Reads, 0);
 
     // An incomplete format for a writer raises; a refused one gives none.
-    auto partial = TDSWaveFormat::CreateDefault();
+    auto partial = WaveFormat::CreateDefault();
     partial->SetFormatTag(1);
-    EXPECT_THROW(TDSACMConversionStream::CreateWriter(*partial, inner, {}), EDSError);
-    auto mp3 = HDSACMFormat::Suggest(*PcmFormat(2, 44100, 16), *Mp3Target());
+    EXPECT_THROW(ConversionStream::CreateWriter(*partial, inner, {}), LibraryError);
+    auto mp3 = FormatServices::Suggest(*PcmFormat(2, 44100, 16), *Mp3Target());
     ASSERT_TRUE(mp3);
     MemoryWaveStream mp3Inner(*mp3);
-    EXPECT_FALSE(TDSACMConversionStream::CreateWriter(*PcmFormat(2, 96000, 16), mp3Inner, {}));
-    EXPECT_FALSE(TDSACMConversionStream::CreateReader(inner, *Mp3Target(2, 96000), {}));
+    EXPECT_FALSE(ConversionStream::CreateWriter(*PcmFormat(2, 96000, 16), mp3Inner, {}));
+    EXPECT_FALSE(ConversionStream::CreateReader(inner, *Mp3Target(2, 96000), {}));
 }

@@ -7,9 +7,9 @@
 #include <sys/wait.h>
 
 #include "../convert/ChainTestSupport.h"
-#include "convert/TDSACMConversionStream.h"
-#include "stream/TDSCombinedStream.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "convert/ConversionStream.h"
+#include "stream/StreamChain.h"
+#include "wave/WaveFileStream.h"
 
 using namespace ondrix::convert;
 using namespace ondrix::stream;
@@ -124,21 +124,21 @@ TEST(WaveStreamFactory, ChainsTheLinksOfThePath)
     TempDir dir;
     const PcmLayout layout{1, 2, 44100, 16};
     WriteFileBytes(dir / "source.wav", WaveFile(layout, Tone(layout, 1000)));
-    TDSWaveStreamFactory factory;
+    WaveChainFactory factory;
 
     // No target: the file stream itself, reporting the data size.
     auto reader = factory.OpenRead((dir / "source.wav").string());
-    ASSERT_TRUE(dynamic_cast<TDSMMIOWaveStream*>(reader.get()));
+    ASSERT_TRUE(dynamic_cast<WaveFileStream*>(reader.get()));
     EXPECT_EQ(reader->GetSize(), 4000);
-    auto* source = dynamic_cast<TDSWaveStreamFormat*>(reader->GetFormat());
+    auto* source = dynamic_cast<WaveStreamFormat*>(reader->GetFormat());
     ASSERT_TRUE(source);
 
     // A target the source already matches: the same.
     factory.TargetFormat().SetChannels(2);
-    EXPECT_TRUE(dynamic_cast<TDSMMIOWaveStream*>(factory.OpenRead((dir / "source.wav").string()).get()));
+    EXPECT_TRUE(dynamic_cast<WaveFileStream*>(factory.OpenRead((dir / "source.wav").string()).get()));
     auto copy = factory.CreateWrite((dir / "copy.wav").string(), *source);
-    ASSERT_TRUE(dynamic_cast<TDSMMIOWaveStream*>(copy.get()));
-    EXPECT_TRUE(HDSWaveStreamFactory::Finish(std::move(copy)));
+    ASSERT_TRUE(dynamic_cast<WaveFileStream*>(copy.get()));
+    EXPECT_TRUE(Chains::Finish(std::move(copy)));
 
     // One step to MPEG Layer-3: the file in the codec's format under one
     // writing link that takes the source format.
@@ -146,21 +146,21 @@ TEST(WaveStreamFactory, ChainsTheLinksOfThePath)
     factory.TargetFormat().Assign(Mp3Target().get());
     auto writer = factory.CreateWrite((dir / "out.wav").string(), *source);
     factory.Reset();  // leaves the chain alone
-    auto* chain = dynamic_cast<TDSCombinedStream*>(writer.get());
+    auto* chain = dynamic_cast<StreamChain*>(writer.get());
     ASSERT_TRUE(chain);
     ASSERT_EQ(chain->LinkCount(), 2u);
-    auto* link = dynamic_cast<TDSACMConversionStream*>(&chain->Link(1));
+    auto* link = dynamic_cast<ConversionStream*>(&chain->Link(1));
     ASSERT_TRUE(link);
     EXPECT_TRUE(link->IsWriting());
-    auto* top = dynamic_cast<TDSWaveStreamFormat*>(writer->GetFormat());
+    auto* top = dynamic_cast<WaveStreamFormat*>(writer->GetFormat());
     ASSERT_TRUE(top);
     EXPECT_TRUE(top->Format().Matches(source->Format()));
-    auto* bottom = dynamic_cast<TDSWaveStreamFormat*>(chain->Link(0).GetFormat());
+    auto* bottom = dynamic_cast<WaveStreamFormat*>(chain->Link(0).GetFormat());
     ASSERT_TRUE(bottom);
     EXPECT_EQ(bottom->Format().FormatTag(), 85);
     EXPECT_EQ(bottom->Fact().SampleLength(), 1000u);
     EXPECT_EQ(writer->GetSize(), -1);
-    EXPECT_TRUE(HDSWaveStreamFactory::Finish(std::move(writer)));
+    EXPECT_TRUE(Chains::Finish(std::move(writer)));
 }
 
 TEST(WaveStreamFactory, RefusesWhatItCannotBuild)
@@ -168,12 +168,12 @@ TEST(WaveStreamFactory, RefusesWhatItCannotBuild)
     TempDir dir;
     const PcmLayout layout{1, 2, 96000, 16};
     WriteFileBytes(dir / "source.wav", WaveFile(layout, Tone(layout, 1000)));
-    TDSWaveStreamFactory factory;
+    WaveChainFactory factory;
     std::string why;
     EXPECT_FALSE(factory.OpenRead((dir / "missing.wav").string(), &why));
     EXPECT_NE(why.find("missing.wav"), std::string::npos);
-    EXPECT_FALSE(HDSWaveStreamFactory::FileFormat((dir / "missing.wav").string()));
-    auto format = HDSWaveStreamFactory::FileFormat((dir / "source.wav").string());
+    EXPECT_FALSE(Chains::FileFormat((dir / "missing.wav").string()));
+    auto format = Chains::FileFormat((dir / "source.wav").string());
     ASSERT_TRUE(format);
 
     // No codec makes MPEG Layer-3 at 96 kHz: no chain, and no file.
@@ -182,7 +182,7 @@ TEST(WaveStreamFactory, RefusesWhatItCannotBuild)
     EXPECT_NE(why.find("source.wav"), std::string::npos);
     EXPECT_FALSE(factory.CreateWrite((dir / "out.wav").string(), *format, &why));
     EXPECT_FALSE(std::filesystem::exists(dir / "out.wav"));
-    EXPECT_FALSE(HDSWaveStreamFactory::Finish(nullptr));
+    EXPECT_FALSE(Chains::Finish(nullptr));
 }
 
 TEST(WaveStreamFactory, ReadChainWithAPcmTargetDecodesMp3)
@@ -192,12 +192,12 @@ TEST(WaveStreamFactory, ReadChainWithAPcmTargetDecodesMp3)
     WriteFileBytes(dir / "source.wav", WaveFile(layout, Tone(layout, 30000)));
     ASSERT_TRUE(Compress((dir / "source.wav").string(), (dir / "mp3.wav").string(), {true}));
 
-    TDSWaveStreamFactory factory;
+    WaveChainFactory factory;
     factory.TargetFormat().SetFormatTag(1);
     factory.TargetFormat().SetBitsPerSample(16);
     auto reader = factory.OpenRead((dir / "mp3.wav").string());
     ASSERT_TRUE(reader);
-    auto* format = dynamic_cast<TDSWaveStreamFormat*>(reader->GetFormat());
+    auto* format = dynamic_cast<WaveStreamFormat*>(reader->GetFormat());
     ASSERT_TRUE(format);
     EXPECT_EQ(format->Format().FormatTag(), 1);
     EXPECT_EQ(format->Format().SamplesPerSec(), 44100u);

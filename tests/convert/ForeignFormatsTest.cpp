@@ -14,8 +14,8 @@
 #include <string>
 
 #include "../convert/ChainTestSupport.h"
-#include "convert/TDSACMFormatDetails.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "convert/FormatDetails.h"
+#include "wave/WaveFileStream.h"
 
 using namespace ondrix::convert;
 using namespace ondrix::stream;
@@ -122,9 +122,9 @@ TEST_P(ForeignFormats, CompressToTheSamplesOtherReadersDecode)
     ASSERT_TRUE(Shell(make)) << make;
 
     if (!f.Description.empty()) {
-        auto format = HDSWaveStreamFactory::FileFormat(in.string());
+        auto format = Chains::FileFormat(in.string());
         ASSERT_TRUE(format);
-        EXPECT_EQ(TDSACMFormatDetails(format->Format()).Description, f.Description);
+        EXPECT_EQ(FormatDetails(format->Format()).Description, f.Description);
     }
     ASSERT_TRUE(Compress(in.string(), out.string()));
 
@@ -143,7 +143,7 @@ TEST_P(ForeignFormats, CompressToTheSamplesOtherReadersDecode)
     EXPECT_NEAR(want.Crossings, 2 * 440.0 / 44100, 2 * 440.0 / 44100 * 0.02);  // the oracle heard the tone too
 
     // The fact counts the samples at the target rate.
-    auto written = HDSWaveStreamFactory::FileFormat(out.string());
+    auto written = Chains::FileFormat(out.string());
     ASSERT_TRUE(written);
     EXPECT_NEAR(double(written->Fact().SampleLength()), double(source.size()), 2.0);
 }
@@ -183,12 +183,12 @@ TEST(ForeignRates, ARefusedRateIsNamed)
     TempDir dir;
     const std::filesystem::path in = dir / "slow.wav";
     ASSERT_TRUE(Shell("sox -n -r 999 -c 1 -b 16 '" + in.string() + "' synth 1 sine 100"));
-    TDSWaveStreamFactory factory;
+    WaveChainFactory factory;
     std::string why;
-    std::unique_ptr<TDSStream> reader = factory.OpenRead(in.string(), &why);
+    std::unique_ptr<Stream> reader = factory.OpenRead(in.string(), &why);
     ASSERT_TRUE(reader) << why;
     factory.TargetFormat().Assign(Mp3Target().get());
-    EXPECT_FALSE(factory.CreateWrite((dir / "slow!.wav").string(), *dynamic_cast<TDSWaveStreamFormat*>(reader->GetFormat()), &why));
+    EXPECT_FALSE(factory.CreateWrite((dir / "slow!.wav").string(), *dynamic_cast<WaveStreamFormat*>(reader->GetFormat()), &why));
     EXPECT_NE(why.find("999 Hz"), std::string::npos) << why;
 }
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "../convert/AcmTestSupport.h"
-#include "convert/HDSACMFormat.h"
-#include "convert/TDSACMFormatDetails.h"
-#include "stream/EDSError.h"
-#include "wave/TDSWaveFormatList.h"
+#include "ConvertTestSupport.h"
+#include "convert/FormatServices.h"
+#include "convert/FormatDetails.h"
+#include "stream/LibraryError.h"
+#include "wave/WaveFormatList.h"
 
 using namespace ondrix::convert;
 using namespace ondrix::stream;
@@ -15,17 +15,17 @@ using namespace ondrix::wave;
 namespace {
 
 // A complete format for a layout as a file would carry it.
-std::unique_ptr<TDSWaveFormat> SourceFormat(const PcmLayout& Layout)
+std::unique_ptr<WaveFormat> SourceFormat(const PcmLayout& Layout)
 {
     const Bytes record = FmtRecord(Layout);
-    auto f = TDSWaveFormat::CreateDefault();
+    auto f = WaveFormat::CreateDefault();
     f->Reserve(static_cast<std::int32_t>(record.size() + 2));
     std::memcpy(f->Data(), record.data(), record.size());
     f->MarkLoaded();
     return f;
 }
 
-std::string Describe(const TDSWaveFormat& F)
+std::string Describe(const WaveFormat& F)
 {
     return std::to_string(F.FormatTag()) + "/" + std::to_string(F.Channels()) + "/" +
            std::to_string(F.SamplesPerSec()) + "/" + std::to_string(F.BitsPerSample());
@@ -45,7 +45,7 @@ TEST_P(ConversionPathTo, Mp3TargetOfTheDefaults)
 {
     auto source = SourceFormat(GetParam().Source);
     auto target = Mp3Target();
-    auto path = HDSACMFormat::ConversionPath(*source, *target);
+    auto path = FormatServices::ConversionPath(*source, *target);
     ASSERT_TRUE(path);
     std::vector<std::string> steps;
     for (std::size_t i = 0; i < path->Count(); ++i) {
@@ -70,15 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ConversionPath, IsEmptyWhenNothingNeedsConverting)
 {
     auto source = PcmFormat(2, 44100, 16);
-    auto none = TDSWaveFormat::CreateDefault();
-    auto path = HDSACMFormat::ConversionPath(*source, *none);
+    auto none = WaveFormat::CreateDefault();
+    auto path = FormatServices::ConversionPath(*source, *none);
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->Empty());
 
-    auto same = TDSWaveFormat::CreateDefault();
+    auto same = WaveFormat::CreateDefault();
     same->SetChannels(2);
     same->SetBitsPerSample(16);
-    path = HDSACMFormat::ConversionPath(*source, *same);
+    path = FormatServices::ConversionPath(*source, *same);
     ASSERT_TRUE(path);
     EXPECT_TRUE(path->Empty());
 }
@@ -86,12 +86,12 @@ TEST(ConversionPath, IsEmptyWhenNothingNeedsConverting)
 TEST(ConversionPath, DecodesMp3ToPcm)
 {
     auto source = PcmFormat(2, 44100, 16);
-    auto mp3 = HDSACMFormat::Suggest(*source, *Mp3Target());
+    auto mp3 = FormatServices::Suggest(*source, *Mp3Target());
     ASSERT_TRUE(mp3);
-    auto pcm = TDSWaveFormat::CreateDefault();
+    auto pcm = WaveFormat::CreateDefault();
     pcm->SetFormatTag(1);
     pcm->SetBitsPerSample(16);
-    auto path = HDSACMFormat::ConversionPath(*mp3, *pcm);
+    auto path = FormatServices::ConversionPath(*mp3, *pcm);
     ASSERT_TRUE(path);
     ASSERT_EQ(path->Count(), 1u);
     EXPECT_EQ(Describe(path->First()), "1/2/44100/16");
@@ -102,35 +102,35 @@ TEST(ConversionPath, GivesNoneWhenNoStepBringsTheTargetNearer)
     // The codec refuses MPEG Layer-3 at 96 kHz, and 16-bit PCM at the target's
     // rate and channels is the source itself: the search must stop.
     auto source = PcmFormat(2, 96000, 16);
-    EXPECT_FALSE(HDSACMFormat::ConversionPath(*source, *Mp3Target(2, 96000)));
+    EXPECT_FALSE(FormatServices::ConversionPath(*source, *Mp3Target(2, 96000)));
     // No codec makes 7 channels of MPEG Layer-3.
-    EXPECT_FALSE(HDSACMFormat::ConversionPath(*PcmFormat(2, 44100, 16), *Mp3Target(7, 44100)));
+    EXPECT_FALSE(FormatServices::ConversionPath(*PcmFormat(2, 44100, 16), *Mp3Target(7, 44100)));
 }
 
 TEST(ConversionPath, RefusesAnIncompleteSource)
 {
-    auto partial = TDSWaveFormat::CreateDefault();
+    auto partial = WaveFormat::CreateDefault();
     partial->SetFormatTag(85);
-    EXPECT_THROW(HDSACMFormat::ConversionPath(*partial, *Mp3Target()), EDSError);
-    EXPECT_THROW(HDSACMFormat::Suggest(*partial, *Mp3Target()), EDSError);
+    EXPECT_THROW(FormatServices::ConversionPath(*partial, *Mp3Target()), LibraryError);
+    EXPECT_THROW(FormatServices::Suggest(*partial, *Mp3Target()), LibraryError);
 }
 
 TEST(Suggest, AsksNothingOfTheCodecsWithoutABasicField)
 {
     auto source = PcmFormat(2, 44100, 16);
-    auto none = TDSWaveFormat::CreateDefault();
-    EXPECT_FALSE(HDSACMFormat::Suggest(*source, *none));
+    auto none = WaveFormat::CreateDefault();
+    EXPECT_FALSE(FormatServices::Suggest(*source, *none));
 }
 
 TEST(Suggest, CompletesThePcmFieldsItIsGiven)
 {
     auto source = PcmFormat(2, 44100, 16);
-    auto wanted = TDSWaveFormat::CreateDefault();
+    auto wanted = WaveFormat::CreateDefault();
     wanted->SetFormatTag(1);
     wanted->SetChannels(1);
     wanted->SetSamplesPerSec(22050);
     wanted->SetBitsPerSample(8);
-    auto suggestion = HDSACMFormat::Suggest(*source, *wanted);
+    auto suggestion = FormatServices::Suggest(*source, *wanted);
     ASSERT_TRUE(suggestion);
     EXPECT_EQ(Describe(*suggestion), "1/1/22050/8");
     EXPECT_EQ(suggestion->BlockAlign(), 1);
@@ -141,13 +141,13 @@ TEST(Suggest, CompletesThePcmFieldsItIsGiven)
 TEST(FormatDetails, DescribeKnownFormatsAndNothingElse)
 {
     auto pcm = PcmFormat(2, 44100, 16);
-    TDSACMFormatDetails pcmDetails(*pcm);
+    FormatDetails pcmDetails(*pcm);
     EXPECT_EQ(pcmDetails.FormatTag, 1u);
     EXPECT_EQ(pcmDetails.Description, "44.100 kHz, 16 Bit, Stereo");
 
-    auto mp3 = HDSACMFormat::Suggest(*pcm, *Mp3Target());
+    auto mp3 = FormatServices::Suggest(*pcm, *Mp3Target());
     ASSERT_TRUE(mp3);
-    TDSACMFormatDetails mp3Details(*mp3);
+    FormatDetails mp3Details(*mp3);
     EXPECT_EQ(mp3Details.FormatTag, 85u);
     EXPECT_EQ(mp3Details.Description, "128 kBit/s, 44.100 kHz, Stereo");
     EXPECT_TRUE(mp3Details.Support & dsCodec);
@@ -155,12 +155,12 @@ TEST(FormatDetails, DescribeKnownFormatsAndNothingElse)
     auto unknown = PcmFormat(2, 44100, 16);
     unknown->Data()->wFormatTag = 0x1234;
     unknown->MarkLoaded();
-    TDSACMFormatDetails unknownDetails(*unknown);
+    FormatDetails unknownDetails(*unknown);
     EXPECT_EQ(unknownDetails.FormatTag, 0u);
     EXPECT_EQ(unknownDetails.Support, 0);
     EXPECT_EQ(unknownDetails.Description, "");
 
-    auto partial = TDSWaveFormat::CreateDefault();
+    auto partial = WaveFormat::CreateDefault();
     partial->SetFormatTag(1);
-    EXPECT_THROW(TDSACMFormatDetails{*partial}, EDSError);
+    EXPECT_THROW(FormatDetails{*partial}, LibraryError);
 }

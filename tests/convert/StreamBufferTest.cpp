@@ -4,18 +4,18 @@
 
 #include <numeric>
 
-#include "convert/TDSACMStreamBuffer.h"
-#include "convert/TDSACMStreamHeader.h"
-#include "stream/EDSError.h"
+#include "convert/CodecBuffer.h"
+#include "convert/CodecStreamHeader.h"
+#include "stream/LibraryError.h"
 
 using namespace ondrix::convert;
 using namespace ondrix::stream;
 
 namespace {
 
-void FillWith(TDSACMStreamSourceBuffer& Buffer, std::int64_t Count, std::uint8_t First)
+void FillWith(CodecSourceBuffer& Buffer, std::int64_t Count, std::uint8_t First)
 {
-    const TDSMemBlock space = Buffer.FreeSpace();
+    const MemoryBlock space = Buffer.FreeSpace();
     std::iota(space.Data(), space.Data() + Count, First);
     Buffer.Fill(Count);
 }
@@ -24,12 +24,12 @@ void FillWith(TDSACMStreamSourceBuffer& Buffer, std::int64_t Count, std::uint8_t
 
 TEST(SourceBuffer, KeepsValidBytesAtTheStartAndMovesLeftoversDown)
 {
-    TDSACMStreamSourceBuffer buffer(16);
+    CodecSourceBuffer buffer(16);
     EXPECT_EQ(buffer.FreeSpace().Data(), buffer.Whole().Data());
     FillWith(buffer, 10, 0);
     FillWith(buffer, 6, 10);
     EXPECT_FALSE(RangeNotEmpty(buffer.FreeSpace()));
-    EXPECT_THROW(buffer.Fill(1), EDSError);  // past the end of the block
+    EXPECT_THROW(buffer.Fill(1), LibraryError);  // past the end of the block
 
     buffer.Drain(12);  // the codec used 12 bytes: 12..15 move to the front
     ASSERT_EQ(buffer.Data().Length, 4);
@@ -45,18 +45,18 @@ TEST(SourceBuffer, KeepsValidBytesAtTheStartAndMovesLeftoversDown)
 
 TEST(SourceBuffer, RefusesEmptyOrExcessiveCounts)
 {
-    TDSACMStreamSourceBuffer buffer(8);
+    CodecSourceBuffer buffer(8);
     FillWith(buffer, 3, 0);
-    EXPECT_THROW(buffer.Fill(0), EDSError);
-    EXPECT_THROW(buffer.Fill(-1), EDSError);
-    EXPECT_THROW(buffer.Drain(0), EDSError);
-    EXPECT_THROW(buffer.Drain(4), EDSError);
+    EXPECT_THROW(buffer.Fill(0), LibraryError);
+    EXPECT_THROW(buffer.Fill(-1), LibraryError);
+    EXPECT_THROW(buffer.Drain(0), LibraryError);
+    EXPECT_THROW(buffer.Drain(4), LibraryError);
     EXPECT_EQ(buffer.Data().Length, 3);
 }
 
 TEST(DestinationBuffer, HandsBytesOutFromTheFrontAndRefillsOnlyWhenEmpty)
 {
-    TDSACMStreamDestinationBuffer buffer(16);
+    CodecDestinationBuffer buffer(16);
     buffer.Fill(10);
     buffer.Fill(5);  // valid bytes remain: nothing changes
     EXPECT_EQ(buffer.Data().Length, 10);
@@ -74,15 +74,15 @@ TEST(DestinationBuffer, HandsBytesOutFromTheFrontAndRefillsOnlyWhenEmpty)
     EXPECT_EQ(buffer.Data().Data(), buffer.Whole().Data());
     EXPECT_EQ(buffer.Data().Length, 3);
     buffer.Drain(3);
-    EXPECT_THROW(buffer.Fill(17), EDSError);
+    EXPECT_THROW(buffer.Fill(17), LibraryError);
 }
 
 TEST(StreamBuffer, ValidBytesStayInsideTheOwnedBlock)
 {
-    TDSACMStreamDestinationBuffer buffer(16);
-    const TDSMemBlock whole = buffer.Whole();
-    EXPECT_THROW(buffer.SetData(MakeBlock(whole.Data() + 8, 9)), EDSError);
-    EXPECT_THROW(buffer.SetData(MakeBlock(whole.Data() - 1, 2)), EDSError);
+    CodecDestinationBuffer buffer(16);
+    const MemoryBlock whole = buffer.Whole();
+    EXPECT_THROW(buffer.SetData(MakeBlock(whole.Data() + 8, 9)), LibraryError);
+    EXPECT_THROW(buffer.SetData(MakeBlock(whole.Data() - 1, 2)), LibraryError);
     buffer.SetData(MakeBlock(whole.Data() + 100, 0));  // an empty block may lie anywhere
     buffer.SetData(MakeBlock(whole.Data() + 8, 8));
     EXPECT_EQ(buffer.FreeSpace().Length, 0);
@@ -92,21 +92,21 @@ TEST(StreamHeader, GuardsItsBuffersAndLengths)
 {
     std::uint8_t source[64];
     std::uint8_t destination[32];
-    TDSACMStreamHeader header;
+    CodecStreamHeader header;
     EXPECT_EQ(header.Record().cbStruct, 84u);
     EXPECT_FALSE(header.IsPrepared());
-    EXPECT_THROW(header.SetSource(MakeBlock(source, 0)), EDSError);
-    EXPECT_THROW(header.SourceUsed(), EDSError);
-    EXPECT_THROW(header.SaveLengths(), EDSError);
+    EXPECT_THROW(header.SetSource(MakeBlock(source, 0)), LibraryError);
+    EXPECT_THROW(header.SourceUsed(), LibraryError);
+    EXPECT_THROW(header.SaveLengths(), LibraryError);
     header.SetSource(MakeBlock(source, 64));
     header.SetDestination(MakeBlock(destination, 32));
 
     // What the codec's prepare call does to the record.
     header.Record().fdwStatus |= ACMSTREAMHEADER_STATUSF_PREPARED;
     header.SaveLengths();
-    EXPECT_THROW(header.SetSource(MakeBlock(source, 8)), EDSError);
-    EXPECT_THROW(header.SetDestination(MakeBlock(destination, 8)), EDSError);
-    EXPECT_THROW(header.SetSourceLength(65), EDSError);
+    EXPECT_THROW(header.SetSource(MakeBlock(source, 8)), LibraryError);
+    EXPECT_THROW(header.SetDestination(MakeBlock(destination, 8)), LibraryError);
+    EXPECT_THROW(header.SetSourceLength(65), LibraryError);
     header.SetSourceLength(10);
     EXPECT_EQ(header.SourceLength(), 10);
     header.Record().cbDstLength = 7;

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "../convert/ChainTestSupport.h"
-#include "stream/TDSCombinedStream.h"
-#include "stream/TDSThreadStream.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "stream/StreamChain.h"
+#include "stream/ThreadStream.h"
+#include "wave/WaveFileStream.h"
 
 using namespace ondrix::convert;
 using namespace ondrix::stream;
 
 namespace {
 
-Bytes ReadChain(TDSStream& Chain)
+Bytes ReadChain(Stream& Chain)
 {
     Bytes out;
     Bytes block(8000);
@@ -21,10 +21,10 @@ Bytes ReadChain(TDSStream& Chain)
     return out;
 }
 
-TDSThreadStream* TopThread(TDSStream& Chain)
+ThreadStream* TopThread(Stream& Chain)
 {
-    auto* combined = dynamic_cast<TDSCombinedStream*>(&Chain);
-    return combined ? dynamic_cast<TDSThreadStream*>(&combined->Link(combined->LinkCount() - 1)) : nullptr;
+    auto* combined = dynamic_cast<StreamChain*>(&Chain);
+    return combined ? dynamic_cast<ThreadStream*>(&combined->Link(combined->LinkCount() - 1)) : nullptr;
 }
 
 }  // namespace
@@ -49,10 +49,10 @@ TEST(ThreadedChains, WriteChainDestroyedRightAfterItsLastWriteDeliversEveryByte)
     const std::string source = (dir / "source.wav").string();
     ASSERT_TRUE(Compress(source, (dir / "plain.wav").string(), {true}));
 
-    auto format = HDSWaveStreamFactory::FileFormat(source);
+    auto format = Chains::FileFormat(source);
     ASSERT_TRUE(format);
     {
-        TDSWaveStreamFactory factory;
+        WaveChainFactory factory;
         auto reader = factory.OpenRead(source);
         ASSERT_TRUE(reader);
         factory.TargetFormat().Assign(Mp3Target().get());
@@ -74,12 +74,12 @@ TEST(ThreadedChains, ReadTheSameBytesAsUnthreadedOnes)
     const std::string source = (dir / "source.wav").string();
     ASSERT_TRUE(Compress(source, (dir / "mp3.wav").string(), {true}));
 
-    TDSWaveStreamFactory factory;
+    WaveChainFactory factory;
     factory.Threaded = true;
     // The file stream alone under a thread stream: two links.
     auto raw = factory.OpenRead(source);
     ASSERT_TRUE(raw);
-    auto* combined = dynamic_cast<TDSCombinedStream*>(raw.get());
+    auto* combined = dynamic_cast<StreamChain*>(raw.get());
     ASSERT_TRUE(combined);
     ASSERT_EQ(combined->LinkCount(), 2u);
     EXPECT_EQ(raw->GetFormat(), combined->Link(0).GetFormat());
@@ -97,7 +97,7 @@ TEST(ThreadedChains, ReadTheSameBytesAsUnthreadedOnes)
     const Bytes decoded = ReadChain(*plain);
     EXPECT_GT(decoded.size(), audio.size());
     EXPECT_TRUE(ReadChain(*threaded) == decoded);
-    EXPECT_TRUE(HDSWaveStreamFactory::Finish(std::move(threaded)));
+    EXPECT_TRUE(Chains::Finish(std::move(threaded)));
 }
 
 TEST(ThreadedChains, SizeTheFifoAsADurationOfTheTopLinksAudio)
@@ -110,12 +110,12 @@ TEST(ThreadedChains, SizeTheFifoAsADurationOfTheTopLinksAudio)
     };
     for (const Case c : {Case{{1, 2, 44100, 16}, 3000, 529200}, Case{{1, 1, 8000, 8}, 10, 1024}}) {
         WriteFileBytes(dir / "source.wav", WaveFile(c.Layout, Tone(c.Layout, 100)));
-        TDSWaveStreamFactory factory;
+        WaveChainFactory factory;
         factory.Threaded = true;
         factory.BufferTime = c.BufferTime;
         auto chain = factory.OpenRead((dir / "source.wav").string());
         ASSERT_TRUE(chain);
-        TDSThreadStream* thread = TopThread(*chain);
+        ThreadStream* thread = TopThread(*chain);
         ASSERT_TRUE(thread);
         EXPECT_EQ(thread->FIFO().Capacity(), c.Capacity);
     }

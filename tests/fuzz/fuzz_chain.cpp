@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSWaveStreamFactory.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
 #include "app/core/FileList.h"
-#include "stream/TDSStream.h"
-#include "wave/TDSMMIOWaveStream.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "stream/Stream.h"
+#include "wave/WaveFileStream.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 using namespace ondrix::app;
 using namespace ondrix::convert;
@@ -42,11 +42,11 @@ const std::string& Folder() {
 }
 
 // Reads a chain to its end; the bytes read, or -1 after a failure.
-std::int64_t Drain(TDSStream& Stream, TDSStream* Into = nullptr) {
+std::int64_t Drain(Stream& stream, Stream* Into = nullptr) {
   std::vector<std::uint8_t> Block(8000);
   std::int64_t Total = 0;
   for (;;) {
-    const std::int64_t n = Stream.Read(MakeBlock(Block.data(), 8000));
+    const std::int64_t n = stream.Read(MakeBlock(Block.data(), 8000));
     if (n < 0) return -1;
     if (n == 0) return Total;
     Check(n <= 8000);
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
 
   {
-    TDSWaveStreamFactory Player;
+    WaveChainFactory Player;
     Player.TargetFormat().SetFormatTag(WAVE_FORMAT_PCM);
     Player.TargetFormat().SetBitsPerSample(16);
     std::string Why;
@@ -81,30 +81,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
   }
 
-  TDSWaveStreamFactory Batch;
+  WaveChainFactory Batch;
   std::string Why;
-  std::unique_ptr<TDSStream> Source = Batch.OpenRead(In, &Why);
+  std::unique_ptr<Stream> Source = Batch.OpenRead(In, &Why);
   Check(Source != nullptr);
-  auto* Format = dynamic_cast<TDSWaveStreamFormat*>(Source->GetFormat());
+  auto* Format = dynamic_cast<WaveStreamFormat*>(Source->GetFormat());
   Check(Format != nullptr);
   Batch.Reset();
-  TDSWaveFormat& Target = Batch.TargetFormat();
+  WaveFormat& Target = Batch.TargetFormat();
   Target.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
   Target.SetChannels(1);
   Target.SetSamplesPerSec(22050);
   Target.SetBitsPerSample(0);
   Batch.RealTime = true;
-  std::unique_ptr<TDSStream> Dest = Batch.CreateWrite(Out, *Format, &Why);
+  std::unique_ptr<Stream> Dest = Batch.CreateWrite(Out, *Format, &Why);
   if (!Dest) {
     Check(!Why.empty());
     return 0;
   }
   const bool Pumped = Drain(*Source, Dest.get()) >= 0;
   Source.reset();
-  if (HDSWaveStreamFactory::Finish(std::move(Dest)) && Pumped) {
+  if (Chains::Finish(std::move(Dest)) && Pumped) {
     const TFileInfo Written = ReadFileInfo(Out);
     Check(Written.Readable && Written.FormatTag == WAVE_FORMAT_MPEGLAYER3);
-    TDSWaveStreamFactory Back;
+    WaveChainFactory Back;
     Back.TargetFormat().SetFormatTag(WAVE_FORMAT_PCM);
     Back.TargetFormat().SetBitsPerSample(16);
     auto Decoded = Back.OpenRead(Out, &Why);

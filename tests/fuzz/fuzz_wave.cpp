@@ -9,21 +9,21 @@
 #include <string>
 #include <vector>
 
-#include "stream/TDSByteStream.h"
-#include "stream/TMemoryStream.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "stream/StreamOverBytes.h"
+#include "stream/MemoryByteStream.h"
+#include "wave/WaveFileStream.h"
 
 using namespace ondrix::stream;
 using namespace ondrix::wave;
 
 namespace {
 
-std::vector<std::uint8_t> ReadToEnd(TDSStream& Stream, std::size_t FirstBlock) {
+std::vector<std::uint8_t> ReadToEnd(Stream& stream, std::size_t FirstBlock) {
   std::vector<std::uint8_t> Out;
   std::vector<std::uint8_t> Block(70000);
   std::size_t Size = FirstBlock % 9000 + 1;
   for (;;) {
-    const std::int64_t n = Stream.Read(MakeBlock(Block.data(), static_cast<std::int64_t>(Size)));
+    const std::int64_t n = stream.Read(MakeBlock(Block.data(), static_cast<std::int64_t>(Size)));
     if (n < 0 || n > static_cast<std::int64_t>(Size)) std::abort();
     if (n == 0) break;
     Out.insert(Out.end(), Block.begin(), Block.begin() + n);
@@ -39,34 +39,34 @@ void Check(bool Condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  TMemoryStream Memory(std::vector<std::uint8_t>(Data, Data + Size));
-  TDSByteStream Source(Memory);
+  MemoryByteStream memory(std::vector<std::uint8_t>(Data, Data + Size));
+  StreamOverBytes Source(memory);
   std::string Why;
-  auto Stream = TDSMMIOWaveStream::OpenReadStream(Source, &Why);
-  if (!Stream) {
+  auto stream = WaveFileStream::OpenReadStream(Source, &Why);
+  if (!stream) {
     Check(!Why.empty());
     return 0;
   }
-  const std::int64_t Length = Stream->GetSize();
+  const std::int64_t Length = stream->GetSize();
   Check(Length >= 0 && Length <= static_cast<std::int64_t>(Size));
-  const auto Audio = ReadToEnd(*Stream, Size);
+  const auto Audio = ReadToEnd(*stream, Size);
   Check(static_cast<std::int64_t>(Audio.size()) == Length);
-  Check(Stream->Seek(SeekFromBeginning(0)) && Stream->GetPosition() == 0);
-  TDSWaveStreamFormat& Format = *Stream->GetFormat();
+  Check(stream->Seek(SeekFromBeginning(0)) && stream->GetPosition() == 0);
+  WaveStreamFormat& Format = *stream->GetFormat();
   Check(Format.Format().Size() <= Format.Format().Capacity());
-  (void)Stream->Warning();
+  (void)stream->Warning();
 
-  TMemoryStream Copy;
-  TDSByteStream Target(Copy);
+  MemoryByteStream Copy;
+  StreamOverBytes Target(Copy);
   {
-    auto Writer = TDSMMIOWaveStream::OpenWriteStream(Target, Format);
+    auto Writer = WaveFileStream::OpenWriteStream(Target, Format);
     Check(Writer != nullptr);
     Check(Writer->Write(MakeBlock(Audio.data(), static_cast<std::int64_t>(Audio.size()))) ==
           static_cast<std::int64_t>(Audio.size()));
     Check(Writer->Finish());
   }
   Check(Target.Seek(SeekFromBeginning(0)));
-  auto Reread = TDSMMIOWaveStream::OpenReadStream(Target, &Why);
+  auto Reread = WaveFileStream::OpenReadStream(Target, &Why);
   // A record the reader refuses could not have been read in the first place.
   Check(Reread != nullptr);
   Check(ReadToEnd(*Reread, 8000) == Audio);

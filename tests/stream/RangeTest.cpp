@@ -7,11 +7,11 @@
 #include <limits>
 #include <vector>
 
-#include "stream/EDSError.h"
-#include "stream/HDSMemory.h"
-#include "stream/TDSCursor.h"
-#include "stream/TDSMemChunk.h"
-#include "stream/TDSRange.h"
+#include "stream/LibraryError.h"
+#include "stream/Memory.h"
+#include "stream/Cursor.h"
+#include "stream/OwnedBlock.h"
+#include "stream/Range.h"
 
 using namespace ondrix::stream;
 
@@ -20,12 +20,12 @@ namespace {
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
-TDSRange R(std::uint64_t Start, std::int64_t Length)
+Range R(std::uint64_t Start, std::int64_t Length)
 {
     return MakeRange(Start, Length);
 }
 
-void ExpectRange(const TDSRange& Actual, std::uint64_t Start, std::int64_t Length)
+void ExpectRange(const Range& Actual, std::uint64_t Start, std::int64_t Length)
 {
     EXPECT_EQ(Actual.Start, Start);
     EXPECT_EQ(Actual.Length, Length);
@@ -37,9 +37,9 @@ TEST(Range, FromBoundsAndEnd)
 {
     ExpectRange(RangeFromBounds(5, 5), 5, 0);
     ExpectRange(RangeFromBounds(100, 110), 100, 10);
-    EXPECT_THROW(RangeFromBounds(6, 5), EDSError);
+    EXPECT_THROW(RangeFromBounds(6, 5), LibraryError);
     // A span too wide for the signed length is refused, not wrapped negative.
-    EXPECT_THROW(RangeFromBounds(0, ~std::uint64_t(0)), EDSError);
+    EXPECT_THROW(RangeFromBounds(0, ~std::uint64_t(0)), LibraryError);
     EXPECT_EQ(RangeEnd(R(100, 10)), 110u);
     // The end is computed unsigned and wraps.
     EXPECT_EQ(RangeEnd(R(~std::uint64_t(0), 1)), 0u);
@@ -52,14 +52,14 @@ TEST(Range, NotEmpty)
     EXPECT_FALSE(RangeNotEmpty(R(7, 0)));
     EXPECT_FALSE(RangeNotEmpty(R(7, -1)));
     EXPECT_NO_THROW(CheckNotEmpty(R(0, 1)));
-    EXPECT_THROW(CheckNotEmpty(R(0, -1)), EDSError);
+    EXPECT_THROW(CheckNotEmpty(R(0, -1)), LibraryError);
 }
 
 TEST(Range, Contains)
 {
-    const TDSRange outer = R(100, 10);
+    const Range outer = R(100, 10);
     struct Case {
-        TDSRange Inner;
+        Range Inner;
         bool Contained;
     };
     const Case cases[] = {
@@ -77,9 +77,9 @@ TEST(Range, Contains)
 TEST(Range, OverlapAndIntersect)
 {
     struct Case {
-        TDSRange A, B;
+        Range A, B;
         bool Overlap;
-        TDSRange Common;
+        Range Common;
     };
     const Case cases[] = {
         {R(100, 10), R(110, 10), false, EmptyRange()},  // adjacent
@@ -93,19 +93,19 @@ TEST(Range, OverlapAndIntersect)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RangesOverlap(c.A, c.B), c.Overlap) << c.A.Start << "/" << c.B.Start;
-        const TDSRange common = RangeIntersect(c.A, c.B);
+        const Range common = RangeIntersect(c.A, c.B);
         ExpectRange(common, c.Common.Start, c.Common.Length);
     }
 }
 
 TEST(Range, Skip)
 {
-    TDSRange r = R(100, 10);
+    Range r = R(100, 10);
     RangeSkip(r, 10);
     ExpectRange(r, 110, 0);
 
     r = R(100, 10);
-    EXPECT_THROW(RangeSkip(r, 11), EDSError);
+    EXPECT_THROW(RangeSkip(r, 11), LibraryError);
     ExpectRange(r, 100, 10);
 
     RangeSkip(r, 4);
@@ -113,51 +113,51 @@ TEST(Range, Skip)
     // A negative count takes bytes back in front.
     RangeSkip(r, -4);
     ExpectRange(r, 100, 10);
-    EXPECT_THROW(RangeSkip(r, kMin), EDSError);
+    EXPECT_THROW(RangeSkip(r, kMin), LibraryError);
     ExpectRange(r, 100, 10);
 }
 
 TEST(MemoryBlock, TwinsOfRanges)
 {
     std::uint8_t bytes[16] = {};
-    const TDSMemBlock block = BlockFromBounds(bytes, bytes + 16);
+    const MemoryBlock block = BlockFromBounds(bytes, bytes + 16);
     EXPECT_EQ(block.Data(), bytes);
     EXPECT_EQ(block.Size(), 16);
     EXPECT_EQ(BlockEnd(block), bytes + 16);
-    EXPECT_THROW(BlockFromBounds(bytes + 1, bytes), EDSError);
-    const TDSMemBlock made = MakeBlock(bytes + 3, 5);
+    EXPECT_THROW(BlockFromBounds(bytes + 1, bytes), LibraryError);
+    const MemoryBlock made = MakeBlock(bytes + 3, 5);
     EXPECT_EQ(made.Data(), bytes + 3);
     EXPECT_EQ(made.Length, 5);
 }
 
 TEST(MemoryBlock, AllocAndFree)
 {
-    TDSMemBlock none = AllocBlock(0);
+    MemoryBlock none = AllocBlock(0);
     EXPECT_EQ(none.Data(), nullptr);
     EXPECT_EQ(none.Size(), 0);
     FreeBlock(none);
     EXPECT_EQ(none.Data(), nullptr);
     EXPECT_EQ(none.Size(), 0);
 
-    TDSMemBlock block = AllocBlock(4096);
+    MemoryBlock block = AllocBlock(4096);
     ASSERT_NE(block.Data(), nullptr);
     EXPECT_EQ(block.Size(), 4096);
-    HDSMemory::Zero(block.Data(), block.Size());
+    Memory::Zero(block.Data(), block.Size());
     block.Data()[4095] = 7;
     FreeBlock(block);
     EXPECT_EQ(block.Data(), nullptr);
     EXPECT_EQ(block.Size(), 0);
 
-    EXPECT_THROW(AllocBlock(-1), EDSError);
+    EXPECT_THROW(AllocBlock(-1), LibraryError);
 }
 
 TEST(MemoryBlock, ChunkOwnsItsBlock)
 {
-    auto chunk = TDSMemChunk::Allocate(100);
+    auto chunk = OwnedBlock::Allocate(100);
     ASSERT_NE(chunk->fBlock.Data(), nullptr);
     EXPECT_EQ(chunk->fBlock.Size(), 100);
-    HDSMemory::Zero(chunk->fBlock.Data(), 100);
-    auto empty = TDSMemChunk::Allocate(0);
+    Memory::Zero(chunk->fBlock.Data(), 100);
+    auto empty = OwnedBlock::Allocate(0);
     EXPECT_EQ(empty->fBlock.Data(), nullptr);
     // Freed by the destructors; the leak checker of the sanitizer build watches.
 }
@@ -165,19 +165,19 @@ TEST(MemoryBlock, ChunkOwnsItsBlock)
 TEST(Memory, CopyMoveZero)
 {
     std::vector<std::uint8_t> bytes{1, 2, 3, 4, 5, 6, 7, 8};
-    HDSMemory::Move(bytes.data() + 2, bytes.data(), 6);  // overlapping, down
+    Memory::Move(bytes.data() + 2, bytes.data(), 6);  // overlapping, down
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{3, 4, 5, 6, 7, 8, 7, 8}));
-    HDSMemory::Move(bytes.data(), bytes.data() + 1, 7);  // overlapping, up
+    Memory::Move(bytes.data(), bytes.data() + 1, 7);  // overlapping, up
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{3, 3, 4, 5, 6, 7, 8, 7}));
     std::uint8_t dest[3] = {};
-    HDSMemory::Copy(bytes.data(), dest, 3);
+    Memory::Copy(bytes.data(), dest, 3);
     EXPECT_EQ(dest[2], 4);
-    HDSMemory::Zero(bytes.data() + 1, 2);
+    Memory::Zero(bytes.data() + 1, 2);
     EXPECT_EQ(bytes[0], 3);
     EXPECT_EQ(bytes[1], 0);
     EXPECT_EQ(bytes[2], 0);
     EXPECT_EQ(bytes[3], 5);
-    HDSMemory::Copy(nullptr, nullptr, 0);  // nothing to copy, nothing touched
+    Memory::Copy(nullptr, nullptr, 0);  // nothing to copy, nothing touched
 }
 
 TEST(Seek, Requests)
@@ -190,7 +190,7 @@ TEST(Seek, Requests)
 
 namespace {
 
-TDSCursor Cursor(std::int64_t Length, std::int64_t Pos)
+Cursor cursor(std::int64_t Length, std::int64_t Pos)
 {
     return MakeCursorAt(MakeRange(1000, Length), Pos);
 }
@@ -209,14 +209,14 @@ struct SetterCase {
 
 TEST(Cursor, MakeAndValidate)
 {
-    const TDSCursor c = MakeCursor(MakeRange(1000, 100));
+    const Cursor c = MakeCursor(MakeRange(1000, 100));
     EXPECT_EQ(c.Pos, 0);
-    EXPECT_EQ(CursorAbsolute(Cursor(100, 30)), 1030u);
-    EXPECT_NO_THROW(Cursor(100, 100));
-    EXPECT_THROW(Cursor(100, 101), EDSError);
-    EXPECT_THROW(Cursor(100, -1), EDSError);
-    EXPECT_FALSE(CursorValid(TDSCursor{100, 0, -1}));
-    EXPECT_THROW(CheckCursor(TDSCursor{100, 0, 101}), EDSError);
+    EXPECT_EQ(CursorAbsolute(cursor(100, 30)), 1030u);
+    EXPECT_NO_THROW(cursor(100, 100));
+    EXPECT_THROW(cursor(100, 101), LibraryError);
+    EXPECT_THROW(cursor(100, -1), LibraryError);
+    EXPECT_FALSE(CursorValid(Cursor{100, 0, -1}));
+    EXPECT_THROW(CheckCursor(Cursor{100, 0, 101}), LibraryError);
 }
 
 TEST(Cursor, Setters)
@@ -232,7 +232,7 @@ TEST(Cursor, Setters)
         {Op::Move, 90, kMin, false, 90},
     };
     for (const SetterCase& c : cases) {
-        TDSCursor cur = Cursor(100, c.Pos);
+        Cursor cur = cursor(100, c.Pos);
         bool answer = false;
         switch (c.Operation) {
         case Op::SetFromBeginning:
@@ -253,7 +253,7 @@ TEST(Cursor, Setters)
 
 TEST(Cursor, SeekByOrigin)
 {
-    TDSCursor cur = Cursor(100, 50);
+    Cursor cur = cursor(100, 50);
     EXPECT_TRUE(CursorSeek(cur, SeekFromEnd(-10)));
     EXPECT_EQ(cur.Pos, 90);
     EXPECT_TRUE(CursorSeek(cur, SeekFromCurrent(-80)));
@@ -262,7 +262,7 @@ TEST(Cursor, SeekByOrigin)
     EXPECT_EQ(cur.Pos, 70);
     EXPECT_FALSE(CursorSeek(cur, SeekFromBeginning(101)));
     EXPECT_EQ(cur.Pos, 70);
-    EXPECT_THROW(CursorSeek(cur, TDSSeek{0, static_cast<TDSSeekOrigin>(3)}), EDSError);
+    EXPECT_THROW(CursorSeek(cur, SeekRequest{0, static_cast<SeekOrigin>(3)}), LibraryError);
     EXPECT_EQ(cur.Pos, 70);
 }
 
@@ -277,37 +277,37 @@ TEST(Cursor, Take)
         {80, 0, 0, 80},
     };
     for (const Case& c : cases) {
-        TDSCursor cur = Cursor(100, c.Pos);
+        Cursor cur = cursor(100, c.Pos);
         EXPECT_EQ(CursorTake(cur, c.N), c.Taken) << c.Pos << " " << c.N;
         EXPECT_EQ(cur.Pos, c.PosAfter) << c.Pos << " " << c.N;
     }
-    TDSCursor broken{100, 0, 101};
-    EXPECT_THROW(CursorTake(broken, 1), EDSError);
+    Cursor broken{100, 0, 101};
+    EXPECT_THROW(CursorTake(broken, 1), LibraryError);
 }
 
 TEST(Cursor, Extend)
 {
-    TDSCursor cur = Cursor(100, 90);
+    Cursor cur = cursor(100, 90);
     CursorExtend(cur, 30);
     EXPECT_EQ(cur.Length, 120);
     EXPECT_EQ(cur.Pos, 120);
 
-    cur = Cursor(100, 10);
+    cur = cursor(100, 10);
     CursorExtend(cur, 20);
     EXPECT_EQ(cur.Length, 100);
     EXPECT_EQ(cur.Pos, 30);
 
     // Beyond 4 GiB: windows and positions are 64-bit.
-    cur = Cursor(0, 0);
+    cur = cursor(0, 0);
     CursorExtend(cur, std::int64_t(5) << 30);
     EXPECT_EQ(cur.Length, std::int64_t(5) << 30);
 
     // Taking Pos below 0 breaks the invariant: the exit check raises.
-    cur = Cursor(100, 10);
-    EXPECT_THROW(CursorExtend(cur, -20), EDSError);
+    cur = cursor(100, 10);
+    EXPECT_THROW(CursorExtend(cur, -20), LibraryError);
 
-    cur = Cursor(100, 10);
-    EXPECT_THROW(CursorExtend(cur, kMax), EDSError);
+    cur = cursor(100, 10);
+    EXPECT_THROW(CursorExtend(cur, kMax), LibraryError);
     EXPECT_EQ(cur.Pos, 10);
     EXPECT_EQ(cur.Length, 100);
 }

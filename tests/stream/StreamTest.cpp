@@ -10,34 +10,34 @@
 #include <vector>
 
 #include "TestStreams.h"
-#include "stream/EConvertError.h"
-#include "stream/EDSError.h"
-#include "stream/TDSChildStream.h"
-#include "stream/TDSCombinedStream.h"
-#include "stream/TDSFormat.h"
-#include "stream/TFileStream.h"
-#include "stream/TStreamStream.h"
+#include "stream/ConversionError.h"
+#include "stream/LibraryError.h"
+#include "stream/ChildStream.h"
+#include "stream/StreamChain.h"
+#include "stream/StreamFormat.h"
+#include "stream/FileByteStream.h"
+#include "stream/BytesOverStream.h"
 
 using namespace ondrix::stream;
 
 namespace {
 
-class NothingStream : public TDSStream {};
+class NothingStream : public Stream {};
 
 // A link that records every call it gets, and its destruction, in a shared log.
-class ProbeLink : public TDSStream {
+class ProbeLink : public Stream {
 public:
     ProbeLink(std::string Name, std::vector<std::string>& Log) : fName(std::move(Name)), fLog(Log) {}
     ~ProbeLink() override { fLog.push_back(fName + ".destroy"); }
     std::int64_t GetPosition() override { return Note("position", 42); }
-    TDSFormat* GetFormat() override
+    StreamFormat* GetFormat() override
     {
         Note("format", 0);
         return nullptr;
     }
-    std::int64_t Read(const TDSMemBlock& Block) override { return Note("read", Block.Length); }
-    std::int64_t Write(const TDSMemBlock& Block) override { return Note("write", Block.Length); }
-    bool Seek(const TDSSeek& S) override { return Note("seek", S.Offset) == 3; }
+    std::int64_t Read(const MemoryBlock& Block) override { return Note("read", Block.Length); }
+    std::int64_t Write(const MemoryBlock& Block) override { return Note("write", Block.Length); }
+    bool Seek(const SeekRequest& S) override { return Note("seek", S.Offset) == 3; }
 
 private:
     std::int64_t Note(const std::string& Op, std::int64_t Answer)
@@ -53,12 +53,12 @@ private:
 class CountingParent : public MemoryDSStream {
 public:
     using MemoryDSStream::MemoryDSStream;
-    std::int64_t Read(const TDSMemBlock& Block) override
+    std::int64_t Read(const MemoryBlock& Block) override
     {
         ++Reads;
         return MemoryDSStream::Read(Block);
     }
-    bool Seek(const TDSSeek& S) override { return RefuseSeek ? false : MemoryDSStream::Seek(S); }
+    bool Seek(const SeekRequest& S) override { return RefuseSeek ? false : MemoryDSStream::Seek(S); }
     int Reads = 0;
     bool RefuseSeek = false;
 };
@@ -78,20 +78,20 @@ TEST(Stream, DefaultsOfAStreamThatReplacesNothing)
     try {
         s.SetFormat(nullptr);
         FAIL() << "SetFormat must raise";
-    } catch (const EDSError& e) {
+    } catch (const LibraryError& e) {
         EXPECT_EQ(e.what(), s.ClassName() + "Can't set a format in TDSStream");
     }
 }
 
 TEST(Stream, SetFormatNamesTheClass)
 {
-    std::vector<std::unique_ptr<TDSStream>> links;
+    std::vector<std::unique_ptr<Stream>> links;
     links.push_back(std::make_unique<MemoryDSStream>());
-    TDSCombinedStream chain(std::move(links));
+    StreamChain chain(std::move(links));
     try {
         chain.SetFormat(nullptr);
         FAIL() << "SetFormat must raise";
-    } catch (const EDSError& e) {
+    } catch (const LibraryError& e) {
         EXPECT_STREQ(e.what(), "TDSCombinedStreamCan't set a format in TDSStream");
     }
 }
@@ -108,7 +108,7 @@ TEST(ChildStream, ReadsThroughItsWindow)
 {
     const auto bytes = Pattern(2000);
     CountingParent parent(bytes);
-    TDSChildStream child(parent, MakeRange(1000, 100));
+    ChildStream child(parent, MakeRange(1000, 100));
     std::vector<std::uint8_t> got(60);
 
     EXPECT_EQ(child.Read(MakeBlock(got.data(), 60)), 60);
@@ -124,7 +124,7 @@ TEST(ChildStream, ReadsThroughItsWindow)
 TEST(ChildStream, SeeksInsideItsWindow)
 {
     CountingParent parent(Pattern(2000));
-    TDSChildStream child(parent, MakeRange(1000, 100));
+    ChildStream child(parent, MakeRange(1000, 100));
     EXPECT_TRUE(child.Seek(SeekFromEnd(-10)));
     EXPECT_EQ(child.GetPosition(), 90);
     EXPECT_FALSE(child.Seek(SeekFromBeginning(101)));
@@ -137,8 +137,8 @@ TEST(ChildStream, SharesItsParentWithAnother)
 {
     const auto bytes = Pattern(300);
     MemoryDSStream parent(bytes);
-    TDSChildStream a(parent, MakeRange(0, 100));
-    TDSChildStream b(parent, MakeRange(200, 100));
+    ChildStream a(parent, MakeRange(0, 100));
+    ChildStream b(parent, MakeRange(200, 100));
     std::uint8_t x[10], y[10];
     ASSERT_EQ(a.Read(MakeBlock(x, 10)), 10);
     ASSERT_EQ(b.Read(MakeBlock(y, 10)), 10);
@@ -150,11 +150,11 @@ TEST(ChildStream, SharesItsParentWithAnother)
 TEST(ChildStream, WritesGrowTheWindow)
 {
     MemoryDSStream parent(std::vector<std::uint8_t>(600, 0));
-    TDSChildStream child(parent, MakeRange(500, 0));
+    ChildStream child(parent, MakeRange(500, 0));
     const auto bytes = Pattern(30);
     EXPECT_EQ(child.Write(MakeBlock(bytes.data(), 30)), 30);
     EXPECT_EQ(child.GetPosition(), 30);
-    EXPECT_EQ(child.Cursor().Length, 30);
+    EXPECT_EQ(child.cursor().Length, 30);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), parent.Bytes().begin() + 500));
     EXPECT_EQ(child.Write(MakeBlock(bytes.data(), 0)), 0);
     EXPECT_EQ(child.GetPosition(), 30);
@@ -163,7 +163,7 @@ TEST(ChildStream, WritesGrowTheWindow)
 TEST(ChildStream, ParentRefusingTheSeekGivesMinusOneAndTheWindowHasMoved)
 {
     CountingParent parent(Pattern(100));
-    TDSChildStream child(parent, MakeRange(10, 50));
+    ChildStream child(parent, MakeRange(10, 50));
     parent.RefuseSeek = true;
     std::uint8_t buffer[20];
     EXPECT_EQ(child.Read(MakeBlock(buffer, 20)), -1);
@@ -176,27 +176,27 @@ TEST(ChildStream, ParentRefusingTheSeekGivesMinusOneAndTheWindowHasMoved)
 TEST(ChildStream, NegativeReadLengthIsRefused)
 {
     MemoryDSStream parent(Pattern(100));
-    TDSChildStream child(parent, MakeRange(0, 100));
+    ChildStream child(parent, MakeRange(0, 100));
     std::uint8_t buffer[4];
-    EXPECT_THROW(child.Read(MakeBlock(buffer, -1)), EDSError);
+    EXPECT_THROW(child.Read(MakeBlock(buffer, -1)), LibraryError);
     EXPECT_EQ(child.GetPosition(), 0);
 }
 
 TEST(ChildStream, WindowBeyondFourGiB)
 {
     // Parent offsets past 32 bits arrive unchanged.
-    class Recorder : public TDSStream {
+    class Recorder : public Stream {
     public:
-        bool Seek(const TDSSeek& S) override
+        bool Seek(const SeekRequest& S) override
         {
             Offset = S.Offset;
             return true;
         }
-        std::int64_t Read(const TDSMemBlock& Block) override { return Block.Length; }
+        std::int64_t Read(const MemoryBlock& Block) override { return Block.Length; }
         std::int64_t Offset = 0;
     } parent;
     const std::int64_t far = (std::int64_t(1) << 32) + 7;
-    TDSChildStream child(parent, MakeRange(static_cast<std::uint64_t>(far), std::int64_t(3) << 31));
+    ChildStream child(parent, MakeRange(static_cast<std::uint64_t>(far), std::int64_t(3) << 31));
     std::uint8_t buffer[10];
     EXPECT_TRUE(child.Seek(SeekFromEnd(-10)));
     EXPECT_EQ(child.Read(MakeBlock(buffer, 10)), 10);
@@ -207,9 +207,9 @@ TEST(ChildStream, WindowBeyondFourGiB)
 TEST(CombinedStream, OneLinkBehavesLikeIt)
 {
     const auto bytes = Pattern(50);
-    std::vector<std::unique_ptr<TDSStream>> links;
+    std::vector<std::unique_ptr<Stream>> links;
     links.push_back(std::make_unique<MemoryDSStream>(bytes));
-    TDSCombinedStream chain(std::move(links));
+    StreamChain chain(std::move(links));
     std::vector<std::uint8_t> got(80);
     EXPECT_EQ(chain.Read(MakeBlock(got.data(), 80)), 50);
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), got.begin()));
@@ -223,11 +223,11 @@ TEST(CombinedStream, ServesThroughTheLastAndDestroysTopDown)
 {
     std::vector<std::string> log;
     {
-        std::vector<std::unique_ptr<TDSStream>> links;
+        std::vector<std::unique_ptr<Stream>> links;
         links.push_back(std::make_unique<ProbeLink>("file", log));
         links.push_back(std::make_unique<ProbeLink>("convert", log));
         links.push_back(std::make_unique<ProbeLink>("top", log));
-        TDSCombinedStream chain(std::move(links));
+        StreamChain chain(std::move(links));
         EXPECT_EQ(chain.LinkCount(), 3u);
         std::uint8_t buffer[9];
         EXPECT_EQ(chain.Read(MakeBlock(buffer, 9)), 9);
@@ -246,24 +246,24 @@ TEST(CombinedStream, ServesThroughTheLastAndDestroysTopDown)
 
 TEST(CombinedStream, EmptyListOrMissingLinkRaises)
 {
-    EXPECT_THROW(TDSCombinedStream(std::vector<std::unique_ptr<TDSStream>>{}), EDSError);
-    std::vector<std::unique_ptr<TDSStream>> links;
+    EXPECT_THROW(StreamChain(std::vector<std::unique_ptr<Stream>>{}), LibraryError);
+    std::vector<std::unique_ptr<Stream>> links;
     links.push_back(std::make_unique<MemoryDSStream>());
     links.push_back(nullptr);
-    EXPECT_THROW(TDSCombinedStream(std::move(links)), EDSError);
+    EXPECT_THROW(StreamChain(std::move(links)), LibraryError);
 }
 
 TEST(StreamStream, SeekMapsTheOrigins)
 {
     MemoryDSStream s(Pattern(500));
-    TStream& adapter = s.AsStream();
+    ByteStream& adapter = s.AsStream();
     EXPECT_EQ(&adapter, &s.AsStream());
     EXPECT_EQ(adapter.Seek(0, soEnd), 500);
     EXPECT_EQ(adapter.Seek(100, soBeginning), 100);
     EXPECT_EQ(adapter.Seek(-10, soCurrent), 90);
     EXPECT_EQ(adapter.Seek(-10, soEnd), 490);
     EXPECT_EQ(adapter.Seek(-1, soBeginning), -1);
-    EXPECT_THROW(adapter.Seek(0, static_cast<TSeekOrigin>(3)), EDSError);
+    EXPECT_THROW(adapter.Seek(0, static_cast<ByteSeekOrigin>(3)), LibraryError);
 
     NothingStream cannot;
     EXPECT_EQ(cannot.AsStream().Seek(0, soEnd), -1);
@@ -273,7 +273,7 @@ TEST(StreamStream, ReadAndWritePassTheAnswerOn)
 {
     const auto bytes = Pattern(64);
     MemoryDSStream s;
-    TStream& adapter = s.AsStream();
+    ByteStream& adapter = s.AsStream();
     EXPECT_EQ(adapter.Write(bytes.data(), 64), 64);
     EXPECT_EQ(s.Bytes(), bytes);
     adapter.Seek(0, soBeginning);
@@ -289,7 +289,7 @@ TEST(StreamStream, ReadAndWritePassTheAnswerOn)
 
 TEST(MemoryStream, GrowsAndSeeks)
 {
-    TMemoryStream m;
+    MemoryByteStream m;
     const std::uint8_t abc[3] = {'a', 'b', 'c'};
     EXPECT_EQ(m.Seek(5, soBeginning), 5);
     EXPECT_EQ(m.Write(abc, 3), 3);
@@ -312,7 +312,7 @@ TEST(FileStream, WritesReadsAndReportsFailures)
     const std::string name = (dir / "bytes.bin").string();
     const auto bytes = Pattern(100000);
     {
-        auto file = TFileStream::Open(name, TFileMode::Create);
+        auto file = FileByteStream::Open(name, FileMode::Create);
         ASSERT_TRUE(file);
         EXPECT_EQ(file->Write(bytes.data(), 100000), 100000);
         EXPECT_EQ(file->Size(), 100000);
@@ -320,9 +320,9 @@ TEST(FileStream, WritesReadsAndReportsFailures)
         EXPECT_EQ(file->Write(bytes.data(), 1), -1);
     }
     {
-        auto file = TFileStream::Open(name, TFileMode::OpenRead);
+        auto file = FileByteStream::Open(name, FileMode::OpenRead);
         ASSERT_TRUE(file);
-        TDSByteStream s(std::move(file));
+        StreamOverBytes s(std::move(file));
         std::vector<std::uint8_t> got(100000 + 10);
         EXPECT_EQ(s.Read(MakeBlock(got.data(), 100010)), 100000);
         got.resize(100000);
@@ -332,51 +332,51 @@ TEST(FileStream, WritesReadsAndReportsFailures)
         EXPECT_EQ(s.GetPosition(), 99999);
         // A read-only file refuses writes and says why.
         EXPECT_EQ(s.Write(MakeBlock(bytes.data(), 10)), -1);
-        auto& target = static_cast<TFileStream&>(s.Target());
+        auto& target = static_cast<FileByteStream&>(s.Target());
         EXPECT_NE(target.ErrorText().find(name), std::string::npos);
         EXPECT_FALSE(s.Seek(SeekFromBeginning(-5)));
     }
     std::string error;
-    EXPECT_FALSE(TFileStream::Open((dir / "missing.bin").string(), TFileMode::OpenRead, &error));
+    EXPECT_FALSE(FileByteStream::Open((dir / "missing.bin").string(), FileMode::OpenRead, &error));
     EXPECT_NE(error.find("missing.bin"), std::string::npos);
     EXPECT_NE(error.find("No such file"), std::string::npos);
     std::filesystem::remove_all(dir);
 }
 
-// Two record classes: TSample knows itself and TOther; TOther knows nobody.
-class TOther : public TDSFormat {
+// Two record classes: Sample knows itself and Other; Other knows nobody.
+class Other : public StreamFormat {
 public:
-    std::unique_ptr<TDSPersistent> Create() const override { return std::make_unique<TOther>(); }
+    std::unique_ptr<AssignableRecord> Create() const override { return std::make_unique<Other>(); }
     std::string ClassName() const override { return "TOther"; }
     int Value = 7;
 };
 
-class TSample : public TDSFormat {
+class Sample : public StreamFormat {
 public:
-    std::unique_ptr<TDSPersistent> Create() const override { return std::make_unique<TSample>(); }
+    std::unique_ptr<AssignableRecord> Create() const override { return std::make_unique<Sample>(); }
     std::string ClassName() const override { return "TSample"; }
-    void Assign(const TDSPersistent* Source) override
+    void Assign(const AssignableRecord* Source) override
     {
-        if (auto* sample = dynamic_cast<const TSample*>(Source)) {
+        if (auto* sample = dynamic_cast<const Sample*>(Source)) {
             Value = sample->Value;
             return;
         }
-        if (auto* other = dynamic_cast<const TOther*>(Source)) {
+        if (auto* other = dynamic_cast<const Other*>(Source)) {
             Value = other->Value;
             return;
         }
-        TDSFormat::Assign(Source);
+        StreamFormat::Assign(Source);
     }
     int Value = 0;
 };
 
 namespace {
 
-std::string AssignMessage(TDSPersistent& Dest, const TDSPersistent* Source)
+std::string AssignMessage(AssignableRecord& Dest, const AssignableRecord* Source)
 {
     try {
         Dest.Assign(Source);
-    } catch (const EConvertError& e) {
+    } catch (const ConversionError& e) {
         return e.what();
     }
     return "no error";
@@ -386,19 +386,19 @@ std::string AssignMessage(TDSPersistent& Dest, const TDSPersistent* Source)
 
 TEST(Persistent, AssignAndClone)
 {
-    TSample a;
+    Sample a;
     a.Value = 5;
     auto copy = CloneOf(a);
     EXPECT_EQ(copy->Value, 5);
     EXPECT_EQ(copy->ClassName(), a.ClassName());
 
-    TOther other;
+    Other other;
     a.Assign(&other);
     EXPECT_EQ(a.Value, 7);
 
     EXPECT_EQ(AssignMessage(other, &a),
               "Cannot assign a TSample to a TOther");
     EXPECT_EQ(AssignMessage(a, nullptr), "Cannot assign a nil to a TSample");
-    // TOther has no Assign of its own, so even cloning it fails the same way.
-    EXPECT_THROW(other.Clone(), EConvertError);
+    // Other has no Assign of its own, so even cloning it fails the same way.
+    EXPECT_THROW(other.Clone(), ConversionError);
 }

@@ -9,77 +9,77 @@
 #include <thread>
 #include <vector>
 
-#include "stream/EDSError.h"
-#include "stream/TDSCriticalSection.h"
-#include "stream/TDSEvent.h"
+#include "stream/LibraryError.h"
+#include "stream/ReentrantLock.h"
+#include "stream/Event.h"
 
 using namespace ondrix::stream;
 
 namespace {
 
-bool IsSignalled(TDSEvent& Event)
+bool IsSignalled(Event& event)
 {
-    TDSEvent sentinel(TDSEventMode::ManualReset);
+    Event sentinel(EventMode::ManualReset);
     sentinel.Signal();
-    return &TDSEvent::WaitForAny({&Event, &sentinel}) == &Event;
+    return &Event::WaitForAny({&event, &sentinel}) == &event;
 }
 
 } // namespace
 
 TEST(Event, AutoResetEndsOneWaitOnly)
 {
-    TDSEvent event;
+    Event event;
     EXPECT_FALSE(IsSignalled(event));
     event.Signal();
     event.Signal();
-    EXPECT_EQ(&TDSEvent::WaitForAny({&event}), &event);
+    EXPECT_EQ(&Event::WaitForAny({&event}), &event);
     EXPECT_FALSE(IsSignalled(event));
 }
 
 TEST(Event, ManualResetStaysUntilReset)
 {
-    auto event = TDSEvent::CreateManual();
+    auto event = Event::CreateManual();
     EXPECT_FALSE(IsSignalled(*event));
     event->Signal();
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(&TDSEvent::WaitForAny({event.get()}), event.get());
+        EXPECT_EQ(&Event::WaitForAny({event.get()}), event.get());
     event->Reset();
     EXPECT_FALSE(IsSignalled(*event));
 }
 
 TEST(Event, LowestPlacedSignalledEventWins)
 {
-    auto a = TDSEvent::Create();
-    auto b = TDSEvent::Create();
+    auto a = Event::Create();
+    auto b = Event::Create();
     a->Signal();
     b->Signal();
-    EXPECT_EQ(&TDSEvent::WaitForAny({a.get(), b.get()}), a.get());
+    EXPECT_EQ(&Event::WaitForAny({a.get(), b.get()}), a.get());
     EXPECT_FALSE(IsSignalled(*a));
     EXPECT_TRUE(IsSignalled(*b));
 }
 
 TEST(Event, ListLimits)
 {
-    std::vector<std::unique_ptr<TDSEvent>> owned;
-    std::vector<TDSEvent*> events;
+    std::vector<std::unique_ptr<Event>> owned;
+    std::vector<Event*> events;
     for (int i = 0; i < 65; ++i) {
-        owned.push_back(TDSEvent::Create());
+        owned.push_back(Event::Create());
         events.push_back(owned.back().get());
     }
     events[63]->Signal();
-    EXPECT_EQ(&TDSEvent::WaitForAny(std::span<TDSEvent* const>(events.data(), 64)), events[63]);
+    EXPECT_EQ(&Event::WaitForAny(std::span<Event* const>(events.data(), 64)), events[63]);
     events[0]->Signal();
-    EXPECT_THROW(TDSEvent::WaitForAny(std::span<TDSEvent* const>(events)), EDSError);
+    EXPECT_THROW(Event::WaitForAny(std::span<Event* const>(events)), LibraryError);
     EXPECT_TRUE(IsSignalled(*events[0])) << "a refused wait must not touch the events";
-    EXPECT_THROW(TDSEvent::WaitForAny(std::span<TDSEvent* const>()), EDSError);
-    EXPECT_THROW(TDSEvent::WaitForAny({nullptr}), EDSError);
+    EXPECT_THROW(Event::WaitForAny(std::span<Event* const>()), LibraryError);
+    EXPECT_THROW(Event::WaitForAny({nullptr}), LibraryError);
 }
 
 TEST(Event, WaitEndsWhenAnotherThreadSignals)
 {
-    TDSEvent a, b;
-    std::atomic<TDSEvent*> woke{nullptr};
-    std::thread waiter([&] { woke = &TDSEvent::WaitForAny({&a, &b}); });
+    Event a, b;
+    std::atomic<Event*> woke{nullptr};
+    std::thread waiter([&] { woke = &Event::WaitForAny({&a, &b}); });
     b.Signal();
     waiter.join();
     EXPECT_EQ(woke.load(), &b);
@@ -89,19 +89,19 @@ TEST(Event, WaitEndsWhenAnotherThreadSignals)
 TEST(Event, PingPongBetweenThreads)
 {
     // Every signal is consumed by exactly one wait: no lost or doubled wake-up.
-    TDSEvent ping, pong;
+    Event ping, pong;
     constexpr int rounds = 20000;
     int counter = 0;  // handed back and forth, guarded by the events
     std::thread other([&] {
         for (int i = 0; i < rounds; ++i) {
-            TDSEvent::WaitForAny({&ping});
+            Event::WaitForAny({&ping});
             ++counter;
             pong.Signal();
         }
     });
     for (int i = 0; i < rounds; ++i) {
         ping.Signal();
-        TDSEvent::WaitForAny({&pong});
+        Event::WaitForAny({&pong});
         ++counter;
     }
     other.join();
@@ -112,7 +112,7 @@ TEST(Event, PingPongBetweenThreads)
 
 TEST(CriticalSection, HolderEntersAgainAndOthersWait)
 {
-    TDSCriticalSection lock;
+    ReentrantLock lock;
     lock.Enter();
     lock.Enter();
     lock.Leave();

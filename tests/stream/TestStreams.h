@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "stream/TDSByteStream.h"
-#include "stream/TMemoryStream.h"
+#include "stream/StreamOverBytes.h"
+#include "stream/MemoryByteStream.h"
 
 // Bytes whose value depends on their index, so a lost, doubled or reordered
 // byte shows.
@@ -22,14 +22,14 @@ inline std::vector<std::uint8_t> Pattern(std::size_t Count, std::uint32_t Seed =
 }
 
 // A library stream over bytes in memory that it owns.
-class MemoryDSStream : public ondrix::stream::TDSByteStream {
+class MemoryDSStream : public ondrix::stream::StreamOverBytes {
 public:
     explicit MemoryDSStream(std::vector<std::uint8_t> Bytes = {})
-        : ondrix::stream::TDSByteStream(fMemory), fMemory(std::move(Bytes))
+        : ondrix::stream::StreamOverBytes(fMemory), fMemory(std::move(Bytes))
     {
     }
     const std::vector<std::uint8_t>& Bytes() const { return fMemory.Bytes(); }
 
 private:
-    ondrix::stream::TMemoryStream fMemory;
+    ondrix::stream::MemoryByteStream fMemory;
 };

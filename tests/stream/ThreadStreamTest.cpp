@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "TestStreams.h"
-#include "stream/EDSError.h"
-#include "stream/TDSFormat.h"
-#include "stream/TDSThreadStream.h"
+#include "stream/LibraryError.h"
+#include "stream/StreamFormat.h"
+#include "stream/ThreadStream.h"
 
 using namespace ondrix::stream;
 
@@ -47,7 +47,7 @@ enum class Failure { None, MinusOne, Throw };
 // first wait at a gate, so a test can hold the copy thread while the user
 // blocks. Its byte counts are read from the test's thread while the copy
 // thread works, hence atomic.
-class InnerStream : public TDSStream {
+class InnerStream : public Stream {
 public:
     explicit InnerStream(std::vector<std::uint8_t> Bytes = {}, std::size_t Limit = SIZE_MAX,
                          Failure How = Failure::None, Gate* BeforeFailing = nullptr)
@@ -56,7 +56,7 @@ public:
     }
     ~InnerStream() override { Destroyed = true; }
 
-    std::int64_t Read(const TDSMemBlock& Block) override
+    std::int64_t Read(const MemoryBlock& Block) override
     {
         if (fDone >= fLimit)
             return Fail();
@@ -67,7 +67,7 @@ public:
         Moved = fDone;
         return static_cast<std::int64_t>(n);
     }
-    std::int64_t Write(const TDSMemBlock& Block) override
+    std::int64_t Write(const MemoryBlock& Block) override
     {
         if (fDone >= fLimit)
             return Fail();
@@ -77,7 +77,7 @@ public:
         Moved = fDone;
         return static_cast<std::int64_t>(n);
     }
-    TDSFormat* GetFormat() override { return &fFormat; }
+    StreamFormat* GetFormat() override { return &fFormat; }
 
     // Read only after the thread stream has finished with this stream.
     const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
@@ -85,8 +85,8 @@ public:
     bool Destroyed = false;
 
 private:
-    class Format : public TDSFormat {
-        std::unique_ptr<TDSPersistent> Create() const override { return std::make_unique<Format>(); }
+    class Format : public StreamFormat {
+        std::unique_ptr<AssignableRecord> Create() const override { return std::make_unique<Format>(); }
     };
 
     std::int64_t Fail()
@@ -106,7 +106,7 @@ private:
     Format fFormat;
 };
 
-std::vector<std::uint8_t> ReadAll(TDSStream& S, std::size_t BlockSize, std::int64_t* LastAnswer = nullptr)
+std::vector<std::uint8_t> ReadAll(Stream& S, std::size_t BlockSize, std::int64_t* LastAnswer = nullptr)
 {
     std::vector<std::uint8_t> all, block(BlockSize);
     for (;;) {
@@ -126,7 +126,7 @@ TEST(ThreadStream, ReaderGathersAcrossTheFIFO)
 {
     const auto bytes = Pattern(10000);
     InnerStream inner(bytes);
-    auto reader = TDSThreadStream::CreateReader(inner, 1024);
+    auto reader = ThreadStream::CreateReader(inner, 1024);
     std::vector<std::uint8_t> got(8000);
     EXPECT_EQ(reader->Read(MakeBlock(got.data(), 8000)), 8000);
     EXPECT_TRUE(std::equal(got.begin(), got.end(), bytes.begin()));
@@ -145,7 +145,7 @@ TEST(ThreadStream, ReaderOverAnEmptyOrFailingStream)
     // A failing inner stream is reported as a failure, not as an end.
     for (const Case& c : {Case{Failure::None, 0}, Case{Failure::MinusOne, -1}, Case{Failure::Throw, -1}}) {
         InnerStream inner({}, 0, c.How);
-        auto reader = TDSThreadStream::CreateReader(inner, 1024);
+        auto reader = ThreadStream::CreateReader(inner, 1024);
         std::uint8_t byte;
         EXPECT_EQ(reader->Read(MakeBlock(&byte, 1)), c.FirstRead) << int(c.How);
         EXPECT_EQ(reader->Finish(), c.How == Failure::None);
@@ -158,7 +158,7 @@ TEST(ThreadStream, ReaderDeliversEverythingBeforeAFailure)
     for (Failure how : {Failure::MinusOne, Failure::Throw}) {
         const auto bytes = Pattern(50000);
         InnerStream inner(bytes, 30000, how);
-        auto reader = TDSThreadStream::CreateReader(inner, 4096);
+        auto reader = ThreadStream::CreateReader(inner, 4096);
         std::int64_t last = 0;
         const auto got = ReadAll(*reader, 777, &last);
         EXPECT_EQ(got, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 30000));
@@ -172,7 +172,7 @@ TEST(ThreadStream, WriterDeliversEveryByteBeforeDestructionReturns)
     const auto bytes = Pattern(8000);
     InnerStream inner;
     {
-        auto writer = TDSThreadStream::CreateWriter(inner, 1024);
+        auto writer = ThreadStream::CreateWriter(inner, 1024);
         EXPECT_EQ(writer->Write(MakeBlock(bytes.data(), 8000)), 8000);
         // All but what the FIFO holds has gone on already.
         EXPECT_GE(inner.Moved.load(), 8000u - 1024u);
@@ -184,17 +184,17 @@ TEST(ThreadStream, WriterDeliversEveryByteBeforeDestructionReturns)
 TEST(ThreadStream, DefaultsAndTheInnerFormat)
 {
     InnerStream inner(Pattern(10));
-    auto reader = TDSThreadStream::CreateReader(inner, 0);
+    auto reader = ThreadStream::CreateReader(inner, 0);
     EXPECT_EQ(reader->FIFO().Capacity(), 1024);
     EXPECT_EQ(reader->GetPosition(), -1);
     EXPECT_FALSE(reader->Seek(SeekFromBeginning(0)));
     EXPECT_EQ(reader->GetSize(), -1);
     EXPECT_EQ(reader->GetFormat(), inner.GetFormat());
-    EXPECT_THROW(reader->SetFormat(nullptr), EDSError);
+    EXPECT_THROW(reader->SetFormat(nullptr), LibraryError);
     std::uint8_t byte = 0;
     EXPECT_EQ(reader->Write(MakeBlock(&byte, 1)), -1) << "a reader is never written";
 
-    auto writer = TDSThreadStream::CreateWriter(inner, 100);
+    auto writer = ThreadStream::CreateWriter(inner, 100);
     EXPECT_EQ(writer->Read(MakeBlock(&byte, 1)), -1) << "a writer is never read";
 }
 
@@ -203,7 +203,7 @@ TEST(ThreadStream, EmptyBlocksLeaveTheFIFOAlone)
     const auto bytes = Pattern(100);
     InnerStream inner;
     {
-        auto writer = TDSThreadStream::CreateWriter(inner, 1024);
+        auto writer = ThreadStream::CreateWriter(inner, 1024);
         // An empty Put would signal the end of data; the thread stream must
         // not pass the empty block on.
         EXPECT_EQ(writer->Write(MakeBlock(bytes.data(), 0)), 0);
@@ -214,7 +214,7 @@ TEST(ThreadStream, EmptyBlocksLeaveTheFIFOAlone)
     EXPECT_EQ(inner.Bytes(), bytes);
 
     InnerStream source(bytes);
-    auto reader = TDSThreadStream::CreateReader(source, 1024);
+    auto reader = ThreadStream::CreateReader(source, 1024);
     EXPECT_EQ(reader->Read(MakeBlock(nullptr, 0)), 0);
     EXPECT_EQ(ReadAll(*reader, 64), bytes);
 }
@@ -224,7 +224,7 @@ TEST(ThreadStream, DestructionEndsACopyThreadThatIsWaiting)
     // A reader whose user stopped early: the copy thread waits for space.
     InnerStream big(Pattern(100000));
     {
-        auto reader = TDSThreadStream::CreateReader(big, 1024);
+        auto reader = ThreadStream::CreateReader(big, 1024);
         std::uint8_t byte;
         ASSERT_EQ(reader->Read(MakeBlock(&byte, 1)), 1);
     }
@@ -232,9 +232,9 @@ TEST(ThreadStream, DestructionEndsACopyThreadThatIsWaiting)
     EXPECT_FALSE(big.Destroyed);
 
     // Destroyed right after construction, in both directions.
-    { auto reader = TDSThreadStream::CreateReader(big, 1024); }
+    { auto reader = ThreadStream::CreateReader(big, 1024); }
     InnerStream sink;
-    { auto writer = TDSThreadStream::CreateWriter(sink, 1024); }
+    { auto writer = ThreadStream::CreateWriter(sink, 1024); }
     EXPECT_TRUE(sink.Bytes().empty());
 }
 
@@ -246,7 +246,7 @@ TEST(ThreadStream, FailingWriterReleasesAUserBlockedOnAFullFIFO)
         // Takes 3000 bytes, then holds the copy thread at the gate, then fails
         // (taking nothing counts as failing too).
         InnerStream inner({}, 3000, how, &gate);
-        auto writer = TDSThreadStream::CreateWriter(inner, 1024);
+        auto writer = ThreadStream::CreateWriter(inner, 1024);
         std::atomic<std::int64_t> written{-2};
         std::thread user([&] { written = writer->Write(MakeBlock(bytes.data(), 20000)); });
         // The user fills the FIFO and blocks; then the inner stream fails.
@@ -262,7 +262,7 @@ TEST(ThreadStream, FailingWriterReleasesAUserBlockedOnAFullFIFO)
         if (how != Failure::Throw) {
             try {
                 std::rethrow_exception(writer->FatalException());
-            } catch (const EDSError& e) {
+            } catch (const LibraryError& e) {
                 EXPECT_STREQ(e.what(), "TDSFIFO.Consumed(0)");
             }
         }
@@ -276,7 +276,7 @@ TEST(ThreadStream, FailingReaderReleasesAUserBlockedOnAnEmptyFIFO)
         const auto bytes = Pattern(5000);
         Gate gate;
         InnerStream inner(bytes, 5000, how, &gate);
-        auto reader = TDSThreadStream::CreateReader(inner, 1024);
+        auto reader = ThreadStream::CreateReader(inner, 1024);
         std::vector<std::uint8_t> got(5000);
         std::atomic<std::int64_t> first{-2}, second{-2};
         std::thread user([&] {
@@ -309,7 +309,7 @@ TEST_P(ThreadStreamBulk, ReadAheadKeepsEveryByteInOrder)
     const BulkCase c = GetParam();
     const auto bytes = Pattern(c.Bytes, 7);
     InnerStream inner(bytes);
-    auto reader = TDSThreadStream::CreateReader(inner, c.FIFOSize);
+    auto reader = ThreadStream::CreateReader(inner, c.FIFOSize);
     std::mt19937 random(11);
     std::vector<std::uint8_t> got, block(20000);
     for (;;) {
@@ -330,7 +330,7 @@ TEST_P(ThreadStreamBulk, WriteBehindKeepsEveryByteInOrder)
     const auto bytes = Pattern(c.Bytes, 9);
     InnerStream inner;
     {
-        auto writer = TDSThreadStream::CreateWriter(inner, c.FIFOSize);
+        auto writer = ThreadStream::CreateWriter(inner, c.FIFOSize);
         std::mt19937 random(13);
         std::size_t sent = 0;
         while (sent < bytes.size()) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "stream/TDSByteStream.h"
-#include "stream/TMemoryStream.h"
-#include "wave/TDSWaveFormat.h"
+#include "stream/StreamOverBytes.h"
+#include "stream/MemoryByteStream.h"
+#include "wave/WaveFormat.h"
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -142,18 +142,18 @@ inline void WriteFile(const std::string& Name, const Bytes& Content) {
 
 struct MemoryHolder {
   explicit MemoryHolder(Bytes Content) : fMemory(std::move(Content)) {}
-  ondrix::stream::TMemoryStream fMemory;
+  ondrix::stream::MemoryByteStream fMemory;
 };
 
 // A library stream over bytes in memory that it owns.
-class MemoryDSStream : private MemoryHolder, public ondrix::stream::TDSByteStream {
+class MemoryDSStream : private MemoryHolder, public ondrix::stream::StreamOverBytes {
  public:
-  explicit MemoryDSStream(Bytes Content = {}) : MemoryHolder(std::move(Content)), ondrix::stream::TDSByteStream(fMemory) {}
+  explicit MemoryDSStream(Bytes Content = {}) : MemoryHolder(std::move(Content)), ondrix::stream::StreamOverBytes(fMemory) {}
   const Bytes& Content() const { return fMemory.Bytes(); }
 };
 
-inline std::unique_ptr<ondrix::wave::TDSWaveFormat> Pcm(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits) {
-  auto Format = ondrix::wave::TDSWaveFormat::CreateDefault();
+inline std::unique_ptr<ondrix::wave::WaveFormat> Pcm(std::uint16_t Channels, std::uint32_t Rate, std::uint16_t Bits) {
+  auto Format = ondrix::wave::WaveFormat::CreateDefault();
   Format->SetFormatTag(WAVE_FORMAT_PCM);
   Format->SetChannels(Channels);
   Format->SetSamplesPerSec(Rate);
@@ -162,9 +162,9 @@ inline std::unique_ptr<ondrix::wave::TDSWaveFormat> Pcm(std::uint16_t Channels, 
 }
 
 // Reads Stream to its end in blocks of 8000 bytes, as the batch does.
-inline Bytes ReadAll(ondrix::stream::TDSStream& Stream) {
+inline Bytes ReadAll(ondrix::stream::Stream& stream) {
   Bytes Out;
   std::uint8_t Block[8000];
-  for (std::int64_t n; (n = Stream.Read(ondrix::stream::MakeBlock(Block, sizeof Block))) > 0;) Out.insert(Out.end(), Block, Block + n);
+  for (std::int64_t n; (n = stream.Read(ondrix::stream::MakeBlock(Block, sizeof Block))) > 0;) Out.insert(Out.end(), Block, Block + n);
   return Out;
 }

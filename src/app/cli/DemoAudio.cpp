@@ -8,9 +8,9 @@
 #include <memory>
 #include <numbers>
 
-#include "wave/TDSMMIOWaveStream.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "wave/WaveFileStream.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 namespace ondrix::cli {
 
@@ -23,9 +23,9 @@ constexpr std::uint16_t kExtensible = 0xFFFE;
 constexpr std::uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-std::unique_ptr<wave::TDSWaveFormat> FormatOf(const TToneLayout& layout) {
+std::unique_ptr<wave::WaveFormat> FormatOf(const TToneLayout& layout) {
   const bool extensible = layout.Kind == TSampleKind::Extensible;
-  auto format = std::make_unique<wave::TDSWaveFormat>(extensible ? 18 + 22 + 2 : 20);
+  auto format = std::make_unique<wave::WaveFormat>(extensible ? 18 + 22 + 2 : 20);
   auto* record = format->Data();
   const int blockAlign = layout.Channels * layout.BitsPerSample / 8;
   record->wFormatTag = extensible ? kExtensible : layout.Kind == TSampleKind::Float ? kFloat : kPcm;
@@ -74,9 +74,9 @@ double ToneSample(long long frame, int channel, int samplesPerSec) {
 bool WriteToneFile(const std::string& fileName, const TToneLayout& layout, double seconds,
                    std::string* why) {
   try {
-    const std::unique_ptr<wave::TDSWaveFormat> format = FormatOf(layout);
-    const auto streamFormat = wave::TDSWaveStreamFormat::CreateFromFormat(format.get());
-    std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenWrite(fileName, *streamFormat, why);
+    const std::unique_ptr<wave::WaveFormat> format = FormatOf(layout);
+    const auto streamFormat = wave::WaveStreamFormat::CreateFromFormat(format.get());
+    std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenWrite(fileName, *streamFormat, why);
     if (!file) return false;
     const int frameBytes = layout.Channels * layout.BitsPerSample / 8;
     const long long frames = std::llround(seconds * layout.SamplesPerSec);

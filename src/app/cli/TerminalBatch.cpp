@@ -18,7 +18,7 @@
 #include "app/core/FormatText.h"
 #include "app/core/Paths.h"
 #include "app/core/ThreadPriority.h"
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 namespace ondrix::cli {
 
@@ -170,7 +170,7 @@ int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& 
   }
   if (!app::PrepareDestination(settings, say)) return finish(ExitBadStart);
 
-  wave::TDSWaveFormat destFormat;
+  wave::WaveFormat destFormat;
   app::BuiltDestFormat(settings, destFormat);
   TInterruptGuard interruptGuard;
   app::TBatch batch(settings, destFormat, view);

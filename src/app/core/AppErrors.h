@@ -1,6 +1,6 @@
 #pragma once
 // The two errors of the application's run-time, whose texts the user sees as
-// they are: a number that is not one (EConvertError, "'x' is not a valid
+// they are: a number that is not one (ConversionError, "'x' is not a valid
 // integer value") and a failed file or folder operation (EInOutError, naming
 // the path and the reason).
 
@@ -8,7 +8,7 @@
 #include <string>
 
 // The conversion error is the stream library's own.
-#include "stream/EConvertError.h"
+#include "stream/ConversionError.h"
 
 namespace ondrix::app {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <system_error>
 
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSWaveStreamFactory.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
 #include "app/core/DestFormat.h"
 #include "app/core/DestinationFolder.h"
 #include "app/core/ExistingOutputs.h"
@@ -20,12 +20,12 @@
 #include "app/core/Paths.h"
 #include "app/core/Processors.h"
 #include "app/core/Trash.h"
-#include "stream/TDSStream.h"
+#include "stream/Stream.h"
 #include "wave/FourCC.h"
 #include "wave/MetadataChunks.h"
-#include "wave/TDSMMIOWaveStream.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "wave/WaveFileStream.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 namespace ondrix::app {
 
@@ -53,7 +53,7 @@ const char* FileStatusName(TFileStatus status) {
   return "failed";
 }
 
-TBatch::TBatch(const TSettings& settings, const wave::TDSWaveFormat& destFormat, TBatchView& view)
+TBatch::TBatch(const TSettings& settings, const wave::WaveFormat& destFormat, TBatchView& view)
     : fSettings(settings), fDestFormat(destFormat), fView(view) {}
 
 TBatch::~TBatch() {
@@ -91,7 +91,7 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   fSourceIds.assign(fItems.size(), std::nullopt);
   bool copies = false;
   {
-    convert::TDSWaveStreamFactory factory;
+    convert::WaveChainFactory factory;
     for (std::size_t i = 0; i < fItems.size(); ++i) {
       if (!fItems[i].Selected) continue;
       const std::string fileName = MakeOutputNames(fFolder, fItems[i].Name, fSettings).SourceFileName;
@@ -107,7 +107,7 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
       ++fState.FileCount;
       fCounted[i] = true;
       try {
-        const std::unique_ptr<stream::TDSStream> chain = factory.OpenRead(fileName);
+        const std::unique_ptr<stream::Stream> chain = factory.OpenRead(fileName);
         const std::int64_t size = chain ? chain->GetSize() : -1;
         if (size > 0) {
           fSizes[i] = size;
@@ -279,10 +279,10 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   job.Hash = std::make_unique<TAudioHash>();
   if (!job.Outputs->Begin(&why)) return false;
   try {
-    job.StreamFactory = std::make_unique<convert::TDSWaveStreamFactory>();
+    job.StreamFactory = std::make_unique<convert::WaveChainFactory>();
     job.SourceStream = job.StreamFactory->OpenRead(names.SourceFileName, &why);
     why = ReasonWithoutName(why, names.SourceFileName);
-    auto* format = job.SourceStream ? dynamic_cast<wave::TDSWaveStreamFormat*>(job.SourceStream->GetFormat()) : nullptr;
+    auto* format = job.SourceStream ? dynamic_cast<wave::WaveStreamFormat*>(job.SourceStream->GetFormat()) : nullptr;
     if (format != nullptr) {
       job.Size = job.SourceStream->GetSize();
       job.BytesPerSecond = format->Format().AvgBytesPerSec();
@@ -296,12 +296,12 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
       if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
       if (job.DestStream) CarryTags(job);
       // Room for the stamp of the source after the data; FinThread writes it.
-      if (wave::TDSMMIOWaveStream* file = job.DestStream ? wave::TDSMMIOWaveStream::FileOf(*job.DestStream) : nullptr) {
+      if (wave::WaveFileStream* file = job.DestStream ? wave::WaveFileStream::FileOf(*job.DestStream) : nullptr) {
         const std::string path = StampPath(names.SourceFileName);
         file->SetTrailingChunk(wave::StringToFourCC(StampChunkId), std::vector<std::uint8_t>(RenderedStampRoom(path), ' '));
       }
       // A source that may go has its output decoded as it is written.
-      if (wave::TDSMMIOWaveStream* file = job.DestStream ? wave::TDSMMIOWaveStream::FileOf(*job.DestStream) : nullptr;
+      if (wave::WaveFileStream* file = job.DestStream ? wave::WaveFileStream::FileOf(*job.DestStream) : nullptr;
           file != nullptr && fSettings.DeleteAfterCompress)
         job.Outputs->CheckWhileWritten(*file);
     } else if (why.empty()) {
@@ -347,8 +347,8 @@ void TBatch::CarryTags(TFileJob& job) const {
   TEncodedMp3 encoded;
   encoded.VbrQuality = EffectiveVbrQuality(fSettings);
   encoded.EncoderQuality = fSettings.Quick ? 5 : 2;
-  if (wave::TDSMMIOWaveStream* source = wave::TDSMMIOWaveStream::FileOf(*job.SourceStream)) encoded.Tags = source->Tags();
-  if (wave::TDSMMIOWaveStream* dest = wave::TDSMMIOWaveStream::FileOf(*job.DestStream)) {
+  if (wave::WaveFileStream* source = wave::WaveFileStream::FileOf(*job.SourceStream)) encoded.Tags = source->Tags();
+  if (wave::WaveFileStream* dest = wave::WaveFileStream::FileOf(*job.DestStream)) {
     dest->SetTrailingList(wave::InfoListBody(encoded.Tags));
   }
   job.Outputs->SetEncoded(std::move(encoded));
@@ -358,7 +358,7 @@ void TBatch::CloseChains(TFileJob& job) {
   job.DestComplete = false;
   job.SourceStream.reset();
   try {
-    job.DestComplete = convert::HDSWaveStreamFactory::Finish(std::move(job.DestStream));
+    job.DestComplete = convert::Chains::Finish(std::move(job.DestStream));
   } catch (const std::exception&) {
     job.DestComplete = false;
   }
@@ -385,7 +385,7 @@ void TBatch::FinThread(TFileJob& handled) {
 
   const TOutputNames& names = job->Names;
   std::string sourceWarning;
-  if (wave::TDSMMIOWaveStream* file = wave::TDSMMIOWaveStream::FileOf(*job->SourceStream); file != nullptr) {
+  if (wave::WaveFileStream* file = wave::WaveFileStream::FileOf(*job->SourceStream); file != nullptr) {
     sourceWarning = file->Warning();
     if (sourceWarning.empty() && file->IsDataShort()) sourceWarning = "its data chunk is shorter than it declares";
     if (sourceWarning.empty() && job->Size < file->GetFormat()->Format().BlockAlign())
@@ -395,7 +395,7 @@ void TBatch::FinThread(TFileJob& handled) {
   const std::vector<std::uint8_t> stamp =
       RenderSourceStamp({StampPath(names.SourceFileName), job->Hash->Bytes(), job->Hash->Hex()});
   job->Outputs->SetStamp(stamp);
-  if (wave::TDSMMIOWaveStream* file = wave::TDSMMIOWaveStream::FileOf(*job->DestStream); file != nullptr) {
+  if (wave::WaveFileStream* file = wave::WaveFileStream::FileOf(*job->DestStream); file != nullptr) {
     file->SetTrailingChunk(wave::StringToFourCC(StampChunkId), stamp);
     if (file->LimitReached() && end == TWorkerEnd::WriteFailed) errorText = "it would pass the 4 GiB limit of a WAVE file";
   }

@@ -58,13 +58,13 @@
 #include "app/core/OutputNameCheck.h"
 
 namespace ondrix::convert {
-class TDSWaveStreamFactory;
+class WaveChainFactory;
 }  // namespace ondrix::convert
 namespace ondrix::stream {
-class TDSStream;
+class Stream;
 }  // namespace ondrix::stream
 namespace ondrix::wave {
-class TDSWaveFormat;
+class WaveFormat;
 }  // namespace ondrix::wave
 
 namespace ondrix::app {
@@ -171,7 +171,7 @@ struct TBatchOutcome {
 class TBatch {
  public:
   // Borrows all three; destFormat is read when each file starts.
-  TBatch(const TSettings& settings, const wave::TDSWaveFormat& destFormat, TBatchView& view);
+  TBatch(const TSettings& settings, const wave::WaveFormat& destFormat, TBatchView& view);
   ~TBatch();  // stops and waits for every worker
   TBatch(const TBatch&) = delete;
   TBatch& operator=(const TBatch&) = delete;
@@ -217,9 +217,9 @@ class TBatch {
     std::unique_ptr<TSourceLock> SourceLock;
     std::unique_ptr<TFileOutputs> Outputs;
     std::unique_ptr<TAudioHash> Hash;  // of the audio the worker wrote
-    std::unique_ptr<convert::TDSWaveStreamFactory> StreamFactory;
-    std::unique_ptr<stream::TDSStream> SourceStream;
-    std::unique_ptr<stream::TDSStream> DestStream;
+    std::unique_ptr<convert::WaveChainFactory> StreamFactory;
+    std::unique_ptr<stream::Stream> SourceStream;
+    std::unique_ptr<stream::Stream> DestStream;
     std::unique_ptr<MP3Thds> CompressThread;
     std::int64_t Size = -1;          // data bytes of the source, known at its start
     std::int64_t BytesPerSecond = 0;  // of the source's format
@@ -285,7 +285,7 @@ class TBatch {
   void CarryTags(TFileJob& job) const;
 
   const TSettings& fSettings;
-  const wave::TDSWaveFormat& fDestFormat;
+  const wave::WaveFormat& fDestFormat;
   TBatchView& fView;
 
   std::vector<TFileItem> fItems;

@@ -8,7 +8,7 @@
 #include "app/core/DestinationFolder.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 namespace ondrix::app {
 

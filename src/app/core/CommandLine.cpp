@@ -10,7 +10,7 @@
 #include "app/core/OptionTable.h"
 #include "app/core/Paths.h"
 #include "codecs/Mp3Frames.h"
-#include "stream/EConvertError.h"
+#include "stream/ConversionError.h"
 
 namespace ondrix::app {
 
@@ -96,8 +96,8 @@ int SlashNumber(const TOptionSpec& spec, const std::string& value) {
   int number = 0;
   try {
     number = StrToInt(digits);
-  } catch (const stream::EConvertError&) {
-    throw stream::EConvertError("'" + value + "' is not a valid integer value");  // the whole value, not the slice
+  } catch (const stream::ConversionError&) {
+    throw stream::ConversionError("'" + value + "' is not a valid integer value");  // the whole value, not the slice
   }
   return number < spec.Min ? spec.Min : number > spec.Max ? spec.Max : number;
 }

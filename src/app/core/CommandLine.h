@@ -63,7 +63,7 @@ struct TUnattendedOptions {
 //
 // Errors: no source, an unknown GNU option, a GNU value out of its range or a
 // flag given a value throw ECommandLineError naming the option; a bad number
-// throws EConvertError quoting the whole value; a folder that cannot be
+// throws ConversionError quoting the whole value; a folder that cannot be
 // entered throws EInOutError. The options applied before the error keep their
 // effect.
 //

@@ -9,7 +9,7 @@ namespace ondrix::app {
 
 int StrToInt(const std::string& text) {
   const auto fail = [&]() -> int {
-    throw stream::EConvertError("'" + text + "' is not a valid integer value");
+    throw stream::ConversionError("'" + text + "' is not a valid integer value");
   };
   std::size_t i = 0;
   bool negative = false;

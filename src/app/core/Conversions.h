@@ -6,7 +6,7 @@
 namespace ondrix::app {
 
 // A decimal integer with an optional sign and nothing else; anything else, the
-// empty text included, throws EConvertError "'text' is not a valid integer value".
+// empty text included, throws ConversionError "'text' is not a valid integer value".
 int StrToInt(const std::string& text);
 
 // "True" or "False".

@@ -1,10 +1,10 @@
 #include "app/core/DestFormat.h"
 
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 namespace ondrix::app {
 
-wave::TDSWaveFormat& BuiltDestFormat(const TSettings& settings, wave::TDSWaveFormat& destFormat) {
+wave::WaveFormat& BuiltDestFormat(const TSettings& settings, wave::WaveFormat& destFormat) {
   destFormat.Assign(nullptr);
   destFormat.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
   destFormat.SetChannels(settings.Stereo ? 2 : 1);

@@ -9,12 +9,12 @@
 #include "codecs/WaveFormatRecord.h"  // WAVE_FORMAT_MPEGLAYER3, tag 85
 
 namespace ondrix::wave {
-class TDSWaveFormat;
+class WaveFormat;
 }  // namespace ondrix::wave
 
 namespace ondrix::app {
 
 // Sets the four fields of destFormat from the settings and returns it.
-wave::TDSWaveFormat& BuiltDestFormat(const TSettings& settings, wave::TDSWaveFormat& destFormat);
+wave::WaveFormat& BuiltDestFormat(const TSettings& settings, wave::WaveFormat& destFormat);
 
 }  // namespace ondrix::app

@@ -11,14 +11,14 @@
 #include <filesystem>
 #include <set>
 
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSACMFormatDetails.h"
+#include "convert/Chains.h"
+#include "convert/FormatDetails.h"
 #include "codecs/DriverFailure.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
-#include "wave/TDSMMIOWaveStream.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "wave/WaveFileStream.h"
+#include "wave/WaveStreamFormat.h"
 
 namespace ondrix::app {
 
@@ -41,9 +41,9 @@ bool ListedBefore(const std::string& a, const std::string& b) {
 
 // Uncompressed audio, or a format that a codec decodes; otherwise *Why
 // names the tag and, when the decoder module could not be loaded, why.
-bool IsDecodable(wave::TDSWaveFormat& format, std::string& why) {
+bool IsDecodable(wave::WaveFormat& format, std::string& why) {
   codecs::takeDriverFailure();
-  if (!convert::TDSACMFormatDetails(format).Description.empty()) return true;
+  if (!convert::FormatDetails(format).Description.empty()) return true;
   char tag[8];
   std::snprintf(tag, sizeof tag, "0x%04X", format.FormatTag());
   why = std::string("no codec decodes its format (tag ") + tag + ")";
@@ -127,8 +127,8 @@ std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& 
 TFileInfo ReadFileInfo(const std::string& fileName) {
   TFileInfo info;
   try {
-    const std::unique_ptr<wave::TDSWaveStreamFormat> format =
-        convert::HDSWaveStreamFactory::FileFormat(fileName, &info.Why);
+    const std::unique_ptr<wave::WaveStreamFormat> format =
+        convert::Chains::FileFormat(fileName, &info.Why);
     if (!format) {
       info.Why = ReasonWithoutName(info.Why, fileName);
       if (info.Why.empty()) info.Why = "not a readable WAVE file";
@@ -145,9 +145,9 @@ TFileInfo ReadFileInfo(const std::string& fileName) {
   return info;
 }
 
-wave::TWaveTags ReadFileTags(const std::string& fileName) {
+wave::WaveTags ReadFileTags(const std::string& fileName) {
   try {
-    if (const std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenRead(fileName)) return file->Tags();
+    if (const std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenRead(fileName)) return file->Tags();
   } catch (const std::exception&) {
     // A file that cannot be read has no tags to show.
   }

@@ -47,7 +47,7 @@ struct TFileInfo {
 TFileInfo ReadFileInfo(const std::string& fileName);
 
 // The file's metadata (LIST/INFO, bext, ID3); none when it cannot be read.
-wave::TWaveTags ReadFileTags(const std::string& fileName);
+wave::WaveTags ReadFileTags(const std::string& fileName);
 
 // The library's messages name their file first ("name: reason"); the reason
 // alone, for a caller that names the file itself. Other texts stay whole.

@@ -13,7 +13,7 @@
 #include "app/core/SourceStamp.h"
 #include "wave/Id3Tags.h"
 #include "app/core/WavToMp3.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "wave/WaveFileStream.h"
 
 namespace ondrix::app {
 
@@ -71,7 +71,7 @@ bool TFileOutputs::Begin(std::string* why) {
   return fWave != nullptr;
 }
 
-void TFileOutputs::CheckWhileWritten(wave::TDSMMIOWaveStream& writer) {
+void TFileOutputs::CheckWhileWritten(wave::WaveFileStream& writer) {
   const TGrowingWaveCheck::TLayout layout{writer.DataOffset(), writer.MostBytesAfterData(),
                                           static_cast<long>(writer.GetFormat()->Format().SamplesPerSec())};
   if (layout.DataOffset >= 0) fGrowingCheck = std::make_unique<TGrowingWaveCheck>(fWave->TempName(), layout);

@@ -19,7 +19,7 @@
 #include "app/core/WavToMp3.h"
 
 namespace ondrix::wave {
-class TDSMMIOWaveStream;
+class WaveFileStream;
 }  // namespace ondrix::wave
 
 namespace ondrix::app {
@@ -39,7 +39,7 @@ class TFileOutputs {
   // Starts decoding the WAVE file while the encoder writes it, so that a
   // Finish for the source's removal finds little left to decode. writer: the
   // file at the bottom of the encoder's chain, its tags already set.
-  void CheckWhileWritten(wave::TDSMMIOWaveStream& writer);
+  void CheckWhileWritten(wave::WaveFileStream& writer);
 
   // The WAVE file is complete: makes the raw copy when wanted, and puts the
   // wanted outputs in place. forSourceRemoval: the WAVE file is first decoded

@@ -15,7 +15,7 @@ std::string EncodingText(const TSettings& settings) {
   return std::to_string(EffectiveBitRate(settings)) + " kbit/s";
 }
 
-std::string TitleAndArtistText(const wave::TWaveTags& tags) {
+std::string TitleAndArtistText(const wave::WaveTags& tags) {
   const std::string title = tags.Value("TITLE");
   const std::string artist = tags.Value("ARTIST");
   if (title.empty() || artist.empty()) return title + artist;

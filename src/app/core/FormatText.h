@@ -18,7 +18,7 @@ std::string NominalBitRateText(const TSettings& settings);
 std::string EncodingText(const TSettings& settings);
 
 // "Artist - Title", or the one of them a file has; empty for neither.
-std::string TitleAndArtistText(const wave::TWaveTags& tags);
+std::string TitleAndArtistText(const wave::WaveTags& tags);
 
 // "Compression : 44100 Hz, Stereo,  Quick 128Kb/s" for the defaults.
 std::string SummaryLine(const TSettings& settings);

@@ -13,12 +13,12 @@
 #include <future>
 #include <system_error>
 
-#include "stream/TDSMemChunk.h"
-#include "stream/TDSStream.h"
+#include "stream/OwnedBlock.h"
+#include "stream/Stream.h"
 
 namespace ondrix::app {
 
-MP3Thds::MP3Thds(stream::TDSStream& source, stream::TDSStream& dest, std::function<void()> onDone)
+MP3Thds::MP3Thds(stream::Stream& source, stream::Stream& dest, std::function<void()> onDone)
     : fSource(source), fDest(dest), fOnDone(std::move(onDone)) {}
 
 MP3Thds::~MP3Thds() {
@@ -123,8 +123,8 @@ std::string SystemReason() { return errno != 0 ? std::strerror(errno) : std::str
 void MP3Thds::Execute() {
   bool reading = true;
   try {
-    const stream::TDSMemChunk chunk(stream::AllocBlock(BlockSize));
-    const stream::TDSMemBlock block = chunk.fBlock;
+    const stream::OwnedBlock chunk(stream::AllocBlock(BlockSize));
+    const stream::MemoryBlock block = chunk.fBlock;
     errno = 0;
     std::int64_t count = fSource.Read(block);
     for (;;) {

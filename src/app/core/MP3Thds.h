@@ -24,7 +24,7 @@
 #include "app/core/ThreadPriority.h"
 
 namespace ondrix::stream {
-class TDSStream;
+class Stream;
 }  // namespace ondrix::stream
 
 namespace ondrix::app {
@@ -37,7 +37,7 @@ class MP3Thds {
  public:
   static constexpr std::int64_t BlockSize = 8000;
 
-  MP3Thds(stream::TDSStream& source, stream::TDSStream& dest, std::function<void()> onDone);
+  MP3Thds(stream::Stream& source, stream::Stream& dest, std::function<void()> onDone);
   ~MP3Thds();  // asks the loop to stop and waits for the thread
   MP3Thds(const MP3Thds&) = delete;
   MP3Thds& operator=(const MP3Thds&) = delete;
@@ -85,8 +85,8 @@ class MP3Thds {
   // Waits while paused; false when a stop was requested.
   bool PassGate();
 
-  stream::TDSStream& fSource;
-  stream::TDSStream& fDest;
+  stream::Stream& fSource;
+  stream::Stream& fDest;
   std::function<void()> fOnDone;
   TAudioHash* fHash = nullptr;
   std::thread fThread;

@@ -11,7 +11,7 @@
 #include "app/core/Paths.h"
 #include "app/core/SourceStamp.h"
 #include "app/core/NameComparison.h"
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 namespace ondrix::app {
 

@@ -19,8 +19,8 @@
 
 #include "codecs/Mp3Frames.h"
 #include "codecs/Mp3InfoFrame.h"
-#include "wave/TDSMMIOWaveStream.h"
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFileStream.h"
+#include "wave/WaveFormat.h"
 
 namespace ondrix::app {
 
@@ -127,8 +127,8 @@ class TCountingDecoder {
 namespace {
 
 // The format and fact of an MPEG Layer-3 WAVE file open for reading.
-bool DeclaredMp3(wave::TDSMMIOWaveStream& file, TMp3Audio& audio, std::string& problem) {
-  const wave::TDSWaveStreamFormat* format = file.GetFormat();
+bool DeclaredMp3(wave::WaveFileStream& file, TMp3Audio& audio, std::string& problem) {
+  const wave::WaveStreamFormat* format = file.GetFormat();
   if (format->Format().FormatTag() != WAVE_FORMAT_MPEGLAYER3) {
     problem = "it does not hold MPEG Layer-3 data";
     return false;
@@ -141,7 +141,7 @@ bool DeclaredMp3(wave::TDSMMIOWaveStream& file, TMp3Audio& audio, std::string& p
 
 // Feeds the file's data from its current position to its end; false with
 // problem when reading fails (a frame that does not decode is the decoder's).
-bool FeedRest(wave::TDSMMIOWaveStream& file, TCountingDecoder& decoder, std::string& problem) {
+bool FeedRest(wave::WaveFileStream& file, TCountingDecoder& decoder, std::string& problem) {
   std::vector<unsigned char> buffer(kReadBlock);
   for (;;) {
     const std::int64_t count = file.Read(stream::MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
@@ -182,7 +182,7 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
   TMp3Audio audio;
   try {
     std::string problem;
-    const std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenRead(fileName, &problem);
+    const std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenRead(fileName, &problem);
     if (!file) return fail(problem.empty() ? "it cannot be read back as a WAVE file" : problem);
     if (!DeclaredMp3(*file, audio, problem)) return fail(problem);
     decoder.emplace(audio.Rate);
@@ -300,7 +300,7 @@ bool TGrowingWaveCheck::Finish(TMp3Audio* declared, std::string* why) {
   TMp3Audio audio;
   try {
     std::string problem;
-    const std::unique_ptr<wave::TDSMMIOWaveStream> file = wave::TDSMMIOWaveStream::OpenRead(fFileName, &problem);
+    const std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenRead(fFileName, &problem);
     if (!file) return fail(problem.empty() ? "it cannot be read back as a WAVE file" : problem);
     if (!DeclaredMp3(*file, audio, problem)) return fail(problem);
     // What was decoded as it grew must lie inside the data chunk it has now.
@@ -364,7 +364,7 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
   };
   try {
     std::string openWhy;
-    const std::unique_ptr<wave::TDSMMIOWaveStream> wave = wave::TDSMMIOWaveStream::OpenRead(waveName, &openWhy);
+    const std::unique_ptr<wave::WaveFileStream> wave = wave::WaveFileStream::OpenRead(waveName, &openWhy);
     if (!wave) return fail("its WAVE original cannot be read back" + (openWhy.empty() ? "" : ": " + openWhy));
     const std::int64_t dataSize = wave->GetSize();
     const std::int64_t headSize = static_cast<std::int64_t>(info.st_size) - dataSize;

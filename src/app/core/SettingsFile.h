@@ -33,7 +33,7 @@ void InitFichierIni(TSettings& settings, bool force, const std::string& iniFileN
 
 // Loads the file into the settings; false (and nothing changed) when it does not
 // exist. withFolder applies InDir through moveFolder (an empty InDir moves
-// nothing). A bad number throws EConvertError and an unreadable file or folder
+// nothing). A bad number throws ConversionError and an unreadable file or folder
 // EInOutError; the keys read before the failure keep their new values.
 bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool withFolder,
                       const TFolderMover& moveFolder);

@@ -3,13 +3,13 @@
 #include <exception>
 #include <memory>
 
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSACMFormatDetails.h"
-#include "convert/TDSWaveStreamFactory.h"
+#include "convert/Chains.h"
+#include "convert/FormatDetails.h"
+#include "convert/WaveChainFactory.h"
 #include "app/core/DestFormat.h"
-#include "stream/TDSStream.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "stream/Stream.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 namespace ondrix::app {
 
@@ -27,22 +27,22 @@ std::int64_t TSourceFacts::SamplesAt(std::uint32_t rate) const {
 TSourceFacts ReadSourceFacts(const std::string& fileName) {
   TSourceFacts facts;
   try {
-    const std::unique_ptr<wave::TDSWaveStreamFormat> format = convert::HDSWaveStreamFactory::FileFormat(fileName);
+    const std::unique_ptr<wave::WaveStreamFormat> format = convert::Chains::FileFormat(fileName);
     if (!format) return facts;
-    wave::TDSWaveFormat& wave = format->Format();
+    wave::WaveFormat& wave = format->Format();
     facts.Known = true;
     facts.FormatTag = wave.FormatTag();
     facts.Channels = wave.Channels();
     facts.SamplesPerSec = wave.SamplesPerSec();
     facts.BitsPerSample = wave.BitsPerSample();
-    facts.Description = convert::TDSACMFormatDetails(wave).Description;
+    facts.Description = convert::FormatDetails(wave).Description;
     if (facts.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
       if (format->Fact().IsValid()) facts.Samples = format->Fact().SampleLength();
       return facts;
     }
     const std::uint16_t blockAlign = wave.BlockAlign();
-    convert::TDSWaveStreamFactory factory;
-    const std::unique_ptr<stream::TDSStream> chain = factory.OpenRead(fileName);
+    convert::WaveChainFactory factory;
+    const std::unique_ptr<stream::Stream> chain = factory.OpenRead(fileName);
     const std::int64_t bytes = chain ? chain->GetSize() : -1;
     // A block of a block codec (ADPCM, GSM) holds many frames; a block of
     // PCM, float or a one-byte-a-sample codec holds one.

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string_view>
 
-#include "stream/TDSRange.h"
+#include "stream/Range.h"
 #include "wave/FourCC.h"
 #include "wave/Id3Tags.h"
-#include "wave/TDSMMIO.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "wave/RiffFile.h"
+#include "wave/WaveFileStream.h"
 
 namespace ondrix::app {
 
@@ -26,11 +26,11 @@ constexpr std::int64_t kLongestStamp = 8192;
 
 std::optional<std::vector<std::uint8_t>> WaveStampChunk(const std::string& name) {
   try {
-    const std::unique_ptr<wave::TDSMMIO> file = wave::TDSMMIO::Open(name, wave::omRead);
+    const std::unique_ptr<wave::RiffFile> file = wave::RiffFile::Open(name, wave::omRead);
     if (!file) return std::nullopt;
-    std::unique_ptr<wave::TDSRiffChunk> riff = file->DescendRiff(wave::ckidWAVE);
+    std::unique_ptr<wave::RiffChunk> riff = file->DescendRiff(wave::ckidWAVE);
     if (!riff) return std::nullopt;
-    std::unique_ptr<wave::TDSRiffChunk> chunk = file->Descend(*riff, wave::StringToFourCC(StampChunkId));
+    std::unique_ptr<wave::RiffChunk> chunk = file->Descend(*riff, wave::StringToFourCC(StampChunkId));
     if (!chunk) return std::nullopt;
     const auto length = static_cast<std::int64_t>(chunk->Info().cksize);
     if (length <= 0 || length > kLongestStamp) return std::nullopt;
@@ -128,7 +128,7 @@ namespace {
 // none when the source cannot be read, or holds fewer.
 std::optional<TSourceStamp> StampOfData(const std::string& sourceName, std::int64_t bytes, std::int64_t* size) {
   try {
-    const std::unique_ptr<wave::TDSMMIOWaveStream> source = wave::TDSMMIOWaveStream::OpenRead(sourceName);
+    const std::unique_ptr<wave::WaveFileStream> source = wave::WaveFileStream::OpenRead(sourceName);
     if (!source) return std::nullopt;
     *size = source->GetSize();
     if (bytes < 0) bytes = *size;

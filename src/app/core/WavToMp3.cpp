@@ -13,7 +13,7 @@
 #include "codecs/Mp3Encoder.h"
 #include "codecs/Mp3InfoFrame.h"
 #include "wave/Id3Tags.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "wave/WaveFileStream.h"
 
 namespace ondrix::app {
 
@@ -34,7 +34,7 @@ bool WriteAll(int fd, const std::uint8_t* data, std::int64_t count) {
 
 // Reads the whole data chunk into the summary and goes back to its start;
 // false when a read failed.
-bool Summarise(wave::TDSMMIOWaveStream& source, codecs::Mp3StreamSummary& summary) {
+bool Summarise(wave::WaveFileStream& source, codecs::Mp3StreamSummary& summary) {
   std::vector<std::uint8_t> buffer(kCopyBlock);
   for (;;) {
     const std::int64_t count = source.Read(stream::MakeBlock(buffer.data(), kCopyBlock));
@@ -47,9 +47,9 @@ bool Summarise(wave::TDSMMIOWaveStream& source, codecs::Mp3StreamSummary& summar
 
 // The bytes before the audio of a file Ondrix encoded: the tag, then the
 // header frame (left out, with *warning, when the audio cannot have one).
-bool EncodedHead(wave::TDSMMIOWaveStream& source, const TEncodedMp3& encoded, std::vector<std::uint8_t>& head,
+bool EncodedHead(wave::WaveFileStream& source, const TEncodedMp3& encoded, std::vector<std::uint8_t>& head,
                  std::string* warning) {
-  std::vector<wave::TId3Private> stamp;
+  std::vector<wave::Id3Private> stamp;
   if (!encoded.SourceStamp.empty()) stamp.push_back({StampOwner, encoded.SourceStamp});
   head = wave::RenderId3v24(encoded.Tags, stamp);
   codecs::Mp3StreamSummary summary;
@@ -79,9 +79,9 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
     return fail(targetName + " would overwrite its source");
   }
   std::string openWhy;
-  std::unique_ptr<wave::TDSMMIOWaveStream> source;
+  std::unique_ptr<wave::WaveFileStream> source;
   try {
-    source = wave::TDSMMIOWaveStream::OpenRead(sourceName, &openWhy);
+    source = wave::WaveFileStream::OpenRead(sourceName, &openWhy);
   } catch (const std::exception& e) {
     openWhy = e.what();
   }

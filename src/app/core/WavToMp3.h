@@ -19,7 +19,7 @@ namespace ondrix::app {
 
 // What Ondrix puts before the audio of a file it encoded.
 struct TEncodedMp3 {
-  wave::TWaveTags Tags;          // the source's metadata; no tag when empty
+  wave::WaveTags Tags;          // the source's metadata; no tag when empty
   int VbrQuality = -1;     // the variable bit rate's quality, -1 for a constant one
   int EncoderQuality = 5;  // LAME's quality: 5 quick, 2 slow
   std::vector<std::uint8_t> SourceStamp;  // the data of the tag's PRIV frame of the source (SourceStamp.h)

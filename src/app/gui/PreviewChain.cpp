@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSWaveStreamFactory.h"
-#include "stream/TDSStream.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
+#include "stream/Stream.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 namespace ondrix::gui {
 
@@ -15,19 +15,19 @@ constexpr std::uint16_t kPcmTag = 1;
 }
 
 TPreviewChain OpenPreviewChain(const std::string& fileName) {
-  const std::unique_ptr<wave::TDSWaveStreamFormat> source = convert::HDSWaveStreamFactory::FileFormat(fileName);
+  const std::unique_ptr<wave::WaveStreamFormat> source = convert::Chains::FileFormat(fileName);
   if (!source) return {};
-  convert::TDSWaveStreamFactory factory;
+  convert::WaveChainFactory factory;
   factory.RealTime = true;
-  wave::TDSWaveFormat& target = factory.TargetFormat();
+  wave::WaveFormat& target = factory.TargetFormat();
   target.SetFormatTag(kPcmTag);
   target.SetBitsPerSample(16);
   // More channels than two are mixed down: every output device plays stereo.
   target.SetChannels(std::min<std::uint16_t>(source->Format().Channels(), 2));
   TPreviewChain chain;
-  chain.Stream = factory.OpenRead(fileName);
-  if (!chain.Stream) return {};
-  auto* format = dynamic_cast<wave::TDSWaveStreamFormat*>(chain.Stream->GetFormat());
+  chain.stream = factory.OpenRead(fileName);
+  if (!chain.stream) return {};
+  auto* format = dynamic_cast<wave::WaveStreamFormat*>(chain.stream->GetFormat());
   if (format == nullptr) return {};
   chain.SampleRate = static_cast<int>(format->Format().SamplesPerSec());
   chain.Channels = format->Format().Channels();

@@ -23,8 +23,8 @@
 #include <cstdio>
 #include <set>
 
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSACMFormatDetails.h"
+#include "convert/Chains.h"
+#include "convert/FormatDetails.h"
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/BatchReport.h"
@@ -34,8 +34,8 @@
 #include "app/core/FormatText.h"
 #include "app/core/Paths.h"
 #include "app/core/SettingsFile.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 #include "app/cli/ExitStatus.h"
 #include "app/gui/BatchSummary.h"
 #include "app/gui/Messages.h"
@@ -79,7 +79,7 @@ QString PlayTime(std::int64_t ms) {
 TForm1::TForm1(TAppState& state, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      DestFormat(std::make_unique<wave::TDSWaveFormat>()),
+      DestFormat(std::make_unique<wave::WaveFormat>()),
       fState(state),
       fPlayer(std::make_unique<TPreviewPlayer>(OpenPreviewChain, MakeSystemAudioOut)),
       fBatchView(std::make_unique<TWindowsBatchView>(*this)),
@@ -345,10 +345,10 @@ void TForm1::ShowFirstSelected() {
   if (first >= 0) {
     const std::string file = FileOfRow(first);
     try {
-      const std::unique_ptr<wave::TDSWaveStreamFormat> read = convert::HDSWaveStreamFactory::FileFormat(file);
+      const std::unique_ptr<wave::WaveStreamFormat> read = convert::Chains::FileFormat(file);
       if (read) {
         // The format, then the title and artist when the file has them.
-        std::string text = convert::TDSACMFormatDetails(read->Format()).Description;
+        std::string text = convert::FormatDetails(read->Format()).Description;
         if (const std::string names = app::TitleAndArtistText(app::ReadFileTags(file)); !names.empty()) text += "  " + names;
         format = ToQString(text);
         opened = fPlayer->Open(file);

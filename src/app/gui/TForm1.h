@@ -28,7 +28,7 @@ namespace ondrix::app {
 class TBatch;
 }  // namespace ondrix::app
 namespace ondrix::wave {
-class TDSWaveFormat;
+class WaveFormat;
 }  // namespace ondrix::wave
 
 namespace ondrix::gui {
@@ -126,7 +126,7 @@ class TForm1 : public QWidget {
   TSummaryForm* SummaryForm;
 
   // The target format, as the last AfficheProp built it.
-  std::unique_ptr<wave::TDSWaveFormat> DestFormat;
+  std::unique_ptr<wave::WaveFormat> DestFormat;
   TPreviewPlayer& Player() { return *fPlayer; }
   app::TBatch& Batch() { return *fBatch; }
 

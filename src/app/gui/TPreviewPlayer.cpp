@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "stream/TDSRange.h"
-#include "stream/TDSSeek.h"
-#include "stream/TDSStream.h"
+#include "stream/Range.h"
+#include "stream/SeekRequest.h"
+#include "stream/Stream.h"
 
 namespace ondrix::gui {
 
 // The read chain as the sequential device that the sink pulls from.
 class TChainDevice : public QIODevice {
  public:
-  explicit TChainDevice(stream::TDSStream& chain) : fChain(chain) { open(QIODevice::ReadOnly); }
+  explicit TChainDevice(stream::Stream& chain) : fChain(chain) { open(QIODevice::ReadOnly); }
   bool isSequential() const override { return true; }
   bool AtEnd() const { return fAtEnd; }
   void Rewound() { fAtEnd = false; }
@@ -33,7 +33,7 @@ class TChainDevice : public QIODevice {
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  stream::TDSStream& fChain;
+  stream::Stream& fChain;
   bool fAtEnd = false;
 };
 
@@ -57,8 +57,8 @@ bool TPreviewPlayer::Open(const std::string& fileName) {
 bool TPreviewPlayer::Reopen() {
   fDevice.reset();
   fChain = fOpener(fFileName);
-  if (!fChain.Stream || fChain.SampleRate <= 0 || fChain.Channels <= 0) return false;
-  fDevice = std::make_unique<TChainDevice>(*fChain.Stream);
+  if (!fChain.stream || fChain.SampleRate <= 0 || fChain.Channels <= 0) return false;
+  fDevice = std::make_unique<TChainDevice>(*fChain.stream);
   fStartByte = 0;
   return true;
 }
@@ -72,7 +72,7 @@ void TPreviewPlayer::Close() {
   fPaused = false;
 }
 
-bool TPreviewPlayer::IsOpen() const { return fChain.Stream != nullptr; }
+bool TPreviewPlayer::IsOpen() const { return fChain.stream != nullptr; }
 
 std::int64_t TPreviewPlayer::BytesPerSecond() const {
   return static_cast<std::int64_t>(fChain.SampleRate) * fChain.Channels * 2;
@@ -123,7 +123,7 @@ void TPreviewPlayer::Drained() {
 
 std::int64_t TPreviewPlayer::DurationMs() const {
   if (!IsOpen()) return 0;
-  const std::int64_t size = fChain.Stream->GetSize();
+  const std::int64_t size = fChain.stream->GetSize();
   return size > 0 ? size * 1000 / BytesPerSecond() : 0;
 }
 
@@ -141,9 +141,9 @@ bool TPreviewPlayer::SetPositionMs(std::int64_t ms) {
   fPaused = false;
   const std::int64_t frame = 2LL * fChain.Channels;
   std::int64_t byte = std::max<std::int64_t>(0, ms) * BytesPerSecond() / 1000 / frame * frame;
-  const std::int64_t size = fChain.Stream->GetSize();
+  const std::int64_t size = fChain.stream->GetSize();
   if (size >= 0) byte = std::min(byte, size / frame * frame);
-  const bool reached = fChain.Stream->Seek(stream::SeekFromBeginning(byte)) || SkipTo(byte);
+  const bool reached = fChain.stream->Seek(stream::SeekFromBeginning(byte)) || SkipTo(byte);
   if (!reached) return false;
   fDevice->Rewound();
   fStartByte = byte;
@@ -157,7 +157,7 @@ bool TPreviewPlayer::SkipTo(std::int64_t byte) {
   std::int64_t left = byte;
   while (left > 0) {
     const std::int64_t want = std::min<std::int64_t>(left, static_cast<std::int64_t>(scratch.size()));
-    const std::int64_t count = fChain.Stream->Read(stream::MakeBlock(scratch.data(), want));
+    const std::int64_t count = fChain.stream->Read(stream::MakeBlock(scratch.data(), want));
     if (count <= 0) break;  // past the end: the position is the end
     left -= count;
   }

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/gui/TAudioOut.h"
-#include "stream/TDSStream.h"
+#include "stream/Stream.h"
 
 namespace ondrix::gui {
 
@@ -22,7 +22,7 @@ class TChainDevice;
 
 // A read chain of 16-bit PCM and its layout; no Stream when the file cannot be read.
 struct TPreviewChain {
-  std::unique_ptr<stream::TDSStream> Stream;
+  std::unique_ptr<stream::Stream> stream;
   int SampleRate = 0;
   int Channels = 0;
 };

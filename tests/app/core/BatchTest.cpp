@@ -26,7 +26,7 @@
 #include "app/core/OutputFile.h"
 #include "TempFolder.h"
 #include "WithoutCapabilities.h"
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 using namespace ondrix::app;
 using namespace ondrix::cli;
@@ -104,7 +104,7 @@ struct TTwoFiles {
 
   TTempFolder Folder;
   TSettings Settings;
-  TDSWaveFormat DestFormat;
+  WaveFormat DestFormat;
   TQueuedView View;
   TBatch Batch{Settings, DestFormat, View};
 };
@@ -378,7 +378,7 @@ struct TManyFiles {
   std::vector<TFileItem> Items;
   std::vector<double> Seconds;
   TSettings Settings;
-  TDSWaveFormat DestFormat;
+  WaveFormat DestFormat;
   TQueuedView View;
   TBatch Batch{Settings, DestFormat, View};
 };

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "WithoutCapabilities.h"
-#include "stream/TDSByteStream.h"
-#include "stream/TMemoryStream.h"
+#include "stream/StreamOverBytes.h"
+#include "stream/MemoryByteStream.h"
 
 using namespace ondrix::app;
 using namespace ondrix::stream;
@@ -27,11 +27,11 @@ std::vector<std::uint8_t> Ramp(std::size_t size) {
 }
 
 // A write chain that fails as told after taking some bytes.
-class TFailingSink : public TDSStream {
+class TFailingSink : public Stream {
  public:
   enum class TFault { None, Short, Throw };
   TFailingSink(TFault fault, std::int64_t after) : fFault(fault), fAfter(after) {}
-  std::int64_t Write(const TDSMemBlock& block) override {
+  std::int64_t Write(const MemoryBlock& block) override {
     if (fFault != TFault::None && fTaken >= fAfter) {
       if (fFault == TFault::Throw) throw std::runtime_error("the disk is full");
       return block.Size() / 2;
@@ -47,10 +47,10 @@ class TFailingSink : public TDSStream {
 };
 
 // A read chain that fails after some blocks.
-class TFailingSource : public TDSStream {
+class TFailingSource : public Stream {
  public:
   explicit TFailingSource(int goodBlocks) : fGood(goodBlocks) {}
-  std::int64_t Read(const TDSMemBlock& block) override {
+  std::int64_t Read(const MemoryBlock& block) override {
     return fGood-- > 0 ? block.Size() : -1;
   }
 
@@ -76,9 +76,9 @@ struct TDone {
 
 TEST(MP3Thds, CopiesEveryByteOnceWithAShortLastBlock) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8000}, std::size_t{20001}}) {
-    TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(size)));
-    auto* sinkBytes = new TMemoryStream;
-    TDSByteStream dest{std::unique_ptr<TStream>(sinkBytes)};
+    StreamOverBytes source(std::make_unique<MemoryByteStream>(Ramp(size)));
+    auto* sinkBytes = new MemoryByteStream;
+    StreamOverBytes dest{std::unique_ptr<ByteStream>(sinkBytes)};
     TDone done;
     MP3Thds worker(source, dest, std::ref(done));
     worker.Start();
@@ -94,9 +94,9 @@ TEST(MP3Thds, CopiesEveryByteOnceWithAShortLastBlock) {
 
 TEST(MP3Thds, PausesBetweenBlocks) {
   for (bool stop : {false, true}) {
-    TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(50000)));
-    auto* sinkBytes = new TMemoryStream;
-    TDSByteStream dest{std::unique_ptr<TStream>(sinkBytes)};
+    StreamOverBytes source(std::make_unique<MemoryByteStream>(Ramp(50000)));
+    auto* sinkBytes = new MemoryByteStream;
+    StreamOverBytes dest{std::unique_ptr<ByteStream>(sinkBytes)};
     TDone done;
     MP3Thds worker(source, dest, std::ref(done));
     worker.Pause();
@@ -146,8 +146,8 @@ TEST(MP3Thds, FailuresEndTheFileAsFailed) {
 // Lowering is always granted and reads back; raising it again needs
 // CAP_SYS_NICE (or a raised RLIMIT_NICE): refused without, granted with.
 TEST(MP3Thds, PriorityReadsBackWhatTheThreadHas) {
-  TDSByteStream source(std::make_unique<TMemoryStream>(Ramp(80000)));
-  TDSByteStream dest(std::make_unique<TMemoryStream>());
+  StreamOverBytes source(std::make_unique<MemoryByteStream>(Ramp(80000)));
+  StreamOverBytes dest(std::make_unique<MemoryByteStream>());
   TDone done;
   MP3Thds worker(source, dest, std::ref(done));
   worker.Pause();
@@ -186,8 +186,8 @@ TEST(MP3Thds, TheStartLevelIsTakenBeforeTheWork) {
     TWithoutCapabilities unprivileged(privileged ? std::initializer_list<int>{} : std::initializer_list<int>{CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
     for (TThreadLevel level : {TThreadLevel::Idle, TThreadLevel::Lowest, TThreadLevel::Highest}) {
-      TDSByteStream source(std::make_unique<TMemoryStream>());  // nothing to copy
-      TDSByteStream dest(std::make_unique<TMemoryStream>());
+      StreamOverBytes source(std::make_unique<MemoryByteStream>());  // nothing to copy
+      StreamOverBytes dest(std::make_unique<MemoryByteStream>());
       TDone done;
       MP3Thds worker(source, dest, std::ref(done));
       worker.Start(level);
@@ -213,8 +213,8 @@ TEST(MP3Thds, TheStartLevelIsTakenBeforeTheWork) {
 // thread's id, which the system may have given to another thread since, is
 // not used.
 TEST(MP3Thds, AnEndedWorkerRefusesNothing) {
-  TDSByteStream source(std::make_unique<TMemoryStream>());
-  TDSByteStream dest(std::make_unique<TMemoryStream>());
+  StreamOverBytes source(std::make_unique<MemoryByteStream>());
+  StreamOverBytes dest(std::make_unique<MemoryByteStream>());
   TDone done;
   MP3Thds worker(source, dest, std::ref(done));
   worker.Start();

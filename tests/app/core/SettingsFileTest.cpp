@@ -39,7 +39,7 @@ TSettings ReadText(const std::string& text, std::string* error = nullptr) {
   TSettings settings;
   try {
     ReadSettingsFile(settings, folder / "Ondrix.ini", false, {});
-  } catch (const EConvertError& e) {
+  } catch (const ConversionError& e) {
     if (error == nullptr) throw;
     *error = e.what();
   }

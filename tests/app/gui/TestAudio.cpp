@@ -6,15 +6,15 @@
 
 #include <vector>
 
-#include "convert/HDSWaveStreamFactory.h"
-#include "convert/TDSWaveStreamFactory.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
 #include "app/cli/DemoAudio.h"
 #include "app/core/DestFormat.h"
 #include "app/core/Settings.h"
-#include "stream/TDSRange.h"
-#include "stream/TDSStream.h"
-#include "wave/TDSWaveFormat.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "stream/Range.h"
+#include "stream/Stream.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 using namespace ondrix::app;
 using namespace ondrix::cli;
@@ -58,18 +58,18 @@ void DropFactChunk(const std::string& fileName) {
 void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds) {
   const std::string pcm = fileName + ".source.wav";
   MakePcmFile(pcm, seconds);
-  TDSWaveStreamFactory factory;
-  std::unique_ptr<TDSStream> source = factory.OpenRead(pcm);
+  WaveChainFactory factory;
+  std::unique_ptr<Stream> source = factory.OpenRead(pcm);
   QVERIFY(source != nullptr);
   factory.Reset();
   TSettings settings;
   SetDefaults(settings);
-  TDSWaveFormat target;
+  WaveFormat target;
   factory.TargetFormat().Assign(&BuiltDestFormat(settings, target));
   factory.RealTime = true;
-  auto* format = dynamic_cast<TDSWaveStreamFormat*>(source->GetFormat());
+  auto* format = dynamic_cast<WaveStreamFormat*>(source->GetFormat());
   QVERIFY(format != nullptr);
-  std::unique_ptr<TDSStream> dest = factory.CreateWrite(fileName, *format);
+  std::unique_ptr<Stream> dest = factory.CreateWrite(fileName, *format);
   QVERIFY(dest != nullptr);
   std::vector<std::uint8_t> block(8000);
   for (;;) {
@@ -78,7 +78,7 @@ void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds)
     QCOMPARE(dest->Write(MakeBlock(block.data(), count)), count);
   }
   source.reset();
-  QVERIFY(HDSWaveStreamFactory::Finish(std::move(dest)));
+  QVERIFY(Chains::Finish(std::move(dest)));
   QFile::remove(QString::fromStdString(pcm));
   if (!withFact) DropFactChunk(fileName);
 }

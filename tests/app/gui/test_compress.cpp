@@ -20,7 +20,7 @@
 #include "app/gui/TPrefForm.h"
 #include "app/gui/TextBridge.h"
 #include "codecs/Mp3Frames.h"
-#include "wave/TDSMMIOWaveStream.h"
+#include "wave/WaveFileStream.h"
 
 using namespace ondrix::app;
 using namespace ondrix::codecs;
@@ -39,7 +39,7 @@ bool IsMp3Wave(const QString& path) {
 // The bit rate of the first frame in the "data" chunk of an MPEG Layer-3
 // WAVE file; 0 when there is none.
 unsigned FirstFrameKbit(const QString& path) {
-  const std::unique_ptr<TDSMMIOWaveStream> file = TDSMMIOWaveStream::OpenRead(ToStdString(path), nullptr);
+  const std::unique_ptr<WaveFileStream> file = WaveFileStream::OpenRead(ToStdString(path), nullptr);
   std::uint8_t header[4] = {};
   if (!file || file->Read(MakeBlock(header, 4)) != 4) return 0;
   const std::optional<Mp3FrameHeader> frame = parseFrameHeader(header);

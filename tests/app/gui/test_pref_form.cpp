@@ -19,7 +19,7 @@
 #include "app/gui/TPrefForm.h"
 #include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
-#include "wave/TDSWaveFormat.h"
+#include "wave/WaveFormat.h"
 
 using namespace ondrix::app;
 using namespace ondrix::gui;

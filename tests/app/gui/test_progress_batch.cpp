@@ -35,10 +35,10 @@
 #include "app/gui/TSummaryForm.h"
 #include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
-#include "stream/TDSRange.h"
-#include "stream/TDSStream.h"
-#include "wave/TDSMMIOWaveStream.h"
-#include "wave/TDSWaveStreamFormat.h"
+#include "stream/Range.h"
+#include "stream/Stream.h"
+#include "wave/WaveFileStream.h"
+#include "wave/WaveStreamFormat.h"
 
 using namespace ondrix::app;
 using namespace ondrix::cli;
@@ -61,7 +61,7 @@ bool IsMp3Wave(const QString& path) {
 // The fact of an MPEG Layer-3 WAVE file (the samples its encoder was given);
 // -1 when it is no such file.
 qint64 Mp3WaveFact(const QString& path) {
-  const std::unique_ptr<TDSWaveStreamFormat> format = TDSMMIOWaveStream::ReadFormat(ToStdString(path));
+  const std::unique_ptr<WaveStreamFormat> format = WaveFileStream::ReadFormat(ToStdString(path));
   if (format == nullptr || format->Format().FormatTag() != 85) return -1;
   return format->Fact().SampleLength();
 }
@@ -69,11 +69,11 @@ qint64 Mp3WaveFact(const QString& path) {
 // Bytes of 16-bit PCM that the file decodes to; -1 when it cannot be read.
 qint64 DecodedBytes(const QString& path) {
   TPreviewChain chain = OpenPreviewChain(ToStdString(path));
-  if (!chain.Stream) return -1;
+  if (!chain.stream) return -1;
   std::vector<std::uint8_t> block(65536);
   qint64 total = 0;
   for (;;) {
-    const std::int64_t count = chain.Stream->Read(MakeBlock(block.data(), static_cast<std::int64_t>(block.size())));
+    const std::int64_t count = chain.stream->Read(MakeBlock(block.data(), static_cast<std::int64_t>(block.size())));
     if (count < 0) return -1;
     if (count == 0) return total;
     total += count;

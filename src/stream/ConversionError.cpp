@@ -1,0 +1,7 @@
+#include "stream/ConversionError.h"
+
+namespace ondrix::stream {
+
+ConversionError::ConversionError(const std::string& Message) : std::runtime_error(Message) {}
+
+}  // namespace ondrix::stream

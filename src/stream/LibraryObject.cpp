@@ -1,0 +1,10 @@
+#include "stream/LibraryObject.h"
+
+namespace ondrix::stream {
+
+std::string LibraryObject::ClassName() const
+{
+    return "TDSObject";
+}
+
+}  // namespace ondrix::stream

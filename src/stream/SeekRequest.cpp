@@ -1,0 +1,20 @@
+#include "stream/SeekRequest.h"
+
+namespace ondrix::stream {
+
+SeekRequest SeekFromBeginning(std::int64_t Offset)
+{
+    return SeekRequest{Offset, dsFromBeginning};
+}
+
+SeekRequest SeekFromEnd(std::int64_t Offset)
+{
+    return SeekRequest{Offset, dsFromEnd};
+}
+
+SeekRequest SeekFromCurrent(std::int64_t Offset)
+{
+    return SeekRequest{Offset, dsFromCurrent};
+}
+
+}  // namespace ondrix::stream
