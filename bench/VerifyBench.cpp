@@ -37,9 +37,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class QuietView : public TBatchView {
+class QuietView : public BatchView {
  public:
-  explicit QuietView(TUiQueue& queue) : fQueue(queue) {}
+  explicit QuietView(UiQueue& queue) : fQueue(queue) {}
   void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
   void Error(const std::string& text) override { std::fprintf(stderr, "error: %s\n", text.c_str()); }
   void Warning(const std::string& text) override { std::fprintf(stderr, "warning: %s\n", text.c_str()); }
@@ -49,7 +49,7 @@ class QuietView : public TBatchView {
   bool AskSaveAnyway(const std::vector<std::string>&) override { return false; }
 
  private:
-  TUiQueue& fQueue;
+  UiQueue& fQueue;
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -57,14 +57,14 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 }
 
 // One batch over the files; its wall time, or a negative figure when one failed.
-double RunBatch(const fs::path& folder, const std::vector<std::string>& names, const TSettings& settings) {
+double RunBatch(const fs::path& folder, const std::vector<std::string>& names, const Settings& settings) {
   WaveFormat destFormat;
   BuiltDestFormat(settings, destFormat);
-  TUiQueue queue;
+  UiQueue queue;
   QuietView view(queue);
-  TBatch batch(settings, destFormat, view);
+  Batch batch(settings, destFormat, view);
   const auto start = std::chrono::steady_clock::now();
-  std::vector<TFileItem> items;
+  std::vector<FileItem> items;
   for (const std::string& name : names) items.push_back({name, true});
   batch.StartBatch(std::move(items), folder.string());
   while (batch.Busy()) queue.RunPending(std::chrono::milliseconds(50));
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  TSettings settings;
+  Settings settings;
   settings.InDir = folder.string();
   SetDefaults(settings);
   settings.OutputWav = both;
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
     }
     // The decoding of one output whole, as it would cost after the encoding.
     const auto start = std::chrono::steady_clock::now();
-    const TMp3Audio audio{std::int64_t(minutes) * 60 * kBenchRate, long(kBenchRate), kBenchChannels};
+    const Mp3Audio audio{std::int64_t(minutes) * 60 * kBenchRate, long(kBenchRate), kBenchChannels};
     std::string why;
     const std::string raw = names.front().substr(0, names.front().size() - 4) + "!!s.mp3";
     const bool verified = VerifyRawMp3File((folder / raw).string(), audio, &why);

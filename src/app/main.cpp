@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "StartWindows.h"
+#include "StartDesktopWindows.h"
 #include "app/cli/FrontEnd.h"
 #include "app/cli/TerminalFrontEnd.h"
 #include "version.h"
@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
   // Standard error a pipe nobody reads any more: the messages are lost, the
   // batch is not (a write then fails with EPIPE instead of killing it).
   std::signal(SIGPIPE, SIG_IGN);
-  const TCommandLine commandLine = ParseCommandLine(argc, argv);
+  const CommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::printf("ondrix %s\n", ONDRIX_VERSION);
     return StandardOutputWritten(0);
   }
-  if (ChooseFrontEnd(commandLine) == TFrontEnd::Windows) return StartWindows(argc, argv);
+  if (ChooseFrontEnd(commandLine) == FrontEnd::Windows) return StartDesktopWindows(argc, argv);
   return RunTerminal(commandLine);
 }

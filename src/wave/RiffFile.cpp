@@ -80,37 +80,37 @@ bool RiffFile::ChunksFill(std::int64_t Pos, std::int64_t End, bool BigEndian) {
 
 std::unique_ptr<RiffChunk> RiffFile::CreateRiff(FourCC FormType) {
   stream::CheckOrRaise(fHandle != nullptr);
-  auto Chunk = std::make_unique<RiffChunk>(0, FormType);
-  stream::CheckOrRaise(RiffCreateChunk(*fHandle, Chunk->Info(), MMIO_CREATERIFF));
-  return Chunk;
+  auto chunk = std::make_unique<RiffChunk>(0, FormType);
+  stream::CheckOrRaise(RiffCreateChunk(*fHandle, chunk->Info(), MMIO_CREATERIFF));
+  return chunk;
 }
 
 std::unique_ptr<RiffChunk> RiffFile::CreateChunk(const RiffChunk& /*Parent*/, FourCC ChunkId) {
   stream::CheckOrRaise(fHandle != nullptr);
-  auto Chunk = std::make_unique<RiffChunk>(ChunkId, 0);
-  if (!RiffCreateChunk(*fHandle, Chunk->Info(), 0)) return nullptr;
-  return Chunk;
+  auto chunk = std::make_unique<RiffChunk>(ChunkId, 0);
+  if (!RiffCreateChunk(*fHandle, chunk->Info(), 0)) return nullptr;
+  return chunk;
 }
 
 std::unique_ptr<RiffChunk> RiffFile::DescendRiff(FourCC FormType) {
   stream::CheckOrRaise(fHandle != nullptr);
-  auto Chunk = std::make_unique<RiffChunk>(0, FormType);
-  if (!RiffDescend(*fHandle, Chunk->Info(), nullptr, MMIO_FINDRIFF)) return nullptr;
-  return Chunk;
+  auto chunk = std::make_unique<RiffChunk>(0, FormType);
+  if (!RiffDescend(*fHandle, chunk->Info(), nullptr, MMIO_FINDRIFF)) return nullptr;
+  return chunk;
 }
 
 std::unique_ptr<RiffChunk> RiffFile::Descend(const RiffChunk& Parent, FourCC ChunkId) {
   stream::CheckOrRaise(fHandle != nullptr);
-  auto Chunk = std::make_unique<RiffChunk>(ChunkId, 0);
+  auto chunk = std::make_unique<RiffChunk>(ChunkId, 0);
   const std::int64_t Here = fHandle->Position();
-  if (RiffDescend(*fHandle, Chunk->Info(), &Parent.Info(), MMIO_FINDCHUNK)) return Chunk;
+  if (RiffDescend(*fHandle, chunk->Info(), &Parent.Info(), MMIO_FINDCHUNK)) return chunk;
   stream::CheckOrRaise(fHandle->Seek(Here, StoreOrigin::Set) == Here);
   return nullptr;
 }
 
-bool RiffFile::Ascend(std::unique_ptr<RiffChunk> Chunk) {
-  stream::CheckOrRaise(fHandle && Chunk);
-  return RiffAscend(*fHandle, Chunk->Info());
+bool RiffFile::Ascend(std::unique_ptr<RiffChunk> chunk) {
+  stream::CheckOrRaise(fHandle && chunk);
+  return RiffAscend(*fHandle, chunk->Info());
 }
 
 void RiffFile::Flush() { stream::CheckOrRaise(fHandle && fHandle->Flush()); }

@@ -63,7 +63,7 @@ class RiffFile : public stream::LibraryObject {
   // Leaves Chunk: a chunk created here gets its true size, and a pad byte
   // when that is odd; the position ends after the chunk. False when the file
   // refused; the chunk is consumed either way.
-  bool Ascend(std::unique_ptr<RiffChunk> Chunk);
+  bool Ascend(std::unique_ptr<RiffChunk> chunk);
 
   // RiffChunksFill over this file: the bytes from Pos to End are whole
   // chunks. The position is kept.

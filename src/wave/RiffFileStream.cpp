@@ -35,8 +35,8 @@ bool RiffFileStream::Seek(const stream::SeekRequest& S) {
   return true;
 }
 
-std::unique_ptr<stream::ChildStream> RiffFileStream::ChunkStream(const RiffChunk& Chunk) {
-  return std::make_unique<stream::ChildStream>(*this, Chunk.DataRange());
+std::unique_ptr<stream::ChildStream> RiffFileStream::ChunkStream(const RiffChunk& chunk) {
+  return std::make_unique<stream::ChildStream>(*this, chunk.DataRange());
 }
 
 void RiffFileStream::Close() {

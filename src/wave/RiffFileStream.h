@@ -33,7 +33,7 @@ class RiffFileStream : public stream::Stream {
   bool Seek(const stream::SeekRequest& S) override;
 
   // A window over Chunk's data; it borrows this stream, which must outlive it.
-  std::unique_ptr<stream::ChildStream> ChunkStream(const RiffChunk& Chunk);
+  std::unique_ptr<stream::ChildStream> ChunkStream(const RiffChunk& chunk);
 
   RiffFile& MMIO() const { return *fMMIO; }
   // Flushes the file, and closes it when this stream owns it; raises LibraryError

@@ -30,8 +30,8 @@ std::unique_ptr<WaveFileStream> Refuse(std::string* Why, std::string Reason) {
   return nullptr;
 }
 
-std::string ChunkAt(const char* Name, const RiffChunk& Chunk) {
-  return std::string("the \"") + Name + "\" chunk at byte " + std::to_string(Chunk.Info().dwDataOffset - 8);
+std::string ChunkAt(const char* Name, const RiffChunk& chunk) {
+  return std::string("the \"") + Name + "\" chunk at byte " + std::to_string(chunk.Info().dwDataOffset - 8);
 }
 
 // Bytes of one sample frame of uncompressed audio (PCM or IEEE float, plain
@@ -60,11 +60,11 @@ void ForEachChunk(RiffFile& MMIO, stream::ByteStream& Bytes, const RiffChunk& Ri
   const std::int64_t FormStart = Riff.Info().dwDataOffset + 4;
   if (MMIO.Seek(stream::SeekFromBeginning(FormStart)) != FormStart) return;
   const std::int64_t FileSize = MMIO.FileSize();
-  while (auto Chunk = MMIO.Descend(Riff, Id)) {
-    const std::int64_t At = Chunk->Info().dwDataOffset - 8;
-    std::int64_t Size = Chunk->Info().cksize;
-    if (FileSize >= 0) Size = std::min(Size, std::max<std::int64_t>(FileSize - Chunk->Info().dwDataOffset, 0));
-    if (Size < Chunk->Info().cksize)
+  while (auto chunk = MMIO.Descend(Riff, Id)) {
+    const std::int64_t At = chunk->Info().dwDataOffset - 8;
+    std::int64_t Size = chunk->Info().cksize;
+    if (FileSize >= 0) Size = std::min(Size, std::max<std::int64_t>(FileSize - chunk->Info().dwDataOffset, 0));
+    if (Size < chunk->Info().cksize)
       Warnings.push_back(std::string("the \"") + Name + "\" chunk at byte " + std::to_string(At) +
                          " runs past the end of the file");
     if (Size > MaxMetadataBytes) {
@@ -76,7 +76,7 @@ void ForEachChunk(RiffFile& MMIO, stream::ByteStream& Bytes, const RiffChunk& Ri
       Data.resize(static_cast<std::size_t>(std::max<std::int64_t>(Got, 0)));
       Read(Data, At);
     }
-    if (!MMIO.Ascend(std::move(Chunk))) return;
+    if (!MMIO.Ascend(std::move(chunk))) return;
   }
 }
 
@@ -381,10 +381,10 @@ bool WaveFileStream::Finish() {
                     MMIO.Ascend(std::move(List));
     }
     if (Written && DataSized && ListWritten && !fTrailingChunk.empty()) {
-      auto Chunk = MMIO.CreateChunk(*fRiffChunk, fTrailingChunkId);
+      auto chunk = MMIO.CreateChunk(*fRiffChunk, fTrailingChunkId);
       const auto Length = static_cast<std::int64_t>(fTrailingChunk.size());
-      ListWritten = Chunk && MMIO.Write(stream::MakeBlock(fTrailingChunk.data(), Length)) == Length &&
-                    MMIO.Ascend(std::move(Chunk));
+      ListWritten = chunk && MMIO.Write(stream::MakeBlock(fTrailingChunk.data(), Length)) == Length &&
+                    MMIO.Ascend(std::move(chunk));
     }
     const bool RateStated = !Written || !DataSized || StateAverageRate(MMIO, DataBytes);
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));

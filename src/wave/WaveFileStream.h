@@ -117,8 +117,8 @@ class WaveFileStream : public stream::Stream {
   // file knows where the audio written so far surely ends.
   std::int64_t MostBytesAfterData() const {
     const auto List = static_cast<std::int64_t>(fTrailingList.size());
-    const std::int64_t Chunk = fTrailingChunkRoom;
-    return 1 + (List > 0 ? 8 + List + (List & 1) : 0) + (Chunk > 0 ? 8 + Chunk + (Chunk & 1) : 0);
+    const std::int64_t chunk = fTrailingChunkRoom;
+    return 1 + (List > 0 ? 8 + List + (List & 1) : 0) + (chunk > 0 ? 8 + chunk + (chunk & 1) : 0);
   }
 
   // The data chunk declares more bytes than the file holds (found at opening,

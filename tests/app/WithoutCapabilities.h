@@ -10,9 +10,9 @@
 
 // Takes capabilities out of this thread's effective set while alive, as for a
 // program that an ordinary user started: the batch sets priorities from here.
-class TWithoutCapabilities {
+class WithoutCapabilities {
  public:
-  explicit TWithoutCapabilities(std::initializer_list<int> capabilities) {
+  explicit WithoutCapabilities(std::initializer_list<int> capabilities) {
     fHeader.version = _LINUX_CAPABILITY_VERSION_3;
     fHeader.pid = 0;
     fOk = syscall(SYS_capget, &fHeader, fSaved) == 0;
@@ -21,7 +21,7 @@ class TWithoutCapabilities {
     for (const int capability : capabilities) reduced[CAP_TO_INDEX(capability)].effective &= ~CAP_TO_MASK(capability);
     fOk = fOk && syscall(SYS_capset, &fHeader, reduced) == 0;
   }
-  ~TWithoutCapabilities() { syscall(SYS_capset, &fHeader, fSaved); }
+  ~WithoutCapabilities() { syscall(SYS_capset, &fHeader, fSaved); }
   bool Ok() const { return fOk; }
 
   static bool Have(int capability) {

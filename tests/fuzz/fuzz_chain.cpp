@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     std::ofstream File(In, std::ios::binary | std::ios::trunc);
     File.write(reinterpret_cast<const char*>(Data), static_cast<std::streamsize>(Size));
   }
-  const TFileInfo Info = ReadFileInfo(In);
+  const FileInfo Info = ReadFileInfo(In);
   if (!Info.Readable) {
     Check(!Info.Why.empty());
     return 0;
@@ -81,20 +81,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
   }
 
-  WaveChainFactory Batch;
+  WaveChainFactory batch;
   std::string Why;
-  std::unique_ptr<Stream> Source = Batch.OpenRead(In, &Why);
+  std::unique_ptr<Stream> Source = batch.OpenRead(In, &Why);
   Check(Source != nullptr);
   auto* Format = dynamic_cast<WaveStreamFormat*>(Source->GetFormat());
   Check(Format != nullptr);
-  Batch.Reset();
-  WaveFormat& Target = Batch.TargetFormat();
+  batch.Reset();
+  WaveFormat& Target = batch.TargetFormat();
   Target.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
   Target.SetChannels(1);
   Target.SetSamplesPerSec(22050);
   Target.SetBitsPerSample(0);
-  Batch.RealTime = true;
-  std::unique_ptr<Stream> Dest = Batch.CreateWrite(Out, *Format, &Why);
+  batch.RealTime = true;
+  std::unique_ptr<Stream> Dest = batch.CreateWrite(Out, *Format, &Why);
   if (!Dest) {
     Check(!Why.empty());
     return 0;
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const bool Pumped = Drain(*Source, Dest.get()) >= 0;
   Source.reset();
   if (Chains::Finish(std::move(Dest)) && Pumped) {
-    const TFileInfo Written = ReadFileInfo(Out);
+    const FileInfo Written = ReadFileInfo(Out);
     Check(Written.Readable && Written.FormatTag == WAVE_FORMAT_MPEGLAYER3);
     WaveChainFactory Back;
     Back.TargetFormat().SetFormatTag(WAVE_FORMAT_PCM);

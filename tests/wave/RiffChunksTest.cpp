@@ -54,12 +54,12 @@ TEST_P(RiffTest, CreatedChunksGetTheirSizesAndPadBytes) {
   EXPECT_TRUE(MMIO->Ascend(std::move(Form)));
   MMIO->Close();
 
-  const Bytes Expected = Riff({Chunk("abcd", Five), Chunk("data", {1, 2, 3, 4})});
+  const Bytes Expected = Riff({chunk("abcd", Five), chunk("data", {1, 2, 3, 4})});
   EXPECT_EQ(Written(), Expected);
 }
 
 TEST_P(RiffTest, DescendFindsChunksInOrderAndStepsOverOddOnes) {
-  const Bytes File = Riff({Chunk("fmt ", {9, 9, 9}), Chunk("LIST", Pattern(7)), Chunk("data", {5, 6})});
+  const Bytes File = Riff({chunk("fmt ", {9, 9, 9}), chunk("LIST", Pattern(7)), chunk("data", {5, 6})});
   auto MMIO = OpenRead(File);
   ASSERT_TRUE(MMIO);
   auto Form = MMIO->DescendRiff(ckidWAVE);
@@ -97,8 +97,8 @@ TEST_P(RiffTest, SearchesEndAtTheDeclaredEndOfTheForm) {
     Bytes File;
     bool FindsData;
   };
-  const Bytes Data = Chunk("data", {1, 2});
-  const Bytes Fmt = Chunk("fmt ", Pattern(16));
+  const Bytes Data = chunk("data", {1, 2});
+  const Bytes Fmt = chunk("fmt ", Pattern(16));
   Bytes CutInHeader = Riff({Fmt, Data});
   CutInHeader.resize(CutInHeader.size() - Data.size() + 5);
   const Case Cases[] = {
@@ -106,7 +106,7 @@ TEST_P(RiffTest, SearchesEndAtTheDeclaredEndOfTheForm) {
       {"form size stops before data", Riff({Fmt, Data}, 4 + 24), false},
       {"form size 0, a streaming writer's: to the end of the file", Riff({Fmt, Data}, 0), true},
       {"form size runs past the file", Riff({Fmt, Data}, 1000000), true},
-      {"a chunk claims 4 GiB", Riff({Chunk("JUNK", {}, 0xFFFFFFFF), Data}), false},
+      {"a chunk claims 4 GiB", Riff({chunk("JUNK", {}, 0xFFFFFFFF), Data}), false},
       {"file ends inside a header", CutInHeader, false},
   };
   for (const auto& C : Cases) {
@@ -119,17 +119,17 @@ TEST_P(RiffTest, SearchesEndAtTheDeclaredEndOfTheForm) {
 }
 
 TEST_P(RiffTest, DescendRiffStepsOverOtherTopLevelChunks) {
-  Bytes File = Chunk("JUNK", Pattern(3));
-  const Bytes Other = Riff({Chunk("data", {})}, -1, "AVI ");
+  Bytes File = chunk("JUNK", Pattern(3));
+  const Bytes Other = Riff({chunk("data", {})}, -1, "AVI ");
   File.insert(File.end(), Other.begin(), Other.end());
-  const Bytes Wave = Riff({Chunk("data", {7})});
+  const Bytes Wave = Riff({chunk("data", {7})});
   File.insert(File.end(), Wave.begin(), Wave.end());
   auto MMIO = OpenRead(File);
   auto Form = MMIO->DescendRiff(ckidWAVE);
   ASSERT_TRUE(Form);
   EXPECT_EQ(Form->Info().dwDataOffset, static_cast<std::int64_t>(12 + Other.size() + 8));
   EXPECT_FALSE(MMIO->DescendRiff(ckidWAVE));  // nothing after it
-  EXPECT_FALSE(OpenRead(Chunk("data", {1}))->DescendRiff(ckidWAVE));
+  EXPECT_FALSE(OpenRead(chunk("data", {1}))->DescendRiff(ckidWAVE));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backing, RiffTest, ::testing::Values(true, false),
@@ -183,7 +183,7 @@ TEST(MMIOIOProc, TracksTheDiskOffsetOfTheStream) {
 }
 
 TEST(MMIOStream, CannotTellItsPositionButItsChunkStreamsCan) {
-  const Bytes File = Riff({Chunk("data", Pattern(10))});
+  const Bytes File = Riff({chunk("data", Pattern(10))});
   MemoryDSStream Store(File);
   auto stream = RiffFileStream::OpenStream(Store, omRead);
   ASSERT_TRUE(stream);

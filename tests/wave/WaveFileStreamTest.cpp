@@ -66,22 +66,22 @@ std::vector<Written> WrittenCases() {
   std::vector<Written> Cases;
   auto Add = [&](const char* Name, std::unique_ptr<StreamFormat> Format, std::size_t AudioBytes,
                  std::vector<Bytes> HeaderChunks) {
-    HeaderChunks.push_back(Chunk("data", Pattern(AudioBytes)));
+    HeaderChunks.push_back(chunk("data", Pattern(AudioBytes)));
     Cases.push_back({Name, std::move(Format), AudioBytes, Riff(HeaderChunks)});
   };
   auto Mp3 = Mp3Format();
   WaveFact Samples(441000);
   Add("MPEG Layer-3 with a fact", WaveStreamFormat::CreateFromFormatAndFact(Mp3.get(), &Samples), 10000,
-      {Chunk("fmt ", RecordOf(*Mp3)), Fact(441000)});
+      {chunk("fmt ", RecordOf(*Mp3)), Fact(441000)});
   auto Linear = Pcm(2, 44100, 16);
-  Add("PCM format alone", CloneOf(*Linear), 4000, {Chunk("fmt ", RecordOf(*Linear))});
+  Add("PCM format alone", CloneOf(*Linear), 4000, {chunk("fmt ", RecordOf(*Linear))});
   WaveFact Frames(1000);
   Add("PCM with a fact", WaveStreamFormat::CreateFromFormatAndFact(Linear.get(), &Frames), 4000,
-      {Chunk("fmt ", RecordOf(*Linear)), Fact(1000)});
+      {chunk("fmt ", RecordOf(*Linear)), Fact(1000)});
   // Compressed audio always gets a fact, 0 until the writer is told the length.
   Add("3 bytes of audio", WaveStreamFormat::CreateFromFormat(Mp3.get()), 3,
-      {Chunk("fmt ", RecordOf(*Mp3)), Fact(0)});
-  Add("no audio", CloneOf(*Linear), 0, {Chunk("fmt ", RecordOf(*Linear))});
+      {chunk("fmt ", RecordOf(*Mp3)), Fact(0)});
+  Add("no audio", CloneOf(*Linear), 0, {chunk("fmt ", RecordOf(*Linear))});
   return Cases;
 }
 
@@ -142,7 +142,7 @@ TEST(WaveStreamWrite, TheDataSizeIsTheExtentOfTheAudio) {
   }
   Bytes Audio = Pattern(101);
   std::fill(Audio.begin() + 10, Audio.begin() + 13, 7);
-  EXPECT_EQ(Store.Content(), Riff({Chunk("fmt ", RecordOf(*Pcm(1, 8000, 8))), Chunk("data", Audio)}));
+  EXPECT_EQ(Store.Content(), Riff({chunk("fmt ", RecordOf(*Pcm(1, 8000, 8))), chunk("data", Audio)}));
 }
 
 TEST(WaveStreamWrite, RefusalsAndLimits) {
@@ -226,14 +226,14 @@ TEST(WaveStreamRead, ReadsBackWhatItWrote) {
 }
 
 TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
-  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
-  const Bytes Mp3Fmt = Chunk("fmt ", FmtData(0x55, 2, 44100, 0, true, Pattern(12), 1));
-  const Bytes Data = Chunk("data", Pattern(176400));
-  const Bytes List = Chunk("LIST", Pattern(26));
-  const Bytes Junk = Chunk("JUNK", Bytes(28, 0));
-  const Bytes Odd = Chunk("odd ", Pattern(5));
+  const Bytes Fmt = chunk("fmt ", FmtData(1, 2, 44100, 16));
+  const Bytes Mp3Fmt = chunk("fmt ", FmtData(0x55, 2, 44100, 0, true, Pattern(12), 1));
+  const Bytes Data = chunk("data", Pattern(176400));
+  const Bytes List = chunk("LIST", Pattern(26));
+  const Bytes Junk = chunk("JUNK", Bytes(28, 0));
+  const Bytes Odd = chunk("odd ", Pattern(5));
   const Bytes Unpadded = [] {
-    Bytes C = Chunk("odd ", {1, 2, 3, 4, 5});
+    Bytes C = chunk("odd ", {1, 2, 3, 4, 5});
     C.pop_back();  // a writer that left out the pad byte
     return C;
   }();
@@ -243,7 +243,7 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
     std::int64_t SampleLength;  // -1: refused
     const char* Why;
   };
-  Bytes Prefixed = Chunk("JUNK", Pattern(9));
+  Bytes Prefixed = chunk("JUNK", Pattern(9));
   const Bytes Plain = Riff({Fmt, Data});
   Prefixed.insert(Prefixed.end(), Plain.begin(), Plain.end());
   const Case Cases[] = {
@@ -254,17 +254,17 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
       {"odd without its pad, fmt, data", Riff({Unpadded, Fmt, Data}), 44100, ""},
       {"fmt fact data", Riff({Fmt, Fact(1234), Data}), 1234, ""},
       {"fact fmt data: the fact is not seen", Riff({Fact(1234), Fmt, Data}), 44100, ""},
-      {"a fact of 2 bytes counts as absent", Riff({Fmt, Chunk("fact", {1, 2}), Data}), 44100, ""},
+      {"a fact of 2 bytes counts as absent", Riff({Fmt, chunk("fact", {1, 2}), Data}), 44100, ""},
       {"a top-level chunk before the form", Prefixed, 44100, ""},
       {"RIFF size 0, as a streaming writer leaves it", Riff({Fmt, Data}, 0), 44100, ""},
       {"MPEG Layer-3 without a fact", Riff({Mp3Fmt, Data}), 0, ""},
       {"fmt data fact: the fact hides the data", Riff({Fmt, Data, Fact(1234)}), -1, "no \"data\" chunk after the \"fact\""},
       {"data fmt", Riff({Data, Fmt}), -1, "no \"data\" chunk after the \"fmt \""},
       {"no fmt", Riff({List, Data}), -1, "no \"fmt \" chunk"},
-      {"a fmt of 14 bytes", Riff({Chunk("fmt ", Pattern(14)), Data}), -1, "fewer than 16"},
-      {"PCM of 0 channels", Riff({Chunk("fmt ", FmtData(1, 0, 44100, 16)), Data}), -1, "0 channels"},
-      {"PCM of 0 Hz", Riff({Chunk("fmt ", FmtData(1, 2, 0, 16)), Data}), -1, "0 samples per second"},
-      {"PCM of 0 bits", Riff({Chunk("fmt ", FmtData(1, 2, 8000, 0)), Data}), -1, "not 1 to 64"},
+      {"a fmt of 14 bytes", Riff({chunk("fmt ", Pattern(14)), Data}), -1, "fewer than 16"},
+      {"PCM of 0 channels", Riff({chunk("fmt ", FmtData(1, 0, 44100, 16)), Data}), -1, "0 channels"},
+      {"PCM of 0 Hz", Riff({chunk("fmt ", FmtData(1, 2, 0, 16)), Data}), -1, "0 samples per second"},
+      {"PCM of 0 bits", Riff({chunk("fmt ", FmtData(1, 2, 8000, 0)), Data}), -1, "not 1 to 64"},
       {"another form", Riff({Fmt, Data}, -1, "AVI "), -1, "not a RIFF WAVE file"},
       {"no RIFF at all", Data, -1, "not a RIFF WAVE file"},
       {"empty", {}, -1, "not a RIFF WAVE file"},
@@ -314,7 +314,7 @@ TEST(WaveStreamRead, WithoutAFactUncompressedAudioIsCountedInSampleFrames) {
       {"float whose block is shorter than its samples", FmtData(3, 2, 44100, 32, true, {}, 6), 22050},
   };
   for (const auto& C : Cases) {
-    MemoryDSStream Store(Riff({Chunk("fmt ", C.Fmt), Chunk("data", Pattern(176400))}));
+    MemoryDSStream Store(Riff({chunk("fmt ", C.Fmt), chunk("data", Pattern(176400))}));
     std::string Why;
     auto stream = WaveFileStream::OpenReadStream(Store, &Why);
     ASSERT_TRUE(stream) << C.Name << ": " << Why;
@@ -325,7 +325,7 @@ TEST(WaveStreamRead, WithoutAFactUncompressedAudioIsCountedInSampleFrames) {
 // A writer that streamed its file (to a pipe, say) leaves the sizes it could
 // not know at 0; other readers take the audio to the end of the file.
 TEST(WaveStreamRead, SizesLeftAtZeroByAStreamingWriter) {
-  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
+  const Bytes Fmt = chunk("fmt ", FmtData(1, 2, 44100, 16));
   struct Case {
     const char* Name;
     std::int64_t RiffSize, DataSize;
@@ -336,11 +336,11 @@ TEST(WaveStreamRead, SizesLeftAtZeroByAStreamingWriter) {
   const Case Cases[] = {
       {"both sizes 0", 0, 0, {}, 4000, "declares 0 bytes, but its audio runs on to the end of the file (4000 bytes)"},
       {"the data's size 0", -1, 0, {}, 4000, "a size its writer never set"},
-      {"an empty data chunk before a LIST chunk", -1, 0, {Chunk("LIST", Pattern(20))}, 0, ""},
+      {"an empty data chunk before a LIST chunk", -1, 0, {chunk("LIST", Pattern(20))}, 0, ""},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
-    std::vector<Bytes> Chunks = {Fmt, Chunk("data", C.After.empty() ? Pattern(4000) : Bytes{}, C.DataSize)};
+    std::vector<Bytes> Chunks = {Fmt, chunk("data", C.After.empty() ? Pattern(4000) : Bytes{}, C.DataSize)};
     Chunks.insert(Chunks.end(), C.After.begin(), C.After.end());
     MemoryDSStream Store(Riff(Chunks, C.RiffSize));
     std::string Why;
@@ -356,10 +356,10 @@ TEST(WaveStreamRead, SizesLeftAtZeroByAStreamingWriter) {
 }
 
 TEST(WaveStreamRead, AnOddChunkWithoutItsPadByteIsSteppedOverWithAWarning) {
-  Bytes Unpadded = Chunk("LIST", Pattern(27));
+  Bytes Unpadded = chunk("LIST", Pattern(27));
   Unpadded.pop_back();
-  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
-  const Bytes Data = Chunk("data", Pattern(4000));
+  const Bytes Fmt = chunk("fmt ", FmtData(1, 2, 44100, 16));
+  const Bytes Data = chunk("data", Pattern(4000));
   MemoryDSStream Store(Riff({Fmt, Unpadded, Data}));
   auto stream = WaveFileStream::OpenReadStream(Store);
   ASSERT_TRUE(stream);
@@ -368,7 +368,7 @@ TEST(WaveStreamRead, AnOddChunkWithoutItsPadByteIsSteppedOverWithAWarning) {
   EXPECT_NE(stream->Warning().find("the chunk at byte 36 has an odd size and no pad byte"), std::string::npos)
       << stream->Warning();
   // With its pad byte the same file says nothing.
-  MemoryDSStream Padded(Riff({Fmt, Chunk("LIST", Pattern(27)), Data}));
+  MemoryDSStream Padded(Riff({Fmt, chunk("LIST", Pattern(27)), Data}));
   auto Plain = WaveFileStream::OpenReadStream(Padded);
   ASSERT_TRUE(Plain);
   EXPECT_EQ(ReadAll(*Plain), Pattern(4000));
@@ -377,10 +377,10 @@ TEST(WaveStreamRead, AnOddChunkWithoutItsPadByteIsSteppedOverWithAWarning) {
 
 TEST(WaveStreamRead, APadByteThatLooksLikeAnIdentifierStillBelongsToItsChunk) {
   // An odd LIST chunk whose pad byte is "X": the even position starts "data".
-  Bytes Odd = Chunk("LIST", Pattern(27));
+  Bytes Odd = chunk("LIST", Pattern(27));
   Odd.back() = 'X';
-  const Bytes Fmt = Chunk("fmt ", FmtData(1, 2, 44100, 16));
-  MemoryDSStream Store(Riff({Fmt, Odd, Chunk("data", Pattern(400))}));
+  const Bytes Fmt = chunk("fmt ", FmtData(1, 2, 44100, 16));
+  MemoryDSStream Store(Riff({Fmt, Odd, chunk("data", Pattern(400))}));
   std::string Why;
   auto stream = WaveFileStream::OpenReadStream(Store, &Why);
   ASSERT_TRUE(stream) << Why;
@@ -429,8 +429,8 @@ TEST(WaveStreamRead, BigEndianFilesNoteTheirByteOrderInTheFormat) {
 // An "RF64" file: the form's and the data's sizes at 0xFFFFFFFF, the true
 // ones in "ds64"; a chunk after the data shows which size was taken.
 Bytes Rf64File(const Bytes& Ds64, const Bytes& Samples) {
-  return Rf64({Chunk("ds64", Ds64), Chunk("fmt ", FmtData(1, 1, 8000, 16)), Chunk("data", Samples, 0xFFFFFFFF),
-               Chunk("LIST", Pattern(10))});
+  return Rf64({chunk("ds64", Ds64), chunk("fmt ", FmtData(1, 1, 8000, 16)), chunk("data", Samples, 0xFFFFFFFF),
+               chunk("LIST", Pattern(10))});
 }
 
 TEST(WaveStreamRead, Rf64FilesTakeTheirSizesFromTheDs64Chunk) {
@@ -473,7 +473,7 @@ TEST(WaveStreamRead, SizesThatDisagreeWithTheLayoutAreMendedWithAWarning) {
        288000, ""},
   };
   for (const auto& C : Cases) {
-    MemoryDSStream Store(Riff({Chunk("fmt ", C.Fmt), Chunk("data", Pattern(600))}));
+    MemoryDSStream Store(Riff({chunk("fmt ", C.Fmt), chunk("data", Pattern(600))}));
     std::string Why;
     auto stream = WaveFileStream::OpenReadStream(Store, &Why);
     ASSERT_TRUE(stream) << C.Name << ": " << Why;
@@ -492,7 +492,7 @@ TEST(WaveStreamRead, SizesThatDisagreeWithTheLayoutAreMendedWithAWarning) {
 }
 
 TEST(WaveStreamRead, ADataChunkCutShortReadsWhatExistsAndSaysSo) {
-  Bytes File = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16)), Chunk("data", Pattern(4000), 1000000)});
+  Bytes File = Riff({chunk("fmt ", FmtData(1, 2, 44100, 16)), chunk("data", Pattern(4000), 1000000)});
   TempFolder Folder;
   WriteFile(Folder / "short.wav", File);
   auto stream = WaveFileStream::OpenRead(Folder / "short.wav");
@@ -522,7 +522,7 @@ class EndlessStore : public MemoryDSStream {
 };
 
 TEST(WaveStreamRead, AShortDataChunkIsNoticedWhileReadingWhenTheSizeIsUnknown) {
-  EndlessStore Store(Riff({Chunk("fmt ", FmtData(1, 1, 8000, 8)), Chunk("data", Pattern(3000), 5000)}));
+  EndlessStore Store(Riff({chunk("fmt ", FmtData(1, 1, 8000, 8)), chunk("data", Pattern(3000), 5000)}));
   auto stream = WaveFileStream::OpenReadStream(Store);
   ASSERT_TRUE(stream);
   EXPECT_FALSE(stream->IsDataShort());
@@ -533,8 +533,8 @@ TEST(WaveStreamRead, AShortDataChunkIsNoticedWhileReadingWhenTheSizeIsUnknown) {
 
 TEST(WaveStreamRead, EveryCutOfAFileIsReadOrRefusedCleanly) {
   const Bytes Audio = Pattern(37);
-  const Bytes File = Riff({Chunk("JUNK", Pattern(3)), Chunk("fmt ", FmtData(0x55, 1, 8000, 0, true, Pattern(12), 1)),
-                           Fact(99), Chunk("LIST", Pattern(4)), Chunk("data", Audio)});
+  const Bytes File = Riff({chunk("JUNK", Pattern(3)), chunk("fmt ", FmtData(0x55, 1, 8000, 0, true, Pattern(12), 1)),
+                           Fact(99), chunk("LIST", Pattern(4)), chunk("data", Audio)});
   const std::size_t AudioAt = File.size() - Audio.size() - 1;
   for (std::size_t Length = 0; Length <= File.size(); ++Length) {
     MemoryDSStream Store(Bytes(File.begin(), File.begin() + static_cast<std::ptrdiff_t>(Length)));
@@ -561,7 +561,7 @@ TEST(WaveStreamRead, ReadFormat) {
   EXPECT_FALSE(WaveFileStream::ReadFormat(Folder / "text.wav", &Why));
   EXPECT_EQ(Why, Folder / "text.wav" + ": not a RIFF WAVE file");
 
-  WriteFile(Folder / "a.wav", Riff({Chunk("fmt ", FmtData(1, 2, 48000, 24)), Chunk("data", Pattern(600))}));
+  WriteFile(Folder / "a.wav", Riff({chunk("fmt ", FmtData(1, 2, 48000, 24)), chunk("data", Pattern(600))}));
   auto Format = WaveFileStream::ReadFormat(Folder / "a.wav");
   ASSERT_TRUE(Format);
   EXPECT_EQ(Format->Format().SamplesPerSec(), 48000u);
@@ -615,7 +615,7 @@ TEST(WaveStreamRead, AudioPastFourGibibytesRunsToTheEndOfTheFile) {
     SCOPED_TRACE(C.Name);
     const std::string Name = Folder / "long.wav";
     std::filesystem::remove(Name);
-    Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
+    Bytes Header = Riff({chunk("fmt ", FmtData(1, 2, 44100, 16))});
     AppendText(Header, "data");
     Append32(Header, C.DeclaredData);
     // The form's size as such a recorder leaves it: the largest, or wrapped as well.
@@ -695,8 +695,8 @@ TEST(WaveStreamRead, AnRf64DataChunkPastFourGibibytes) {
   } Cases[] = {{2, 16, 1250000000u}, {1, 8, 0xFFFFFFFFu}};
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Bits);
-    Bytes Header = Rf64({Chunk("ds64", Ds64(HeaderSize - 8 + DataSize, DataSize, C.Frames)),
-                         Chunk("fmt ", FmtData(1, C.Channels, 44100, C.Bits))});
+    Bytes Header = Rf64({chunk("ds64", Ds64(HeaderSize - 8 + DataSize, DataSize, C.Frames)),
+                         chunk("fmt ", FmtData(1, C.Channels, 44100, C.Bits))});
     AppendText(Header, "data");
     Append32(Header, 0xFFFFFFFF);
     ASSERT_EQ(std::int64_t(Header.size()), HeaderSize);
@@ -707,7 +707,7 @@ TEST(WaveStreamRead, AnRf64DataChunkPastFourGibibytes) {
 TEST(WaveStreamRead, OffsetsPastTwoGibibytes) {
   // A data chunk of 3e9 bytes.
   const std::int64_t DataSize = 3000000000;
-  Bytes Header = Riff({Chunk("fmt ", FmtData(1, 2, 44100, 16))});
+  Bytes Header = Riff({chunk("fmt ", FmtData(1, 2, 44100, 16))});
   AppendText(Header, "data");
   Append32(Header, static_cast<std::uint32_t>(DataSize));
   const std::uint32_t RiffSize = static_cast<std::uint32_t>(Header.size() - 8 + DataSize);

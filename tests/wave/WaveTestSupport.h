@@ -36,7 +36,7 @@ inline std::uint32_t Read32(const Bytes& In, std::size_t At) {
 }
 
 // One chunk: identifier, size (the data's own unless told otherwise), data, pad.
-inline Bytes Chunk(const std::string& Id, const Bytes& Data, std::int64_t DeclaredSize = -1) {
+inline Bytes chunk(const std::string& Id, const Bytes& Data, std::int64_t DeclaredSize = -1) {
   Bytes Out;
   AppendText(Out, Id);
   Append32(Out, static_cast<std::uint32_t>(DeclaredSize >= 0 ? DeclaredSize : static_cast<std::int64_t>(Data.size())));
@@ -98,7 +98,7 @@ inline Bytes FmtData(std::uint16_t Tag, std::uint16_t Channels, std::uint32_t Ra
 inline Bytes Fact(std::uint32_t SampleLength) {
   Bytes Out;
   Append32(Out, SampleLength);
-  return Chunk("fact", Out);
+  return chunk("fact", Out);
 }
 
 inline Bytes Pattern(std::size_t Count, std::uint32_t Seed = 1) {

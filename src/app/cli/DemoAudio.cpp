@@ -23,12 +23,12 @@ constexpr std::uint16_t kExtensible = 0xFFFE;
 constexpr std::uint8_t kSubFormatTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-std::unique_ptr<wave::WaveFormat> FormatOf(const TToneLayout& layout) {
-  const bool extensible = layout.Kind == TSampleKind::Extensible;
+std::unique_ptr<wave::WaveFormat> FormatOf(const ToneLayout& layout) {
+  const bool extensible = layout.Kind == SampleKind::Extensible;
   auto format = std::make_unique<wave::WaveFormat>(extensible ? 18 + 22 + 2 : 20);
   auto* record = format->Data();
   const int blockAlign = layout.Channels * layout.BitsPerSample / 8;
-  record->wFormatTag = extensible ? kExtensible : layout.Kind == TSampleKind::Float ? kFloat : kPcm;
+  record->wFormatTag = extensible ? kExtensible : layout.Kind == SampleKind::Float ? kFloat : kPcm;
   record->nChannels = static_cast<std::uint16_t>(layout.Channels);
   record->nSamplesPerSec = static_cast<std::uint32_t>(layout.SamplesPerSec);
   record->nAvgBytesPerSec = static_cast<std::uint32_t>(layout.SamplesPerSec * blockAlign);
@@ -48,8 +48,8 @@ std::unique_ptr<wave::WaveFormat> FormatOf(const TToneLayout& layout) {
   return format;
 }
 
-void PutSample(std::uint8_t* out, double value, const TToneLayout& layout) {
-  if (layout.Kind == TSampleKind::Float) {
+void PutSample(std::uint8_t* out, double value, const ToneLayout& layout) {
+  if (layout.Kind == SampleKind::Float) {
     const float f = static_cast<float>(value);
     std::memcpy(out, &f, 4);
     return;
@@ -71,7 +71,7 @@ double ToneSample(long long frame, int channel, int samplesPerSec) {
   return 0.5 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / samplesPerSec);
 }
 
-bool WriteToneFile(const std::string& fileName, const TToneLayout& layout, double seconds,
+bool WriteToneFile(const std::string& fileName, const ToneLayout& layout, double seconds,
                    std::string* why) {
   try {
     const std::unique_ptr<wave::WaveFormat> format = FormatOf(layout);
@@ -108,13 +108,13 @@ bool WriteToneFile(const std::string& fileName, const TToneLayout& layout, doubl
   }
 }
 
-const std::vector<TToneLayout>& DemoLayouts() {
-  static const std::vector<TToneLayout> layouts = {
-      {"cd-44k-stereo.wav", 44100, 2, 16, TSampleKind::Pcm},
-      {"speech-22k-mono-8bit.wav", 22050, 1, 8, TSampleKind::Pcm},
-      {"studio-48k-24bit.wav", 48000, 2, 24, TSampleKind::Pcm},
-      {"float-32k-mono.wav", 32000, 1, 32, TSampleKind::Float},
-      {"surround-44k-6ch.wav", 44100, 6, 16, TSampleKind::Extensible},
+const std::vector<ToneLayout>& DemoLayouts() {
+  static const std::vector<ToneLayout> layouts = {
+      {"cd-44k-stereo.wav", 44100, 2, 16, SampleKind::Pcm},
+      {"speech-22k-mono-8bit.wav", 22050, 1, 8, SampleKind::Pcm},
+      {"studio-48k-24bit.wav", 48000, 2, 24, SampleKind::Pcm},
+      {"float-32k-mono.wav", 32000, 1, 32, SampleKind::Float},
+      {"surround-44k-6ch.wav", 44100, 6, 16, SampleKind::Extensible},
   };
   return layouts;
 }

@@ -8,24 +8,24 @@
 
 namespace ondrix::cli {
 
-enum class TSampleKind { Pcm, Float, Extensible };
+enum class SampleKind { Pcm, Float, Extensible };
 
-struct TToneLayout {
+struct ToneLayout {
   std::string FileName;
   int SamplesPerSec = 44100;
   int Channels = 2;
   int BitsPerSample = 16;
-  TSampleKind Kind = TSampleKind::Pcm;
+  SampleKind Kind = SampleKind::Pcm;
 };
 
 // Writes seconds of tone in the layout; false, with *why saying why, when the
 // file cannot be written.
-bool WriteToneFile(const std::string& fileName, const TToneLayout& layout, double seconds,
+bool WriteToneFile(const std::string& fileName, const ToneLayout& layout, double seconds,
                    std::string* why);
 
 // A few layouts a user may have: CD stereo, 8-bit mono speech, 24-bit 48 kHz,
 // 32-bit float, 5.1 surround in the extensible format.
-const std::vector<TToneLayout>& DemoLayouts();
+const std::vector<ToneLayout>& DemoLayouts();
 
 // The value of a tone's sample, -1..1, at frame of channel.
 double ToneSample(long long frame, int channel, int samplesPerSec);

@@ -4,7 +4,7 @@ namespace ondrix::cli {
 
 // The exit statuses of an unattended run in the terminal.
 
-enum TExitStatus : int {
+enum ExitStatus : int {
   ExitCompressed = 0,    // every file was compressed (or help was shown)
   ExitFileFailed = 1,    // at least one file could not be compressed
   ExitBadStart = 2,      // a bad command line, or nothing to compress

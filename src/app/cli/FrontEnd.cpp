@@ -18,8 +18,8 @@ bool HasDisplay() {
   return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
 }
 
-TFrontEnd ChooseFrontEnd(const app::TCommandLine& commandLine) {
-  return commandLine.Headless || !HasDisplay() ? TFrontEnd::Terminal : TFrontEnd::Windows;
+FrontEnd ChooseFrontEnd(const app::CommandLine& commandLine) {
+  return commandLine.Headless || !HasDisplay() ? FrontEnd::Terminal : FrontEnd::Windows;
 }
 
 int StandardOutputWritten(int status) {

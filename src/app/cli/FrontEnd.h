@@ -7,10 +7,10 @@
 
 namespace ondrix::cli {
 
-enum class TFrontEnd { Windows, Terminal };
+enum class FrontEnd { Windows, Terminal };
 
 bool HasDisplay();
-TFrontEnd ChooseFrontEnd(const app::TCommandLine& commandLine);
+FrontEnd ChooseFrontEnd(const app::CommandLine& commandLine);
 
 // Flushes standard output at the end of a start that writes there (the
 // version, the option list): status when all of it was written, else 1

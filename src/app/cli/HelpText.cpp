@@ -14,7 +14,7 @@ std::string HelpText() {
       "~/Music/*.wav, into MP3. Without arguments Ondrix opens its window.\n"
       "\n"
       "Command line options:\n";
-  for (const app::TOptionSpec& option : app::OptionTable()) {
+  for (const app::OptionSpec& option : app::OptionTable()) {
     std::string entry = "  " + option.Listed;
     entry.resize(21, ' ');
     text += entry + option.Help + "\n";

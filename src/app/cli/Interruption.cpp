@@ -25,7 +25,7 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
-TInterruptGuard::TInterruptGuard() {
+InterruptGuard::InterruptGuard() {
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
@@ -33,16 +33,16 @@ TInterruptGuard::TInterruptGuard() {
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &action, &gPrevious[i]);
 }
 
-TInterruptGuard::~TInterruptGuard() {
+InterruptGuard::~InterruptGuard() {
   for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &gPrevious[i], nullptr);
 }
 
-bool TInterruptGuard::TakeRequest() { return gRequested.exchange(false); }
+bool InterruptGuard::TakeRequest() { return gRequested.exchange(false); }
 
-bool TInterruptGuard::Terminated() { return gTerminated.load(); }
+bool InterruptGuard::Terminated() { return gTerminated.load(); }
 
 bool AskYesNo(const char* question) {
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && !TInterruptGuard::Terminated();
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDERR_FILENO) && !InterruptGuard::Terminated();
   std::fprintf(stderr, "%s [y/N] ", question);
   if (!terminal) {
     std::fprintf(stderr, "N\n");
@@ -56,7 +56,7 @@ bool AskYesNo(const char* question) {
     const ssize_t count = read(STDIN_FILENO, &c, 1);
     if (count <= 0) {  // end of input, or a Ctrl-C broke the read off
       std::fprintf(stderr, "\n");
-      TInterruptGuard::TakeRequest();
+      InterruptGuard::TakeRequest();
       return false;
     }
     if (c == '\n') break;

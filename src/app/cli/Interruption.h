@@ -2,18 +2,18 @@
 
 namespace ondrix::cli {
 
-// Ctrl-C as the interruption of a batch. While a TInterruptGuard lives,
+// Ctrl-C as the interruption of a batch. While a InterruptGuard lives,
 // SIGINT only raises a flag that the UI thread polls; a read waiting for the
 // user's answer is broken off by it too. SIGTERM and SIGHUP (a kill, a
 // stopped service, a closed terminal) interrupt the same way, and nobody is
 // asked then.
 
-class TInterruptGuard {
+class InterruptGuard {
  public:
-  TInterruptGuard();
-  ~TInterruptGuard();
-  TInterruptGuard(const TInterruptGuard&) = delete;
-  TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+  InterruptGuard();
+  ~InterruptGuard();
+  InterruptGuard(const InterruptGuard&) = delete;
+  InterruptGuard& operator=(const InterruptGuard&) = delete;
 
   // True once after each Ctrl-C, SIGTERM or SIGHUP.
   static bool TakeRequest();

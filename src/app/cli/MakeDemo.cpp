@@ -14,7 +14,7 @@ using namespace ondrix::cli;
 int main(int argc, char** argv) {
   std::string why;
   if (argc == 4 && std::string(argv[1]) == "--tone") {
-    if (!WriteToneFile(argv[3], TToneLayout{}, std::atof(argv[2]), &why)) {
+    if (!WriteToneFile(argv[3], ToneLayout{}, std::atof(argv[2]), &why)) {
       std::fprintf(stderr, "ondrix_make_demo: %s\n", why.c_str());
       return 1;
     }
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   }
   std::error_code error;
   std::filesystem::create_directories(argv[1], error);
-  for (const TToneLayout& layout : DemoLayouts()) {
+  for (const ToneLayout& layout : DemoLayouts()) {
     const std::string name = (std::filesystem::path(argv[1]) / layout.FileName).string();
     if (!WriteToneFile(name, layout, 4.0, &why)) {
       std::fprintf(stderr, "ondrix_make_demo: %s\n", why.c_str());

@@ -56,7 +56,7 @@ std::string CountText(int number, int count) {
   return text;
 }
 
-std::string TimesText(const app::TProgressFigures& figures) {
+std::string TimesText(const app::ProgressFigures& figures) {
   return "batch " + std::string(figures.BatchPercent < 10 ? "  " : figures.BatchPercent < 100 ? " " : "") +
          std::to_string(figures.BatchPercent) + "%  remaining " + app::DurationText(figures.RemainingSeconds) +
          "  total " + app::DurationText(figures.TotalSeconds);
@@ -65,7 +65,7 @@ std::string TimesText(const app::TProgressFigures& figures) {
 }  // namespace
 
 std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
-                         const app::TProgressFigures& figures, int width) {
+                         const app::ProgressFigures& figures, int width) {
   constexpr int kBarWidth = 10;
   const int filled = figures.FilePercent * kBarWidth / 100;
   std::string bar(kBarWidth + 2, '-');
@@ -78,7 +78,7 @@ std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
 }
 
 std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
-                              const app::TProgressFigures& figures, int width) {
+                              const app::ProgressFigures& figures, int width) {
   const std::string line = std::to_string(fileCount) + " files: " + std::to_string(filesDone) + " done, " +
                            std::to_string(filesInFlight) + " in flight  " + TimesText(figures);
   return Columns(line) > width ? FirstColumns(line, width) : line;

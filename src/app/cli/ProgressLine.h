@@ -15,11 +15,11 @@ namespace ondrix::cli {
 // keep the line within width columns, down to 8; a terminal too narrow for
 // the figures gets the line cut at its width.
 std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
-                         const app::TProgressFigures& figures, int width);
+                         const app::ProgressFigures& figures, int width);
 
 // The batch with several files in flight, cut at width columns.
 std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
-                              const app::TProgressFigures& figures, int width);
+                              const app::ProgressFigures& figures, int width);
 
 // A file that has ended, as the filesDone-th of fileCount: its name (shortened
 // from the left as in ProgressLine) and how it ended.

@@ -15,7 +15,7 @@
 #include "app/core/BatchReport.h"
 #include "app/core/BatchSelection.h"
 #include "app/core/DestFormat.h"
-#include "app/core/FormatText.h"
+#include "app/core/TargetFormatText.h"
 #include "app/core/Paths.h"
 #include "app/core/ThreadPriority.h"
 #include "wave/WaveFormat.h"
@@ -30,16 +30,16 @@ int TerminalWidth() {
   return 80;
 }
 
-class TTerminalView : public app::TBatchView {
+class TerminalView : public app::BatchView {
  public:
   // Files are named by their path below sourceFolder.
-  TTerminalView(TUiQueue& queue, std::string sourceFolder)
+  TerminalView(UiQueue& queue, std::string sourceFolder)
       : fQueue(queue),
         fSourceFolder(std::move(sourceFolder)),
         fLive(isatty(STDERR_FILENO) != 0),
         fWidth(fLive ? TerminalWidth() : 1000) {}
 
-  void Attach(const app::TBatch& batch) { fBatch = &batch; }
+  void Attach(const app::Batch& batch) { fBatch = &batch; }
 
   void PostToUiThread(std::function<void()> call) override { fQueue.Post(std::move(call)); }
 
@@ -47,7 +47,7 @@ class TTerminalView : public app::TBatchView {
     fName = PrintableText(app::PathBelow(source, fSourceFolder));
   }
 
-  void WorkerStarted(app::MP3Thds&) override { Refresh(); }
+  void WorkerStarted(app::FileWorker&) override { Refresh(); }
 
   void WorkerEnded() override {
     if (SeveralAtOnce()) {
@@ -62,7 +62,7 @@ class TTerminalView : public app::TBatchView {
 
   // Several files at once: a line for each as it ends, the batch's figures
   // under them.
-  void FileEnded(const app::TFileRecord& record, int filesDone, int fileCount) override {
+  void FileEnded(const app::FileRecord& record, int filesDone, int fileCount) override {
     if (!SeveralAtOnce()) return;
     ClearLine();
     const std::string name = PrintableText(app::PathBelow(record.Source, fSourceFolder));
@@ -71,7 +71,7 @@ class TTerminalView : public app::TBatchView {
     Refresh();
   }
 
-  void PriorityRefused(app::TThreadLevel wanted, app::TThreadLevel has) override {
+  void PriorityRefused(app::ThreadLevel wanted, app::ThreadLevel has) override {
     if (fPriorityReported) return;  // the same for every file: said once
     fPriorityReported = true;
     Say(std::string("warning: the system refused the priority \"") + app::LevelName(wanted) +
@@ -88,7 +88,7 @@ class TTerminalView : public app::TBatchView {
     for (const std::string& source : sources) Say(source + ": interrupted");
     ClearLine();
     // A stop from outside (kill, systemd) has nobody to ask.
-    if (TInterruptGuard::Terminated()) return false;
+    if (InterruptGuard::Terminated()) return false;
     return AskYesNo(app::SaveAnywayText);
   }
 
@@ -105,8 +105,8 @@ class TTerminalView : public app::TBatchView {
  private:
   bool SeveralAtOnce() const { return fBatch != nullptr && fBatch->State().FilesAtOnce > 1; }
   std::string Line() const {
-    const app::TBatchSnapshot snapshot = fBatch->Snapshot();
-    const app::TProgressFigures figures = app::ComputeProgress(snapshot.Progress);
+    const app::BatchSnapshot snapshot = fBatch->Snapshot();
+    const app::ProgressFigures figures = app::ComputeProgress(snapshot.Progress);
     if (SeveralAtOnce()) {
       return BatchProgressLine(snapshot.FilesDone, snapshot.FilesInFlight, snapshot.FileCount, figures,
                                fWidth - 1);
@@ -127,9 +127,9 @@ class TTerminalView : public app::TBatchView {
     fLineShown = false;
   }
 
-  TUiQueue& fQueue;
+  UiQueue& fQueue;
   const std::string fSourceFolder;
-  const app::TBatch* fBatch = nullptr;
+  const app::Batch* fBatch = nullptr;
   bool fLive;
   int fWidth;
   bool fLineShown = false;
@@ -140,12 +140,12 @@ class TTerminalView : public app::TBatchView {
 
 }  // namespace
 
-int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& commandLine,
-                       const app::TUnattendedOptions& options) {
-  TUiQueue queue;
-  TTerminalView view(queue, settings.InDir);
+int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& commandLine,
+                       const app::UnattendedOptions& options) {
+  UiQueue queue;
+  TerminalView view(queue, settings.InDir);
   const auto started = std::chrono::steady_clock::now();
-  app::TBatchReport report = app::ReportOfStart(settings, commandLine, options);
+  app::BatchReport report = app::ReportOfStart(settings, commandLine, options);
   // The report is written whatever the end, once its exit status is known.
   const auto finish = [&](int status) {
     report.ExitStatus = status;
@@ -161,7 +161,7 @@ int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& 
 
   const auto say = [&view](const std::string& text) { view.Say(text); };
   for (const std::string& warning : options.Warnings) view.Warning(warning);
-  const app::TBatchSelection selection = app::SelectBatchFiles(settings, commandLine, options, say);
+  const app::BatchSelection selection = app::SelectBatchFiles(settings, commandLine, options, say);
   // A report at a name it may not take is refused before anything is made.
   const std::string reportProblem = app::ReportNameProblem(options.ReportFile, selection.Items, settings.InDir, settings);
   if (!reportProblem.empty()) {
@@ -172,8 +172,8 @@ int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& 
 
   wave::WaveFormat destFormat;
   app::BuiltDestFormat(settings, destFormat);
-  TInterruptGuard interruptGuard;
-  app::TBatch batch(settings, destFormat, view);
+  InterruptGuard interruptGuard;
+  app::Batch batch(settings, destFormat, view);
   view.Attach(batch);
   batch.StartBatch(selection.Items, settings.InDir);
   if (!batch.Outcome().Started) {
@@ -184,7 +184,7 @@ int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& 
   bool stopAsked = false;
   while (batch.Busy()) {
     queue.RunPending(std::chrono::milliseconds(200));
-    if (TInterruptGuard::TakeRequest() && !stopAsked) {
+    if (InterruptGuard::TakeRequest() && !stopAsked) {
       stopAsked = true;
       batch.InterruptBatch();
     }
@@ -192,7 +192,7 @@ int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& 
   }
   queue.RunPending(std::chrono::milliseconds(0));
 
-  const app::TBatchOutcome& outcome = batch.Outcome();
+  const app::BatchOutcome& outcome = batch.Outcome();
   report.Files = app::AllRecords(selection.Left, selection.Items, outcome, settings.InDir);
   report.Interrupted = outcome.Interrupted;
   const int failed = static_cast<int>(outcome.Failed.size()) + selection.Failed;

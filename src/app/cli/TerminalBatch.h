@@ -12,7 +12,7 @@ namespace ondrix::cli {
 
 // The exit status (see ExitStatus.h). settings hold the applied command line
 // and InDir the source folder.
-int RunUnattendedBatch(const app::TSettings& settings, const app::TCommandLine& commandLine,
-                       const app::TUnattendedOptions& options);
+int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& commandLine,
+                       const app::UnattendedOptions& options);
 
 }  // namespace ondrix::cli

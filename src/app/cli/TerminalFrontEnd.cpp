@@ -14,20 +14,20 @@ namespace ondrix::cli {
 
 // The terminal neither reads nor writes the settings file: an unattended run
 // takes the defaults and its options, and an unwritable file cannot stop it.
-int RunTerminal(const app::TCommandLine& commandLine) {
+int RunTerminal(const app::CommandLine& commandLine) {
   switch (commandLine.Kind) {
-    case app::TStartKind::HelpOnly:
+    case app::StartKind::HelpOnly:
       std::fputs(HelpText().c_str(), stdout);
       return StandardOutputWritten(ExitCompressed);
-    case app::TStartKind::Interactive:
+    case app::StartKind::Interactive:
       std::fputs(NeedsDisplayText(HasDisplay()).c_str(), stderr);
       return ExitBadStart;
-    case app::TStartKind::Unattended:
+    case app::StartKind::Unattended:
       break;
   }
-  app::TSettings settings;
+  app::Settings settings;
   settings.InDir = commandLine.StartFolder;
-  app::TUnattendedOptions options;
+  app::UnattendedOptions options;
   try {
     options = app::ApplyCommandLine(settings, commandLine,
                                [&](const std::string& folder) { app::EnterFolder(settings, folder); });

@@ -9,6 +9,6 @@
 namespace ondrix::cli {
 
 // Returns the exit status (see ExitStatus.h).
-int RunTerminal(const app::TCommandLine& commandLine);
+int RunTerminal(const app::CommandLine& commandLine);
 
 }  // namespace ondrix::cli

@@ -2,7 +2,7 @@
 
 namespace ondrix::cli {
 
-void TUiQueue::Post(std::function<void()> call) {
+void UiQueue::Post(std::function<void()> call) {
   {
     std::lock_guard<std::mutex> lock(fLock);
     fCalls.push_back(std::move(call));
@@ -10,7 +10,7 @@ void TUiQueue::Post(std::function<void()> call) {
   fPosted.notify_one();
 }
 
-void TUiQueue::RunPending(std::chrono::milliseconds timeout) {
+void UiQueue::RunPending(std::chrono::milliseconds timeout) {
   std::deque<std::function<void()>> calls;
   {
     std::unique_lock<std::mutex> lock(fLock);

@@ -11,7 +11,7 @@
 
 namespace ondrix::cli {
 
-class TUiQueue {
+class UiQueue {
  public:
   void Post(std::function<void()> call);
   // Waits up to timeout for a call, then runs every call posted so far.

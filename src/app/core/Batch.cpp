@@ -42,21 +42,21 @@ std::string DeleteFileReason(const std::string& fileName) {
 
 }  // namespace
 
-const char* FileStatusName(TFileStatus status) {
+const char* FileStatusName(FileStatus status) {
   switch (status) {
-    case TFileStatus::Compressed: return "compressed";
-    case TFileStatus::Copied: return "copied";
-    case TFileStatus::Skipped: return "skipped";
-    case TFileStatus::Failed: return "failed";
-    case TFileStatus::Interrupted: return "interrupted";
+    case FileStatus::Compressed: return "compressed";
+    case FileStatus::Copied: return "copied";
+    case FileStatus::Skipped: return "skipped";
+    case FileStatus::Failed: return "failed";
+    case FileStatus::Interrupted: return "interrupted";
   }
   return "failed";
 }
 
-TBatch::TBatch(const TSettings& settings, const wave::WaveFormat& destFormat, TBatchView& view)
+Batch::Batch(const Settings& settings, const wave::WaveFormat& destFormat, BatchView& view)
     : fSettings(settings), fDestFormat(destFormat), fView(view) {}
 
-TBatch::~TBatch() {
+Batch::~Batch() {
   for (const auto& job : fInFlight) job->CompressThread->RequestStop();
   for (const auto& job : fInFlight) job->CompressThread->WaitFor();
   for (const auto& job : fChecking) {
@@ -64,7 +64,7 @@ TBatch::~TBatch() {
   }
 }
 
-void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder) {
+void Batch::StartBatch(std::vector<FileItem> items, const std::string& folder) {
   if (fBusy) return;
   fItems = std::move(items);
   fFolder = folder;
@@ -98,7 +98,7 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
       // Taken while every name still stands: a source deleted on the way
       // leaves its other names, and a link to it, without it.
       if (struct stat id {}; stat(fileName.c_str(), &id) == 0) fSourceIds[i] = std::make_pair(id.st_dev, id.st_ino);
-      const TFileInfo& info = fInfos[i] = ReadFileInfo(fileName);
+      const FileInfo& info = fInfos[i] = ReadFileInfo(fileName);
       if (!info.Readable) continue;
       if (info.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
         copies = copies || fSettings.OutputMp3;
@@ -137,18 +137,18 @@ void TBatch::StartBatch(std::vector<TFileItem> items, const std::string& folder)
   NextFile();
 }
 
-std::vector<TPlannedFile> TBatch::PlannedFiles(std::vector<std::size_t>& itemOf) const {
-  std::vector<TPlannedFile> planned;
+std::vector<PlannedFile> Batch::PlannedFiles(std::vector<std::size_t>& itemOf) const {
+  std::vector<PlannedFile> planned;
   itemOf.clear();
   for (std::size_t i = 0; i < fItems.size(); ++i) {
     if (!fItems[i].Selected || !fInfos[i].Readable) continue;
-    const TOutputNames names = MakeOutputNames(fFolder, fItems[i].Name, fSettings);
-    TPlannedFile file{names.SourceFileName, {}, fReplaceAny[i]};
+    const OutputNames names = MakeOutputNames(fFolder, fItems[i].Name, fSettings);
+    PlannedFile file{names.SourceFileName, {}, fReplaceAny[i]};
     if (fInfos[i].FormatTag == WAVE_FORMAT_MPEGLAYER3) {
-      if (fSettings.OutputMp3) file.Outputs.push_back({names.CopyMp3Name, TOutputKind::RawMp3});
+      if (fSettings.OutputMp3) file.Outputs.push_back({names.CopyMp3Name, OutputKind::RawMp3});
     } else {
-      if (fSettings.OutputWav) file.Outputs.push_back({names.DestFileName, TOutputKind::Mp3Wave});
-      if (fSettings.OutputMp3) file.Outputs.push_back({names.RawMp3Name, TOutputKind::RawMp3});
+      if (fSettings.OutputWav) file.Outputs.push_back({names.DestFileName, OutputKind::Mp3Wave});
+      if (fSettings.OutputMp3) file.Outputs.push_back({names.RawMp3Name, OutputKind::RawMp3});
     }
     planned.push_back(std::move(file));
     itemOf.push_back(i);
@@ -156,17 +156,17 @@ std::vector<TPlannedFile> TBatch::PlannedFiles(std::vector<std::size_t>& itemOf)
   return planned;
 }
 
-bool TBatch::CheckSelection() {
+bool Batch::CheckSelection() {
   fReplaceAny.assign(fItems.size(), fSettings.Overwrite);
   std::vector<std::size_t> itemOf;
-  std::vector<TNameCheck> checks = CheckOutputNames(PlannedFiles(itemOf));
+  std::vector<NameCheck> checks = CheckOutputNames(PlannedFiles(itemOf));
   std::vector<std::string> inTheWay;
-  for (const TNameCheck& check : checks) inTheWay.insert(inTheWay.end(), check.InTheWay.begin(), check.InTheWay.end());
+  for (const NameCheck& check : checks) inTheWay.insert(inTheWay.end(), check.InTheWay.begin(), check.InTheWay.end());
   if (!inTheWay.empty()) {
     switch (fView.AskReplace(inTheWay)) {
-      case TBatchView::TReplaceAnswer::Cancel: return false;
-      case TBatchView::TReplaceAnswer::Skip: break;
-      case TBatchView::TReplaceAnswer::Replace:
+      case BatchView::ReplaceAnswer::Cancel: return false;
+      case BatchView::ReplaceAnswer::Skip: break;
+      case BatchView::ReplaceAnswer::Replace:
         for (std::size_t k = 0; k < checks.size(); ++k) {
           if (!checks[k].InTheWay.empty()) fReplaceAny[itemOf[k]] = true;
         }
@@ -179,7 +179,7 @@ bool TBatch::CheckSelection() {
   return true;
 }
 
-void TBatch::PlanOrder() {
+void Batch::PlanOrder() {
   fOrder.clear();
   fNextInOrder = 0;
   for (std::size_t i = 0; i < fItems.size(); ++i) {
@@ -193,7 +193,7 @@ void TBatch::PlanOrder() {
   }
 }
 
-void TBatch::NextFile() {
+void Batch::NextFile() {
   while (!fStopRequested && fInFlight.size() < static_cast<std::size_t>(fState.FilesAtOnce) &&
          fNextInOrder < fOrder.size()) {
     HandleItem(fOrder[fNextInOrder++]);
@@ -201,12 +201,12 @@ void TBatch::NextFile() {
   if (fInFlight.empty() && fChecking.empty()) EndBatch(fStopRequested);
 }
 
-void TBatch::HandleItem(std::size_t item) {
+void Batch::HandleItem(std::size_t item) {
   fState.FileIndex = item;
-  auto job = std::make_unique<TFileJob>();
+  auto job = std::make_unique<FileJob>();
   job->Item = item;
   job->Names = MakeOutputNames(fFolder, fItems[item].Name, fSettings);
-  const TOutputNames& names = job->Names;
+  const OutputNames& names = job->Names;
   if (fInFlight.empty()) {
     // This file comes first: the captions show it.
     fState.SourceFileName = names.SourceFileName;
@@ -218,7 +218,7 @@ void TBatch::HandleItem(std::size_t item) {
   // What a killed run left of this file's outputs goes, also when it is skipped now.
   for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) RemoveLeftTemporaries(output);
 
-  const TFileInfo& info = fInfos[item];
+  const FileInfo& info = fInfos[item];
   if (!info.Readable) {
     SkipFile(item, info.Why);
     return;
@@ -226,19 +226,19 @@ void TBatch::HandleItem(std::size_t item) {
   const bool copy = info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
   if (copy && !fSettings.OutputMp3) return;  // never compressed again, never deleted
   if (!fRefusals[item].empty()) {
-    SkipFile(item, fRefusals[item], TFileStatus::Skipped);
+    SkipFile(item, fRefusals[item], FileStatus::Skipped);
     return;
   }
   // Two names of one file (hard links, a link to it) are one source: the
   // first compresses it, and a lock of its own would keep out the second.
   if (const std::string first = FirstNameOfSameFile(item); !first.empty()) {
-    SkipFile(item, "it is the same file as " + first + ", which this batch compresses once", TFileStatus::Skipped);
+    SkipFile(item, "it is the same file as " + first + ", which this batch compresses once", FileStatus::Skipped);
     return;
   }
   std::string why;
-  job->SourceLock = TSourceLock::Take(names.SourceFileName, &why);
-  if (!job->SourceLock) {
-    SkipFile(item, why, TFileStatus::Skipped);
+  job->sourceLock = SourceLock::Take(names.SourceFileName, &why);
+  if (!job->sourceLock) {
+    SkipFile(item, why, FileStatus::Skipped);
     return;
   }
   if (SkipComplete(item, names)) return;
@@ -249,9 +249,9 @@ void TBatch::HandleItem(std::size_t item) {
   }
   if (copy) {
     // Already compressed: only copied into a raw .mp3, never deleted.
-    if (TFileOutputs::CopyOf(names.SourceFileName, names.CopyMp3Name, fReplaceAny[item], &why)) {
+    if (FileOutputs::CopyOf(names.SourceFileName, names.CopyMp3Name, fReplaceAny[item], &why)) {
       ++fOutcome.Copied;
-      Record(item, TFileStatus::Copied, "", {names.CopyMp3Name});
+      Record(item, FileStatus::Copied, "", {names.CopyMp3Name});
     } else {
       FailFile(item, why);
     }
@@ -263,7 +263,7 @@ void TBatch::HandleItem(std::size_t item) {
     SkipFile(item, why);
     return;
   }
-  TFileJob& started = *job;
+  FileJob& started = *job;
   fInFlight.push_back(std::move(job));
   fCounters.FileStarted(static_cast<int>(item), started.Names.SourceFileName, started.Size, started.BytesPerSecond,
                         [worker = started.CompressThread.get()] { return worker->Position(); });
@@ -272,11 +272,11 @@ void TBatch::HandleItem(std::size_t item) {
     fView.PriorityRefused(LevelOfPosition(fSettings.Priority), started.CompressThread->StartLevel());
 }
 
-bool TBatch::StartWorker(TFileJob& job, std::string& why) {
-  const TOutputNames& names = job.Names;
-  job.Outputs = std::make_unique<TFileOutputs>(job.Names, fSettings);
+bool Batch::StartWorker(FileJob& job, std::string& why) {
+  const OutputNames& names = job.Names;
+  job.Outputs = std::make_unique<FileOutputs>(job.Names, fSettings);
   job.Outputs->SetReplaceAny(fReplaceAny[job.Item]);
-  job.Hash = std::make_unique<TAudioHash>();
+  job.Hash = std::make_unique<AudioHash>();
   if (!job.Outputs->Begin(&why)) return false;
   try {
     job.StreamFactory = std::make_unique<convert::WaveChainFactory>();
@@ -319,8 +319,8 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
     return false;
   }
 
-  TFileJob* const handled = &job;
-  job.CompressThread = std::make_unique<MP3Thds>(*job.SourceStream, *job.DestStream, [this, handled] {
+  FileJob* const handled = &job;
+  job.CompressThread = std::make_unique<FileWorker>(*job.SourceStream, *job.DestStream, [this, handled] {
     fView.PostToUiThread([this, handled] { FinThread(*handled); });
   });
   job.CompressThread->HashWritten(*job.Hash);
@@ -329,7 +329,7 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   // has moved a 2 to 3 by now unless its warning was accepted. The worker
   // takes it before its first block, so a worker that is already done is
   // never reported as refused.
-  std::optional<TThreadLevel> level;
+  std::optional<ThreadLevel> level;
   if (fSettings.Priority >= 2) level = LevelOfPosition(fSettings.Priority);
   if (!job.CompressThread->Start(level)) {
     // Out of threads, say with many files at once: this file is not started.
@@ -343,8 +343,8 @@ bool TBatch::StartWorker(TFileJob& job, std::string& why) {
   return true;
 }
 
-void TBatch::CarryTags(TFileJob& job) const {
-  TEncodedMp3 encoded;
+void Batch::CarryTags(FileJob& job) const {
+  EncodedMp3 encoded;
   encoded.VbrQuality = EffectiveVbrQuality(fSettings);
   encoded.EncoderQuality = fSettings.Quick ? 5 : 2;
   if (wave::WaveFileStream* source = wave::WaveFileStream::FileOf(*job.SourceStream)) encoded.Tags = source->Tags();
@@ -354,7 +354,7 @@ void TBatch::CarryTags(TFileJob& job) const {
   job.Outputs->SetEncoded(std::move(encoded));
 }
 
-void TBatch::CloseChains(TFileJob& job) {
+void Batch::CloseChains(FileJob& job) {
   job.DestComplete = false;
   job.SourceStream.reset();
   try {
@@ -366,24 +366,24 @@ void TBatch::CloseChains(TFileJob& job) {
   job.StreamFactory.reset();
 }
 
-void TBatch::FinThread(TFileJob& handled) {
+void Batch::FinThread(FileJob& handled) {
   const auto found = std::find_if(fInFlight.begin(), fInFlight.end(),
                                   [&handled](const auto& job) { return job.get() == &handled; });
   if (found == fInFlight.end()) return;
-  std::unique_ptr<TFileJob> job = std::move(*found);
+  std::unique_ptr<FileJob> job = std::move(*found);
   const bool wasFirst = found == fInFlight.begin();
   fInFlight.erase(found);
   if (fInFlight.empty()) fView.WorkerEnded();
 
-  MP3Thds& worker = *job->CompressThread;
+  FileWorker& worker = *job->CompressThread;
   worker.WaitFor();
-  const TWorkerEnd end = worker.End();
+  const WorkerEnd end = worker.End();
   std::string errorText = worker.ErrorText();
   fCounters.FileEnded(static_cast<int>(job->Item));
   job->CompressThread.reset();
   if (wasFirst && !fInFlight.empty()) ShowFirstInFlight();
 
-  const TOutputNames& names = job->Names;
+  const OutputNames& names = job->Names;
   std::string sourceWarning;
   if (wave::WaveFileStream* file = wave::WaveFileStream::FileOf(*job->SourceStream); file != nullptr) {
     sourceWarning = file->Warning();
@@ -397,16 +397,16 @@ void TBatch::FinThread(TFileJob& handled) {
   job->Outputs->SetStamp(stamp);
   if (wave::WaveFileStream* file = wave::WaveFileStream::FileOf(*job->DestStream); file != nullptr) {
     file->SetTrailingChunk(wave::StringToFourCC(StampChunkId), stamp);
-    if (file->LimitReached() && end == TWorkerEnd::WriteFailed) errorText = "it would pass the 4 GiB limit of a WAVE file";
+    if (file->LimitReached() && end == WorkerEnd::WriteFailed) errorText = "it would pass the 4 GiB limit of a WAVE file";
   }
   CloseChains(*job);
 
-  if (end == TWorkerEnd::Stopped) {
+  if (end == WorkerEnd::Stopped) {
     // Its question waits until every file in flight has ended.
     fCutShort.push_back(std::move(job));
-  } else if (end == TWorkerEnd::ReadFailed) {
+  } else if (end == WorkerEnd::ReadFailed) {
     FailFile(job->Item, "reading it failed" + (errorText.empty() ? "" : ": " + errorText));
-  } else if (end == TWorkerEnd::WriteFailed) {
+  } else if (end == WorkerEnd::WriteFailed) {
     FailFile(job->Item,
              "writing " + names.DestFileName + " failed" +
                  (errorText.empty() ? "" : ": " + ReasonWithoutName(errorText, job->Outputs->WaveTempName())));
@@ -421,7 +421,7 @@ void TBatch::FinThread(TFileJob& handled) {
   AfterFile();
 }
 
-void TBatch::AfterFile() {
+void Batch::AfterFile() {
   if (fStopRequested) {
     // Nothing starts after an interruption; a file whose data was read whole
     // before it came was kept whole, and one being checked ends its checks.
@@ -434,8 +434,8 @@ void TBatch::AfterFile() {
   NextFile();
 }
 
-void TBatch::CheckThenComplete(std::unique_ptr<TFileJob> job) {
-  TFileJob* const checked = job.get();
+void Batch::CheckThenComplete(std::unique_ptr<FileJob> job) {
+  FileJob* const checked = job.get();
   fChecking.push_back(std::move(job));
   const auto check = [checked] { checked->ChecksPassed = checked->Outputs->Finish(true, &checked->ChecksWhy); };
   try {
@@ -449,11 +449,11 @@ void TBatch::CheckThenComplete(std::unique_ptr<TFileJob> job) {
   }
 }
 
-void TBatch::ChecksEnded(TFileJob& checked) {
+void Batch::ChecksEnded(FileJob& checked) {
   const auto found = std::find_if(fChecking.begin(), fChecking.end(),
                                   [&checked](const auto& job) { return job.get() == &checked; });
   if (found == fChecking.end()) return;
-  std::unique_ptr<TFileJob> job = std::move(*found);
+  std::unique_ptr<FileJob> job = std::move(*found);
   fChecking.erase(found);
   if (job->Checks.joinable()) job->Checks.join();
   if (job->ChecksPassed) {
@@ -465,7 +465,7 @@ void TBatch::ChecksEnded(TFileJob& checked) {
   AfterFile();
 }
 
-void TBatch::AnswerInterruption() {
+void Batch::AnswerInterruption() {
   if (fCutShort.empty()) return;
   // Named in the order they started.
   std::sort(fCutShort.begin(), fCutShort.end(), [](const auto& a, const auto& b) { return a->Number < b->Number; });
@@ -482,12 +482,12 @@ void TBatch::AnswerInterruption() {
       kept = job->Outputs->Placed();
     }
     job->Outputs.reset();  // whatever was not put in place goes; earlier outputs stay
-    Record(job->Item, TFileStatus::Interrupted, "interrupted", std::move(kept));
+    Record(job->Item, FileStatus::Interrupted, "interrupted", std::move(kept));
   }
   fCutShort.clear();
 }
 
-void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
+void Batch::CompleteFile(FileJob& job, const std::string& sourceWarning) {
   std::string why;
   if (!job.Outputs->Finish(false, &why)) {
     FailFile(job.Item, why);
@@ -496,14 +496,14 @@ void TBatch::CompleteFile(TFileJob& job, const std::string& sourceWarning) {
   Completed(job, false, sourceWarning);
 }
 
-void TBatch::Completed(TFileJob& job, bool sourceGoes, const std::string& sourceWarning) {
+void Batch::Completed(FileJob& job, bool sourceGoes, const std::string& sourceWarning) {
   const std::string& source = job.Names.SourceFileName;
   ++fOutcome.Compressed;
   if (!job.Outputs->RawWarning().empty()) fView.Warning(job.Outputs->RawWarning());
   // Last, once the outputs are verified: a source replaced or rewritten since
   // it was locked is not the audio its outputs hold.
-  const std::string warning = sourceGoes ? job.SourceLock->ChangeSinceTaken(source) : sourceWarning;
-  Record(job.Item, TFileStatus::Compressed, warning, job.Outputs->Placed());
+  const std::string warning = sourceGoes ? job.sourceLock->ChangeSinceTaken(source) : sourceWarning;
+  Record(job.Item, FileStatus::Compressed, warning, job.Outputs->Placed());
   if (!warning.empty()) {
     fView.Warning(source + ": " + warning + "; the source is kept");
   } else if (sourceGoes) {
@@ -511,7 +511,7 @@ void TBatch::Completed(TFileJob& job, bool sourceGoes, const std::string& source
   }
 }
 
-void TBatch::DisposeOfSource(const TFileJob& job) {
+void Batch::DisposeOfSource(const FileJob& job) {
   const std::string& source = job.Names.SourceFileName;
   std::string why;
   if (!fSettings.MoveToTrash) {
@@ -526,16 +526,16 @@ void TBatch::DisposeOfSource(const TFileJob& job) {
   fView.Warning(CantDelText + source + ": " + why);
 }
 
-void TBatch::ShowFirstInFlight() {
-  const TOutputNames& names = fInFlight.front()->Names;
+void Batch::ShowFirstInFlight() {
+  const OutputNames& names = fInFlight.front()->Names;
   fState.SourceFileName = names.SourceFileName;
   fState.DestFileName = names.DestFileName;
   fView.FileStarted(names.SourceFileName, DestCaption(names, fSettings));
 }
 
-bool TBatch::SkipComplete(std::size_t item, const TOutputNames& names) {
+bool Batch::SkipComplete(std::size_t item, const OutputNames& names) {
   if (!fSettings.SkipExisting) return false;
-  const TSourceFacts& facts = fFacts[item];
+  const SourceFacts& facts = fFacts[item];
   const bool alreadyCompressed = facts.FormatTag == WAVE_FORMAT_MPEGLAYER3;
   if (alreadyCompressed && !fSettings.OutputMp3) return false;
   if (!OutputsExistComplete(names, fSettings, facts, nullptr)) return false;
@@ -548,21 +548,21 @@ bool TBatch::SkipComplete(std::size_t item, const TOutputNames& names) {
     if (fSettings.OutputWav) outputs.push_back(names.DestFileName);
     if (fSettings.OutputMp3) outputs.push_back(names.RawMp3Name);
   }
-  Record(item, TFileStatus::Skipped, "its outputs already exist complete", std::move(outputs));
+  Record(item, FileStatus::Skipped, "its outputs already exist complete", std::move(outputs));
   return true;
 }
 
-std::string TBatch::FirstNameOfSameFile(std::size_t item) {
+std::string Batch::FirstNameOfSameFile(std::size_t item) {
   if (!fSourceIds[item]) return {};  // its reading fails with the reason
   const auto [known, added] = fHandledSources.emplace(*fSourceIds[item], SourceOf(item));
   return added ? std::string() : known->second;
 }
 
-std::string TBatch::SourceOf(std::size_t item) const { return AddDir(fFolder, fItems[item].Name); }
+std::string Batch::SourceOf(std::size_t item) const { return AddDir(fFolder, fItems[item].Name); }
 
-void TBatch::Record(std::size_t item, TFileStatus status, const std::string& reason,
+void Batch::Record(std::size_t item, FileStatus status, const std::string& reason,
                     std::vector<std::string> outputs) {
-  TFileRecord record{SourceOf(item), status, reason, std::move(outputs)};
+  FileRecord record{SourceOf(item), status, reason, std::move(outputs)};
   record.Input = fFacts[item];
   for (const std::string& output : record.Outputs) {
     std::error_code error;
@@ -573,66 +573,66 @@ void TBatch::Record(std::size_t item, TFileStatus status, const std::string& rea
   fOutcome.Files.push_back(std::move(record));
   // Files whose outputs are still being checked have ended their work, but
   // are not done until they are recorded.
-  const TBatchSnapshot counted = fCounters.Snapshot();
+  const BatchSnapshot counted = fCounters.Snapshot();
   const int done = counted.FilesDone - static_cast<int>(fChecking.size());
   fView.FileEnded(fOutcome.Files.back(), done, counted.FileCount);
   if (SeveralAtOnce()) fView.FilesDoneCounted(done, counted.FileCount);
 }
 
-void TBatch::FailFile(std::size_t item, const std::string& reason, TFileStatus status) {
+void Batch::FailFile(std::size_t item, const std::string& reason, FileStatus status) {
   const std::string source = SourceOf(item);
   fOutcome.Failed.push_back(source);
   Record(item, status, reason);
   fView.FileFailed(source, reason);
 }
 
-void TBatch::SkipFile(std::size_t item, const std::string& reason, TFileStatus status) {
+void Batch::SkipFile(std::size_t item, const std::string& reason, FileStatus status) {
   // Its bytes count as done, so the estimates of the other files stay right.
   if (fCounted[item]) fCounters.FileSkipped(fSizes[item]);
   FailFile(item, reason, status);
 }
 
-void TBatch::EndBatch(bool interrupted) {
+void Batch::EndBatch(bool interrupted) {
   fBusy = false;
   fView.BatchEnded(interrupted);
 }
 
-void TBatch::InterruptBatch() {
+void Batch::InterruptBatch() {
   if (!fBusy) return;
   fStopRequested = true;
   for (const auto& job : fInFlight) job->CompressThread->RequestStop();
 }
 
-void TBatch::PauseBatch() {
+void Batch::PauseBatch() {
   fPauseRequested = true;
   for (const auto& job : fInFlight) job->CompressThread->Pause();
 }
 
-void TBatch::ResumeBatch() {
+void Batch::ResumeBatch() {
   fPauseRequested = false;
   for (const auto& job : fInFlight) job->CompressThread->Resume();
 }
 
-bool TBatch::SetWorkersPriority(int position) {
+bool Batch::SetWorkersPriority(int position) {
   bool granted = !fInFlight.empty();
   for (const auto& job : fInFlight) granted = job->CompressThread->SetLevel(LevelOfPosition(position)) && granted;
   return granted;
 }
 
-TThreadLevel TBatch::WorkersLevel() const {
-  if (fInFlight.empty()) return TThreadLevel::Normal;
-  TThreadLevel lowest = TThreadLevel::TimeCritical;
+ThreadLevel Batch::WorkersLevel() const {
+  if (fInFlight.empty()) return ThreadLevel::Normal;
+  ThreadLevel lowest = ThreadLevel::TimeCritical;
   for (const auto& job : fInFlight) lowest = std::min(lowest, job->CompressThread->Level());
   return lowest;
 }
 
-int TBatch::WorkersHeld() const {
+int Batch::WorkersHeld() const {
   return static_cast<int>(std::count_if(fInFlight.begin(), fInFlight.end(),
                                         [](const auto& job) { return job->CompressThread->Held(); }));
 }
 
-TBatchSnapshot TBatch::Snapshot(std::chrono::steady_clock::time_point now) const { return fCounters.Snapshot(now); }
+BatchSnapshot Batch::Snapshot(std::chrono::steady_clock::time_point now) const { return fCounters.Snapshot(now); }
 
-TProgressInput TBatch::Progress(std::chrono::steady_clock::time_point now) const { return Snapshot(now).Progress; }
+ProgressInput Batch::Progress(std::chrono::steady_clock::time_point now) const { return Snapshot(now).Progress; }
 
 }  // namespace ondrix::app

@@ -4,15 +4,15 @@
 // otherwise), the largest first when more than one runs at a time.
 //
 // Threads: every method runs on the UI thread. Each file in flight has a job
-// of its own (TFileJob): its names, its chains, its outputs and its worker
-// (MP3Thds), which pumps the source chain into the destination chain on a
+// of its own (FileJob): its names, its chains, its outputs and its worker
+// (FileWorker), which pumps the source chain into the destination chain on a
 // thread of its own; when it ends it asks the view to run FinThread for that
-// job on the UI thread (TBatchView::PostToUiThread), which completes the
+// job on the UI thread (BatchView::PostToUiThread), which completes the
 // file's outputs and starts the next file; the outputs of a file whose source
 // may go are checked on a thread of their own first (CheckThenComplete), and
 // completed on the UI thread when that ends. The chains belong to their worker
 // meanwhile; the UI thread reads only the workers' positions, through the
-// batch's counters (TBatchCounters), which a progress display may read from
+// batch's counters (BatchCounters), which a progress display may read from
 // any thread. The batch must outlive every call it posted: destroy it only
 // when Busy() is false and the view's queue is drained.
 //
@@ -48,11 +48,11 @@
 #include "app/core/Estimates.h"
 #include "app/core/FileList.h"
 #include "app/core/FileOutputs.h"
-#include "app/core/MP3Thds.h"
+#include "app/core/FileWorker.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
 #include "app/core/SourceFacts.h"
-#include "app/core/WavToMp3.h"
+#include "app/core/ExtractRawMp3.h"
 #include "app/core/SourceLock.h"
 #include "app/core/SourceStamp.h"
 #include "app/core/OutputNameCheck.h"
@@ -80,24 +80,24 @@ inline constexpr const char* ReplaceQuestionText =
     "or cancel?";
 
 // How one file of a batch ended.
-enum class TFileStatus { Compressed, Copied, Skipped, Failed, Interrupted };
+enum class FileStatus { Compressed, Copied, Skipped, Failed, Interrupted };
 // "compressed", "copied", "skipped", "failed", "interrupted".
-const char* FileStatusName(TFileStatus status);
+const char* FileStatusName(FileStatus status);
 
-struct TFileRecord {
+struct FileRecord {
   std::string Source;                // the source's path
-  TFileStatus Status = TFileStatus::Failed;
+  FileStatus Status = FileStatus::Failed;
   std::string Reason;                // why it was skipped or failed; the warning that kept a source
   std::vector<std::string> Outputs;  // the outputs it left behind
-  TSourceFacts Input{};              // the source's format and length, read when its turn came
+  SourceFacts Input{};              // the source's format and length, read when its turn came
   std::int64_t OutputBytes = 0;      // the sizes of its outputs when it ended
   double WorkSeconds = 0;            // from its turn to its end
 };
 
 // What a front end does for the batch. UI thread, except PostToUiThread.
-class TBatchView {
+class BatchView {
  public:
-  virtual ~TBatchView() = default;
+  virtual ~BatchView() = default;
   // Any thread: run call on the UI thread soon, after what runs there now.
   virtual void PostToUiThread(std::function<void()> call) = 0;
 
@@ -113,16 +113,16 @@ class TBatchView {
   // and after each file.
   virtual void FilesDoneCounted(int /*filesDone*/, int /*fileCount*/) {}
   // A worker runs: show the progress, start its refresh.
-  virtual void WorkerStarted(MP3Thds& /*worker*/) {}
+  virtual void WorkerStarted(FileWorker& /*worker*/) {}
   // The last worker in flight has ended: stop the refresh.
   virtual void WorkerEnded() {}
   // A file has ended, however (record); filesDone of fileCount files to
   // compress have ended so far.
-  virtual void FileEnded(const TFileRecord& /*record*/, int /*filesDone*/, int /*fileCount*/) {}
+  virtual void FileEnded(const FileRecord& /*record*/, int /*filesDone*/, int /*fileCount*/) {}
   // The system refused a worker the level of the Priority setting (Linux
   // lets a process lower a priority but not raise it without CAP_SYS_NICE);
   // it runs at has.
-  virtual void PriorityRefused(TThreadLevel /*wanted*/, TThreadLevel /*has*/) {}
+  virtual void PriorityRefused(ThreadLevel /*wanted*/, ThreadLevel /*has*/) {}
 
   // An error box ("No File selected !").
   virtual void Error(const std::string& text) = 0;
@@ -138,15 +138,15 @@ class TBatchView {
   // the names of their outputs (each named with what made it). Replace
   // replaces them all, Skip keeps them and skips their sources, Cancel starts
   // nothing. Asked once per batch; the terminal skips.
-  enum class TReplaceAnswer { Replace, Skip, Cancel };
-  virtual TReplaceAnswer AskReplace(const std::vector<std::string>& /*inTheWay*/) { return TReplaceAnswer::Skip; }
+  enum class ReplaceAnswer { Replace, Skip, Cancel };
+  virtual ReplaceAnswer AskReplace(const std::vector<std::string>& /*inTheWay*/) { return ReplaceAnswer::Skip; }
   // The batch is over (after the question, when interrupted).
   virtual void BatchEnded(bool /*interrupted*/) {}
 };
 
 // The batch as it goes, on the UI thread. The progress figures are the
 // counters' (Snapshot, Progress).
-struct TBatchState {
+struct BatchState {
   std::string SourceFileName;    // the file of the captions
   std::string DestFileName;
   std::int64_t TotalBytes = 0;   // data bytes of every file the batch will compress
@@ -157,7 +157,7 @@ struct TBatchState {
   std::chrono::steady_clock::time_point StartTime;
 };
 
-struct TBatchOutcome {
+struct BatchOutcome {
   bool Started = false;  // false: refused, nothing was compressed
   int Compressed = 0;    // files compressed to the end with every wanted output
   int Copied = 0;        // raw copies of already compressed sources
@@ -165,19 +165,19 @@ struct TBatchOutcome {
   std::vector<std::string> Failed;  // sources that were not compressed or copied
   std::vector<std::string> NotRemoved;  // compressed sources that were to be deleted or trashed and are still there
   bool Interrupted = false;
-  std::vector<TFileRecord> Files;   // every file the batch handled, in the order each ended
+  std::vector<FileRecord> Files;   // every file the batch handled, in the order each ended
 };
 
-class TBatch {
+class Batch {
  public:
   // Borrows all three; destFormat is read when each file starts.
-  TBatch(const TSettings& settings, const wave::WaveFormat& destFormat, TBatchView& view);
-  ~TBatch();  // stops and waits for every worker
-  TBatch(const TBatch&) = delete;
-  TBatch& operator=(const TBatch&) = delete;
+  Batch(const Settings& settings, const wave::WaveFormat& destFormat, BatchView& view);
+  ~Batch();  // stops and waits for every worker
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
 
   // Starts a batch over the selected items of the folder; returns at once.
-  void StartBatch(std::vector<TFileItem> items, const std::string& folder);
+  void StartBatch(std::vector<FileItem> items, const std::string& folder);
 
   // Every worker stops after its current block; each file cut short counts
   // as interrupted, and once every file in flight has ended the view is asked
@@ -194,33 +194,33 @@ class TBatch {
   bool SetWorkersPriority(int position);
   // The lowest level a worker in flight really has (each read back); normal
   // without a worker.
-  TThreadLevel WorkersLevel() const;
+  ThreadLevel WorkersLevel() const;
 
   // How many workers in flight wait at their closed gate (after a pause).
   int WorkersHeld() const;
 
   bool Busy() const { return fBusy; }
-  const TBatchState& State() const { return fState; }
-  const TBatchOutcome& Outcome() const { return fOutcome; }
+  const BatchState& State() const { return fState; }
+  const BatchOutcome& Outcome() const { return fOutcome; }
   // The batch's figures at the moment now, in one reading (a progress window
   // may keep a clock of its own). Any thread.
-  TBatchSnapshot Snapshot(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
-  TProgressInput Progress(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
+  BatchSnapshot Snapshot(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
+  ProgressInput Progress(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now()) const;
 
  private:
   // One file in flight, from its worker's start until its end is handled
   // (or, when it was interrupted, until the question is answered).
-  struct TFileJob {
+  struct FileJob {
     std::size_t Item = 0;
     int Number = 0;  // the order its worker started in, from 1
-    TOutputNames Names;
-    std::unique_ptr<TSourceLock> SourceLock;
-    std::unique_ptr<TFileOutputs> Outputs;
-    std::unique_ptr<TAudioHash> Hash;  // of the audio the worker wrote
+    OutputNames Names;
+    std::unique_ptr<SourceLock> sourceLock;
+    std::unique_ptr<FileOutputs> Outputs;
+    std::unique_ptr<AudioHash> Hash;  // of the audio the worker wrote
     std::unique_ptr<convert::WaveChainFactory> StreamFactory;
     std::unique_ptr<stream::Stream> SourceStream;
     std::unique_ptr<stream::Stream> DestStream;
-    std::unique_ptr<MP3Thds> CompressThread;
+    std::unique_ptr<FileWorker> CompressThread;
     std::int64_t Size = -1;          // data bytes of the source, known at its start
     std::int64_t BytesPerSecond = 0;  // of the source's format
     bool DestComplete = false;        // the destination chain was finished whole
@@ -234,39 +234,39 @@ class TBatch {
   // no worker on the way; ends the batch when nothing is left.
   void NextFile();
   // The worker of job has ended.
-  void FinThread(TFileJob& job);
+  void FinThread(FileJob& job);
   // Handles the item; a started file joins fInFlight.
   void HandleItem(std::size_t item);
-  bool StartWorker(TFileJob& job, std::string& why);
-  void CompleteFile(TFileJob& job, const std::string& sourceWarning);
+  bool StartWorker(FileJob& job, std::string& why);
+  void CompleteFile(FileJob& job, const std::string& sourceWarning);
   // A whole file whose source may go: its outputs are checked on a thread of
   // their own, so that the UI thread goes on with the others; ChecksEnded
   // completes it on the UI thread.
-  void CheckThenComplete(std::unique_ptr<TFileJob> job);
-  void ChecksEnded(TFileJob& job);
+  void CheckThenComplete(std::unique_ptr<FileJob> job);
+  void ChecksEnded(FileJob& job);
   // What follows the end of a file: the next files, or the end of the batch
   // once nothing is in flight or being checked.
   void AfterFile();
   // The outputs are in place (and checked when the source may go).
-  void Completed(TFileJob& job, bool sourceGoes, const std::string& sourceWarning);
+  void Completed(FileJob& job, bool sourceGoes, const std::string& sourceWarning);
   // The files cut short by an interruption: one question, one answer for all.
   void AnswerInterruption();
   // Reports an item as not compressed; SkipFile for one whose worker never ran.
-  void FailFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
-  void SkipFile(std::size_t item, const std::string& reason, TFileStatus status = TFileStatus::Failed);
+  void FailFile(std::size_t item, const std::string& reason, FileStatus status = FileStatus::Failed);
+  void SkipFile(std::size_t item, const std::string& reason, FileStatus status = FileStatus::Failed);
   // Checks every output name of the selection; fills fRefusals and asks the
   // view about files in the way. False when the view cancelled the batch.
   bool CheckSelection();
   // The plan of the selection's outputs, and the item of each planned file.
-  std::vector<TPlannedFile> PlannedFiles(std::vector<std::size_t>& itemOf) const;
+  std::vector<PlannedFile> PlannedFiles(std::vector<std::size_t>& itemOf) const;
   // The order the selected items are handled in: the list's with one file at
   // a time, the largest first with several.
   void PlanOrder();
   // Deletes the job's source, or moves it to the trash.
-  void DisposeOfSource(const TFileJob& job);
+  void DisposeOfSource(const FileJob& job);
   // With SkipExisting: true when the item's outputs are all there and
   // complete, and it was recorded as skipped.
-  bool SkipComplete(std::size_t item, const TOutputNames& names);
+  bool SkipComplete(std::size_t item, const OutputNames& names);
   void EndBatch(bool interrupted);
   // The item's source, as its outputs name it.
   std::string SourceOf(std::size_t item) const;
@@ -274,23 +274,23 @@ class TBatch {
   // device and inode when the batch began), or empty, the item's source then
   // counting as handled.
   std::string FirstNameOfSameFile(std::size_t item);
-  void Record(std::size_t item, TFileStatus status, const std::string& reason,
+  void Record(std::size_t item, FileStatus status, const std::string& reason,
               std::vector<std::string> outputs = {});
-  static void CloseChains(TFileJob& job);
+  static void CloseChains(FileJob& job);
   // The captions follow the file in flight that started first.
   void ShowFirstInFlight();
   bool SeveralAtOnce() const { return fState.FilesAtOnce > 1; }
   // The source's tags go into the WAVE output (a LIST chunk after its data)
   // and, with what the encoder was asked, to the raw MP3 file.
-  void CarryTags(TFileJob& job) const;
+  void CarryTags(FileJob& job) const;
 
-  const TSettings& fSettings;
+  const Settings& fSettings;
   const wave::WaveFormat& fDestFormat;
-  TBatchView& fView;
+  BatchView& fView;
 
-  std::vector<TFileItem> fItems;
+  std::vector<FileItem> fItems;
   std::vector<std::int64_t> fSizes;  // measured data bytes per item, 0 when not counted
-  std::vector<TFileInfo> fInfos;     // per item, read when the batch starts
+  std::vector<FileInfo> fInfos;     // per item, read when the batch starts
   std::vector<bool> fCounted;        // per item: one of the FileCount files to compress
   std::vector<std::string> fRefusals;  // per item: why its outputs may not be written, or empty
   std::vector<bool> fReplaceAny;       // per item: its outputs replace any maker's (--overwrite, or asked)
@@ -300,23 +300,23 @@ class TBatch {
 
   // Per item, read when its turn comes: what the report says of its source,
   // and when its turn came.
-  std::vector<TSourceFacts> fFacts;
+  std::vector<SourceFacts> fFacts;
   std::vector<std::chrono::steady_clock::time_point> fTurnTimes;
 
   // Per item, its file's device and inode when the batch began; the sources
   // handled so far by those, with the name each was handled under.
   std::vector<std::optional<std::pair<dev_t, ino_t>>> fSourceIds;
   std::map<std::pair<dev_t, ino_t>, std::string> fHandledSources;
-  std::vector<std::unique_ptr<TFileJob>> fInFlight;  // in the order they started
-  std::vector<std::unique_ptr<TFileJob>> fChecking;  // whole, their outputs being checked
-  std::vector<std::unique_ptr<TFileJob>> fCutShort;  // interrupted, awaiting the answer
-  TBatchCounters fCounters;
+  std::vector<std::unique_ptr<FileJob>> fInFlight;  // in the order they started
+  std::vector<std::unique_ptr<FileJob>> fChecking;  // whole, their outputs being checked
+  std::vector<std::unique_ptr<FileJob>> fCutShort;  // interrupted, awaiting the answer
+  BatchCounters fCounters;
 
-  TBatchState fState;
+  BatchState fState;
   bool fBusy = false;
   bool fStopRequested = false;
   bool fPauseRequested = false;
-  TBatchOutcome fOutcome;
+  BatchOutcome fOutcome;
 };
 
 }  // namespace ondrix::app

@@ -4,7 +4,7 @@
 
 namespace ondrix::app {
 
-void TBatchCounters::Begin(std::int64_t totalBytes, int fileCount, TClock::time_point start) {
+void BatchCounters::Begin(std::int64_t totalBytes, int fileCount, Clock::time_point start) {
   std::lock_guard<std::mutex> lock(fLock);
   fTotalBytes = totalBytes;
   fDoneBytes = 0;
@@ -15,16 +15,16 @@ void TBatchCounters::Begin(std::int64_t totalBytes, int fileCount, TClock::time_
   fInFlight.clear();
 }
 
-void TBatchCounters::FileStarted(int id, const std::string& source, std::int64_t size,
-                                 std::int64_t bytesPerSecond, TPositionReader position) {
+void BatchCounters::FileStarted(int id, const std::string& source, std::int64_t size,
+                                 std::int64_t bytesPerSecond, PositionReader position) {
   std::lock_guard<std::mutex> lock(fLock);
   fInFlight.push_back({id, source, size, bytesPerSecond, std::move(position)});
 }
 
-void TBatchCounters::FileEnded(int id) {
+void BatchCounters::FileEnded(int id) {
   std::lock_guard<std::mutex> lock(fLock);
   const auto file = std::find_if(fInFlight.begin(), fInFlight.end(),
-                                 [id](const TInFlight& entry) { return entry.Id == id; });
+                                 [id](const InFlight& entry) { return entry.Id == id; });
   if (file == fInFlight.end()) return;
   fDoneBytes += file->Size;
   if (file->BytesPerSecond > 0) {
@@ -34,16 +34,16 @@ void TBatchCounters::FileEnded(int id) {
   fInFlight.erase(file);
 }
 
-void TBatchCounters::FileSkipped(std::int64_t size) {
+void BatchCounters::FileSkipped(std::int64_t size) {
   std::lock_guard<std::mutex> lock(fLock);
   fDoneBytes += size;
   ++fFilesDone;
 }
 
-TBatchSnapshot TBatchCounters::Snapshot(TClock::time_point now) const {
+BatchSnapshot BatchCounters::Snapshot(Clock::time_point now) const {
   std::lock_guard<std::mutex> lock(fLock);
-  TBatchSnapshot snapshot;
-  TProgressInput& input = snapshot.Progress;
+  BatchSnapshot snapshot;
+  ProgressInput& input = snapshot.Progress;
   input.DoneBytes = fDoneBytes;
   input.TotalBytes = fTotalBytes;
   input.DoneAudioSeconds = fDoneAudioSeconds;
@@ -52,7 +52,7 @@ TBatchSnapshot TBatchCounters::Snapshot(TClock::time_point now) const {
   snapshot.FilesDone = fFilesDone;
   snapshot.FilesInFlight = static_cast<int>(fInFlight.size());
   for (std::size_t i = 0; i < fInFlight.size(); ++i) {
-    const TInFlight& file = fInFlight[i];
+    const InFlight& file = fInFlight[i];
     const std::int64_t position = file.Position ? file.Position() : 0;
     if (i == 0) {
       snapshot.CurrentSource = file.Source;

@@ -18,26 +18,26 @@
 
 namespace ondrix::app {
 
-struct TBatchSnapshot {
+struct BatchSnapshot {
   // The current source is the file in flight that started first.
-  TProgressInput Progress;
+  ProgressInput Progress;
   std::string CurrentSource;  // empty when no file is in flight
   int FilesDone = 0;          // files to compress that have ended, however they ended
   int FilesInFlight = 0;
   int FileCount = 0;          // files the batch compresses
 };
 
-class TBatchCounters {
+class BatchCounters {
  public:
-  using TClock = std::chrono::steady_clock;
-  using TPositionReader = std::function<std::int64_t()>;
+  using Clock = std::chrono::steady_clock;
+  using PositionReader = std::function<std::int64_t()>;
 
   // A new batch: its totals, nothing done and nothing in flight.
-  void Begin(std::int64_t totalBytes, int fileCount, TClock::time_point start);
+  void Begin(std::int64_t totalBytes, int fileCount, Clock::time_point start);
   // A file goes into flight: its data size, its byte rate (0 when unknown)
   // and how far its worker has read.
   void FileStarted(int id, const std::string& source, std::int64_t size, std::int64_t bytesPerSecond,
-                   TPositionReader position);
+                   PositionReader position);
   // The file left flight, however it ended: its whole size counts as done.
   // Call it before the worker that position reads goes.
   void FileEnded(int id);
@@ -45,15 +45,15 @@ class TBatchCounters {
   // started): its bytes count as done, so the estimates of the others stay right.
   void FileSkipped(std::int64_t size);
 
-  TBatchSnapshot Snapshot(TClock::time_point now = TClock::now()) const;
+  BatchSnapshot Snapshot(Clock::time_point now = Clock::now()) const;
 
  private:
-  struct TInFlight {
+  struct InFlight {
     int Id;
     std::string Source;
     std::int64_t Size;
     std::int64_t BytesPerSecond;
-    TPositionReader Position;
+    PositionReader Position;
   };
 
   mutable std::mutex fLock;
@@ -62,8 +62,8 @@ class TBatchCounters {
   double fDoneAudioSeconds = 0;
   int fFileCount = 0;
   int fFilesDone = 0;
-  TClock::time_point fStart{};
-  std::vector<TInFlight> fInFlight;  // in the order the files started
+  Clock::time_point fStart{};
+  std::vector<InFlight> fInFlight;  // in the order the files started
 };
 
 }  // namespace ondrix::app

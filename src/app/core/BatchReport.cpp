@@ -24,8 +24,8 @@ namespace {
 
 json TextOrNull(const std::string& text) { return text.empty() ? json(nullptr) : json(text); }
 
-json SettingsJson(const TBatchReport& report) {
-  const TSettings& s = report.Settings;
+json SettingsJson(const BatchReport& report) {
+  const Settings& s = report.settings;
   return {
       {"mask", report.FileMask},
       {"recursive", report.Recursive},
@@ -43,7 +43,7 @@ json SettingsJson(const TBatchReport& report) {
   };
 }
 
-json InputJson(const TSourceFacts& input) {
+json InputJson(const SourceFacts& input) {
   if (!input.Known) return nullptr;
   return {
       {"format_tag", input.FormatTag},
@@ -54,7 +54,7 @@ json InputJson(const TSourceFacts& input) {
   };
 }
 
-json FileJson(const TFileRecord& file, const std::string& folder) {
+json FileJson(const FileRecord& file, const std::string& folder) {
   json outputs = json::array();
   for (const std::string& output : file.Outputs) outputs.push_back(output);
   return {
@@ -70,15 +70,15 @@ json FileJson(const TFileRecord& file, const std::string& folder) {
   };
 }
 
-json TotalsJson(const TBatchReport& report) {
+json TotalsJson(const BatchReport& report) {
   json totals = {{"files", report.Files.size()}};
-  for (const TFileStatus status : {TFileStatus::Compressed, TFileStatus::Copied, TFileStatus::Skipped,
-                                   TFileStatus::Failed, TFileStatus::Interrupted}) {
+  for (const FileStatus status : {FileStatus::Compressed, FileStatus::Copied, FileStatus::Skipped,
+                                   FileStatus::Failed, FileStatus::Interrupted}) {
     totals[FileStatusName(status)] = 0;
   }
   double seconds = 0;
   std::int64_t bytes = 0;
-  for (const TFileRecord& file : report.Files) {
+  for (const FileRecord& file : report.Files) {
     totals[FileStatusName(file.Status)] = totals[FileStatusName(file.Status)].get<int>() + 1;
     seconds += file.Input.Seconds();
     bytes += file.OutputBytes;
@@ -170,13 +170,13 @@ bool WriteInPlace(const std::string& name, const std::string& text, int* error) 
 
 }  // namespace
 
-std::string ReportNameProblem(const std::string& reportFile, const std::vector<TFileItem>& items,
-                              const std::string& folder, const TSettings& settings) {
+std::string ReportNameProblem(const std::string& reportFile, const std::vector<FileItem>& items,
+                              const std::string& folder, const Settings& settings) {
   if (reportFile.empty() || reportFile == "-") return {};
   const auto refuse = [&](const std::string& why) { return "the report cannot be written at " + reportFile + ": " + why; };
   const std::string target = ReportTarget(reportFile);
-  for (const TFileItem& item : items) {
-    const TOutputNames names = MakeOutputNames(folder, item.Name, settings);
+  for (const FileItem& item : items) {
+    const OutputNames names = MakeOutputNames(folder, item.Name, settings);
     if (SameFile(target, names.SourceFileName)) return refuse("it is the source " + names.SourceFileName);
     for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) {
       if (item.Selected && SameFile(target, output)) return refuse("it is the output " + output + " of this batch");
@@ -190,19 +190,19 @@ std::string ReportNameProblem(const std::string& reportFile, const std::vector<T
   return {};
 }
 
-TBatchReport ReportOfStart(const TSettings& settings, const TCommandLine& commandLine,
-                           const TUnattendedOptions& options) {
-  TBatchReport report;
+BatchReport ReportOfStart(const Settings& settings, const CommandLine& commandLine,
+                           const UnattendedOptions& options) {
+  BatchReport report;
   report.SourceFolder = settings.InDir;
   report.FileMask = commandLine.FileMask;
   report.Recursive = options.Recursive;
-  report.Settings = settings;
+  report.settings = settings;
   return report;
 }
 
-std::string BatchReportText(const TBatchReport& report) {
+std::string BatchReportText(const BatchReport& report) {
   json files = json::array();
-  for (const TFileRecord& file : report.Files) files.push_back(FileJson(file, report.SourceFolder));
+  for (const FileRecord& file : report.Files) files.push_back(FileJson(file, report.SourceFolder));
   const json document = {
       {"schema", ReportSchema},
       {"ondrix_version", ONDRIX_VERSION_TEXT},
@@ -239,7 +239,7 @@ bool WriteReportFile(const std::string& fileName, const std::string& text, std::
     const std::string prefix = "writing " + target + " failed: ";
     return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
   };
-  const std::unique_ptr<TOutputFile> file = TOutputFile::Begin(target, &reason);
+  const std::unique_ptr<OutputFile> file = OutputFile::Begin(target, &reason);
   if (!file) return fail(alone(reason));
   const int fd = open(file->TempName().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return fail(std::strerror(errno));

@@ -17,12 +17,12 @@ namespace ondrix::app {
 
 inline constexpr const char* ReportSchema = "ondrix-batch-report/1";
 
-struct TBatchReport {
+struct BatchReport {
   std::string SourceFolder;  // absolute; each file's source is named below it
   std::string FileMask;
   bool Recursive = false;
-  TSettings Settings;
-  std::vector<TFileRecord> Files;  // in the order they ended
+  Settings settings;
+  std::vector<FileRecord> Files;  // in the order they ended
   double WorkSeconds = 0;          // the whole batch, from its start to its end
   bool Interrupted = false;
   int ExitStatus = 0;
@@ -30,12 +30,12 @@ struct TBatchReport {
 
 // A report's heading for an unattended start: its source folder, mask,
 // recursion and settings; the files, times and status come at its end.
-TBatchReport ReportOfStart(const TSettings& settings, const TCommandLine& commandLine,
-                           const TUnattendedOptions& options);
+BatchReport ReportOfStart(const Settings& settings, const CommandLine& commandLine,
+                           const UnattendedOptions& options);
 
 // The report as JSON text (UTF-8 kept as the names hold it; bytes that are no
 // UTF-8 are replaced), ending in a newline.
-std::string BatchReportText(const TBatchReport& report);
+std::string BatchReportText(const BatchReport& report);
 
 // Why the report may not be written at reportFile for a batch of these items
 // (below folder), or empty when it may: a report never takes the name of a
@@ -44,8 +44,8 @@ std::string BatchReportText(const TBatchReport& report);
 // report or an empty file. A missing folder for it is made here, so that one
 // that cannot be made refuses the report before the batch starts. "-" and ""
 // are always free.
-std::string ReportNameProblem(const std::string& reportFile, const std::vector<TFileItem>& items,
-                              const std::string& folder, const TSettings& settings);
+std::string ReportNameProblem(const std::string& reportFile, const std::vector<FileItem>& items,
+                              const std::string& folder, const Settings& settings);
 
 // Writes the text whole. Through a link, into the file the link leads to (the
 // link stays). A regular file is written under a temporary name beside it

@@ -14,8 +14,8 @@ namespace ondrix::app {
 
 namespace {
 
-TFileRecord LeftRecord(const std::string& source, TFileStatus status, const std::string& why) {
-  TFileRecord record;
+FileRecord LeftRecord(const std::string& source, FileStatus status, const std::string& why) {
+  FileRecord record;
   record.Source = source;
   record.Status = status;
   record.Reason = why;
@@ -24,17 +24,17 @@ TFileRecord LeftRecord(const std::string& source, TFileStatus status, const std:
 
 }  // namespace
 
-TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& commandLine,
-                                 const TUnattendedOptions& options, const std::function<void(const std::string&)>& say) {
-  TBatchSelection selection;
+BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& commandLine,
+                                 const UnattendedOptions& options, const std::function<void(const std::string&)>& say) {
+  BatchSelection selection;
   const auto fail = [&](const std::string& source, const std::string& why) {
     ++selection.Failed;
     say(source + ": " + why + "; skipped");
-    selection.Left.push_back(LeftRecord(source, TFileStatus::Failed, why));
+    selection.Left.push_back(LeftRecord(source, FileStatus::Failed, why));
   };
   const auto leave = [&](const std::string& source, const std::string& why) {
     say(source + ": " + why + "; skipped");
-    selection.Left.push_back(LeftRecord(source, TFileStatus::Skipped, why));
+    selection.Left.push_back(LeftRecord(source, FileStatus::Skipped, why));
   };
   // A source without wildcards names one file: say why it is not one.
   if (!options.Recursive && commandLine.FileMask.find_first_of("*?") == std::string::npos) {
@@ -43,18 +43,18 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
                                            : WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
     if (!why.empty()) fail(source.empty() ? "''" : source, why);
   }
-  for (const TUnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
+  for (const UnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
   for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.InDir);
 
   if (options.Recursive) {
     // The destination's files are this batch's outputs, never its sources.
-    TFileTree tree = ListTree(settings.InDir, commandLine.FileMask, options.ExtraNames,
+    FileTree tree = ListTree(settings.InDir, commandLine.FileMask, options.ExtraNames,
                               settings.SameDestinationDir ? std::string() : settings.OutDir);
     selection.Items = std::move(tree.Items);
     for (const std::string& folder : tree.Unreadable) {
       ++selection.Failed;
       say(folder + "; its files are not compressed");
-      selection.Left.push_back(LeftRecord(folder, TFileStatus::Failed, "the folder cannot be listed"));
+      selection.Left.push_back(LeftRecord(folder, FileStatus::Failed, "the folder cannot be listed"));
     }
   } else {
     selection.Items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
@@ -73,9 +73,9 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
   std::map<std::size_t, std::string> outputOf;
   for (const auto& [index, source] : OutputsAmong(selection.Items, settings.InDir, settings)) outputOf[index] = source;
   for (std::size_t i = 0; i < selection.Items.size(); ++i) {
-    TFileItem& item = selection.Items[i];
+    FileItem& item = selection.Items[i];
     const std::string source = AddDir(settings.InDir, item.Name);
-    const TFileInfo info = ReadFileInfo(source);
+    const FileInfo info = ReadFileInfo(source);
     item.Selected = MaySelect(info, settings.OutputMp3);
     const bool compressed = info.Readable && info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
     // An output of this batch's naming, complete or left by a stopped run, is not compressed again.
@@ -96,25 +96,25 @@ TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& 
   return selection;
 }
 
-std::vector<TFileRecord> AllRecords(const std::vector<TFileRecord>& left, const std::vector<TFileItem>& items,
-                                    const TBatchOutcome& outcome, const std::string& folder) {
-  std::vector<TFileRecord> records = left;
+std::vector<FileRecord> AllRecords(const std::vector<FileRecord>& left, const std::vector<FileItem>& items,
+                                    const BatchOutcome& outcome, const std::string& folder) {
+  std::vector<FileRecord> records = left;
   std::set<std::string> ended;
-  for (const TFileRecord& record : outcome.Files) {
+  for (const FileRecord& record : outcome.Files) {
     records.push_back(record);
     ended.insert(record.Source);
   }
   if (!outcome.Interrupted) return records;
-  for (const TFileItem& item : items) {
+  for (const FileItem& item : items) {
     const std::string source = AddDir(folder, item.Name);
     if (item.Selected && ended.count(source) == 0) {
-      records.push_back(LeftRecord(source, TFileStatus::Interrupted, "the batch was interrupted before this file"));
+      records.push_back(LeftRecord(source, FileStatus::Interrupted, "the batch was interrupted before this file"));
     }
   }
   return records;
 }
 
-bool PrepareDestination(const TSettings& settings, const std::function<void(const std::string&)>& say) {
+bool PrepareDestination(const Settings& settings, const std::function<void(const std::string&)>& say) {
   if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
   bool created = false;
   std::string why;

@@ -17,23 +17,23 @@
 
 namespace ondrix::app {
 
-struct TBatchSelection {
-  std::vector<TFileItem> Items;   // for TBatch::StartBatch, below settings.InDir
-  std::vector<TFileRecord> Left;  // not handed to the batch: why, in the listing's order
+struct BatchSelection {
+  std::vector<FileItem> Items;   // for Batch::StartBatch, below settings.InDir
+  std::vector<FileRecord> Left;  // not handed to the batch: why, in the listing's order
   int Failed = 0;                 // of Left: those that count as failures
 };
 
 // say gets one sentence for each file left out, naming it.
-TBatchSelection SelectBatchFiles(const TSettings& settings, const TCommandLine& commandLine,
-                                 const TUnattendedOptions& options, const std::function<void(const std::string&)>& say);
+BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& commandLine,
+                                 const UnattendedOptions& options, const std::function<void(const std::string&)>& say);
 
 // Every file of the run with its record: those left out before the batch,
 // those the batch ended, and those an interruption kept it from.
-std::vector<TFileRecord> AllRecords(const std::vector<TFileRecord>& left, const std::vector<TFileItem>& items,
-                                    const TBatchOutcome& outcome, const std::string& folder);
+std::vector<FileRecord> AllRecords(const std::vector<FileRecord>& left, const std::vector<FileItem>& items,
+                                    const BatchOutcome& outcome, const std::string& folder);
 
 // With a destination folder that does not exist: creates it with its
 // parents and says so. False, having said why, when it cannot be made.
-bool PrepareDestination(const TSettings& settings, const std::function<void(const std::string&)>& say);
+bool PrepareDestination(const Settings& settings, const std::function<void(const std::string&)>& say);
 
 }  // namespace ondrix::app

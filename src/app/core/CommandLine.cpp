@@ -24,7 +24,7 @@ std::string CurrentFolder() {
   return error ? std::string() : current.string();
 }
 
-fs::path FromStartFolder(const TCommandLine& commandLine, const std::string& path) {
+fs::path FromStartFolder(const CommandLine& commandLine, const std::string& path) {
   if (!path.empty() && path.front() == '/') return path;
   return fs::path(commandLine.StartFolder) / path;
 }
@@ -38,8 +38,8 @@ bool IsFrontEndOption(const std::string& name) {
 }
 
 // A GNU option as written: "--name", "--name=value", "--name value", "-j4", "-j 4".
-struct TGnuOption {
-  const TOptionSpec* Spec = nullptr;  // nullptr: not in the option table
+struct GnuOption {
+  const OptionSpec* Spec = nullptr;  // nullptr: not in the option table
   std::string Spelling;               // "--freq", "-j": how messages name it
   bool HasValue = false;
   std::string Value;
@@ -47,9 +47,9 @@ struct TGnuOption {
 
 // Reads the GNU option at arguments[i], moving i past a value taken from the
 // next argument; nothing when arguments[i] is no GNU option ("--" is none).
-std::optional<TGnuOption> ReadGnuOption(const std::vector<std::string>& arguments, std::size_t& i) {
+std::optional<GnuOption> ReadGnuOption(const std::vector<std::string>& arguments, std::size_t& i) {
   const std::string& argument = arguments[i];
-  TGnuOption option;
+  GnuOption option;
   if (StartsWith(argument, "--") && argument.size() > 2) {
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
@@ -72,7 +72,7 @@ std::optional<TGnuOption> ReadGnuOption(const std::vector<std::string>& argument
   }
   // A valued option takes its value from the next argument when it has none,
   // and has an empty one when nothing follows.
-  if (option.Spec != nullptr && option.Spec->Value != TOptionValue::None && !option.HasValue) {
+  if (option.Spec != nullptr && option.Spec->Value != OptionValue::None && !option.HasValue) {
     option.HasValue = true;
     if (i + 1 < arguments.size()) option.Value = arguments[++i];
   }
@@ -80,7 +80,7 @@ std::optional<TGnuOption> ReadGnuOption(const std::vector<std::string>& argument
 }
 
 // The number of a GNU value: the whole of it, inside the option's range.
-int GnuNumber(const TGnuOption& option) {
+int GnuNumber(const GnuOption& option) {
   const int number = StrToInt(option.Value);
   if (number < option.Spec->Min || number > option.Spec->Max) {
     throw ECommandLineError("'" + option.Value + "' is out of range for " + option.Spelling + " (" +
@@ -91,7 +91,7 @@ int GnuNumber(const TGnuOption& option) {
 }
 
 // The number of a slash value: its first SlashDigits characters, clamped.
-int SlashNumber(const TOptionSpec& spec, const std::string& value) {
+int SlashNumber(const OptionSpec& spec, const std::string& value) {
   const std::string digits = spec.SlashDigits == 0 ? value : value.substr(0, spec.SlashDigits);
   int number = 0;
   try {
@@ -102,21 +102,21 @@ int SlashNumber(const TOptionSpec& spec, const std::string& value) {
   return number < spec.Min ? spec.Min : number > spec.Max ? spec.Max : number;
 }
 
-void ApplyGnuOption(const TOptionTarget& target, const TGnuOption& option) {
+void ApplyGnuOption(const OptionTarget& target, const GnuOption& option) {
   if (option.Spec == nullptr) {
     if (IsFrontEndOption(option.Spelling.substr(2)) && !option.HasValue) return;
     throw ECommandLineError("unknown option " + option.Spelling + " (ondrix --help lists the options)");
   }
-  TOptionArgument argument;
+  OptionArgument argument;
   switch (option.Spec->Value) {
-    case TOptionValue::None:
+    case OptionValue::None:
       if (option.HasValue) throw ECommandLineError(option.Spelling + " takes no value");
       break;
-    case TOptionValue::Number:
+    case OptionValue::Number:
       argument.Text = option.Value;
       argument.Number = GnuNumber(option);
       break;
-    case TOptionValue::Text:
+    case OptionValue::Text:
       argument.Text = option.Value;
       break;
   }
@@ -124,15 +124,15 @@ void ApplyGnuOption(const TOptionTarget& target, const TGnuOption& option) {
 }
 
 // Applies every slash option that the argument starts with; false when none does.
-bool ApplySlashOptions(const TOptionTarget& target, const std::string& argument) {
+bool ApplySlashOptions(const OptionTarget& target, const std::string& argument) {
   const std::string lower = LowerCase(argument);
   bool matched = false;
-  for (const TOptionSpec& spec : OptionTable()) {
+  for (const OptionSpec& spec : OptionTable()) {
     if (lower.substr(0, spec.SlashLength) != spec.Slash) continue;
     matched = true;
-    TOptionArgument value;
-    if (spec.Value != TOptionValue::None) value.Text = argument.substr(spec.Slash.size());
-    if (spec.Value == TOptionValue::Number) value.Number = SlashNumber(spec, value.Text);
+    OptionArgument value;
+    if (spec.Value != OptionValue::None) value.Text = argument.substr(spec.Slash.size());
+    if (spec.Value == OptionValue::Number) value.Number = SlashNumber(spec, value.Text);
     spec.Apply(target, value);
   }
   return matched;
@@ -141,12 +141,12 @@ bool ApplySlashOptions(const TOptionTarget& target, const std::string& argument)
 // True when the argument is an existing regular file; its name goes to
 // options.ExtraNames when its folder is the source folder, the argument to
 // options.OtherFolderFiles otherwise.
-bool TakeAsFile(const TCommandLine& commandLine, const std::string& argument,
-                TUnattendedOptions& options) {
+bool TakeAsFile(const CommandLine& commandLine, const std::string& argument,
+                UnattendedOptions& options) {
   std::error_code error;
   const fs::path path = FromStartFolder(commandLine, argument);
   if (!fs::is_regular_file(path, error)) return false;
-  const TFolderAndName split = SplitAfterLastSlash(argument);
+  const FolderAndName split = SplitAfterLastSlash(argument);
   const fs::path folder = FromStartFolder(commandLine, split.Folder);
   const fs::path sourceFolder = FromStartFolder(commandLine, commandLine.SourceFolder);
   if (fs::equivalent(folder, sourceFolder, error)) {
@@ -160,13 +160,13 @@ bool TakeAsFile(const TCommandLine& commandLine, const std::string& argument,
 // An argument that is neither an option nor a regular file: a file that
 // cannot be compressed, with the reason ("No such file or directory", "is a
 // folder", ...).
-void RefuseArgument(const TCommandLine& commandLine, const std::string& argument,
-                    TUnattendedOptions& options) {
+void RefuseArgument(const CommandLine& commandLine, const std::string& argument,
+                    UnattendedOptions& options) {
   options.UnusableFiles.push_back({argument, WhyNotARegularFile(FromStartFolder(commandLine, argument).string())});
 }
 
 // Whether anything exists at the argument's path (a dangling link included).
-bool NamesAPath(const TCommandLine& commandLine, const std::string& argument) {
+bool NamesAPath(const CommandLine& commandLine, const std::string& argument) {
   std::error_code error;
   return fs::exists(fs::symlink_status(FromStartFolder(commandLine, argument), error));
 }
@@ -186,8 +186,8 @@ bool IsSlashOptionWord(const std::string& argument) {
 
 }  // namespace
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
-  TCommandLine commandLine;
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine commandLine;
   commandLine.StartFolder = CurrentFolder();
   bool endOfOptions = false;
   for (const std::string& argument : arguments) {
@@ -206,10 +206,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     help = help || args[i] == "--help" || args[i] == "-h";
   }
   if (help) {
-    commandLine.Kind = TStartKind::HelpOnly;
+    commandLine.Kind = StartKind::HelpOnly;
     return commandLine;
   }
-  commandLine.Kind = TStartKind::Unattended;
+  commandLine.Kind = StartKind::Unattended;
   endOfOptions = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (!endOfOptions && args[i] == "--") {
@@ -219,7 +219,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (!endOfOptions && ReadGnuOption(args, i)) continue;
     commandLine.SourceIndex = i;
     commandLine.HasSource = true;
-    const TFolderAndName source = SplitAfterLastSlash(args[i]);
+    const FolderAndName source = SplitAfterLastSlash(args[i]);
     commandLine.SourceFolder = source.Folder;
     commandLine.FileMask = source.Name;
     break;
@@ -227,7 +227,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return commandLine;
 }
 
-TCommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
 }
 
@@ -235,7 +235,7 @@ namespace {
 
 // A constant bit rate must be one that the target rate's MPEG version has; the
 // rate may come after it on the line, so this is checked at the end.
-void CheckBitRate(const TSettings& settings, const TUnattendedOptions& options) {
+void CheckBitRate(const Settings& settings, const UnattendedOptions& options) {
   if (options.BitRateOption.empty()) return;
   const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
   if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return;
@@ -247,12 +247,12 @@ void CheckBitRate(const TSettings& settings, const TUnattendedOptions& options) 
 
 }  // namespace
 
-TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& commandLine,
-                                    const TFolderMover& moveFolder) {
-  TUnattendedOptions result;
+UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& commandLine,
+                                    const FolderMover& moveFolder) {
+  UnattendedOptions result;
   SetDefaults(settings);
   if (commandLine.HasSource && !commandLine.SourceFolder.empty()) moveFolder(commandLine.SourceFolder);
-  const TOptionTarget target{settings, result, commandLine};
+  const OptionTarget target{settings, result, commandLine};
   const std::vector<std::string>& args = commandLine.Arguments;
   bool endOfOptions = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -263,7 +263,7 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
       continue;
     }
     if (!endOfOptions) {
-      if (const std::optional<TGnuOption> option = ReadGnuOption(args, i)) {
+      if (const std::optional<GnuOption> option = ReadGnuOption(args, i)) {
         ApplyGnuOption(target, *option);
         continue;
       }
@@ -294,7 +294,7 @@ TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& com
 const std::vector<std::string>& OptionList() {
   static const std::vector<std::string> list = [] {
     std::vector<std::string> entries;
-    for (const TOptionSpec& option : OptionTable()) entries.push_back(option.Listed);
+    for (const OptionSpec& option : OptionTable()) entries.push_back(option.Listed);
     return entries;
   }();
   return list;

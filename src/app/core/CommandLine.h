@@ -20,10 +20,10 @@
 
 namespace ondrix::app {
 
-enum class TStartKind { Interactive, HelpOnly, Unattended };
+enum class StartKind { Interactive, HelpOnly, Unattended };
 
-struct TCommandLine {
-  TStartKind Kind = TStartKind::Interactive;
+struct CommandLine {
+  StartKind Kind = StartKind::Interactive;
   bool Headless = false;  // --headless was given
   bool Version = false;   // --version was given
   std::vector<std::string> Arguments;  // without the program's name and --headless
@@ -34,21 +34,21 @@ struct TCommandLine {
   std::string StartFolder;             // the current folder when the line was parsed
 };
 
-TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-TCommandLine ParseCommandLine(int argc, const char* const* argv);
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // An argument that names something that cannot be compressed, and why.
-struct TUnusableFile {
+struct UnusableFile {
   std::string Name;    // as given
   std::string Reason;  // "No such file or directory", "is a folder", ...
 };
 
 // What an unattended start takes from its options beside the settings.
-struct TUnattendedOptions {
+struct UnattendedOptions {
   bool NoMinimize = false;              // the progress window keeps no minimise button
   std::vector<std::string> ExtraNames;  // further files of the source folder (a shell-expanded mask)
   std::vector<std::string> OtherFolderFiles;  // files named that lie outside it, as given
-  std::vector<TUnusableFile> UnusableFiles;   // arguments naming no regular file
+  std::vector<UnusableFile> UnusableFiles;   // arguments naming no regular file
   std::vector<std::string> Warnings;          // unknown slash options, each named
   bool Recursive = false;  // the subfolders' files too (/recursive, -r)
   std::string ReportFile;  // where the JSON report goes: a path from the start folder, "-" standard output, "" none
@@ -80,8 +80,8 @@ struct TUnattendedOptions {
 // OtherFolderFiles otherwise. Any other argument that is no option (a path
 // that does not exist, a folder) is an UnusableFile with its reason. A relative /dest= is taken from
 // the folder the program was started in.
-TUnattendedOptions ApplyCommandLine(TSettings& settings, const TCommandLine& commandLine,
-                                    const TFolderMover& moveFolder);
+UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& commandLine,
+                                    const FolderMover& moveFolder);
 
 // The option list that "/?" shows, one option a line.
 const std::vector<std::string>& OptionList();

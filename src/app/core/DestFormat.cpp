@@ -4,7 +4,7 @@
 
 namespace ondrix::app {
 
-wave::WaveFormat& BuiltDestFormat(const TSettings& settings, wave::WaveFormat& destFormat) {
+wave::WaveFormat& BuiltDestFormat(const Settings& settings, wave::WaveFormat& destFormat) {
   destFormat.Assign(nullptr);
   destFormat.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
   destFormat.SetChannels(settings.Stereo ? 2 : 1);

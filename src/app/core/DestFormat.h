@@ -15,6 +15,6 @@ class WaveFormat;
 namespace ondrix::app {
 
 // Sets the four fields of destFormat from the settings and returns it.
-wave::WaveFormat& BuiltDestFormat(const TSettings& settings, wave::WaveFormat& destFormat);
+wave::WaveFormat& BuiltDestFormat(const Settings& settings, wave::WaveFormat& destFormat);
 
 }  // namespace ondrix::app

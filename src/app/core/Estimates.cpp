@@ -17,8 +17,8 @@ int Percent(double part, double whole) {
 
 }  // namespace
 
-TProgressFigures ComputeProgress(const TProgressInput& input) {
-  TProgressFigures figures;
+ProgressFigures ComputeProgress(const ProgressInput& input) {
+  ProgressFigures figures;
   const double p = static_cast<double>(input.Position) + 1;
   const double done = p + static_cast<double>(input.DoneBytes) + static_cast<double>(input.OtherFilesBytes);
   const double total = static_cast<double>(input.TotalBytes);

@@ -10,7 +10,7 @@ namespace ondrix::app {
 
 // The current source is the file in flight that started first; with several
 // files in flight the others add their bytes read and the audio those hold.
-struct TProgressInput {
+struct ProgressInput {
   std::int64_t Position = 0;     // bytes of the current source read so far
   std::int64_t CurrentSize = 0;  // data bytes of the current source
   std::int64_t DoneBytes = 0;    // data bytes of the sources already finished
@@ -22,7 +22,7 @@ struct TProgressInput {
   double OtherFilesAudioSeconds = 0;       // audio duration of those bytes
 };
 
-struct TProgressFigures {
+struct ProgressFigures {
   int FilePercent = 0;   // 0..100, truncated
   int BatchPercent = 0;  // 0..100, truncated
   double RemainingSeconds = 0;
@@ -32,7 +32,7 @@ struct TProgressFigures {
 
 // P = Position + 1 bytes count as done in the current file, so the first tick
 // divides by one byte rather than by none. A current source of 0 bytes shows 100 %.
-TProgressFigures ComputeProgress(const TProgressInput& input);
+ProgressFigures ComputeProgress(const ProgressInput& input);
 
 // Hours, minutes and seconds, "H:MM:SS"; hours may pass 24 ("25:00:00").
 std::string DurationText(double seconds);

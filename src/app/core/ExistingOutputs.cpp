@@ -28,17 +28,17 @@ bool IsRegularFile(const std::string& name) {
 }
 
 // Only an output made of the whole source as it is now counts.
-bool MadeOfSource(const std::string& name, TOutputKind kind, const std::string& source, std::string* why) {
-  const std::optional<TSourceStamp> stamp = ReadOutputStamp(name, kind);
+bool MadeOfSource(const std::string& name, OutputKind kind, const std::string& source, std::string* why) {
+  const std::optional<SourceStamp> stamp = ReadOutputStamp(name, kind);
   if (stamp && IsStampOf(*stamp, source, true)) return true;
   return Fail(why, name + " is not an output of " + source + " as it is now (" + MakerText(stamp) + ")");
 }
 
-bool WaveOutputComplete(const std::string& name, const std::string& source, const TMp3Audio& expected,
+bool WaveOutputComplete(const std::string& name, const std::string& source, const Mp3Audio& expected,
                         std::string* why) {
   if (!IsRegularFile(name)) return Fail(why, name + " does not exist");
-  if (!MadeOfSource(name, TOutputKind::Mp3Wave, source, why)) return false;
-  TMp3Audio declared;
+  if (!MadeOfSource(name, OutputKind::Mp3Wave, source, why)) return false;
+  Mp3Audio declared;
   std::string problem;
   if (!VerifyMp3WaveFile(name, &declared, &problem)) return Fail(why, name + ": " + problem);
   if (declared.Rate != expected.Rate || declared.Channels != expected.Channels) {
@@ -53,9 +53,9 @@ bool WaveOutputComplete(const std::string& name, const std::string& source, cons
   return true;
 }
 
-bool RawOutputComplete(const std::string& name, const std::string& source, TMp3Audio expected, std::string* why) {
+bool RawOutputComplete(const std::string& name, const std::string& source, Mp3Audio expected, std::string* why) {
   if (!IsRegularFile(name)) return Fail(why, name + " does not exist");
-  if (!MadeOfSource(name, TOutputKind::RawMp3, source, why)) return false;
+  if (!MadeOfSource(name, OutputKind::RawMp3, source, why)) return false;
   // The decoded length may fall short of the exact one by the rounding only.
   expected.Samples = std::max<std::int64_t>(0, expected.Samples - kRoundingFrames);
   std::string problem;
@@ -65,17 +65,17 @@ bool RawOutputComplete(const std::string& name, const std::string& source, TMp3A
 
 }  // namespace
 
-bool OutputsExistComplete(const TOutputNames& names, const TSettings& settings,
-                          const TSourceFacts& source, std::string* why) {
+bool OutputsExistComplete(const OutputNames& names, const Settings& settings,
+                          const SourceFacts& source, std::string* why) {
   if (!source.Known || source.Samples <= 0) return Fail(why, "the length of the source cannot be told");
   if (source.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
     // An already compressed source: its raw copy, at the source's own rate.
     if (!settings.OutputMp3) return Fail(why, "no output is made of an already compressed file");
-    const TMp3Audio audio{source.Samples, static_cast<long>(source.SamplesPerSec), source.Channels};
+    const Mp3Audio audio{source.Samples, static_cast<long>(source.SamplesPerSec), source.Channels};
     return RawOutputComplete(names.CopyMp3Name, names.SourceFileName, audio, why);
   }
   const std::uint32_t rate = static_cast<std::uint32_t>(RateOf(settings.Frequency));
-  const TMp3Audio expected{source.SamplesAt(rate), static_cast<long>(rate), settings.Stereo ? 2 : 1};
+  const Mp3Audio expected{source.SamplesAt(rate), static_cast<long>(rate), settings.Stereo ? 2 : 1};
   if (!settings.OutputWav && !settings.OutputMp3) return Fail(why, "no output is wanted");
   if (settings.OutputWav && !WaveOutputComplete(names.DestFileName, names.SourceFileName, expected, why)) return false;
   if (settings.OutputMp3 && !RawOutputComplete(names.RawMp3Name, names.SourceFileName, expected, why)) return false;

@@ -17,7 +17,7 @@ namespace ondrix::app {
 // True when every output the settings want of the source exists complete;
 // false with *why saying which one is missing or what is wrong with it. A
 // source whose length cannot be told never counts as done.
-bool OutputsExistComplete(const TOutputNames& names, const TSettings& settings,
-                          const TSourceFacts& source, std::string* why);
+bool OutputsExistComplete(const OutputNames& names, const Settings& settings,
+                          const SourceFacts& source, std::string* why);
 
 }  // namespace ondrix::app

@@ -62,10 +62,10 @@ bool SameFolder(const fs::path& a, const std::string& b) {
 // Lists root/below and the folders under it; extraNames count in root only.
 void ListBelow(const fs::path& root, const std::string& below, const std::string& mask,
                const std::vector<std::string>& extraNames, const std::string& excludedFolder,
-               int depth, TFileTree& tree) {
+               int depth, FileTree& tree) {
   const fs::path where = below.empty() ? root : root / below;
   const std::vector<std::string> noNames;
-  for (const TFileItem& item : ListFolder(where.string(), mask, below.empty() ? extraNames : noNames)) {
+  for (const FileItem& item : ListFolder(where.string(), mask, below.empty() ? extraNames : noNames)) {
     tree.Items.push_back({below.empty() ? item.Name : below + "/" + item.Name, false});
   }
   std::set<std::string, decltype(&ListedBefore)> folders(&ListedBefore);
@@ -97,15 +97,15 @@ void ListBelow(const fs::path& root, const std::string& below, const std::string
 
 }  // namespace
 
-TFileTree ListTree(const std::string& folder, const std::string& mask,
+FileTree ListTree(const std::string& folder, const std::string& mask,
                    const std::vector<std::string>& extraNames, const std::string& excludedFolder) {
-  TFileTree tree;
+  FileTree tree;
   const fs::path root = folder.empty() ? fs::path(".") : fs::path(folder);
   ListBelow(root, "", mask, extraNames, excludedFolder, 0, tree);
   return tree;
 }
 
-std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
+std::vector<FileItem> ListFolder(const std::string& folder, const std::string& mask,
                                   const std::vector<std::string>& extraNames) {
   std::set<std::string, decltype(&ListedBefore)> names(&ListedBefore);
   const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
@@ -119,13 +119,13 @@ std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& 
   for (const std::string& name : extraNames) {
     if (!IsTemporaryOutputName(name) && fs::is_regular_file(where / name, error)) names.insert(name);
   }
-  std::vector<TFileItem> items;
+  std::vector<FileItem> items;
   for (const std::string& name : names) items.push_back({name, false});
   return items;
 }
 
-TFileInfo ReadFileInfo(const std::string& fileName) {
-  TFileInfo info;
+FileInfo ReadFileInfo(const std::string& fileName) {
+  FileInfo info;
   try {
     const std::unique_ptr<wave::WaveStreamFormat> format =
         convert::Chains::FileFormat(fileName, &info.Why);
@@ -159,12 +159,12 @@ std::string ReasonWithoutName(const std::string& message, const std::string& fil
   return message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message;
 }
 
-char MarkerOf(const TFileInfo& info) {
+char MarkerOf(const FileInfo& info) {
   if (!info.Readable) return '?';
   return info.FactValid && info.FormatTag == WAVE_FORMAT_MPEGLAYER3 ? '!' : 'w';
 }
 
-bool MaySelect(const TFileInfo& info, bool outputMp3) {
+bool MaySelect(const FileInfo& info, bool outputMp3) {
   if (!info.Readable) return false;
   return !(info.FactValid && !outputMp3 && info.FormatTag == WAVE_FORMAT_MPEGLAYER3);
 }

@@ -12,7 +12,7 @@
 
 namespace ondrix::app {
 
-struct TFileItem {
+struct FileItem {
   std::string Name;  // without the folder
   bool Selected = false;
 };
@@ -20,7 +20,7 @@ struct TFileItem {
 // The regular files of the folder whose names match the mask (ignoring letter
 // case), together with extraNames that exist there, each once, sorted without
 // regard to letter case.
-std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& mask,
+std::vector<FileItem> ListFolder(const std::string& folder, const std::string& mask,
                                   const std::vector<std::string>& extraNames = {});
 
 // ListFolder's files in the folder and in every subfolder below it, named by
@@ -28,15 +28,15 @@ std::vector<TFileItem> ListFolder(const std::string& folder, const std::string& 
 // then its subfolders in ListFolder's order. Hidden subfolders (a name that
 // starts with "."), symbolic links to folders and the folder excluded (the
 // destination of a batch, whose files are outputs) are not entered.
-struct TFileTree {
-  std::vector<TFileItem> Items;
+struct FileTree {
+  std::vector<FileItem> Items;
   std::vector<std::string> Unreadable;  // "folder: reason" of each subfolder that could not be listed
 };
-TFileTree ListTree(const std::string& folder, const std::string& mask,
+FileTree ListTree(const std::string& folder, const std::string& mask,
                    const std::vector<std::string>& extraNames = {},
                    const std::string& excludedFolder = {});
 
-struct TFileInfo {
+struct FileInfo {
   bool Readable = false;
   std::uint16_t FormatTag = 0;
   bool FactValid = false;  // a "fact" chunk with a sample length other than 0
@@ -44,7 +44,7 @@ struct TFileInfo {
 };
 
 // Why is the reason alone: whoever reports it names the file.
-TFileInfo ReadFileInfo(const std::string& fileName);
+FileInfo ReadFileInfo(const std::string& fileName);
 
 // The file's metadata (LIST/INFO, bext, ID3); none when it cannot be read.
 wave::WaveTags ReadFileTags(const std::string& fileName);
@@ -54,11 +54,11 @@ wave::WaveTags ReadFileTags(const std::string& fileName);
 std::string ReasonWithoutName(const std::string& message, const std::string& fileName);
 
 // '!', 'w' or '?'.
-char MarkerOf(const TFileInfo& info);
+char MarkerOf(const FileInfo& info);
 
 // Whether a file may stay selected: never when unreadable; an already
 // compressed one only while MP3 output is on (the batch then copies it).
-bool MaySelect(const TFileInfo& info, bool outputMp3);
+bool MaySelect(const FileInfo& info, bool outputMp3);
 
 // Why a path named on the command line cannot be compressed: "" for a regular
 // file (a link to one included), else "No such file or directory", "is a

@@ -12,7 +12,7 @@
 #include "app/core/Paths.h"
 #include "app/core/SourceStamp.h"
 #include "wave/Id3Tags.h"
-#include "app/core/WavToMp3.h"
+#include "app/core/ExtractRawMp3.h"
 #include "wave/WaveFileStream.h"
 
 namespace ondrix::app {
@@ -20,7 +20,7 @@ namespace ondrix::app {
 namespace {
 
 // The output file put in place, unless its name took a file it may not replace since the batch began.
-bool Place(TOutputFile& output, TOutputKind kind, const TReplaceRule& rule, bool durable, std::string* why,
+bool Place(OutputFile& output, OutputKind kind, const ReplaceRule& rule, bool durable, std::string* why,
            bool syncFolder = true) {
   struct stat info {};
   const bool free = lstat(output.FinalName().c_str(), &info) != 0;
@@ -39,7 +39,7 @@ bool Place(TOutputFile& output, TOutputKind kind, const TReplaceRule& rule, bool
 
 // The data of an output written to the disk on a thread of its own while it
 // is checked; the wait is on every return.
-std::future<void> FlushAhead(TOutputFile& output) {
+std::future<void> FlushAhead(OutputFile& output) {
   try {
     return std::async(std::launch::async, [&output] { output.Flush(); });
   } catch (const std::system_error&) {
@@ -48,8 +48,8 @@ std::future<void> FlushAhead(TOutputFile& output) {
 }
 
 // A message of the copy names the temporaries; the user knows the outputs' names.
-std::string WithFinalNames(std::string text, const TOutputFile& a, const TOutputFile* b = nullptr) {
-  for (const TOutputFile* output : {&a, b}) {
+std::string WithFinalNames(std::string text, const OutputFile& a, const OutputFile* b = nullptr) {
+  for (const OutputFile* output : {&a, b}) {
     if (output == nullptr) continue;
     for (std::size_t at = text.find(output->TempName()); at != std::string::npos;
          at = text.find(output->TempName(), at + output->FinalName().size())) {
@@ -61,27 +61,27 @@ std::string WithFinalNames(std::string text, const TOutputFile& a, const TOutput
 
 }  // namespace
 
-TFileOutputs::TFileOutputs(const TOutputNames& names, const TSettings& settings)
+FileOutputs::FileOutputs(const OutputNames& names, const Settings& settings)
     : fNames(names), fSettings(settings) {}
 
-TFileOutputs::~TFileOutputs() = default;
+FileOutputs::~FileOutputs() = default;
 
-bool TFileOutputs::Begin(std::string* why) {
-  fWave = TOutputFile::Begin(fNames.DestFileName, why);
+bool FileOutputs::Begin(std::string* why) {
+  fWave = OutputFile::Begin(fNames.DestFileName, why);
   return fWave != nullptr;
 }
 
-void TFileOutputs::CheckWhileWritten(wave::WaveFileStream& writer) {
-  const TGrowingWaveCheck::TLayout layout{writer.DataOffset(), writer.MostBytesAfterData(),
+void FileOutputs::CheckWhileWritten(wave::WaveFileStream& writer) {
+  const GrowingWaveCheck::Layout layout{writer.DataOffset(), writer.MostBytesAfterData(),
                                           static_cast<long>(writer.GetFormat()->Format().SamplesPerSec())};
-  if (layout.DataOffset >= 0) fGrowingCheck = std::make_unique<TGrowingWaveCheck>(fWave->TempName(), layout);
+  if (layout.DataOffset >= 0) fGrowingCheck = std::make_unique<GrowingWaveCheck>(fWave->TempName(), layout);
 }
 
-bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
+bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   // The reasons of the readers name the temporaries; the user knows the outputs.
   const auto fail = [&](const std::string& name, const std::string& reason) {
     if (why != nullptr) {
-      const TOutputFile& output = name == fNames.DestFileName ? *fWave : *fRaw;
+      const OutputFile& output = name == fNames.DestFileName ? *fWave : *fRaw;
       *why = name + ": " + WithFinalNames(ReasonWithoutName(reason, output.TempName()), *fWave, fRaw.get());
     }
     return false;
@@ -108,10 +108,10 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     }
   }
   if (fSettings.OutputMp3) {
-    fRaw = TOutputFile::Begin(fNames.RawMp3Name, why);
+    fRaw = OutputFile::Begin(fNames.RawMp3Name, why);
     if (!fRaw) return false;
     std::string warning;
-    if (!WavToMp3(fWave->TempName(), fRaw->TempName(), fEncoded, &reason, &warning)) {
+    if (!ExtractRawMp3(fWave->TempName(), fRaw->TempName(), fEncoded, &reason, &warning)) {
       if (why != nullptr) *why = WithFinalNames(reason, *fWave, fRaw.get());
       return false;
     }
@@ -131,7 +131,7 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   }
   // What the checks read came from the page cache: the device must hold it too.
   if (forSourceRemoval) {
-    for (TOutputFile* output : {fSettings.OutputWav ? fWave.get() : nullptr, fRaw.get()}) {
+    for (OutputFile* output : {fSettings.OutputWav ? fWave.get() : nullptr, fRaw.get()}) {
       if (output != nullptr && !output->ReadBack(&reason))
         return fail(output == fWave.get() ? fNames.DestFileName : fNames.RawMp3Name, reason);
     }
@@ -139,39 +139,39 @@ bool TFileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   // Both outputs in one folder: its flush after the second rename covers the first.
   const bool oneFolder = fSettings.OutputWav && fSettings.OutputMp3 &&
                          SplitAfterLastSlash(fNames.DestFileName).Folder == SplitAfterLastSlash(fNames.RawMp3Name).Folder;
-  const TReplaceRule rule{fNames.SourceFileName, fReplaceAny, false};
+  const ReplaceRule rule{fNames.SourceFileName, fReplaceAny, false};
   if (fSettings.OutputWav) {
-    if (!Place(*fWave, TOutputKind::Mp3Wave, rule, forSourceRemoval, why, !oneFolder)) return false;
+    if (!Place(*fWave, OutputKind::Mp3Wave, rule, forSourceRemoval, why, !oneFolder)) return false;
     fPlaced.push_back(fNames.DestFileName);
   }
   if (fSettings.OutputMp3) {
-    if (!Place(*fRaw, TOutputKind::RawMp3, rule, forSourceRemoval, why)) return false;
+    if (!Place(*fRaw, OutputKind::RawMp3, rule, forSourceRemoval, why)) return false;
     fPlaced.push_back(fNames.RawMp3Name);
   }
   if (forSourceRemoval) {
-    for (const TOutputFile* output : {fSettings.OutputWav ? fWave.get() : nullptr, fRaw.get()}) {
+    for (const OutputFile* output : {fSettings.OutputWav ? fWave.get() : nullptr, fRaw.get()}) {
       if (output != nullptr && !output->StillInPlace(why)) return false;
     }
   }
   return true;
 }
 
-bool TFileOutputs::CopyOf(const std::string& source, const std::string& copyName, bool replaceAny,
+bool FileOutputs::CopyOf(const std::string& source, const std::string& copyName, bool replaceAny,
                           std::string* why) {
-  const std::optional<TSourceStamp> stamp = StampOfSource(source);
+  const std::optional<SourceStamp> stamp = StampOfSource(source);
   if (!stamp) {
     if (why != nullptr) *why = source + ": its data cannot be read";
     return false;
   }
-  const std::unique_ptr<TOutputFile> copy = TOutputFile::Begin(copyName, why);
+  const std::unique_ptr<OutputFile> copy = OutputFile::Begin(copyName, why);
   if (!copy) return false;
   std::string reason;
   const std::vector<std::uint8_t> tag = wave::RenderId3v24({}, {{StampOwner, RenderSourceStamp(*stamp)}});
-  if (!WavToMp3(source, copy->TempName(), &reason, tag)) {
+  if (!ExtractRawMp3(source, copy->TempName(), &reason, tag)) {
     if (why != nullptr) *why = WithFinalNames(reason, *copy);
     return false;
   }
-  return Place(*copy, TOutputKind::RawMp3, {source, replaceAny, false}, false, why);
+  return Place(*copy, OutputKind::RawMp3, {source, replaceAny, false}, false, why);
 }
 
 }  // namespace ondrix::app

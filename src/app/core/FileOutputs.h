@@ -1,7 +1,7 @@
 #pragma once
 // The outputs of one source, from the encoder's first byte until they are in
 // place: the MPEG Layer-3 WAVE file is written under a temporary name
-// (TOutputFile), the raw ".mp3" copied from it under one of its own, and only
+// (OutputFile), the raw ".mp3" copied from it under one of its own, and only
 // Finish puts the wanted ones under their names. Destroying the outputs
 // before then leaves every existing file as it was and removes the
 // temporaries. One thread at a time: the UI thread, or the thread that
@@ -16,7 +16,7 @@
 #include "app/core/OutputNames.h"
 #include "app/core/OutputVerifier.h"
 #include "app/core/Settings.h"
-#include "app/core/WavToMp3.h"
+#include "app/core/ExtractRawMp3.h"
 
 namespace ondrix::wave {
 class WaveFileStream;
@@ -24,13 +24,13 @@ class WaveFileStream;
 
 namespace ondrix::app {
 
-class TFileOutputs {
+class FileOutputs {
  public:
   // Borrows both. Begin makes the WAVE file's temporary.
-  TFileOutputs(const TOutputNames& names, const TSettings& settings);
-  ~TFileOutputs();
-  TFileOutputs(const TFileOutputs&) = delete;
-  TFileOutputs& operator=(const TFileOutputs&) = delete;
+  FileOutputs(const OutputNames& names, const Settings& settings);
+  ~FileOutputs();
+  FileOutputs(const FileOutputs&) = delete;
+  FileOutputs& operator=(const FileOutputs&) = delete;
 
   bool Begin(std::string* why);
   // Where the encoder writes the MPEG Layer-3 WAVE file.
@@ -53,10 +53,10 @@ class TFileOutputs {
   bool Finish(bool forSourceRemoval, std::string* why);
   // What the raw ".mp3" gets before the audio: the source's tags and the
   // encoder's settings for its header frame.
-  void SetEncoded(TEncodedMp3 encoded) { fEncoded = std::move(encoded); }
+  void SetEncoded(EncodedMp3 encoded) { fEncoded = std::move(encoded); }
   // Before Finish: what identifies the source, recorded in the raw ".mp3"
   // (the WAVE file's writer records it in its own chunk).
-  void SetStamp(const std::vector<std::uint8_t>& stamp) { fEncoded.SourceStamp = stamp; }
+  void SetStamp(const std::vector<std::uint8_t>& stamp) { fEncoded.sourceStamp = stamp; }
   // The outputs replace a file of their kind at their names whatever made it
   // (--overwrite, or the user said so); otherwise only this source's own.
   void SetReplaceAny(bool replaceAny) { fReplaceAny = replaceAny; }
@@ -71,13 +71,13 @@ class TFileOutputs {
   static bool CopyOf(const std::string& source, const std::string& copyName, bool replaceAny, std::string* why);
 
  private:
-  const TOutputNames& fNames;
-  const TSettings& fSettings;
-  std::unique_ptr<TOutputFile> fWave;
-  std::unique_ptr<TOutputFile> fRaw;
-  std::unique_ptr<TGrowingWaveCheck> fGrowingCheck;  // after CheckWhileWritten
+  const OutputNames& fNames;
+  const Settings& fSettings;
+  std::unique_ptr<OutputFile> fWave;
+  std::unique_ptr<OutputFile> fRaw;
+  std::unique_ptr<GrowingWaveCheck> fGrowingCheck;  // after CheckWhileWritten
   std::vector<std::string> fPlaced;
-  TEncodedMp3 fEncoded;
+  EncodedMp3 fEncoded;
   std::string fRawWarning;
   bool fReplaceAny = false;
 };

@@ -23,9 +23,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr TNameRule kExact{};
+constexpr NameRule kExact{};
 // What a folder that cannot be probed is taken to do.
-constexpr TNameRule kFoldsAll{true, true};
+constexpr NameRule kFoldsAll{true, true};
 
 std::string AsciiFolded(std::string text, int (*convert)(int)) {
   for (char& c : text) {
@@ -62,7 +62,7 @@ std::string DeviceAndInode(dev_t device, ino_t inode) {
 
 }  // namespace
 
-TNameRule ProbeNameRule(const std::string& folder) {
+NameRule ProbeNameRule(const std::string& folder) {
   const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return kFoldsAll;
   const std::string stem = ProbeStem();
@@ -86,7 +86,7 @@ TNameRule ProbeNameRule(const std::string& folder) {
     struct stat info {};
     return fstatat(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
   };
-  TNameRule rule;
+  NameRule rule;
   rule.FoldsCase = found(AsciiFolded(made, AsciiUpper));
   // Where no "é" can be written, no two names differ in its form.
   rule.IgnoresNormalization = made == composed ? found(decomposed) : rule.FoldsCase;
@@ -95,7 +95,7 @@ TNameRule ProbeNameRule(const std::string& folder) {
   return rule;
 }
 
-std::string ComparedName(const std::string& name, TNameRule rule) {
+std::string ComparedName(const std::string& name, NameRule rule) {
   if (rule == kExact) return name;
   const icu::UnicodeString text = icu::UnicodeString::fromUTF8(name);
   std::string roundTrip;
@@ -122,19 +122,19 @@ std::string ComparedName(const std::string& name, TNameRule rule) {
   return result;
 }
 
-TPathKeys::TKey TPathKeys::Key(const std::string& path) {
-  const TFolderAndName parts = SplitAfterLastSlash(path);
-  const TFolderKey& folder = FolderKey(parts.Folder);
+PathKeys::NameKey PathKeys::Key(const std::string& path) {
+  const FolderAndName parts = SplitAfterLastSlash(path);
+  const FolderKey& folder = folderKey(parts.Folder);
   return {folder.Prefix + ComparedName(parts.Name, folder.Rule), folder.Device};
 }
 
-TNameRule TPathKeys::RuleOf(const std::string& existingFolder, dev_t device, ino_t inode) {
+NameRule PathKeys::RuleOf(const std::string& existingFolder, dev_t device, ino_t inode) {
   const auto known = fRules.find({device, inode});
   if (known != fRules.end()) return known->second;
   return fRules.emplace(std::make_pair(device, inode), ProbeNameRule(existingFolder)).first->second;
 }
 
-const TPathKeys::TFolderKey& TPathKeys::FolderKey(const std::string& folder) {
+const PathKeys::FolderKey& PathKeys::folderKey(const std::string& folder) {
   const auto known = fFolders.find(folder);
   if (known != fFolders.end()) return known->second;
 
@@ -158,7 +158,7 @@ const TPathKeys::TFolderKey& TPathKeys::FolderKey(const std::string& folder) {
     toMake.insert(toMake.begin(), full.filename().string());
     full = full.parent_path();
   }
-  TFolderKey key;
+  FolderKey key;
   key.Device = existing.st_dev;
   key.Rule = RuleOf(full.string(), existing.st_dev, existing.st_ino);
   if (key.Rule == kExact) {

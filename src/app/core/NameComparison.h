@@ -16,10 +16,10 @@
 
 namespace ondrix::app {
 
-struct TNameRule {
+struct NameRule {
   bool FoldsCase = false;             // "Take1.wav" and "take1.wav" are one name
   bool IgnoresNormalization = false;  // "café" composed (NFC) and decomposed (NFD) are one name
-  bool operator==(const TNameRule&) const = default;
+  bool operator==(const NameRule&) const = default;
 };
 
 // How the existing folder compares names: a probe file of a name no other
@@ -27,7 +27,7 @@ struct TNameRule {
 // with its "é" decomposed, and removed. A folder where no probe can be made
 // (read-only, full, not a folder) gives a rule that folds both, the side on
 // which two names are never taken for two when the file system holds one.
-TNameRule ProbeNameRule(const std::string& folder);
+NameRule ProbeNameRule(const std::string& folder);
 
 // The name in the form that the rule compares: two names are one under the
 // rule when these forms are equal. Exact: the bytes. Normalization ignored:
@@ -36,7 +36,7 @@ TNameRule ProbeNameRule(const std::string& folder);
 // "STRASSE"; folding more than the file system does can only make two names
 // one, never one name two. A name that is not valid UTF-8 keeps its bytes,
 // with ASCII letters folded when the rule folds case.
-std::string ComparedName(const std::string& name, TNameRule rule);
+std::string ComparedName(const std::string& name, NameRule rule);
 
 // Keys of file paths, equal when the paths name one file as the file systems
 // of their folders compare names. A folder that does not exist yet (a new
@@ -46,25 +46,25 @@ std::string ComparedName(const std::string& name, TNameRule rule);
 // below the root of its file system, folded too, since a FUSE file system
 // gives each spelling of a folder an inode of its own. Each folder is probed
 // once. Not thread-safe; UI thread.
-class TPathKeys {
+class PathKeys {
  public:
-  struct TKey {
+  struct NameKey {
     std::string Text;
     dev_t Device = 0;  // of the nearest existing folder
   };
-  TKey Key(const std::string& path);
+  NameKey Key(const std::string& path);
 
  private:
-  struct TFolderKey {
+  struct FolderKey {
     std::string Prefix;  // the folder's own key, ending in "/"
-    TNameRule Rule;
+    NameRule Rule;
     dev_t Device = 0;
   };
-  const TFolderKey& FolderKey(const std::string& folder);
-  TNameRule RuleOf(const std::string& existingFolder, dev_t device, ino_t inode);
+  const FolderKey& folderKey(const std::string& folder);
+  NameRule RuleOf(const std::string& existingFolder, dev_t device, ino_t inode);
 
-  std::map<std::string, TFolderKey> fFolders;            // by folder as named
-  std::map<std::pair<dev_t, ino_t>, TNameRule> fRules;  // by existing folder probed
+  std::map<std::string, FolderKey> fFolders;            // by folder as named
+  std::map<std::pair<dev_t, ino_t>, NameRule> fRules;  // by existing folder probed
 };
 
 }  // namespace ondrix::app

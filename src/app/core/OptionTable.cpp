@@ -11,81 +11,81 @@ namespace ondrix::app {
 
 namespace {
 
-std::string FromStartFolder(const TCommandLine& commandLine, const std::string& path) {
+std::string FromStartFolder(const CommandLine& commandLine, const std::string& path) {
   if (path.empty() || path.front() == '/') return path;
   return (std::filesystem::path(commandLine.StartFolder) / path).string();
 }
 
-std::vector<TOptionSpec> MakeTable() {
-  using V = TOptionValue;
+std::vector<OptionSpec> MakeTable() {
+  using V = OptionValue;
   return {
       {"/freq=", 6, "freq", 0, V::Number, 0, 8, 2, "/Freq=0...8",
        "sample rate: 0 48000, 1 44100 (default), 2 32000, 3 24000, 4 22050,\n"
        "                     5 16000, 6 12000, 7 11025, 8 8000 Hz",
-       [](const TOptionTarget& t, const TOptionArgument& a) { t.Settings.Frequency = a.Number; }},
+       [](const OptionTarget& t, const OptionArgument& a) { t.settings.Frequency = a.Number; }},
       {"/mono", 5, "mono", 0, V::None, 0, 0, 0, "/mono", "one channel (default: stereo)",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.Stereo = false; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.settings.Stereo = false; }},
       {"/noquick", 8, "noquick", 0, V::None, 0, 0, 0, "/NoQuick",
        "slow, high-quality encoding (default: quick)",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.Quick = false; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.settings.Quick = false; }},
       {"/outputmp3", 11, "outputmp3", 0, V::None, 0, 0, 0, "/OutputMP3", "write only the raw .mp3 file",
-       [](const TOptionTarget& t, const TOptionArgument&) {
-         t.Settings.OutputWav = false;
-         t.Settings.OutputMp3 = true;
+       [](const OptionTarget& t, const OptionArgument&) {
+         t.settings.OutputWav = false;
+         t.settings.OutputMp3 = true;
        }},
       {"/outputboth", 12, "outputboth", 0, V::None, 0, 0, 0, "/OutputBoth",
        "write both the MP3 WAVE file and the raw .mp3 file",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.OutputMp3 = true; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.settings.OutputMp3 = true; }},
       {"/delete", 7, "delete", 0, V::None, 0, 0, 0, "/Delete",
        "delete each source once every output of it is complete",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.DeleteAfterCompress = true; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.settings.DeleteAfterCompress = true; }},
       {"/trash", 6, "trash", 0, V::None, 0, 0, 0, "/Trash",
        "as /Delete, but move each source to the desktop's trash",
-       [](const TOptionTarget& t, const TOptionArgument&) {
-         t.Settings.DeleteAfterCompress = true;
-         t.Settings.MoveToTrash = true;
+       [](const OptionTarget& t, const OptionArgument&) {
+         t.settings.DeleteAfterCompress = true;
+         t.settings.MoveToTrash = true;
        }},
       {"/priority=", 10, "priority", 0, V::Number, 2, 8, 1, "/Priority=2...8",
        "worker priority: 2 time critical, 3 highest, 4 higher, 5 normal,\n"
        "                     6 lower, 7 lowest, 8 idle (default)",
-       [](const TOptionTarget& t, const TOptionArgument& a) { t.Settings.Priority = a.Number; }},
+       [](const OptionTarget& t, const OptionArgument& a) { t.settings.Priority = a.Number; }},
       {"/dest=", 6, "dest", 0, V::Text, 0, 0, 0, "/Dest=dest_path",
        "write the outputs into this folder (default: beside each source)",
-       [](const TOptionTarget& t, const TOptionArgument& a) {
-         t.Settings.SameDestinationDir = false;
-         t.Settings.OutDir = FromStartFolder(t.CommandLine, a.Text);
+       [](const OptionTarget& t, const OptionArgument& a) {
+         t.settings.SameDestinationDir = false;
+         t.settings.OutDir = FromStartFolder(t.commandLine, a.Text);
        }},
       {"/nominimize", 11, "nominimize", 0, V::None, 0, 0, 0, "/noMinimize",
        "windows only: the progress window cannot be sent to the tray",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Options.NoMinimize = true; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.Options.NoMinimize = true; }},
       {"/jobs=", 6, "jobs", 'j', V::Number, 1, MaxFilesAtOnce, 0, "/Jobs=N",
        "compress N files at once (default: one per processor); also -j N",
-       [](const TOptionTarget& t, const TOptionArgument& a) {
+       [](const OptionTarget& t, const OptionArgument& a) {
          // The slash spelling too refuses a count out of range rather than
          // holding it at the nearer end: 0 files at once is no batch.
          if (StrToInt(a.Text) != a.Number) {
            throw ECommandLineError("'" + a.Text + "' is out of range for /jobs= (1 to " +
                                    std::to_string(MaxFilesAtOnce) + ")");
          }
-         t.Settings.FilesAtOnce = a.Number;
+         t.settings.FilesAtOnce = a.Number;
        }},
       {"/skipexisting", 13, "skip-existing", 0, V::None, 0, 0, 0, "/SkipExisting",
        "(--skip-existing) leave each file whose every output already exists\n"
        "                     complete: the same command run again after a stop does the rest",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.SkipExisting = true; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.settings.SkipExisting = true; }},
       {"/overwrite", 10, "overwrite", 0, V::None, 0, 0, 0, "/Overwrite",
        "(--overwrite) replace an MP3 file at an output's name whatever made it;\n"
        "                     without it only the outputs of the same source are replaced",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Settings.Overwrite = true; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.settings.Overwrite = true; }},
       {"/recursive", 10, "recursive", 'r', V::None, 0, 0, 0, "/Recursive",
        "(-r) the matching files of every subfolder too, not hidden ones nor\n"
        "                     links to folders; /Dest gets the same subfolders",
-       [](const TOptionTarget& t, const TOptionArgument&) { t.Options.Recursive = true; }},
+       [](const OptionTarget& t, const OptionArgument&) { t.Options.Recursive = true; }},
       {"/report=", 8, "report", 0, V::Text, 0, 0, 0, "/Report=FILE",
        "write a JSON report of the batch into FILE (- standard output)",
-       [](const TOptionTarget& t, const TOptionArgument& a) {
+       [](const OptionTarget& t, const OptionArgument& a) {
          if (a.Text.empty()) throw ECommandLineError("the report needs a file name (--report=FILE), or - for standard output");
-         t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.CommandLine, a.Text);
+         t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.commandLine, a.Text);
        }},
       // A constant bit rate or a variable one: the later of the two wins. The
       // bit rates a target rate allows are checked once the line is read.
@@ -93,18 +93,18 @@ std::vector<TOptionSpec> MakeTable() {
        "(--bitrate=N) constant bit rate: 32 to 320 kbit/s at 32000-48000 Hz,\n"
        "                     8 to 160 at 8000-24000 Hz (default: 64 kbit/s a channel, less below\n"
        "                     32000 Hz)",
-       [](const TOptionTarget& t, const TOptionArgument& a) {
-         t.Settings.BitRate = StrToInt(a.Text);
-         t.Settings.VbrQuality = -1;
+       [](const OptionTarget& t, const OptionArgument& a) {
+         t.settings.BitRate = StrToInt(a.Text);
+         t.settings.VbrQuality = -1;
          t.Options.BitRateOption = a.Text;
        }},
       {"/vbr=", 5, "vbr", 0, V::Number, 0, 9, 0, "/VBR=0...9",
        "(--vbr=Q) variable bit rate at quality 0 (best) to 9 (smallest)",
-       [](const TOptionTarget& t, const TOptionArgument& a) {
+       [](const OptionTarget& t, const OptionArgument& a) {
          if (StrToInt(a.Text) != a.Number) {
            throw ECommandLineError("'" + a.Text + "' is out of range for /vbr= (0 best to 9 smallest)");
          }
-         t.Settings.VbrQuality = a.Number;
+         t.settings.VbrQuality = a.Number;
          t.Options.BitRateOption.clear();
        }},
   };
@@ -112,21 +112,21 @@ std::vector<TOptionSpec> MakeTable() {
 
 }  // namespace
 
-const std::vector<TOptionSpec>& OptionTable() {
-  static const std::vector<TOptionSpec> table = MakeTable();
+const std::vector<OptionSpec>& OptionTable() {
+  static const std::vector<OptionSpec> table = MakeTable();
   return table;
 }
 
-const TOptionSpec* FindLongOption(const std::string& name) {
-  for (const TOptionSpec& option : OptionTable()) {
+const OptionSpec* FindLongOption(const std::string& name) {
+  for (const OptionSpec& option : OptionTable()) {
     if (SameTextIgnoringCase(option.Long, name)) return &option;
   }
   return nullptr;
 }
 
-const TOptionSpec* FindShortOption(char letter) {
+const OptionSpec* FindShortOption(char letter) {
   if (letter == 0) return nullptr;
-  for (const TOptionSpec& option : OptionTable()) {
+  for (const OptionSpec& option : OptionTable()) {
     if (option.Short == letter) return &option;
   }
   return nullptr;

@@ -2,7 +2,7 @@
 // The options of an unattended start, one entry each: how the slash and the
 // GNU spellings are written, what value they take, how the option list and the
 // help show them, and what they change. A new option is one more entry in
-// OptionTable() (and a field in TSettings or TUnattendedOptions for its value).
+// OptionTable() (and a field in Settings or UnattendedOptions for its value).
 //
 // The slash spelling ("/freq=2") matches any argument whose first SlashLength
 // characters, in lower case, are Slash; its number is read from SlashDigits
@@ -17,44 +17,44 @@
 
 namespace ondrix::app {
 
-struct TSettings;
-struct TUnattendedOptions;
-struct TCommandLine;
+struct Settings;
+struct UnattendedOptions;
+struct CommandLine;
 
-enum class TOptionValue { None, Number, Text };
+enum class OptionValue { None, Number, Text };
 
 // What an option changes, and the line it came from (a relative /dest= is
 // taken from its start folder).
-struct TOptionTarget {
-  TSettings& Settings;
-  TUnattendedOptions& Options;
-  const TCommandLine& CommandLine;
+struct OptionTarget {
+  Settings& settings;
+  UnattendedOptions& Options;
+  const CommandLine& commandLine;
 };
 
-struct TOptionArgument {
+struct OptionArgument {
   std::string Text;  // the value as given ("" for an option without one)
   int Number = 0;    // a Number option's value, inside Min..Max
 };
 
-struct TOptionSpec {
+struct OptionSpec {
   std::string Slash;        // lower case: "/freq="
   std::size_t SlashLength;  // characters compared: one more than Slash for a whole-word match
   std::string Long;         // the GNU name without "--": "freq"
   char Short = 0;           // a one-letter GNU name ('j' for -j), 0 for none
-  TOptionValue Value = TOptionValue::None;
+  OptionValue Value = OptionValue::None;
   int Min = 0, Max = 0;         // Number: the values accepted
   std::size_t SlashDigits = 0;  // Number: characters of the slash value read (0: all)
   std::string Listed;           // the option list's entry: "/Freq=0...8"
   std::string Help;             // its line in the help text
-  std::function<void(const TOptionTarget&, const TOptionArgument&)> Apply;
+  std::function<void(const OptionTarget&, const OptionArgument&)> Apply;
 };
 
 // Every option, in the order the slash spellings are tested and listed.
-const std::vector<TOptionSpec>& OptionTable();
+const std::vector<OptionSpec>& OptionTable();
 
 // The option of a GNU long name (compared ignoring letter case) or a short
 // letter; nullptr when there is none.
-const TOptionSpec* FindLongOption(const std::string& name);
-const TOptionSpec* FindShortOption(char letter);
+const OptionSpec* FindLongOption(const std::string& name);
+const OptionSpec* FindShortOption(char letter);
 
 }  // namespace ondrix::app

@@ -118,14 +118,14 @@ bool FsyncFolder(const std::string& folder) {
 constexpr std::size_t kReadBlock = 1 << 20;
 constexpr std::size_t kAlignment = 4096;
 
-struct TFreeDeleter {
+struct FreeDeleter {
   void operator()(unsigned char* block) const { std::free(block); }
 };
-using TReadBlock = std::unique_ptr<unsigned char, TFreeDeleter>;
+using ReadBlock = std::unique_ptr<unsigned char, FreeDeleter>;
 
 // A block for the reads, or none when memory is short.
-TReadBlock NewReadBlock() {
-  return TReadBlock(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock)));
+ReadBlock NewReadBlock() {
+  return ReadBlock(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock)));
 }
 
 // The CRC-32 of everything fd holds, read from its start; false with errno
@@ -145,7 +145,7 @@ bool ChecksumOf(int fd, unsigned char* block, unsigned long& sum) {
 }  // namespace
 
 void RemoveLeftTemporaries(const std::string& finalName) {
-  const TFolderAndName parts = SplitAfterLastSlash(finalName);
+  const FolderAndName parts = SplitAfterLastSlash(finalName);
   RemoveStaleTemporaries(parts.Folder, parts.Name);
 }
 
@@ -157,8 +157,8 @@ bool IsTemporaryOutputName(const std::string& name) {
   return name.compare(marker, std::strlen(kMarker), kMarker) == 0;
 }
 
-std::unique_ptr<TOutputFile> TOutputFile::Begin(const std::string& finalName, std::string* why) {
-  const TFolderAndName parts = SplitAfterLastSlash(finalName);
+std::unique_ptr<OutputFile> OutputFile::Begin(const std::string& finalName, std::string* why) {
+  const FolderAndName parts = SplitAfterLastSlash(finalName);
   RemoveStaleTemporaries(parts.Folder, parts.Name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string tempName = parts.Folder + TemporaryPrefix(parts.Name) + RandomPart() + kSuffix;
@@ -179,34 +179,34 @@ std::unique_ptr<TOutputFile> TOutputFile::Begin(const std::string& finalName, st
       if (why != nullptr) *why = "writing " + finalName + " failed: " + SystemReason(error);
       return nullptr;
     }
-    return std::unique_ptr<TOutputFile>(new TOutputFile(finalName, tempName, fd, info.st_dev, info.st_ino));
+    return std::unique_ptr<OutputFile>(new OutputFile(finalName, tempName, fd, info.st_dev, info.st_ino));
   }
   if (why != nullptr) *why = "writing " + finalName + " failed: no free temporary name beside it";
   return nullptr;
 }
 
-TOutputFile::TOutputFile(std::string finalName, std::string tempName, int fd, dev_t device, ino_t inode)
+OutputFile::OutputFile(std::string finalName, std::string tempName, int fd, dev_t device, ino_t inode)
     : fFinalName(std::move(finalName)), fTempName(std::move(tempName)), fFd(fd), fDevice(device), fInode(inode) {}
 
-TOutputFile::~TOutputFile() {
+OutputFile::~OutputFile() {
   if (!fCommitted) RemoveTemporary();
   close(fFd);
 }
 
-bool TOutputFile::IsThisFile(const std::string& name) const {
+bool OutputFile::IsThisFile(const std::string& name) const {
   struct stat info {};
   return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == fDevice &&
          info.st_ino == fInode;
 }
 
-void TOutputFile::RemoveTemporary() {
+void OutputFile::RemoveTemporary() {
   if (IsThisFile(fTempName)) unlink(fTempName.c_str());
 }
 
-void TOutputFile::Flush() {
+void OutputFile::Flush() {
   if (fFlushed) return;
   fFlushed = true;
-  const TReadBlock block = NewReadBlock();
+  const ReadBlock block = NewReadBlock();
   if (!block) {
     fCachedProblem = "no memory to read it back";
   } else if (!ChecksumOf(fFd, block.get(), fCachedSum)) {
@@ -219,7 +219,7 @@ void TOutputFile::Flush() {
   if (result != 0 && fFlushError == 0) fFlushError = errno;
 }
 
-bool TOutputFile::ReadBack(std::string* why) {
+bool OutputFile::ReadBack(std::string* why) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
@@ -229,7 +229,7 @@ bool TOutputFile::ReadBack(std::string* why) {
   if (!fCachedProblem.empty()) return fail(fCachedProblem);
   // The clean pages go, so that a read that does not bypass the cache comes from the device.
   posix_fadvise(fFd, 0, 0, POSIX_FADV_DONTNEED);
-  const TReadBlock block = NewReadBlock();
+  const ReadBlock block = NewReadBlock();
   if (!block) return fail("no memory to read it back");
   // A second descriptor of this same file opened with O_DIRECT; file systems
   // without it (tmpfs, some FUSE ones) are read through the dropped cache.
@@ -252,7 +252,7 @@ bool TOutputFile::ReadBack(std::string* why) {
   return true;
 }
 
-bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool mustBeFree) {
+bool OutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool mustBeFree) {
   const auto fail = [&](const std::string& reason) {
     RemoveTemporary();
     if (why != nullptr) *why = "writing " + fFinalName + " failed: " + reason;
@@ -283,7 +283,7 @@ bool TOutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool m
   return true;
 }
 
-bool TOutputFile::StillInPlace(std::string* why) const {
+bool OutputFile::StillInPlace(std::string* why) const {
   struct stat opened {};
   const bool named = fstat(fFd, &opened) == 0 && opened.st_nlink > 0;
   if (fCommitted && named && IsThisFile(fFinalName)) return true;

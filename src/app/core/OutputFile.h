@@ -21,14 +21,14 @@
 
 namespace ondrix::app {
 
-class TOutputFile {
+class OutputFile {
  public:
   // None, with *why naming the file and the reason, when the temporary cannot
   // be created (no folder, no permission, ...).
-  static std::unique_ptr<TOutputFile> Begin(const std::string& finalName, std::string* why);
-  ~TOutputFile();  // removes the temporary unless committed
-  TOutputFile(const TOutputFile&) = delete;
-  TOutputFile& operator=(const TOutputFile&) = delete;
+  static std::unique_ptr<OutputFile> Begin(const std::string& finalName, std::string* why);
+  ~OutputFile();  // removes the temporary unless committed
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
   const std::string& FinalName() const { return fFinalName; }
   const std::string& TempName() const { return fTempName; }
@@ -66,7 +66,7 @@ class TOutputFile {
   bool StillInPlace(std::string* why) const;
 
  private:
-  TOutputFile(std::string finalName, std::string tempName, int fd, dev_t device, ino_t inode);
+  OutputFile(std::string finalName, std::string tempName, int fd, dev_t device, ino_t inode);
   // True when name is a regular file with this output's device and inode.
   bool IsThisFile(const std::string& name) const;
   void RemoveTemporary();

@@ -41,7 +41,7 @@ std::string KindText(const struct stat& info) {
 // Why no file can have this name in its folder: a name longer than the
 // folder's file system takes (NAME_MAX bytes; a folder not made yet counts 255).
 std::string NameLengthProblem(const std::string& name) {
-  const TFolderAndName parts = SplitAfterLastSlash(name);
+  const FolderAndName parts = SplitAfterLastSlash(name);
   const long most = pathconf(parts.Folder.empty() ? "." : parts.Folder.c_str(), _PC_NAME_MAX);
   const std::size_t limit = most > 0 ? static_cast<std::size_t>(most) : 255;
   if (parts.Name.size() <= limit) return {};
@@ -51,7 +51,7 @@ std::string NameLengthProblem(const std::string& name) {
 
 }  // namespace
 
-std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const TReplaceRule& rule,
+std::string ExistingFileProblem(const std::string& name, OutputKind kind, const ReplaceRule& rule,
                                 bool* inTheWay) {
   if (inTheWay != nullptr) *inTheWay = false;
   struct stat info {};
@@ -59,15 +59,15 @@ std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const
   if (S_ISLNK(info.st_mode)) return name + " is a link; nothing is written through it";
   if (!S_ISREG(info.st_mode)) return name + " is " + KindText(info) + ", not a regular file";
   if (info.st_size == 0) return {};  // holds nothing to lose
-  if (kind == TOutputKind::RawMp3) {
+  if (kind == OutputKind::RawMp3) {
     if (!StartsLikeMp3(name)) return name + " exists and is not an MP3 file; it is kept";
   } else {
-    const TFileInfo wave = ReadFileInfo(name);
+    const FileInfo wave = ReadFileInfo(name);
     if (!wave.Readable || wave.FormatTag != WAVE_FORMAT_MPEGLAYER3)
       return name + " exists and is not an MPEG Layer-3 WAVE file; it is kept";
   }
   if (rule.ReplaceAny) return {};
-  const std::optional<TSourceStamp> stamp = ReadOutputStamp(name, kind);
+  const std::optional<SourceStamp> stamp = ReadOutputStamp(name, kind);
   if (stamp && (rule.HashSource ? IsStampOf(*stamp, rule.Source, false) : stamp->Path == StampPath(rule.Source)))
     return {};
   if (inTheWay != nullptr) *inTheWay = true;
@@ -76,13 +76,13 @@ std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const
   return name + " exists, " + MakerText(stamp) + "; it is kept";
 }
 
-std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files) {
-  TPathKeys keys;
+std::vector<NameCheck> CheckOutputNames(const std::vector<PlannedFile>& files) {
+  PathKeys keys;
   std::vector<std::vector<std::string>> outputKeys(files.size());
   std::set<dev_t> outputDevices;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    for (const TPlannedOutput& output : files[i].Outputs) {
-      const TPathKeys::TKey key = keys.Key(output.Name);
+    for (const PlannedOutput& output : files[i].Outputs) {
+      const PathKeys::NameKey key = keys.Key(output.Name);
       outputKeys[i].push_back(key.Text);
       outputDevices.insert(key.Device);
     }
@@ -92,7 +92,7 @@ std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files)
   // can be reached by an output's name.
   std::map<std::pair<dev_t, ino_t>, std::string> sources;
   std::map<std::string, std::string> sourceNames;
-  for (const TPlannedFile& file : files) {
+  for (const PlannedFile& file : files) {
     struct stat info {};
     if (stat(file.Source.c_str(), &info) != 0) continue;
     sources[{info.st_dev, info.st_ino}] = file.Source;
@@ -100,19 +100,19 @@ std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files)
   }
 
   std::map<std::string, std::size_t> claims;  // output keys, with the file whose outputs they are
-  std::vector<TNameCheck> checks(files.size());
+  std::vector<NameCheck> checks(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
     std::string& refusal = checks[i].Refusal;
     std::vector<std::string>& inTheWay = checks[i].InTheWay;
-    const TReplaceRule rule{files[i].Source, files[i].ReplaceAny, true};
+    const ReplaceRule rule{files[i].Source, files[i].ReplaceAny, true};
     // Every output's name fits before any is written.
-    for (const TPlannedOutput& output : files[i].Outputs) {
+    for (const PlannedOutput& output : files[i].Outputs) {
       refusal = NameLengthProblem(output.Name);
       if (!refusal.empty()) break;
     }
     if (!refusal.empty()) continue;
     for (std::size_t k = 0; k < files[i].Outputs.size(); ++k) {
-      const TPlannedOutput& output = files[i].Outputs[k];
+      const PlannedOutput& output = files[i].Outputs[k];
       const std::string& key = outputKeys[i][k];
       struct stat info {};
       if (stat(output.Name.c_str(), &info) == 0) {

@@ -24,21 +24,21 @@
 
 namespace ondrix::app {
 
-enum class TOutputKind { Mp3Wave, RawMp3 };
+enum class OutputKind { Mp3Wave, RawMp3 };
 
-struct TPlannedOutput {
+struct PlannedOutput {
   std::string Name;
-  TOutputKind Kind;
+  OutputKind Kind;
 };
 
-struct TPlannedFile {
+struct PlannedFile {
   std::string Source;
-  std::vector<TPlannedOutput> Outputs;
+  std::vector<PlannedOutput> Outputs;
   bool ReplaceAny = false;  // its outputs replace another maker's of their kind
 };
 
 // Whose files an output may replace.
-struct TReplaceRule {
+struct ReplaceRule {
   std::string Source;       // the source the output is made of
   bool ReplaceAny = false;  // any file of the output's kind, whatever made it
   // How an output of the source is told: its stamp's bytes hashed again from
@@ -52,15 +52,15 @@ struct TReplaceRule {
 // it replace. *inTheWay (when given) tells a file of the output's kind that
 // only ReplaceAny would replace. Also checked again just before an output is
 // put in place.
-std::string ExistingFileProblem(const std::string& name, TOutputKind kind, const TReplaceRule& rule,
+std::string ExistingFileProblem(const std::string& name, OutputKind kind, const ReplaceRule& rule,
                                 bool* inTheWay = nullptr);
 
-struct TNameCheck {
+struct NameCheck {
   std::string Refusal;                 // why the file may not be written; empty: it may
   std::vector<std::string> InTheWay;   // when that is all: each output in the way, with its maker
 };
 
 // For each file, in order.
-std::vector<TNameCheck> CheckOutputNames(const std::vector<TPlannedFile>& files);
+std::vector<NameCheck> CheckOutputNames(const std::vector<PlannedFile>& files);
 
 }  // namespace ondrix::app

@@ -23,9 +23,9 @@ std::string WithoutWav(const std::string& name) {
 
 }  // namespace
 
-TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
-                             const TSettings& settings) {
-  TOutputNames names;
+OutputNames MakeOutputNames(const std::string& folder, const std::string& item,
+                             const Settings& settings) {
+  OutputNames names;
   names.SourceFileName = AddDir(folder, item);
   // The extension is dropped from the name alone, never from a folder.
   const std::string base = WithoutWav(item);
@@ -45,23 +45,23 @@ TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
     }
     names.CopyMp3Name = AddDir(settings.OutDir, WithoutWav(name) + ".mp3");
   }
-  const TFolderAndName dest = SplitAfterLastSlash(names.DestFileName);
+  const FolderAndName dest = SplitAfterLastSlash(names.DestFileName);
   names.RawMp3Name = dest.Folder + WithoutWav(dest.Name) + "!s.mp3";
   return names;
 }
 
-std::string DestCaption(const TOutputNames& names, const TSettings& settings) {
+std::string DestCaption(const OutputNames& names, const Settings& settings) {
   if (settings.OutputWav) return names.DestFileName;
   return DropLast(names.DestFileName, 3) + "mp3";
 }
 
-std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<TFileItem>& items,
+std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<FileItem>& items,
                                                               const std::string& folder,
-                                                              const TSettings& settings) {
+                                                              const Settings& settings) {
   const auto key = [](const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); };
   std::map<std::string, std::string> outputs;  // output name -> its source
-  for (const TFileItem& item : items) {
-    const TOutputNames names = MakeOutputNames(folder, item.Name, settings);
+  for (const FileItem& item : items) {
+    const OutputNames names = MakeOutputNames(folder, item.Name, settings);
     for (const std::string* output : {&names.DestFileName, &names.RawMp3Name, &names.CopyMp3Name}) {
       outputs.emplace(key(*output), names.SourceFileName);
     }

@@ -14,7 +14,7 @@
 
 namespace ondrix::app {
 
-struct TOutputNames {
+struct OutputNames {
   std::string SourceFileName;
   std::string DestFileName;  // the MPEG Layer-3 WAVE file
   std::string RawMp3Name;    // raw copy of DestFileName
@@ -25,22 +25,22 @@ struct TOutputNames {
 // path below the folder ("live/a.wav", from a recursive listing: in OutDir its
 // outputs go under the same path), or the whole path of a file from another
 // folder (its outputs go beside it, or under its name in OutDir).
-TOutputNames MakeOutputNames(const std::string& folder, const std::string& item,
-                             const TSettings& settings);
+OutputNames MakeOutputNames(const std::string& folder, const std::string& item,
+                             const Settings& settings);
 
 // What the progress shows as the destination: DestFileName, or with MP3 output
 // only the same name ending in "mp3".
-std::string DestCaption(const TOutputNames& names, const TSettings& settings);
+std::string DestCaption(const OutputNames& names, const Settings& settings);
 
-struct TFileItem;
+struct FileItem;
 
 // The items of a listing that are outputs of other items of it, as these
 // settings name outputs: for each such item's index, the source it would be
 // an output of. A batch takes none of them as a source when it holds MPEG
 // Layer-3 data or cannot be read (a leftover of a stopped run).
-std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<TFileItem>& items,
+std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<FileItem>& items,
                                                               const std::string& folder,
-                                                              const TSettings& settings);
+                                                              const Settings& settings);
 
 // Whether a name has the form of an MPEG Layer-3 WAVE output written beside
 // its source ("song!.wav", any letter case).

@@ -32,15 +32,15 @@ constexpr std::size_t kReadBlock = 1 << 16;
 constexpr std::int64_t kMp3Delay = 576 + 529;
 constexpr std::int64_t kLongestFrame = 1152;
 
-struct TDecoderDeleter {
+struct DecoderDeleter {
   void operator()(mpg123_handle* handle) const { mpg123_delete(handle); }
 };
 
 // Feeds bytes to one decoder and counts what it gives.
-class TCountingDecoder {
+class CountingDecoder {
  public:
   // rate: the stream's, as its file declares it.
-  explicit TCountingDecoder(long rate) {
+  explicit CountingDecoder(long rate) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int error = MPG123_OK;
@@ -84,7 +84,7 @@ class TCountingDecoder {
   }
 
   // The whole stream decoded agrees with expected.
-  bool Check(const TMp3Audio& expected, std::string* why) const {
+  bool Check(const Mp3Audio& expected, std::string* why) const {
     std::string problem = fProblem;
     if (problem.empty() && fChannels == 0) problem = "its MP3 data holds no frame that decodes";
     if (problem.empty() && (fRate != expected.Rate || fChannels != expected.Channels)) {
@@ -113,7 +113,7 @@ class TCountingDecoder {
     return false;
   }
 
-  std::unique_ptr<mpg123_handle, TDecoderDeleter> fHandle;
+  std::unique_ptr<mpg123_handle, DecoderDeleter> fHandle;
   std::string fProblem;
   long fRate = 0;        // of the stream
   int fChannels = 0;     // of the stream
@@ -127,7 +127,7 @@ class TCountingDecoder {
 namespace {
 
 // The format and fact of an MPEG Layer-3 WAVE file open for reading.
-bool DeclaredMp3(wave::WaveFileStream& file, TMp3Audio& audio, std::string& problem) {
+bool DeclaredMp3(wave::WaveFileStream& file, Mp3Audio& audio, std::string& problem) {
   const wave::WaveStreamFormat* format = file.GetFormat();
   if (format->Format().FormatTag() != WAVE_FORMAT_MPEGLAYER3) {
     problem = "it does not hold MPEG Layer-3 data";
@@ -141,7 +141,7 @@ bool DeclaredMp3(wave::WaveFileStream& file, TMp3Audio& audio, std::string& prob
 
 // Feeds the file's data from its current position to its end; false with
 // problem when reading fails (a frame that does not decode is the decoder's).
-bool FeedRest(wave::WaveFileStream& file, TCountingDecoder& decoder, std::string& problem) {
+bool FeedRest(wave::WaveFileStream& file, CountingDecoder& decoder, std::string& problem) {
   std::vector<unsigned char> buffer(kReadBlock);
   for (;;) {
     const std::int64_t count = file.Read(stream::MakeBlock(buffer.data(), static_cast<std::int64_t>(buffer.size())));
@@ -173,13 +173,13 @@ std::string ReadBackFailure(const std::exception& e) {
 
 }  // namespace
 
-bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::string* why) {
+bool VerifyMp3WaveFile(const std::string& fileName, Mp3Audio* declared, std::string* why) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
   };
-  std::optional<TCountingDecoder> decoder;
-  TMp3Audio audio;
+  std::optional<CountingDecoder> decoder;
+  Mp3Audio audio;
   try {
     std::string problem;
     const std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenRead(fileName, &problem);
@@ -195,18 +195,18 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
 }
 
 // What the following thread owns: the file, how far it was decoded, the decoder.
-class TGrowingWaveCheck::TDecoding {
+class GrowingWaveCheck::Decoding {
  public:
-  TDecoding(const std::string& fileName, const TLayout& layout)
+  Decoding(const std::string& fileName, const Layout& layout)
       : fPosition(layout.DataOffset), fDecoder(layout.Rate), fBuffer(kReadBlock) {
     fFd = open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fFd < 0) fProblem = std::string("reading it back failed: ") + std::strerror(errno);
   }
-  ~TDecoding() {
+  ~Decoding() {
     if (fFd >= 0) close(fFd);
   }
-  TDecoding(const TDecoding&) = delete;
-  TDecoding& operator=(const TDecoding&) = delete;
+  Decoding(const Decoding&) = delete;
+  Decoding& operator=(const Decoding&) = delete;
 
   // The file's size now, or -1 after a failure.
   std::int64_t Size() {
@@ -236,27 +236,27 @@ class TGrowingWaveCheck::TDecoding {
   }
 
   std::int64_t Position() const { return fPosition; }
-  TCountingDecoder& Decoder() { return fDecoder; }
+  CountingDecoder& Decoder() { return fDecoder; }
   const std::string& Problem() const { return fProblem; }
 
  private:
   int fFd = -1;
   std::int64_t fPosition;  // of the next byte to decode
-  TCountingDecoder fDecoder;
+  CountingDecoder fDecoder;
   std::vector<unsigned char> fBuffer;
   std::string fProblem;  // reading failed
 };
 
-TGrowingWaveCheck::TGrowingWaveCheck(std::string fileName, TLayout layout)
-    : fFileName(std::move(fileName)), fLayout(layout), fDecoding(std::make_unique<TDecoding>(fFileName, fLayout)) {
+GrowingWaveCheck::GrowingWaveCheck(std::string fileName, Layout layout)
+    : fFileName(std::move(fileName)), fLayout(layout), fDecoding(std::make_unique<Decoding>(fFileName, fLayout)) {
   try {
-    fThread = std::thread(&TGrowingWaveCheck::Follow, this);
+    fThread = std::thread(&GrowingWaveCheck::Follow, this);
   } catch (const std::system_error&) {
     // No thread to be had: Finish decodes it all.
   }
 }
 
-TGrowingWaveCheck::~TGrowingWaveCheck() {
+GrowingWaveCheck::~GrowingWaveCheck() {
   {
     const std::lock_guard<std::mutex> lock(fMutex);
     fStop = true;
@@ -265,8 +265,8 @@ TGrowingWaveCheck::~TGrowingWaveCheck() {
   if (fThread.joinable()) fThread.join();
 }
 
-void TGrowingWaveCheck::Follow() {
-  TDecoding& decoding = *fDecoding;
+void GrowingWaveCheck::Follow() {
+  Decoding& decoding = *fDecoding;
   for (;;) {
     const std::int64_t size = decoding.Size();
     if (size < 0) return;
@@ -284,7 +284,7 @@ void TGrowingWaveCheck::Follow() {
   }
 }
 
-bool TGrowingWaveCheck::Finish(TMp3Audio* declared, std::string* why) {
+bool GrowingWaveCheck::Finish(Mp3Audio* declared, std::string* why) {
   {
     const std::lock_guard<std::mutex> lock(fMutex);
     fStop = true;
@@ -295,9 +295,9 @@ bool TGrowingWaveCheck::Finish(TMp3Audio* declared, std::string* why) {
     if (why != nullptr) *why = reason;
     return false;
   };
-  TDecoding& decoding = *fDecoding;
+  Decoding& decoding = *fDecoding;
   if (!decoding.Problem().empty()) return fail(decoding.Problem());
-  TMp3Audio audio;
+  Mp3Audio audio;
   try {
     std::string problem;
     const std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenRead(fFileName, &problem);
@@ -316,13 +316,13 @@ bool TGrowingWaveCheck::Finish(TMp3Audio* declared, std::string* why) {
   return decoding.Decoder().Check(audio, why);
 }
 
-bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, std::string* why) {
+bool VerifyRawMp3File(const std::string& fileName, const Mp3Audio& expected, std::string* why) {
   const int fd = open(fileName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (why != nullptr) *why = std::string("reading it back failed: ") + std::strerror(errno);
     return false;
   }
-  TCountingDecoder decoder(expected.Rate);
+  CountingDecoder decoder(expected.Rate);
   std::vector<unsigned char> buffer(kReadBlock);
   std::string problem;
   for (;;) {
@@ -374,7 +374,7 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
     std::optional<codecs::Mp3InfoFields> header;
     if (headSize > 0) {
       if (!readAt(buffer.data(), static_cast<std::size_t>(headSize), 0)) return fail("reading it back failed");
-      TCountingDecoder head(static_cast<long>(wave->GetFormat()->Format().SamplesPerSec()));
+      CountingDecoder head(static_cast<long>(wave->GetFormat()->Format().SamplesPerSec()));
       if (!head.Feed(buffer.data(), static_cast<std::size_t>(headSize))) {
         std::string problem;
         head.Check({}, &problem);

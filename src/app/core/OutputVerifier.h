@@ -15,7 +15,7 @@
 namespace ondrix::app {
 
 // What an MP3 output holds, as its MPEG Layer-3 WAVE file says.
-struct TMp3Audio {
+struct Mp3Audio {
   std::int64_t Samples = 0;  // the fact: samples per channel
   long Rate = 0;
   int Channels = 0;
@@ -24,7 +24,7 @@ struct TMp3Audio {
 // The "data" chunk of an MPEG Layer-3 WAVE file, decoded and checked against
 // the file's own format and fact, which *declared receives. False with *why
 // (the reason alone) when anything does not decode or does not agree.
-bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::string* why);
+bool VerifyMp3WaveFile(const std::string& fileName, Mp3Audio* declared, std::string* why);
 
 // The check of VerifyMp3WaveFile made while the encoder is still writing the
 // file: a thread of its own decodes the data chunk as it grows, never reading
@@ -32,30 +32,30 @@ bool VerifyMp3WaveFile(const std::string& fileName, TMp3Audio* declared, std::st
 // writer may put after its audio when it closes), so that when the writer has
 // closed the file little is left to decode. Without a thread to be had,
 // Finish decodes it all.
-class TGrowingWaveCheck {
+class GrowingWaveCheck {
  public:
-  struct TLayout {
+  struct Layout {
     std::int64_t DataOffset = 0;         // of the data chunk's first byte
     std::int64_t MostBytesAfterData = 0;  // that the writer may add when it closes
     long Rate = 0;                        // of the MP3 stream
   };
-  TGrowingWaveCheck(std::string fileName, TLayout layout);
-  ~TGrowingWaveCheck();  // stops the thread, within one block
-  TGrowingWaveCheck(const TGrowingWaveCheck&) = delete;
-  TGrowingWaveCheck& operator=(const TGrowingWaveCheck&) = delete;
+  GrowingWaveCheck(std::string fileName, Layout layout);
+  ~GrowingWaveCheck();  // stops the thread, within one block
+  GrowingWaveCheck(const GrowingWaveCheck&) = delete;
+  GrowingWaveCheck& operator=(const GrowingWaveCheck&) = delete;
 
   // Once the writer has closed the file: decodes the rest and checks the
   // whole against the file's final format and fact, as VerifyMp3WaveFile
   // does. Once only; any thread.
-  bool Finish(TMp3Audio* declared, std::string* why);
+  bool Finish(Mp3Audio* declared, std::string* why);
 
  private:
-  class TDecoding;
+  class Decoding;
   void Follow();  // the thread
 
   const std::string fFileName;
-  const TLayout fLayout;
-  std::unique_ptr<TDecoding> fDecoding;  // the thread's until it is joined
+  const Layout fLayout;
+  std::unique_ptr<Decoding> fDecoding;  // the thread's until it is joined
   std::mutex fMutex;
   std::condition_variable fWake;
   bool fStop = false;
@@ -64,7 +64,7 @@ class TGrowingWaveCheck {
 
 // A raw MP3 file (an ID3 tag and a header frame are allowed) decoded and
 // checked against expected.
-bool VerifyRawMp3File(const std::string& fileName, const TMp3Audio& expected, std::string* why);
+bool VerifyRawMp3File(const std::string& fileName, const Mp3Audio& expected, std::string* why);
 
 // A raw MP3 file made from an MPEG Layer-3 WAVE file that is itself decoded
 // whole: its bytes after the tag and header frame must be those of the WAVE

@@ -14,7 +14,7 @@ std::string DropLast(const std::string& text, std::size_t count) {
   return text.size() > count ? text.substr(0, text.size() - count) : std::string();
 }
 
-TFolderAndName SplitAfterLastSlash(const std::string& path) {
+FolderAndName SplitAfterLastSlash(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {{}, path};
   return {path.substr(0, slash + 1), path.substr(slash + 1)};

@@ -13,12 +13,12 @@ std::string AddDir(const std::string& folder, const std::string& name);
 // The text less its last count characters (empty when it is shorter).
 std::string DropLast(const std::string& text, std::size_t count);
 
-struct TFolderAndName {
+struct FolderAndName {
   std::string Folder;  // up to and including the last "/"; empty when there is none
   std::string Name;    // the rest
 };
 // Splits after the last "/": "/music/*.wav" gives "/music/" and "*.wav".
-TFolderAndName SplitAfterLastSlash(const std::string& path);
+FolderAndName SplitAfterLastSlash(const std::string& path);
 
 // A file mask with "*" (any run) and "?" (one character), matched ignoring the
 // letter case of ASCII letters: "*.wav" matches "SONG.WAV".

@@ -14,7 +14,7 @@ int RateOf(int frequency) { return RateTable[ClampFrequency(frequency)]; }
 
 int ClampPriority(int priority) { return std::clamp(priority, 2, 8); }
 
-void SetDefaults(TSettings& settings) {
+void SetDefaults(Settings& settings) {
   settings.Frequency = DefaultFrequency;
   settings.Stereo = true;
   settings.Quick = true;
@@ -39,12 +39,12 @@ std::vector<int> AllowedBitRates(int frequency) {
   return {rates.begin(), rates.end()};
 }
 
-int EffectiveVbrQuality(const TSettings& settings) {
+int EffectiveVbrQuality(const Settings& settings) {
   return settings.VbrQuality >= codecs::kBestVbrQuality && settings.VbrQuality <= codecs::kSmallestVbrQuality ? settings.VbrQuality
                                                                                               : -1;
 }
 
-int EffectiveBitRate(const TSettings& settings) {
+int EffectiveBitRate(const Settings& settings) {
   if (EffectiveVbrQuality(settings) >= 0) return 0;
   const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
   if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return settings.BitRate;

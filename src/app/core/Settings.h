@@ -2,7 +2,7 @@
 // The settings of Ondrix (the thirteen of the settings file's fixed lines,
 // then the keys added after them) and the rate table they index.
 //
-// One TSettings lives for the whole run; the windows edit its fields in place,
+// One Settings lives for the whole run; the windows edit its fields in place,
 // so a change takes effect at once. The fields start in the preferences
 // dialog's initial states (no rate chosen, DeleteAfterCompress true, Priority 3);
 // SetDefaults gives the built-in defaults (the main window's place is no
@@ -19,7 +19,7 @@ inline constexpr int AutomaticFilesAtOnce = 0;
 // The most files at once that the settings file and the command line take.
 inline constexpr int MaxFilesAtOnce = 1024;
 
-struct TSettings {
+struct Settings {
   int Frequency = -1;  // index into RateTable; -1 while no rate is chosen
   bool Stereo = true;
   bool Quick = true;  // real-time conversion; false shows as "Slow"
@@ -45,13 +45,13 @@ struct TSettings {
 
   // Kept after the thirteen lines: where the main window was last, its frame's
   // top left corner and its client size; a width of 0 when unknown (it is then centred).
-  struct TWindowPlace {
+  struct WindowPlace {
     int Left = 0;
     int Top = 0;
     int Width = 0;
     int Height = 0;
     bool Known() const { return Width > 0 && Height > 0; }
-  } MainWindow;
+  } MainWindowPlace;
 };
 
 inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,
@@ -68,14 +68,14 @@ int RateOf(int frequency);
 int ClampPriority(int priority);
 
 // Every field but InDir to its default; OutDir becomes InDir (the folder shown now).
-void SetDefaults(TSettings& settings);
+void SetDefaults(Settings& settings);
 
 // The constant bit rates allowed at a Frequency's rate, in kbit/s, lowest first.
 std::vector<int> AllowedBitRates(int frequency);
 // The bit rate of the target in kbit/s: BitRate when it is allowed at the
 // rate, else the codec's suggestion; 0 for a variable bit rate.
-int EffectiveBitRate(const TSettings& settings);
+int EffectiveBitRate(const Settings& settings);
 // VbrQuality when it lies in 0..9, else -1.
-int EffectiveVbrQuality(const TSettings& settings);
+int EffectiveVbrQuality(const Settings& settings);
 
 }  // namespace ondrix::app

@@ -93,7 +93,7 @@ int InRangeOr(int value, int lowest, int highest, int otherwise) {
 // The keys after the thirteen lines: a missing or unreadable one leaves the default.
 const char* const kWindowKeys[] = {"MainLeft", "MainTop", "MainWidth", "MainHeight"};
 
-void ReadWindowPlace(const std::vector<std::string>& lines, TSettings::TWindowPlace& place) {
+void ReadWindowPlace(const std::vector<std::string>& lines, Settings::WindowPlace& place) {
   int values[4] = {};
   for (int i = 0; i < 4; ++i) {
     try {
@@ -132,7 +132,7 @@ std::string DefaultIniFileName() {
   return base + "/Ondrix/Ondrix.ini";
 }
 
-void EnterFolder(TSettings& settings, const std::string& folder) {
+void EnterFolder(Settings& settings, const std::string& folder) {
   if (chdir(folder.c_str()) != 0) {
     throw EInOutError("Cannot enter the folder '" + folder + "': " + std::strerror(errno));
   }
@@ -141,14 +141,14 @@ void EnterFolder(TSettings& settings, const std::string& folder) {
   settings.InDir = error ? folder : current.string();
 }
 
-void InitFichierIni(TSettings& settings, bool force, const std::string& iniFileName) {
+void InitFichierIni(Settings& settings, bool force, const std::string& iniFileName) {
   if (!force && std::filesystem::exists(iniFileName)) return;
   SetDefaults(settings);
   if (!force) SaveFichierIni(settings, iniFileName);
 }
 
-bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool withFolder,
-                      const TFolderMover& moveFolder) {
+bool ReadSettingsFile(Settings& settings, const std::string& iniFileName, bool withFolder,
+                      const FolderMover& moveFolder) {
   if (!std::filesystem::exists(iniFileName)) return false;
   const std::vector<std::string> lines = SplitLines(ReadWholeFile(iniFileName));
   const auto value = [&](const char* key) { return ValueOf(lines, key); };
@@ -180,11 +180,11 @@ bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool 
   // A bit rate or quality that is no number reads as Automatic too.
   settings.BitRate = NumberOr(value("BitRate"), 0);
   settings.VbrQuality = NumberOr(value("VbrQuality"), -1);
-  ReadWindowPlace(lines, settings.MainWindow);
+  ReadWindowPlace(lines, settings.MainWindowPlace);
   return true;
 }
 
-std::string SettingsFileText(const TSettings& settings) {
+std::string SettingsFileText(const Settings& settings) {
   std::string text;
   const auto line = [&](const char* key, const std::string& value) {
     text += key;
@@ -210,15 +210,15 @@ std::string SettingsFileText(const TSettings& settings) {
   line("SkipExisting", BoolToStr(settings.SkipExisting));
   line("BitRate", std::to_string(settings.BitRate));
   line("VbrQuality", std::to_string(settings.VbrQuality));
-  if (settings.MainWindow.Known()) {
-    const TSettings::TWindowPlace& place = settings.MainWindow;
+  if (settings.MainWindowPlace.Known()) {
+    const Settings::WindowPlace& place = settings.MainWindowPlace;
     const int values[4] = {place.Left, place.Top, place.Width, place.Height};
     for (int i = 0; i < 4; ++i) line(kWindowKeys[i], std::to_string(values[i]));
   }
   return text;
 }
 
-void SaveFichierIni(const TSettings& settings, const std::string& iniFileName) {
+void SaveFichierIni(const Settings& settings, const std::string& iniFileName) {
   const auto fail = [&](const std::string& reason) {
     throw EInOutError("Cannot write the settings file '" + iniFileName + "': " + reason);
   };

@@ -21,28 +21,28 @@ std::string DefaultIniFileName();
 
 // Moves the folder list to a folder (which also makes it the current folder and
 // InDir); throws EInOutError naming the folder when it cannot be entered.
-using TFolderMover = std::function<void(const std::string& folder)>;
+using FolderMover = std::function<void(const std::string& folder)>;
 
 // The folder mover of a front end without a folder list: makes the folder the
 // process's current folder and stores its absolute path in InDir.
-void EnterFolder(TSettings& settings, const std::string& folder);
+void EnterFolder(Settings& settings, const std::string& folder);
 
 // force false: when the file exists, nothing at all; otherwise the defaults are
 // set and written. force true ("Restore Default"): the defaults, nothing written.
-void InitFichierIni(TSettings& settings, bool force, const std::string& iniFileName);
+void InitFichierIni(Settings& settings, bool force, const std::string& iniFileName);
 
 // Loads the file into the settings; false (and nothing changed) when it does not
 // exist. withFolder applies InDir through moveFolder (an empty InDir moves
 // nothing). A bad number throws ConversionError and an unreadable file or folder
 // EInOutError; the keys read before the failure keep their new values.
-bool ReadSettingsFile(TSettings& settings, const std::string& iniFileName, bool withFolder,
-                      const TFolderMover& moveFolder);
+bool ReadSettingsFile(Settings& settings, const std::string& iniFileName, bool withFolder,
+                      const FolderMover& moveFolder);
 
 // The lines as the file holds them: the thirteen, then the two bit rate keys.
-std::string SettingsFileText(const TSettings& settings);
+std::string SettingsFileText(const Settings& settings);
 
 // Creates the file's folder when missing and replaces the file; throws
 // EInOutError naming the file when it cannot be written.
-void SaveFichierIni(const TSettings& settings, const std::string& iniFileName);
+void SaveFichierIni(const Settings& settings, const std::string& iniFileName);
 
 }  // namespace ondrix::app

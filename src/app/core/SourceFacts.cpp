@@ -13,19 +13,19 @@
 
 namespace ondrix::app {
 
-double TSourceFacts::Seconds() const {
+double SourceFacts::Seconds() const {
   if (Samples < 0 || SamplesPerSec == 0) return 0;
   return static_cast<double>(Samples) / SamplesPerSec;
 }
 
-std::int64_t TSourceFacts::SamplesAt(std::uint32_t rate) const {
+std::int64_t SourceFacts::SamplesAt(std::uint32_t rate) const {
   if (Samples < 0 || SamplesPerSec == 0) return -1;
   // No overflow: a 4 GiB file holds under 2^32 frames, and a rate is under 2^19.
   return (Samples * rate + SamplesPerSec / 2) / SamplesPerSec;
 }
 
-TSourceFacts ReadSourceFacts(const std::string& fileName) {
-  TSourceFacts facts;
+SourceFacts ReadSourceFacts(const std::string& fileName) {
+  SourceFacts facts;
   try {
     const std::unique_ptr<wave::WaveStreamFormat> format = convert::Chains::FileFormat(fileName);
     if (!format) return facts;

@@ -8,7 +8,7 @@
 
 namespace ondrix::app {
 
-struct TSourceFacts {
+struct SourceFacts {
   bool Known = false;  // the file opened as a WAVE file
   std::uint16_t FormatTag = 0;
   std::uint16_t Channels = 0;
@@ -25,6 +25,6 @@ struct TSourceFacts {
 // PCM and float sources: their data's frames; ADPCM and GSM sources: their
 // whole blocks' frames (what they decode into); MPEG Layer-3 sources: the
 // sample length of their "fact" chunk (-1 without one).
-TSourceFacts ReadSourceFacts(const std::string& fileName);
+SourceFacts ReadSourceFacts(const std::string& fileName);
 
 }  // namespace ondrix::app

@@ -9,26 +9,26 @@
 
 namespace ondrix::app {
 
-std::unique_ptr<TSourceLock> TSourceLock::Take(const std::string& fileName, std::string* why) {
+std::unique_ptr<SourceLock> SourceLock::Take(const std::string& fileName, std::string* why) {
   // Non-blocking, so that a FIFO given as a source does not hold the run here.
   const int fd = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::unique_ptr<TSourceLock>(new TSourceLock(-1));
-  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return std::unique_ptr<TSourceLock>(new TSourceLock(fd));
+  if (fd < 0) return std::unique_ptr<SourceLock>(new SourceLock(-1));
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return std::unique_ptr<SourceLock>(new SourceLock(fd));
   const int error = errno;
   close(fd);
-  if (error != EWOULDBLOCK) return std::unique_ptr<TSourceLock>(new TSourceLock(-1));
+  if (error != EWOULDBLOCK) return std::unique_ptr<SourceLock>(new SourceLock(-1));
   if (why != nullptr) *why = "another run of Ondrix is working on it (it is locked); skipped";
   return nullptr;
 }
 
-TSourceLock::TSourceLock(int fd) : fFd(fd) {
+SourceLock::SourceLock(int fd) : fFd(fd) {
   if (fFd >= 0 && fstat(fFd, &fTaken) != 0) {
     close(fFd);
     fFd = -1;
   }
 }
 
-std::string TSourceLock::ChangeSinceTaken(const std::string& fileName) const {
+std::string SourceLock::ChangeSinceTaken(const std::string& fileName) const {
   if (fFd < 0) return "it could not be opened to be checked";
   struct stat now {};
   if (stat(fileName.c_str(), &now) != 0) return std::string("it cannot be checked: ") + std::strerror(errno);
@@ -41,7 +41,7 @@ std::string TSourceLock::ChangeSinceTaken(const std::string& fileName) const {
   return std::string();
 }
 
-TSourceLock::~TSourceLock() {
+SourceLock::~SourceLock() {
   if (fFd >= 0) close(fFd);
 }
 

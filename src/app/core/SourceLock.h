@@ -13,13 +13,13 @@
 
 namespace ondrix::app {
 
-class TSourceLock {
+class SourceLock {
  public:
   // None, with *why saying so, when another process holds the lock. A file
   // that cannot be opened gets a lock that holds nothing: reading it fails
   // later with its own reason.
-  static std::unique_ptr<TSourceLock> Take(const std::string& fileName, std::string* why);
-  ~TSourceLock();
+  static std::unique_ptr<SourceLock> Take(const std::string& fileName, std::string* why);
+  ~SourceLock();
 
   // "" while the file at fileName is still the one locked, with the size,
   // modification time and change time it had then (any write, or any change
@@ -27,11 +27,11 @@ class TSourceLock {
   // changed.
   std::string ChangeSinceTaken(const std::string& fileName) const;
 
-  TSourceLock(const TSourceLock&) = delete;
-  TSourceLock& operator=(const TSourceLock&) = delete;
+  SourceLock(const SourceLock&) = delete;
+  SourceLock& operator=(const SourceLock&) = delete;
 
  private:
-  explicit TSourceLock(int fd);
+  explicit SourceLock(int fd);
   int fFd;
   struct stat fTaken {};
 };

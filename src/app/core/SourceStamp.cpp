@@ -44,21 +44,21 @@ std::optional<std::vector<std::uint8_t>> WaveStampChunk(const std::string& name)
 
 }  // namespace
 
-struct TAudioHash::TState {
+struct AudioHash::HashState {
   XXH3_state_t* State = XXH3_createState();
-  ~TState() { XXH3_freeState(State); }
+  ~HashState() { XXH3_freeState(State); }
 };
 
-TAudioHash::TAudioHash() : fState(std::make_unique<TState>()) { XXH3_128bits_reset(fState->State); }
+AudioHash::AudioHash() : fState(std::make_unique<HashState>()) { XXH3_128bits_reset(fState->State); }
 
-TAudioHash::~TAudioHash() = default;
+AudioHash::~AudioHash() = default;
 
-void TAudioHash::Add(const void* data, std::size_t size) {
+void AudioHash::Add(const void* data, std::size_t size) {
   XXH3_128bits_update(fState->State, data, size);
   fBytes += static_cast<std::int64_t>(size);
 }
 
-std::string TAudioHash::Hex() const {
+std::string AudioHash::Hex() const {
   const XXH128_hash_t hash = XXH3_128bits_digest(fState->State);
   char text[33];
   std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(hash.high64),
@@ -75,10 +75,10 @@ std::string StampPath(const std::string& sourceName) {
   return (error ? std::filesystem::path(sourceName) : absolute).lexically_normal().string();
 }
 
-std::vector<std::uint8_t> RenderSourceStamp(const TSourceStamp& stamp) {
+std::vector<std::uint8_t> RenderSourceStamp(const SourceStamp& stamp) {
   std::string text(kHeading);
   text.append(kBytesKey).append(std::to_string(stamp.DataBytes)).append("\n");
-  text.append(kHashKey).append(stamp.AudioHash).append("\n");
+  text.append(kHashKey).append(stamp.audioHash).append("\n");
   text.append(kPathKey).append(stamp.Path);
   return {text.begin(), text.end()};
 }
@@ -87,7 +87,7 @@ std::size_t RenderedStampRoom(const std::string& path) {
   return RenderSourceStamp({path, std::numeric_limits<std::int64_t>::max(), std::string(32, '0')}).size();
 }
 
-std::optional<TSourceStamp> ParseSourceStamp(const std::uint8_t* data, std::size_t size) {
+std::optional<SourceStamp> ParseSourceStamp(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   if (text.substr(0, kHeading.size()) != kHeading) return std::nullopt;
   text.remove_prefix(kHeading.size());
@@ -101,24 +101,24 @@ std::optional<TSourceStamp> ParseSourceStamp(const std::uint8_t* data, std::size
   const auto bytes = line(kBytesKey);
   const auto hash = line(kHashKey);
   if (!bytes || !hash || text.substr(0, kPathKey.size()) != kPathKey) return std::nullopt;
-  TSourceStamp stamp;
+  SourceStamp stamp;
   stamp.Path = std::string(text.substr(kPathKey.size()));
-  stamp.AudioHash = std::string(*hash);
+  stamp.audioHash = std::string(*hash);
   if (bytes->empty() || bytes->size() > 19 || bytes->find_first_not_of("0123456789") != std::string_view::npos)
     return std::nullopt;
   stamp.DataBytes = std::stoll(std::string(*bytes));
-  if (stamp.Path.empty() || stamp.AudioHash.size() != 32) return std::nullopt;
+  if (stamp.Path.empty() || stamp.audioHash.size() != 32) return std::nullopt;
   return stamp;
 }
 
-std::optional<TSourceStamp> ReadOutputStamp(const std::string& name, TOutputKind kind) {
+std::optional<SourceStamp> ReadOutputStamp(const std::string& name, OutputKind kind) {
   const std::optional<std::vector<std::uint8_t>> body =
-      kind == TOutputKind::Mp3Wave ? WaveStampChunk(name) : wave::ReadId3PrivateFrame(name, StampOwner);
+      kind == OutputKind::Mp3Wave ? WaveStampChunk(name) : wave::ReadId3PrivateFrame(name, StampOwner);
   if (!body) return std::nullopt;
   return ParseSourceStamp(body->data(), body->size());
 }
 
-std::string MakerText(const std::optional<TSourceStamp>& stamp) {
+std::string MakerText(const std::optional<SourceStamp>& stamp) {
   return stamp ? "made by Ondrix from " + stamp->Path : "not made by Ondrix";
 }
 
@@ -126,14 +126,14 @@ namespace {
 
 // The stamp of the first bytes of a source's audio data (all of it for -1);
 // none when the source cannot be read, or holds fewer.
-std::optional<TSourceStamp> StampOfData(const std::string& sourceName, std::int64_t bytes, std::int64_t* size) {
+std::optional<SourceStamp> StampOfData(const std::string& sourceName, std::int64_t bytes, std::int64_t* size) {
   try {
     const std::unique_ptr<wave::WaveFileStream> source = wave::WaveFileStream::OpenRead(sourceName);
     if (!source) return std::nullopt;
     *size = source->GetSize();
     if (bytes < 0) bytes = *size;
     if (bytes < 0 || *size < bytes) return std::nullopt;
-    TAudioHash hash;
+    AudioHash hash;
     std::vector<std::uint8_t> buffer(1 << 16);
     while (hash.Bytes() < bytes) {
       const std::int64_t want = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), bytes - hash.Bytes());
@@ -141,7 +141,7 @@ std::optional<TSourceStamp> StampOfData(const std::string& sourceName, std::int6
       if (count <= 0) return std::nullopt;
       hash.Add(buffer.data(), static_cast<std::size_t>(count));
     }
-    return TSourceStamp{StampPath(sourceName), hash.Bytes(), hash.Hex()};
+    return SourceStamp{StampPath(sourceName), hash.Bytes(), hash.Hex()};
   } catch (const std::exception&) {
     return std::nullopt;
   }
@@ -149,16 +149,16 @@ std::optional<TSourceStamp> StampOfData(const std::string& sourceName, std::int6
 
 }  // namespace
 
-std::optional<TSourceStamp> StampOfSource(const std::string& sourceName) {
+std::optional<SourceStamp> StampOfSource(const std::string& sourceName) {
   std::int64_t size = -1;
   return StampOfData(sourceName, -1, &size);
 }
 
-bool IsStampOf(const TSourceStamp& stamp, const std::string& sourceName, bool whole) {
+bool IsStampOf(const SourceStamp& stamp, const std::string& sourceName, bool whole) {
   if (stamp.Path != StampPath(sourceName)) return false;
   std::int64_t size = -1;
-  const std::optional<TSourceStamp> read = StampOfData(sourceName, stamp.DataBytes, &size);
-  return read && read->AudioHash == stamp.AudioHash && (!whole || size == stamp.DataBytes);
+  const std::optional<SourceStamp> read = StampOfData(sourceName, stamp.DataBytes, &size);
+  return read && read->audioHash == stamp.audioHash && (!whole || size == stamp.DataBytes);
 }
 
 }  // namespace ondrix::app

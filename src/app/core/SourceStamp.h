@@ -18,26 +18,26 @@
 namespace ondrix::app {
 
 // The hash of a source's audio data, fed block by block.
-class TAudioHash {
+class AudioHash {
  public:
-  TAudioHash();
-  ~TAudioHash();
-  TAudioHash(const TAudioHash&) = delete;
-  TAudioHash& operator=(const TAudioHash&) = delete;
+  AudioHash();
+  ~AudioHash();
+  AudioHash(const AudioHash&) = delete;
+  AudioHash& operator=(const AudioHash&) = delete;
   void Add(const void* data, std::size_t size);
   std::int64_t Bytes() const { return fBytes; }
   std::string Hex() const;  // 32 hexadecimal digits
 
  private:
-  struct TState;
-  std::unique_ptr<TState> fState;
+  struct HashState;
+  std::unique_ptr<HashState> fState;
   std::int64_t fBytes = 0;
 };
 
-struct TSourceStamp {
+struct SourceStamp {
   std::string Path;            // absolute, links resolved (StampPath)
   std::int64_t DataBytes = 0;  // audio data bytes the output was made from
-  std::string AudioHash;       // TAudioHash::Hex of those bytes
+  std::string audioHash;       // AudioHash::Hex of those bytes
 };
 
 // The absolute form of a source's name, as a stamp records it: its links
@@ -46,8 +46,8 @@ std::string StampPath(const std::string& sourceName);
 
 // The stamp as recorded: "Ondrix source", the size, the hash, then the path
 // to the end (a path may hold any byte but NUL).
-std::vector<std::uint8_t> RenderSourceStamp(const TSourceStamp& stamp);
-std::optional<TSourceStamp> ParseSourceStamp(const std::uint8_t* data, std::size_t size);
+std::vector<std::uint8_t> RenderSourceStamp(const SourceStamp& stamp);
+std::optional<SourceStamp> ParseSourceStamp(const std::uint8_t* data, std::size_t size);
 // The longest RenderSourceStamp of a stamp with this path: the room a WAVE
 // output keeps after its data before the hash is known.
 std::size_t RenderedStampRoom(const std::string& path);
@@ -58,19 +58,19 @@ inline constexpr const char* StampOwner = "Ondrix source";
 
 // The stamp an existing output holds; none when it holds none (a file not
 // made by Ondrix, or by a version that recorded no source).
-std::optional<TSourceStamp> ReadOutputStamp(const std::string& name, TOutputKind kind);
+std::optional<SourceStamp> ReadOutputStamp(const std::string& name, OutputKind kind);
 
 // "made by Ondrix from /a/song.wav" or "not made by Ondrix".
-std::string MakerText(const std::optional<TSourceStamp>& stamp);
+std::string MakerText(const std::optional<SourceStamp>& stamp);
 
 // Whether an output with this stamp was made from the source at sourceName as
 // it is now: the same path, and the stamp's bytes are the first bytes of the
 // source's audio data (all of them when whole; fewer for an output kept
 // after an interruption), read and hashed here. whole: only an output of all
 // of its data counts.
-bool IsStampOf(const TSourceStamp& stamp, const std::string& sourceName, bool whole);
+bool IsStampOf(const SourceStamp& stamp, const std::string& sourceName, bool whole);
 
 // The stamp of a source's whole audio data, read here; none when it cannot be read.
-std::optional<TSourceStamp> StampOfSource(const std::string& sourceName);
+std::optional<SourceStamp> StampOfSource(const std::string& sourceName);
 
 }  // namespace ondrix::app

@@ -2,22 +2,22 @@
 
 namespace ondrix::app {
 
-TUnattendedOptions LectureIni(TSettings& settings, bool withFolder, const TCommandLine& commandLine,
-                              const std::string& iniFileName, const TFolderMover& moveFolder) {
+UnattendedOptions LectureIni(Settings& settings, bool withFolder, const CommandLine& commandLine,
+                              const std::string& iniFileName, const FolderMover& moveFolder) {
   switch (commandLine.Kind) {
-    case TStartKind::Unattended:
+    case StartKind::Unattended:
       return ApplyCommandLine(settings, commandLine, moveFolder);
-    case TStartKind::Interactive:
+    case StartKind::Interactive:
       ReadSettingsFile(settings, iniFileName, withFolder, moveFolder);
       break;
-    case TStartKind::HelpOnly:
+    case StartKind::HelpOnly:
       break;
   }
   return {};
 }
 
-TUnattendedOptions StartUpSettings(TSettings& settings, const TCommandLine& commandLine,
-                                   const std::string& iniFileName, const TFolderMover& moveFolder) {
+UnattendedOptions StartUpSettings(Settings& settings, const CommandLine& commandLine,
+                                   const std::string& iniFileName, const FolderMover& moveFolder) {
   InitFichierIni(settings, false, iniFileName);
   return LectureIni(settings, true, commandLine, iniFileName, moveFolder);
 }

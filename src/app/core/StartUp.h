@@ -13,12 +13,12 @@ namespace ondrix::app {
 // applies the command line and ignores withFolder; help only: nothing. Errors as
 // ReadSettingsFile and ApplyCommandLine give them. Only an unattended start
 // returns options.
-TUnattendedOptions LectureIni(TSettings& settings, bool withFolder, const TCommandLine& commandLine,
-                              const std::string& iniFileName, const TFolderMover& moveFolder);
+UnattendedOptions LectureIni(Settings& settings, bool withFolder, const CommandLine& commandLine,
+                              const std::string& iniFileName, const FolderMover& moveFolder);
 
 // InitFichierIni(false) and then LectureIni(true): what the start-up does before
 // the target format is built. settings.InDir must hold the folder shown at start.
-TUnattendedOptions StartUpSettings(TSettings& settings, const TCommandLine& commandLine,
-                                   const std::string& iniFileName, const TFolderMover& moveFolder);
+UnattendedOptions StartUpSettings(Settings& settings, const CommandLine& commandLine,
+                                   const std::string& iniFileName, const FolderMover& moveFolder);
 
 }  // namespace ondrix::app

@@ -10,38 +10,38 @@ namespace ondrix::app {
 
 namespace {
 
-struct TLevelInfo {
-  TThreadLevel Level;
+struct LevelInfo {
+  ThreadLevel Level;
   int Nice;
   const char* Name;
 };
 
-constexpr std::array<TLevelInfo, 7> kLevels = {{
-    {TThreadLevel::Idle, 19, "idle"},
-    {TThreadLevel::Lowest, 10, "lowest"},
-    {TThreadLevel::Lower, 5, "lower"},
-    {TThreadLevel::Normal, 0, "normal"},
-    {TThreadLevel::Higher, -5, "Higher"},
-    {TThreadLevel::Highest, -10, "highest"},
-    {TThreadLevel::TimeCritical, -20, "TimeCritical"},
+constexpr std::array<LevelInfo, 7> kLevels = {{
+    {ThreadLevel::Idle, 19, "idle"},
+    {ThreadLevel::Lowest, 10, "lowest"},
+    {ThreadLevel::Lower, 5, "lower"},
+    {ThreadLevel::Normal, 0, "normal"},
+    {ThreadLevel::Higher, -5, "Higher"},
+    {ThreadLevel::Highest, -10, "highest"},
+    {ThreadLevel::TimeCritical, -20, "TimeCritical"},
 }};
 
-const TLevelInfo& InfoOf(TThreadLevel level) { return kLevels[static_cast<int>(level)]; }
+const LevelInfo& InfoOf(ThreadLevel level) { return kLevels[static_cast<int>(level)]; }
 
 }  // namespace
 
-TThreadLevel LevelOfPosition(int position) {
-  if (position <= 2) return TThreadLevel::TimeCritical;
-  if (position >= 8) return TThreadLevel::Idle;
-  return static_cast<TThreadLevel>(8 - position);
+ThreadLevel LevelOfPosition(int position) {
+  if (position <= 2) return ThreadLevel::TimeCritical;
+  if (position >= 8) return ThreadLevel::Idle;
+  return static_cast<ThreadLevel>(8 - position);
 }
 
-const char* LevelName(TThreadLevel level) { return InfoOf(level).Name; }
+const char* LevelName(ThreadLevel level) { return InfoOf(level).Name; }
 
-bool SetThreadLevel(pid_t threadId, TThreadLevel level) {
+bool SetThreadLevel(pid_t threadId, ThreadLevel level) {
   sched_param param{};
   param.sched_priority = 0;
-  if (level == TThreadLevel::Idle) return sched_setscheduler(threadId, SCHED_IDLE, &param) == 0;
+  if (level == ThreadLevel::Idle) return sched_setscheduler(threadId, SCHED_IDLE, &param) == 0;
   if (sched_getscheduler(threadId) == SCHED_IDLE &&
       sched_setscheduler(threadId, SCHED_OTHER, &param) != 0) {
     return false;
@@ -49,15 +49,15 @@ bool SetThreadLevel(pid_t threadId, TThreadLevel level) {
   return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), InfoOf(level).Nice) == 0;
 }
 
-TThreadLevel GetThreadLevel(pid_t threadId) {
-  if (sched_getscheduler(threadId) == SCHED_IDLE) return TThreadLevel::Idle;
+ThreadLevel GetThreadLevel(pid_t threadId) {
+  if (sched_getscheduler(threadId) == SCHED_IDLE) return ThreadLevel::Idle;
   errno = 0;
   const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(threadId));
-  if (errno != 0) return TThreadLevel::Normal;
-  for (const TLevelInfo& info : kLevels) {
-    if (info.Level != TThreadLevel::Idle && info.Nice == nice) return info.Level;
+  if (errno != 0) return ThreadLevel::Normal;
+  for (const LevelInfo& info : kLevels) {
+    if (info.Level != ThreadLevel::Idle && info.Nice == nice) return info.Level;
   }
-  return TThreadLevel::Normal;
+  return ThreadLevel::Normal;
 }
 
 }  // namespace ondrix::app

@@ -10,18 +10,18 @@
 namespace ondrix::app {
 
 // Numbered from idle 0 to time critical 6.
-enum class TThreadLevel { Idle, Lowest, Lower, Normal, Higher, Highest, TimeCritical };
+enum class ThreadLevel { Idle, Lowest, Lower, Normal, Higher, Highest, TimeCritical };
 
 // The track bar's positions: 2 time critical, then 3..8 as level 8 - position.
-TThreadLevel LevelOfPosition(int position);
+ThreadLevel LevelOfPosition(int position);
 
 // The progress window's name of a level: "TimeCritical", "highest", "Higher",
 // "normal", "lower", "lowest", "idle".
-const char* LevelName(TThreadLevel level);
+const char* LevelName(ThreadLevel level);
 
 // False when the system refused (errno tells why).
-bool SetThreadLevel(pid_t threadId, TThreadLevel level);
+bool SetThreadLevel(pid_t threadId, ThreadLevel level);
 // What the thread has now; a nice value that is none of the seven reads as normal.
-TThreadLevel GetThreadLevel(pid_t threadId);
+ThreadLevel GetThreadLevel(pid_t threadId);
 
 }  // namespace ondrix::app

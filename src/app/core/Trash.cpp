@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TTrashPlace {
+struct TrashPlace {
   fs::path Folder;     // holds files/ and info/
   fs::path PathsFrom;  // the info files' paths are relative to this ("/" for the home trash)
 };
@@ -74,7 +74,7 @@ fs::path TopFolder(const fs::path& path, dev_t device) {
 
 // homeAllowed false: the trash at the top of the file's mount even where the
 // home trash is on the same file system (a bind mount between them).
-bool FindTrash(const fs::path& file, dev_t device, bool homeAllowed, TTrashPlace& place, std::string& why) {
+bool FindTrash(const fs::path& file, dev_t device, bool homeAllowed, TrashPlace& place, std::string& why) {
   const fs::path dataHome = DataHome();
   if (homeAllowed && MakeFolders(dataHome) && DeviceOf(dataHome) == device) {
     place = {dataHome / "Trash", "/"};
@@ -183,7 +183,7 @@ void RemoveOrphanedInformation(const fs::path& infos, const fs::path& files) {
 
 // Moves the file into the trash at place; false with *why, and *crossDevice
 // when the rename crossed a mount.
-bool MoveInto(const fs::path& file, const TTrashPlace& place, std::string* why, bool* crossDevice) {
+bool MoveInto(const fs::path& file, const TrashPlace& place, std::string* why, bool* crossDevice) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
     return false;
@@ -203,10 +203,10 @@ bool MoveInto(const fs::path& file, const TTrashPlace& place, std::string* why, 
   const int writeError = errno;
   // The pending name goes on every return, after the move or without it; the
   // lock with the descriptor.
-  struct TPending {
+  struct Pending {
     std::string name;
     int fd;
-    ~TPending() {
+    ~Pending() {
       unlink(name.c_str());
       close(fd);
     }
@@ -263,7 +263,7 @@ bool MoveToTrash(const std::string& fileName, std::string* why) {
   const fs::path file = fs::absolute(fileName, error).lexically_normal();
   struct stat info {};
   if (error || lstat(file.c_str(), &info) != 0) return fail(std::strerror(errno));
-  TTrashPlace place;
+  TrashPlace place;
   if (!FindTrash(file, info.st_dev, true, place, problem)) return fail(problem);
   bool crossDevice = false;
   if (MoveInto(file, place, why, &crossDevice)) return true;

@@ -6,30 +6,30 @@
 
 namespace ondrix::gui {
 
-TBatchSummary SummariseBatch(const app::TBatchOutcome& outcome, const std::vector<app::TFileRecord>& leftOut,
-                             const std::vector<std::string>& selected, const app::TSettings& settings,
+TBatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
+                             const std::vector<std::string>& selected, const app::Settings& settings,
                              const std::string& sourceFolder) {
   TBatchSummary summary;
   summary.Interrupted = outcome.Interrupted;
   summary.NotRemoved = static_cast<int>(outcome.NotRemoved.size());
   summary.Destination = settings.SameDestinationDir ? sourceFolder : settings.OutDir;
-  const auto count = [&summary](const app::TFileRecord& file) {
+  const auto count = [&summary](const app::FileRecord& file) {
     switch (file.Status) {
-      case app::TFileStatus::Compressed:
+      case app::FileStatus::Compressed:
         ++summary.Compressed;
         return;
-      case app::TFileStatus::Copied:
+      case app::FileStatus::Copied:
         ++summary.Copied;
         return;
-      case app::TFileStatus::Skipped:
+      case app::FileStatus::Skipped:
         ++summary.Skipped;
         break;
-      case app::TFileStatus::Failed:
+      case app::FileStatus::Failed:
         ++summary.Failed;
         break;
-      case app::TFileStatus::Interrupted: {
+      case app::FileStatus::Interrupted: {
         ++summary.CutShort;
-        app::TFileRecord cut = file;
+        app::FileRecord cut = file;
         cut.Reason = file.Outputs.empty() ? "stopped by the interruption; nothing of it was kept"
                                           : "stopped by the interruption; the part compressed was kept";
         summary.NotDone.push_back(std::move(cut));
@@ -38,15 +38,15 @@ TBatchSummary SummariseBatch(const app::TBatchOutcome& outcome, const std::vecto
     }
     summary.NotDone.push_back(file);
   };
-  for (const app::TFileRecord& file : leftOut) count(file);
-  for (const app::TFileRecord& file : outcome.Files) count(file);
+  for (const app::FileRecord& file : leftOut) count(file);
+  for (const app::FileRecord& file : outcome.Files) count(file);
   if (outcome.Interrupted) {
     std::set<std::string> recorded;
-    for (const app::TFileRecord& file : outcome.Files) recorded.insert(file.Source);
+    for (const app::FileRecord& file : outcome.Files) recorded.insert(file.Source);
     for (const std::string& source : selected) {
       if (recorded.count(source) > 0) continue;
       ++summary.NotStarted;
-      summary.NotDone.push_back({source, app::TFileStatus::Skipped, "not started: the batch was interrupted", {}});
+      summary.NotDone.push_back({source, app::FileStatus::Skipped, "not started: the batch was interrupted", {}});
     }
   }
   return summary;

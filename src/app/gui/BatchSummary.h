@@ -2,7 +2,7 @@
 // What a batch did, as its end tells the user: how many files were compressed,
 // copied, skipped and failed, each file that was not done with its reason, and
 // where the outputs went. Made from the batch's own record of every file
-// (TBatchOutcome::Files) and the files an unattended start left out before the
+// (BatchOutcome::Files) and the files an unattended start left out before the
 // batch began. Pure; any thread.
 
 #include <string>
@@ -22,7 +22,7 @@ struct TBatchSummary {
   int CutShort = 0;    // files an interruption stopped on the way
   int NotStarted = 0;  // selected files an interruption kept from starting
   int NotRemoved = 0;  // compressed sources that were to be deleted or trashed and are still there
-  std::vector<app::TFileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
+  std::vector<app::FileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
   std::vector<std::string> Notes;    // warnings met on the way ("Can't Del ...")
   std::string Destination;           // the folder the outputs went to
 };
@@ -30,8 +30,8 @@ struct TBatchSummary {
 // leftOut: files that never reached the batch, each with its status and reason.
 // selected: the paths the batch was given; after an interruption those it
 // never recorded are the files it did not start.
-TBatchSummary SummariseBatch(const app::TBatchOutcome& outcome, const std::vector<app::TFileRecord>& leftOut,
-                             const std::vector<std::string>& selected, const app::TSettings& settings,
+TBatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
+                             const std::vector<std::string>& selected, const app::Settings& settings,
                              const std::string& sourceFolder);
 
 // "3 compressed, 1 copied, 2 skipped, 1 failed" (", 1 source not removed"

@@ -42,7 +42,7 @@ void ConnectionMessages(QtMsgType type, const QMessageLogContext&, const QString
 
 }  // namespace
 
-int RunWindows(int argc, char** argv, const app::TCommandLine& commandLine) {
+int RunWindows(int argc, char** argv, const app::CommandLine& commandLine) {
   const QtMessageHandler usual = qInstallMessageHandler(ConnectionMessages);
   QApplication application(argc, argv);
   qInstallMessageHandler(usual);
@@ -58,10 +58,10 @@ int RunWindows(int argc, char** argv, const app::TCommandLine& commandLine) {
   TWindowsRun run(commandLine, app::DefaultIniFileName());
   // SIGTERM, SIGHUP and Ctrl-C stop the run as the terminal's do: a batch is
   // interrupted, its temporaries removed and its sources kept.
-  cli::TInterruptGuard interruptGuard;
+  cli::InterruptGuard interruptGuard;
   QTimer stopWatch;
   QObject::connect(&stopWatch, &QTimer::timeout, &run, [&run] {
-    if (!cli::TInterruptGuard::TakeRequest()) return;
+    if (!cli::InterruptGuard::TakeRequest()) return;
     if (run.CLForm)
       run.CLForm->done(0);
     else

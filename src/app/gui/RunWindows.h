@@ -8,6 +8,6 @@
 
 namespace ondrix::gui {
 
-int RunWindows(int argc, char** argv, const app::TCommandLine& commandLine);
+int RunWindows(int argc, char** argv, const app::CommandLine& commandLine);
 
 }  // namespace ondrix::gui

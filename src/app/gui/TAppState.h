@@ -13,14 +13,14 @@
 namespace ondrix::gui {
 
 struct TAppState {
-  app::TSettings Settings;
+  app::Settings settings;
   std::string IniFileName;
-  app::TCommandLine CommandLine;
-  app::TUnattendedOptions Options;  // what an unattended start's options gave beside the settings
+  app::CommandLine commandLine;
+  app::UnattendedOptions Options;  // what an unattended start's options gave beside the settings
   int ExitStatus = 0;  // the program's status when the run ends (an unattended start's, as the terminal's)
 
-  bool Interactive() const { return CommandLine.Kind == app::TStartKind::Interactive; }
-  bool Unattended() const { return CommandLine.Kind == app::TStartKind::Unattended; }
+  bool Interactive() const { return commandLine.Kind == app::StartKind::Interactive; }
+  bool Unattended() const { return commandLine.Kind == app::StartKind::Unattended; }
 };
 
 }  // namespace ondrix::gui

@@ -39,7 +39,7 @@ void TFileListBox::AddExtraNames(const std::vector<std::string>& names) {
 
 void TFileListBox::Update() {
   clear();
-  for (const app::TFileItem& file : app::ListFolder(ToStdString(fDirectory), ToStdString(fMask), fExtraNames)) {
+  for (const app::FileItem& file : app::ListFolder(ToStdString(fDirectory), ToStdString(fMask), fExtraNames)) {
     auto* item = new QListWidgetItem(ToQString(file.Name), this);
     item->setSizeHint(QSize(0, kRowHeight));
     item->setToolTip(item->text());

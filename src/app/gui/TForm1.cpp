@@ -31,7 +31,7 @@
 #include "app/core/BatchSelection.h"
 #include "app/core/DestFormat.h"
 #include "app/core/FileList.h"
-#include "app/core/FormatText.h"
+#include "app/core/TargetFormatText.h"
 #include "app/core/Paths.h"
 #include "app/core/SettingsFile.h"
 #include "wave/WaveFormat.h"
@@ -83,7 +83,7 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
       fState(state),
       fPlayer(std::make_unique<TPreviewPlayer>(OpenPreviewChain, MakeSystemAudioOut)),
       fBatchView(std::make_unique<TWindowsBatchView>(*this)),
-      fBatch(std::make_unique<app::TBatch>(state.Settings, *DestFormat, *fBatchView)) {
+      fBatch(std::make_unique<app::Batch>(state.settings, *DestFormat, *fBatchView)) {
   setObjectName("Form1");
   setWindowTitle("Ondrix");
   setFont(WindowFont());
@@ -145,7 +145,7 @@ TForm1::TForm1(TAppState& state, QWidget* parent)
     DriveComboBox1->ShowFolder(folder);
     DirectoryListBox1Change();
   });
-  fState.Settings.InDir = ToStdString(DirectoryListBox1->Directory());
+  fState.settings.InDir = ToStdString(DirectoryListBox1->Directory());
   DriveComboBox1->ShowFolder(DirectoryListBox1->Directory());
   DirectoryListBox1Change();
 
@@ -196,7 +196,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::PlaceOnScreen() {
-  const app::TSettings::TWindowPlace& place = fState.Settings.MainWindow;
+  const app::Settings::WindowPlace& place = fState.settings.MainWindowPlace;
   if (fState.Interactive() && place.Known()) {
     // Where the user left it, kept whole on the screen it was on (or the nearest there is now).
     resize(QSize(place.Width, place.Height).expandedTo(minimumSize()));
@@ -241,7 +241,7 @@ void TForm1::moveEvent(QMoveEvent* event) {
 
 void TForm1::RememberPlace() {
   if (!fPlaced || !isVisible() || isMinimized() || isMaximized() || isFullScreen()) return;
-  fState.Settings.MainWindow = {frameGeometry().x(), frameGeometry().y(), width(), height()};
+  fState.settings.MainWindowPlace = {frameGeometry().x(), frameGeometry().y(), width(), height()};
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -262,7 +262,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
   if (fState.Interactive()) {
     RememberPlace();
     try {
-      app::SaveFichierIni(fState.Settings, fState.IniFileName);
+      app::SaveFichierIni(fState.settings, fState.IniFileName);
     } catch (const app::EInOutError& error) {
       ShowRunTimeError(this, error.what());
     }
@@ -281,8 +281,8 @@ void TForm1::StopFromOutside() {
 }
 
 void TForm1::MoveFolder(const std::string& folder) {
-  app::EnterFolder(fState.Settings, folder);
-  DirectoryListBox1->ShowDirectory(ToQString(fState.Settings.InDir));
+  app::EnterFolder(fState.settings, folder);
+  DirectoryListBox1->ShowDirectory(ToQString(fState.settings.InDir));
 }
 
 void TForm1::UserMovesFolder(const QString& folder) {
@@ -298,15 +298,15 @@ void TForm1::ReduceForUnattendedStart() {
   for (QWidget* control : std::initializer_list<QWidget*>{ListBox, Button1, PrefButton, Button2, Button4, GroupBox1,
                                                           MediaPlayer})
     control->hide();
-  FileListBox1->SetMask(ToQString(fState.CommandLine.FileMask));
+  FileListBox1->SetMask(ToQString(fState.commandLine.FileMask));
 }
 
 void TForm1::AddNamesToFileList(const std::vector<std::string>& names) { FileListBox1->SetExtraNames(names); }
 
 void TForm1::AfficheProp() {
-  app::BuiltDestFormat(fState.Settings, *DestFormat);
+  app::BuiltDestFormat(fState.settings, *DestFormat);
   if (fPrefForm != nullptr) fPrefForm->CalculeKb();
-  Label2->setText(ToQString(app::SummaryLine(fState.Settings)));
+  Label2->setText(ToQString(app::SummaryLine(fState.settings)));
 }
 
 std::string TForm1::FileOfRow(int row) const {
@@ -406,7 +406,7 @@ void TForm1::ShowSoundNotice(bool noDevice) {
 void TForm1::ApplySelectionRules() {
   const QSignalBlocker quiet(FileListBox1);
   for (int row = 0; row < FileListBox1->count(); ++row)
-    if (!app::MaySelect(app::ReadFileInfo(FileOfRow(row)), fState.Settings.OutputMp3)) FileListBox1->SetSelected(row, false);
+    if (!app::MaySelect(app::ReadFileInfo(FileOfRow(row)), fState.settings.OutputMp3)) FileListBox1->SetSelected(row, false);
 }
 
 void TForm1::MediaPlayerClick(TMPBtnType button) {
@@ -455,17 +455,17 @@ void TForm1::Button2Click() {
   fPlayerClock->stop();
   ShowPlayerPosition();
   std::string folder;
-  std::vector<app::TFileItem> items = BatchItems(folder);
+  std::vector<app::FileItem> items = BatchItems(folder);
   if (fState.Unattended()) {
     // A report at a name it may not take is refused before anything is made.
-    const std::string reportProblem = app::ReportNameProblem(fState.Options.ReportFile, items, folder, fState.Settings);
+    const std::string reportProblem = app::ReportNameProblem(fState.Options.ReportFile, items, folder, fState.settings);
     if (!reportProblem.empty()) {
       SayOnStandardError(reportProblem);
       fLeftOut.clear();
       EndUnattendedStart({}, cli::ExitBadStart);
       return;
     }
-    if (!app::PrepareDestination(fState.Settings, SayOnStandardError)) {
+    if (!app::PrepareDestination(fState.settings, SayOnStandardError)) {
       EndUnattendedStart({}, WriteUnattendedReport(cli::ExitBadStart));
       return;
     }
@@ -475,18 +475,18 @@ void TForm1::Button2Click() {
   if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(cli::ExitBadStart));
 }
 
-std::vector<app::TFileItem> TForm1::BatchItems(std::string& folder) {
-  std::vector<app::TFileItem> items;
+std::vector<app::FileItem> TForm1::BatchItems(std::string& folder) {
+  std::vector<app::FileItem> items;
   fLeftOut.clear();
   if (fState.Unattended()) {
     // As the terminal selects: with /recursive the tree the file list does
     // not show, and never the outputs of an earlier run. The summary names
     // every file left out, once, at the end.
-    app::TBatchSelection selection =
-        app::SelectBatchFiles(fState.Settings, fState.CommandLine, fState.Options, [](const std::string&) {});
+    app::BatchSelection selection =
+        app::SelectBatchFiles(fState.settings, fState.commandLine, fState.Options, [](const std::string&) {});
     items = std::move(selection.Items);
     fLeftOut = std::move(selection.Left);
-    folder = fState.Settings.InDir;
+    folder = fState.settings.InDir;
   } else {
     for (int row = 0; row < FileListBox1->count(); ++row)
       items.push_back({ToStdString(FileListBox1->item(row)->text()), FileListBox1->IsSelected(row)});
@@ -499,8 +499,8 @@ std::vector<app::TFileItem> TForm1::BatchItems(std::string& folder) {
 
 int TForm1::WriteUnattendedReport(int status) {
   if (fState.Options.ReportFile.empty()) return status;
-  app::TBatchReport report = app::ReportOfStart(fState.Settings, fState.CommandLine, fState.Options);
-  const app::TBatchOutcome& outcome = fBatch->Outcome();
+  app::BatchReport report = app::ReportOfStart(fState.settings, fState.commandLine, fState.Options);
+  const app::BatchOutcome& outcome = fBatch->Outcome();
   report.Files = app::AllRecords(fLeftOut, fHandedItems, outcome, fHandedFolder);
   if (outcome.Started) {
     report.WorkSeconds =
@@ -522,9 +522,9 @@ void TForm1::SetProgressForm(TProgressForm* progressForm) {
 void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) {
   setEnabled(true);
   std::vector<std::string> handed;
-  for (const app::TFileItem& item : fHandedItems)
+  for (const app::FileItem& item : fHandedItems)
     if (item.Selected) handed.push_back(app::AddDir(fHandedFolder, item.Name));
-  TBatchSummary summary = SummariseBatch(fBatch->Outcome(), fLeftOut, handed, fState.Settings,
+  TBatchSummary summary = SummariseBatch(fBatch->Outcome(), fLeftOut, handed, fState.settings,
                                         ToStdString(FileListBox1->Directory()));
   // The command line's own warnings (an unknown option) come first: they were met first.
   if (fState.Unattended()) summary.Notes = fState.Options.Warnings;
@@ -535,7 +535,7 @@ void TForm1::BatchEnded(bool windowsWereInTray, std::vector<std::string> notes) 
   if (fState.Unattended()) {
     // Nobody watches an unattended run: the summary goes to the desktop and the terminal.
     std::fprintf(stderr, "%s\n", NoticeText(summary).c_str());
-    for (const app::TFileRecord& file : summary.NotDone)
+    for (const app::FileRecord& file : summary.NotDone)
       std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), app::FileStatusName(file.Status));
     for (const std::string& note : summary.Notes) std::fprintf(stderr, "%s\n", note.c_str());
     fState.ExitStatus = WriteUnattendedReport(ExitStatusOf(summary));

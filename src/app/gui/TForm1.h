@@ -25,7 +25,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 namespace ondrix::app {
-class TBatch;
+class Batch;
 }  // namespace ondrix::app
 namespace ondrix::wave {
 class WaveFormat;
@@ -128,7 +128,7 @@ class TForm1 : public QWidget {
   // The target format, as the last AfficheProp built it.
   std::unique_ptr<wave::WaveFormat> DestFormat;
   TPreviewPlayer& Player() { return *fPlayer; }
-  app::TBatch& Batch() { return *fBatch; }
+  app::Batch& batch() { return *fBatch; }
 
  signals:
   void Closed();
@@ -160,7 +160,7 @@ class TForm1 : public QWidget {
   void ShowSoundNotice(bool noDevice);
   // The items of the batch to start and its folder; for an unattended start
   // also fLeftOut and fHandedItems.
-  std::vector<app::TFileItem> BatchItems(std::string& folder);
+  std::vector<app::FileItem> BatchItems(std::string& folder);
   // An unattended start's JSON report (--report), when one is wanted; the
   // status to end with (a report that cannot be written makes 0 a 1).
   int WriteUnattendedReport(int status);
@@ -173,12 +173,12 @@ class TForm1 : public QWidget {
   TPrefForm* fPrefForm = nullptr;
   std::unique_ptr<TPreviewPlayer> fPlayer;
   std::unique_ptr<TWindowsBatchView> fBatchView;
-  std::unique_ptr<app::TBatch> fBatch;
+  std::unique_ptr<app::Batch> fBatch;
   TProgressForm* fProgressForm = nullptr;  // borrowed; none before the progress window exists
   QTimer* fPlayerClock;                     // moves the position while playing
   TDesktopNotifier fNotify;
-  std::vector<app::TFileRecord> fLeftOut;        // of the running unattended batch
-  std::vector<app::TFileItem> fHandedItems;      // what the running batch was given (its report, its summary)
+  std::vector<app::FileRecord> fLeftOut;        // of the running unattended batch
+  std::vector<app::FileItem> fHandedItems;      // what the running batch was given (its report, its summary)
   std::string fHandedFolder;
   TBatchSummary fLastSummary;
   bool fPlaced = false;

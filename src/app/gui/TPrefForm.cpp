@@ -18,7 +18,7 @@
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/DestinationFolder.h"
-#include "app/core/FormatText.h"
+#include "app/core/TargetFormatText.h"
 #include "app/core/Processors.h"
 #include "app/core/StartUp.h"
 #include "app/cli/ExitStatus.h"
@@ -100,7 +100,7 @@ TPrefForm::TPrefForm(TAppState& state, TForm1& form1)
 }
 
 void TPrefForm::BindControls() {
-  app::TSettings& settings = fState.Settings;
+  app::Settings& settings = fState.settings;
   connect(FreqBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
     settings.Frequency = index;
     ListBitRates();
@@ -151,7 +151,7 @@ void TPrefForm::BindControls() {
 }
 
 void TPrefForm::ListBitRates() {
-  app::TSettings& settings = fState.Settings;
+  app::Settings& settings = fState.settings;
   // Each item holds its choice as (BitRate, VbrQuality).
   std::vector<QPoint> choices = {QPoint(0, -1)};
   for (const int rate : app::AllowedBitRates(settings.Frequency)) choices.emplace_back(rate, -1);
@@ -176,7 +176,7 @@ void TPrefForm::ListBitRates() {
 
 void TPrefForm::ShowSettings() {
   // Copied first: each control writes its own field back as it changes.
-  const app::TSettings shown = fState.Settings;
+  const app::Settings shown = fState.settings;
   FreqBox->setCurrentIndex(shown.Frequency >= 0 && shown.Frequency < FreqBox->count() ? shown.Frequency : -1);
   StereoCheck->setChecked(shown.Stereo);
   QuickCheck->setChecked(shown.Quick);
@@ -194,7 +194,7 @@ void TPrefForm::ShowSettings() {
   EndEdit->setText(ToQString(shown.EndSapmple));
   DestCheck->setChecked(shown.SameDestinationDir);
   DestEdit->setText(ToQString(shown.OutDir));
-  fState.Settings = shown;
+  fState.settings = shown;
   ListBitRates();
   SampleCheckClick();
   DestCheckClick();
@@ -212,7 +212,7 @@ void TPrefForm::showEvent(QShowEvent* event) {
 bool TPrefForm::FormCreate() {
   try {
     if (fState.Unattended()) fForm1.ReduceForUnattendedStart();
-    fState.Options = app::StartUpSettings(fState.Settings, fState.CommandLine, fState.IniFileName,
+    fState.Options = app::StartUpSettings(fState.settings, fState.commandLine, fState.IniFileName,
                                      [this](const std::string& folder) { fForm1.MoveFolder(folder); });
     if (!fState.Options.ExtraNames.empty()) fForm1.AddNamesToFileList(fState.Options.ExtraNames);
     ShowSettings();
@@ -233,7 +233,7 @@ bool TPrefForm::FormCreate() {
     // With /recursive the subfolders may hold what the source folder does not.
     if (fForm1.FileListBox1->count() == 0 && !fState.Options.Recursive) {
       fForm1.EndUnattendedStart(QString("No file matches %1 in %2")
-                                    .arg(ToQString(fState.CommandLine.FileMask), ToQString(fState.Settings.InDir)),
+                                    .arg(ToQString(fState.commandLine.FileMask), ToQString(fState.settings.InDir)),
                                 cli::ExitBadStart);
       return false;
     }
@@ -243,12 +243,12 @@ bool TPrefForm::FormCreate() {
 }
 
 void TPrefForm::CalculeKb() {
-  KbsLabel->setText(ToQString(app::NominalBitRateText(fState.Settings)));
+  KbsLabel->setText(ToQString(app::NominalBitRateText(fState.settings)));
 }
 
 void TPrefForm::DestCheckClick() {
-  DestEdit->setEnabled(!fState.Settings.SameDestinationDir);
-  BrowseButton->setEnabled(!fState.Settings.SameDestinationDir);
+  DestEdit->setEnabled(!fState.settings.SameDestinationDir);
+  BrowseButton->setEnabled(!fState.settings.SameDestinationDir);
 }
 
 void TPrefForm::BrowseClick() {
@@ -265,14 +265,14 @@ void TPrefForm::reject() {
 }
 
 void TPrefForm::SampleCheckClick() {
-  const bool on = fState.Settings.Sample;
+  const bool on = fState.settings.Sample;
   for (QWidget* control : {static_cast<QWidget*>(SampleLabel1), static_cast<QWidget*>(StartEdit),
                            static_cast<QWidget*>(SampleLabel2), static_cast<QWidget*>(EndEdit)})
     control->setEnabled(on);
 }
 
 void TPrefForm::OKClick() {
-  const app::TSettings& settings = fState.Settings;
+  const app::Settings& settings = fState.settings;
   if (!settings.OutputWav && !settings.OutputMp3) {
     ShowErrorBox(this, app::NoOutputText);
   } else if (KbsLabel->text() == "Not Valid") {
@@ -293,7 +293,7 @@ void TPrefForm::OKClick() {
 }
 
 bool TPrefForm::OfferDestinationFolder() {
-  const app::TSettings& settings = fState.Settings;
+  const app::Settings& settings = fState.settings;
   if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
   std::error_code error;
   if (std::filesystem::is_directory(settings.OutDir, error)) return true;
@@ -314,10 +314,10 @@ bool TPrefForm::OfferDestinationFolder() {
 void TPrefForm::CancelClick() {
   hide();
   try {
-    app::LectureIni(fState.Settings, false, fState.CommandLine, fState.IniFileName,
+    app::LectureIni(fState.settings, false, fState.commandLine, fState.IniFileName,
                [this](const std::string& folder) { fForm1.MoveFolder(folder); });
     ShowSettings();
-    app::SaveFichierIni(fState.Settings, fState.IniFileName);
+    app::SaveFichierIni(fState.settings, fState.IniFileName);
   } catch (const std::exception& error) {
     ShowSettings();
     ShowRunTimeError(&fForm1, error.what());
@@ -327,7 +327,7 @@ void TPrefForm::CancelClick() {
 }
 
 void TPrefForm::DefautClick() {
-  app::InitFichierIni(fState.Settings, true, fState.IniFileName);
+  app::InitFichierIni(fState.settings, true, fState.IniFileName);
   ShowSettings();
 }
 

@@ -8,21 +8,21 @@ namespace {
 
 class TBatchProgress final : public TProgressBatch {
  public:
-  explicit TBatchProgress(app::TBatch& batch) : fBatch(batch) {}
+  explicit TBatchProgress(app::Batch& batch) : fBatch(batch) {}
 
-  app::TProgressInput Progress(std::chrono::steady_clock::time_point now) const override { return fBatch.Progress(now); }
+  app::ProgressInput Progress(std::chrono::steady_clock::time_point now) const override { return fBatch.Progress(now); }
   void Pause() override { fBatch.PauseBatch(); }
   void Resume() override { fBatch.ResumeBatch(); }
   void Interrupt() override { fBatch.InterruptBatch(); }
   bool SetPriority(int position) override { return fBatch.SetWorkersPriority(position); }
-  app::TThreadLevel WorkerLevel() const override { return fBatch.WorkersLevel(); }
+  app::ThreadLevel WorkerLevel() const override { return fBatch.WorkersLevel(); }
 
  private:
-  app::TBatch& fBatch;
+  app::Batch& fBatch;
 };
 
 }  // namespace
 
-std::unique_ptr<TProgressBatch> MakeBatchProgress(app::TBatch& batch) { return std::make_unique<TBatchProgress>(batch); }
+std::unique_ptr<TProgressBatch> MakeBatchProgress(app::Batch& batch) { return std::make_unique<TBatchProgress>(batch); }
 
 }  // namespace ondrix::gui

@@ -10,7 +10,7 @@
 #include "app/core/ThreadPriority.h"
 
 namespace ondrix::app {
-class TBatch;
+class Batch;
 }  // namespace ondrix::app
 
 namespace ondrix::gui {
@@ -19,7 +19,7 @@ class TProgressBatch {
  public:
   virtual ~TProgressBatch() = default;
   // The inputs of the figures at the moment now.
-  virtual app::TProgressInput Progress(std::chrono::steady_clock::time_point now) const = 0;
+  virtual app::ProgressInput Progress(std::chrono::steady_clock::time_point now) const = 0;
   // Every worker waits before its next block, or goes on.
   virtual void Pause() = 0;
   virtual void Resume() = 0;
@@ -30,10 +30,10 @@ class TProgressBatch {
   virtual bool SetPriority(int position) = 0;
   // What the workers' threads really have now (the lowest of them); normal
   // when no worker runs.
-  virtual app::TThreadLevel WorkerLevel() const = 0;
+  virtual app::ThreadLevel WorkerLevel() const = 0;
 };
 
 // The running batch as the progress window sees it; borrows batch.
-std::unique_ptr<TProgressBatch> MakeBatchProgress(app::TBatch& batch);
+std::unique_ptr<TProgressBatch> MakeBatchProgress(app::Batch& batch);
 
 }  // namespace ondrix::gui

@@ -177,7 +177,7 @@ TProgressForm::TProgressForm(TAppState& state, std::unique_ptr<TProgressBatch> b
   connect(TotLabel, &TClickLabel::clicked, this, &TProgressForm::Label3Click);
   connect(PauseBouton, &QPushButton::clicked, this, &TProgressForm::PauseBoutonClick);
   connect(TrackBar1, &QSlider::valueChanged, this, [this](int position) {
-    fState.Settings.Priority = position;
+    fState.settings.Priority = position;
     TrackBar1Change();
   });
 
@@ -313,10 +313,10 @@ void TProgressForm::FormShow() {
   WarningLabel->hide();
   for (QWidget* control : std::initializer_list<QWidget*>{ProgressGauge, GroupBox1, PauseBouton, Label2, RemainLabel})
     control->show();
-  const app::TProgressInput input = fBatch->Progress(fClock.Now());
+  const app::ProgressInput input = fBatch->Progress(fClock.Now());
   TotGauge->setVisible(input.CurrentSize != input.TotalBytes);  // only when the batch holds more than this file
   TimeCriticalConfirmed = false;
-  SetTrackBarPosition(fState.Settings.Priority);
+  SetTrackBarPosition(fState.settings.Priority);
   if (TrackBar1->value() == kTimeCriticalPosition)
     SetTrackBarPosition(kHighestPosition);
   else
@@ -378,10 +378,10 @@ bool TProgressForm::FormCloseQuery() {
 
 void TProgressForm::ProgressTimerTimer() {
   const std::chrono::steady_clock::time_point now = fClock.Now();
-  app::TProgressInput input = fBatch->Progress(now);
+  app::ProgressInput input = fBatch->Progress(now);
   // Time spent paused is no work: the estimates count only the time the worker could run.
   input.ElapsedSeconds = std::max(0.0, input.ElapsedSeconds - PausedSeconds(now));
-  const app::TProgressFigures figures = app::ComputeProgress(input);
+  const app::ProgressFigures figures = app::ComputeProgress(input);
   ProgressGauge->SetProgress(figures.FilePercent);
   TotGauge->SetProgress(figures.BatchPercent);
   fBatchPercent = figures.BatchPercent;
@@ -417,7 +417,7 @@ QAction* TProgressForm::PriorityItem(int index) const {
 void TProgressForm::SetTrackBarPosition(int position) {
   const QSignalBlocker quiet(TrackBar1);
   TrackBar1->setValue(position);
-  fState.Settings.Priority = TrackBar1->value();
+  fState.settings.Priority = TrackBar1->value();
 }
 
 void TProgressForm::TrackBar1Change() {
@@ -458,15 +458,15 @@ void TProgressForm::EnterTimeCriticalMode() {
   RemainLabel->hide();
   repaint();
   fBatch->SetPriority(kTimeCriticalPosition);
-  const app::TThreadLevel has = fBatch->WorkerLevel();
-  fPriorityRefusal = has < app::TThreadLevel::TimeCritical ? QString(kRefused).arg(app::LevelName(has)) : QString();
+  const app::ThreadLevel has = fBatch->WorkerLevel();
+  fPriorityRefusal = has < app::ThreadLevel::TimeCritical ? QString(kRefused).arg(app::LevelName(has)) : QString();
   WarningLabel->setToolTip(fPriorityRefusal);
 }
 
 void TProgressForm::ShowWorkerPriority(bool announce) {
   const int position = TrackBar1->value();
   if (position == kTimeCriticalPosition) return;  // time-critical mode shows its own look
-  const app::TThreadLevel has = fBatch->WorkerLevel();
+  const app::ThreadLevel has = fBatch->WorkerLevel();
   PriorityLabel->setText(app::LevelName(has));
   fPriorityRefusal = has < app::LevelOfPosition(position) ? QString(kRefused).arg(app::LevelName(has)) : QString();
   PriorityLabel->setToolTip(fPriorityRefusal);

@@ -73,7 +73,7 @@ void TSummaryForm::ShowSummary(const TBatchSummary& summary) {
   fDestination = ToQString(summary.Destination);
   OpenButton->setEnabled(!fDestination.isEmpty());
   FileList->clear();
-  for (const app::TFileRecord& file : summary.NotDone) {
+  for (const app::FileRecord& file : summary.NotDone) {
     // The name reads best in the list; the tooltips hold the whole path and reason.
     const QString source = ToQString(file.Source);
     auto* row = new QTreeWidgetItem(FileList, {app::FileStatusName(file.Status), source.mid(source.lastIndexOf('/') + 1),

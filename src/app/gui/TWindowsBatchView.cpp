@@ -32,7 +32,7 @@ void TWindowsBatchView::FilesDoneCounted(int filesDone, int fileCount) {
   if (fProgressForm != nullptr) fProgressForm->FilesDoneCounted(filesDone, fileCount);
 }
 
-void TWindowsBatchView::WorkerStarted(app::MP3Thds&) {
+void TWindowsBatchView::WorkerStarted(app::FileWorker&) {
   fForm1.setEnabled(false);
   if (fProgressForm != nullptr) fProgressForm->WorkerStarted();
 }
@@ -50,7 +50,7 @@ void TWindowsBatchView::Error(const std::string& text) { ShowErrorBox(MessagePar
 
 void TWindowsBatchView::Warning(const std::string& text) {
   // A running batch keeps going: its warnings wait for the summary at its end.
-  if (fForm1.Batch().Busy())
+  if (fForm1.batch().Busy())
     fNotes.push_back(text);
   else
     ShowWarningBox(MessageParent(), ToQString(text));
@@ -65,7 +65,7 @@ bool TWindowsBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
   if (fProgressForm != nullptr) fProgressForm->EndShowing();
   fForm1.setEnabled(true);
   // A stop from outside (kill, systemd, a closed session) has nobody to ask.
-  if (cli::TInterruptGuard::Terminated()) return false;
+  if (cli::InterruptGuard::Terminated()) return false;
   // The answer holds for every file cut short: each is named.
   QStringList names;
   for (const std::string& source : sources) names << ToQString(source);
@@ -73,13 +73,13 @@ bool TWindowsBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
          QMessageBox::Yes;
 }
 
-app::TBatchView::TReplaceAnswer TWindowsBatchView::AskReplace(const std::vector<std::string>& inTheWay) {
+app::BatchView::ReplaceAnswer TWindowsBatchView::AskReplace(const std::vector<std::string>& inTheWay) {
   QStringList lines;
   for (const std::string& line : inTheWay) lines << ToQString(line);
   switch (AskReplaceOrSkip(MessageParent(), app::ReplaceQuestionText, lines.join('\n'))) {
-    case QMessageBox::Yes: return TReplaceAnswer::Replace;
-    case QMessageBox::No: return TReplaceAnswer::Skip;
-    default: return TReplaceAnswer::Cancel;
+    case QMessageBox::Yes: return ReplaceAnswer::Replace;
+    case QMessageBox::No: return ReplaceAnswer::Skip;
+    default: return ReplaceAnswer::Cancel;
   }
 }
 

@@ -20,7 +20,7 @@ namespace ondrix::gui {
 class TForm1;
 class TProgressForm;
 
-class TWindowsBatchView : public app::TBatchView {
+class TWindowsBatchView : public app::BatchView {
  public:
   explicit TWindowsBatchView(TForm1& form1) : fForm1(form1) {}
 
@@ -32,13 +32,13 @@ class TWindowsBatchView : public app::TBatchView {
   void FileStarted(const std::string& source, const std::string& destCaption) override;
   void FileCounted(int fileNumber, int fileCount) override;
   void FilesDoneCounted(int filesDone, int fileCount) override;
-  void WorkerStarted(app::MP3Thds& worker) override;
+  void WorkerStarted(app::FileWorker& worker) override;
   void WorkerEnded() override;
   void Error(const std::string& text) override;
   void Warning(const std::string& text) override;
   void FileFailed(const std::string& fileName, const std::string& reason) override;
   bool AskSaveAnyway(const std::vector<std::string>& sources) override;
-  TReplaceAnswer AskReplace(const std::vector<std::string>& inTheWay) override;
+  ReplaceAnswer AskReplace(const std::vector<std::string>& inTheWay) override;
   void BatchEnded(bool interrupted) override;
 
  private:

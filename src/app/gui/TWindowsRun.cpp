@@ -8,15 +8,15 @@
 
 namespace ondrix::gui {
 
-TWindowsRun::TWindowsRun(const app::TCommandLine& commandLine, const std::string& iniFileName) {
-  State.CommandLine = commandLine;
+TWindowsRun::TWindowsRun(const app::CommandLine& commandLine, const std::string& iniFileName) {
+  State.commandLine = commandLine;
   State.IniFileName = iniFileName;
-  if (commandLine.Kind == app::TStartKind::HelpOnly) {
+  if (commandLine.Kind == app::StartKind::HelpOnly) {
     CLForm = std::make_unique<TCLForm>();
     connect(CLForm.get(), &QDialog::finished, this, &TWindowsRun::Ended);
   }
   Form1 = std::make_unique<TForm1>(State);
-  ProgressForm = std::make_unique<TProgressForm>(State, MakeBatchProgress(Form1->Batch()), Form1.get());
+  ProgressForm = std::make_unique<TProgressForm>(State, MakeBatchProgress(Form1->batch()), Form1.get());
   Form1->SetProgressForm(ProgressForm.get());
   PrefForm = new TPrefForm(State, *Form1);
   Form1->SetPrefForm(PrefForm);

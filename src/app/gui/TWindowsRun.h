@@ -23,7 +23,7 @@ class TProgressForm;
 class TWindowsRun : public QObject {
   Q_OBJECT
  public:
-  TWindowsRun(const app::TCommandLine& commandLine, const std::string& iniFileName);
+  TWindowsRun(const app::CommandLine& commandLine, const std::string& iniFileName);
   ~TWindowsRun() override;
 
   // The start-up sequence, then shows the run's main window.

@@ -36,20 +36,20 @@ json FileEntry(const json& report, const std::string& source) {
   return json::object();
 }
 
-struct TIdentity {
+struct Identity {
   ino_t inode = 0;
   std::int64_t modified = 0;
-  bool operator==(const TIdentity&) const = default;
+  bool operator==(const Identity&) const = default;
 };
 
-TIdentity IdentityOf(const std::string& name) {
+Identity IdentityOf(const std::string& name) {
   struct stat info {};
   if (stat(name.c_str(), &info) != 0) return {};
   return {info.st_ino, static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "in/a.wav", 1.0);
   Tone(work, "in/b.wav", 1.5);
   Tone(work, "in/c.wav", 60.0);
@@ -58,12 +58,12 @@ TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
   // Two at once, the longest first: the line of a file is written once its
   // outputs are in place; once the second is out, a and b are whole and c,
   // forty times longer, is still in work.
-  const TInterruptedRun killed = RunAndInterrupt(work.Path(), args, "[2/3]", "", false, SIGKILL);
+  const InterruptedRun killed = RunAndInterrupt(work.Path(), args, "[2/3]", "", false, SIGKILL);
   ASSERT_TRUE(killed.killed) << killed.output;
   ASSERT_TRUE(fs::exists(work / "in/a!.wav"));
-  const TIdentity first = IdentityOf(work / "in/a!.wav");
+  const Identity first = IdentityOf(work / "in/a!.wav");
 
-  const TRun again = RunOndrix(work.Path(), args);
+  const ProgramRun again = RunOndrix(work.Path(), args);
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(IdentityOf(work / "in/a!.wav"), first);  // not made twice
   const json report = ReadJson(work / "run.json");
@@ -89,23 +89,23 @@ TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
   // Cut short, a WAVE output has lost the record of its source that follows
   // its data: it is kept unless --overwrite says otherwise.
   fs::resize_file(work / "in/b!.wav", fs::file_size(work / "in/b!.wav") / 2);
-  const TRun kept = RunOndrix(work.Path(), args);
+  const ProgramRun kept = RunOndrix(work.Path(), args);
   EXPECT_EQ(kept.status, 1) << kept.err;
   EXPECT_TRUE(Contains(kept.err, work / "in/b!.wav exists, not made by Ondrix; it is kept")) << kept.err;
   std::vector<std::string> overwrite = args;
   overwrite.push_back("--overwrite");
-  const TRun third = RunOndrix(work.Path(), overwrite);
+  const ProgramRun third = RunOndrix(work.Path(), overwrite);
   ASSERT_EQ(third.status, 0) << third.err;
   EXPECT_EQ(FileEntry(ReadJson(work / "run.json"), "b.wav")["status"], "compressed");
   ExpectTone(DataChunk(work / "in/b!.wav"), 1.5, 44100, 2);
-  const TRun otherRate = RunOndrix(work.Path(), {"in/a.wav", "--outputboth", "--skip-existing", "--freq=2"});
+  const ProgramRun otherRate = RunOndrix(work.Path(), {"in/a.wav", "--outputboth", "--skip-existing", "--freq=2"});
   ASSERT_EQ(otherRate.status, 0) << otherRate.err;
   ExpectTone(DataChunk(work / "in/a!.wav"), 1.0, 32000, 2);
   EXPECT_TRUE(Contains(otherRate.err, "1 of 1 files compressed")) << otherRate.err;
 }
 
 TEST(ArchiveBatch, ATreeIsMadeAgainUnderTheDestination) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "in/top.wav", 0.5);
   Tone(work, "in/live/2019/gig.wav", 0.7);
   Tone(work, "in/.trash/old.wav", 0.5);
@@ -113,7 +113,7 @@ TEST(ArchiveBatch, ATreeIsMadeAgainUnderTheDestination) {
   fs::create_directory_symlink(work / "elsewhere", work / "in/link");
   // The destination lies inside the source tree: its files are never sources.
   const std::vector<std::string> args = {"-r", "in/*.wav", "--dest=in/mp3", "--report=-"};
-  const TRun run = RunOndrix(work.Path(), args);
+  const ProgramRun run = RunOndrix(work.Path(), args);
   ASSERT_EQ(run.status, 0) << run.err;
   ExpectTone(DataChunk(work / "in/mp3/top.wav"), 0.5, 44100, 2);
   ExpectTone(DataChunk(work / "in/mp3/live/2019/gig.wav"), 0.7, 44100, 2);
@@ -127,37 +127,37 @@ TEST(ArchiveBatch, ATreeIsMadeAgainUnderTheDestination) {
   EXPECT_EQ(report["settings"]["recursive"], true);
 
   // Run again, the outputs in the destination stay outputs.
-  const TRun again = RunOndrix(work.Path(), {"-r", "in/*.wav", "--dest=in/mp3", "--outputboth"});
+  const ProgramRun again = RunOndrix(work.Path(), {"-r", "in/*.wav", "--dest=in/mp3", "--outputboth"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_FALSE(fs::exists(work / "in/mp3/mp3"));
   EXPECT_TRUE(Contains(again.err, "2 of 2 files compressed")) << again.err;
 }
 
 TEST(ArchiveBatch, AMissingDestinationIsCreatedWithItsParents) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav", 0.5);
-  const TRun run = RunOndrix(work.Path(), {"song.wav", "--dest=new/deeper"});
+  const ProgramRun run = RunOndrix(work.Path(), {"song.wav", "--dest=new/deeper"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Contains(run.err, "created the destination folder " + work / "new/deeper")) << run.err;
   ExpectTone(DataChunk(work / "new/deeper/song.wav"), 0.5, 44100, 2);
 
   work.Write("file", "in the way");
-  const TRun refused = RunOndrix(work.Path(), {"song.wav", "--dest=file/out", "--report=run.json"});
+  const ProgramRun refused = RunOndrix(work.Path(), {"song.wav", "--dest=file/out", "--report=run.json"});
   EXPECT_EQ(refused.status, 2) << refused.err;
   EXPECT_TRUE(Contains(refused.err, "cannot create the folder " + work / "file/out")) << refused.err;
   EXPECT_EQ(ReadJson(work / "run.json")["exit_status"], 2);
 }
 
 TEST(ArchiveBatch, TheReportOfEveryKindOfEnd) {
-  TTempFolder work;
-  Tone(work, "good.wav", 1.0, {"", 48000, 1, 24, TSampleKind::Pcm});
+  TempFolder work;
+  Tone(work, "good.wav", 1.0, {"", 48000, 1, 24, SampleKind::Pcm});
   work.Write("bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
   Tone(work, "made/old.wav", 0.5);
   ASSERT_EQ(RunOndrix(work.Path(), {work / "made/old.wav"}).status, 0);
   fs::rename(work / "made/old!.wav", work / "old.wav");
 
   // The report's missing folder is made; a second run replaces the first report.
-  const TRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--report=reports/run.json", "--dest=out"});
+  const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--report=reports/run.json", "--dest=out"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_FALSE(Contains(run.err, "cannot write the report")) << run.err;
   ASSERT_TRUE(fs::exists(work / "reports/run.json"));
@@ -201,12 +201,12 @@ TEST(ArchiveBatch, TheReportOfEveryKindOfEnd) {
 class ArchiveInterruption : public ::testing::TestWithParam<int> {};
 
 TEST_P(ArchiveInterruption, TheReportIsWrittenWhole) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 0.5);
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 0.5);
   // One at a time: once a's line is out, b is in work and c waits.
-  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "--report=run.json", "--jobs=1"}, "[1/3]", "",
+  const InterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "--report=run.json", "--jobs=1"}, "[1/3]", "",
                                               false, GetParam());
   EXPECT_EQ(run.status, 130) << run.output;
   const json report = ReadJson(work / "run.json");
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, ArchiveInterruption, ::testing::Values(SIGINT,
 class WindowsStopFromOutside : public ::testing::TestWithParam<int> {};
 
 TEST_P(WindowsStopFromOutside, InterruptsTheBatchAndLeavesNoTemporary) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "long.wav", 120.0);
   const std::vector<std::uint8_t> source = FileBytes(work / "long.wav");
   // Signalled once the first output's temporary shows the batch at work.
@@ -275,7 +275,7 @@ std::string ReadmeRecipe() {
 }
 
 // Runs recipe.sh in the folder as a user would, with ondrix on the PATH.
-TRun RunRecipe(const std::string& workFolder) {
+ProgramRun RunRecipe(const std::string& workFolder) {
   const std::string program = fs::path(ONDRIX_PROGRAM).parent_path().string();
   const std::string command = "cd " + ShellQuote(workFolder) +
                               " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH=" +
@@ -303,7 +303,7 @@ exec "$SHELL" -c "$*"
 TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   std::string recipe = ReadmeRecipe();
   ASSERT_FALSE(recipe.empty()) << "the README has no recipe";
-  TTempFolder work;
+  TempFolder work;
   // The recipe's /srv is this test's folder; the login file names two
   // machines, both this one reached through the stand-in for ssh, so that the
   // command line passes a remote shell as it would between two machines.
@@ -313,7 +313,7 @@ TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   }
   Tone(work, "srv/archive/1998/a.wav", 0.5);
   Tone(work, "srv/archive/1998/live/b.wav", 0.7);
-  Tone(work, "srv/archive/2004 tapes/c.wav", 0.5, {"", 22050, 2, 8, TSampleKind::Pcm});
+  Tone(work, "srv/archive/2004 tapes/c.wav", 0.5, {"", 22050, 2, 8, SampleKind::Pcm});
   Tone(work, "srv/archive/2004 tapes/d.wav", 0.5);
   fs::create_directories(work / "srv/reports");
   work.Write("fakessh", kFakeSsh);
@@ -321,7 +321,7 @@ TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   work.Write("machines.txt", work / "fakessh" + " box1\n" + work / "fakessh" + " box2\n");
   work.Write("recipe.sh", recipe);
 
-  const TRun run = RunRecipe(work.Path());
+  const ProgramRun run = RunRecipe(work.Path());
   ASSERT_EQ(run.status, 0) << recipe << run.err << run.out;
   // Two folders, one at a time per machine: each machine had one.
   const std::string hosts = ReadText(work / "hosts.log");
@@ -343,7 +343,7 @@ TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
                                                work / "srv/archive/2004 tapes/d.wav"}));
 
   // The same recipe again converts nothing more.
-  const TRun again = RunRecipe(work.Path());
+  const ProgramRun again = RunRecipe(work.Path());
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(ReadJson(work / "archive-report.json")["totals"], json({{"skipped", 4}}));
 }
@@ -353,16 +353,16 @@ TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
 // A report never takes the place of a source, of an output of its own batch,
 // or of any file but an earlier report: such a name is refused before the
 // batch starts, and nothing is made or deleted.
-struct TReportNameCase {
+struct ReportNameCase {
   std::string label;
   std::vector<std::string> args;
   std::string named;  // the file the refusal names
 };
 
-class RefusedReportName : public ::testing::TestWithParam<TReportNameCase> {};
+class RefusedReportName : public ::testing::TestWithParam<ReportNameCase> {};
 
 TEST_P(RefusedReportName, NothingIsDoneAndNothingIsLost) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav", 0.5);
   Tone(work, "t2.wav", 0.5);
   work.Write("notes.txt", "not a report\n");
@@ -371,7 +371,7 @@ TEST_P(RefusedReportName, NothingIsDoneAndNothingIsLost) {
   const std::vector<std::uint8_t> t2 = FileBytes(work / "t2.wav");
   const std::vector<std::uint8_t> notes = FileBytes(work / "notes.txt");
 
-  const TRun run = RunOndrix(work.Path(), GetParam().args);
+  const ProgramRun run = RunOndrix(work.Path(), GetParam().args);
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_TRUE(Contains(run.err, "the report cannot be written at " + work / GetParam().named)) << run.err;
   EXPECT_EQ(FileBytes(work / "song.wav"), song);
@@ -387,22 +387,22 @@ TEST_P(RefusedReportName, NothingIsDoneAndNothingIsLost) {
 INSTANTIATE_TEST_SUITE_P(
     ArchiveBatch, RefusedReportName,
     ::testing::Values(
-        TReportNameCase{"TheRawOutput", {"song.wav", "--outputmp3", "--delete", "--report=song!!s.mp3"}, "song!!s.mp3"},
-        TReportNameCase{"ASource", {"*.wav", "--report=t2.wav"}, "t2.wav"},
-        TReportNameCase{"AnOutputByAnotherPath", {"*.wav", "--report=sub/../t2!.wav"}, "sub/../t2!.wav"},
-        TReportNameCase{"AnOutputInTheDestination", {"song.wav", "--dest=out", "--report=out/song.wav"}, "out/song.wav"},
-        TReportNameCase{"AnotherFile", {"song.wav", "--report=notes.txt"}, "notes.txt"},
-        TReportNameCase{"AFolder", {"song.wav", "--report=sub"}, "sub"}),
-    [](const ::testing::TestParamInfo<TReportNameCase>& info) { return info.param.label; });
+        ReportNameCase{"TheRawOutput", {"song.wav", "--outputmp3", "--delete", "--report=song!!s.mp3"}, "song!!s.mp3"},
+        ReportNameCase{"ASource", {"*.wav", "--report=t2.wav"}, "t2.wav"},
+        ReportNameCase{"AnOutputByAnotherPath", {"*.wav", "--report=sub/../t2!.wav"}, "sub/../t2!.wav"},
+        ReportNameCase{"AnOutputInTheDestination", {"song.wav", "--dest=out", "--report=out/song.wav"}, "out/song.wav"},
+        ReportNameCase{"AnotherFile", {"song.wav", "--report=notes.txt"}, "notes.txt"},
+        ReportNameCase{"AFolder", {"song.wav", "--report=sub"}, "sub"}),
+    [](const ::testing::TestParamInfo<ReportNameCase>& info) { return info.param.label; });
 
 TEST(ArchiveBatch, AnEarlierReportOrAnEmptyFileIsReplaced) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav", 0.5);
   work.Write("empty.json", "");
   ASSERT_EQ(RunOndrix(work.Path(), {"song.wav", "--report=empty.json"}).status, 0);
   EXPECT_EQ(ReadJson(work / "empty.json")["totals"]["compressed"], 1);
   // The earlier report is replaced by the new one; no temporary is left beside it.
-  const TRun again = RunOndrix(work.Path(), {"song.wav", "--skip-existing", "--report=empty.json"});
+  const ProgramRun again = RunOndrix(work.Path(), {"song.wav", "--skip-existing", "--report=empty.json"});
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(FileEntry(ReadJson(work / "empty.json"), "song.wav")["status"], "skipped");
   for (const auto& entry : fs::directory_iterator(work.Path()))

@@ -17,8 +17,8 @@ inline bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-inline void Tone(const TTempFolder& folder, const std::string& name, double seconds,
-                 ondrix::cli::TToneLayout layout = ondrix::cli::TToneLayout{}) {
+inline void Tone(const TempFolder& folder, const std::string& name, double seconds,
+                 ondrix::cli::ToneLayout layout = ondrix::cli::ToneLayout{}) {
   std::string why;
   std::filesystem::create_directories(std::filesystem::path(folder / name).parent_path());
   ASSERT_TRUE(ondrix::cli::WriteToneFile(folder / name, layout, seconds, &why)) << why;
@@ -35,7 +35,7 @@ inline std::vector<std::uint8_t> FileBytes(const std::string& name) {
 // A source of other than one or two channels is mixed down, so only its length is checked.
 inline void ExpectTone(const std::vector<std::uint8_t>& mp3, double seconds, long rate, int channels,
                        int sourceChannels = 2) {
-  const TDecoded decoded = DecodeMp3(mp3);
+  const Decoded decoded = DecodeMp3(mp3);
   ASSERT_TRUE(decoded.ok);
   EXPECT_EQ(decoded.rate, rate);
   ASSERT_EQ(decoded.channels, channels);

@@ -21,11 +21,11 @@ namespace fs = std::filesystem;
 namespace {
 
 TEST(TerminalBatch, DefaultsWriteAnMp3WaveFileBesideEachSource) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "music/one.wav", 1.5);
   Tone(work, "music/Two.WAV", 0.7);
   work.Write("music/notes.txt", "not matched by the mask");
-  const TRun run = RunOndrix(work.Path(), {work / "music/*.wav"});
+  const ProgramRun run = RunOndrix(work.Path(), {work / "music/*.wav"});
   ASSERT_EQ(run.status, 0) << run.err;
   std::uint16_t tag = 0;
   ExpectTone(DataChunk(work / "music/one!.wav", &tag), 1.5, 44100, 2);
@@ -40,9 +40,9 @@ TEST(TerminalBatch, DefaultsWriteAnMp3WaveFileBesideEachSource) {
 }
 
 TEST(TerminalBatch, OutputMp3AndDeleteLeaveOnlyTheRawMp3) {
-  TTempFolder work;
-  Tone(work, "song.wav", 1.0, {"", 22050, 1, 8, TSampleKind::Pcm});
-  const TRun run = RunOndrix(work.Path(), {"song.wav", "/OutputMP3", "/delete", "--freq=4", "--mono"});
+  TempFolder work;
+  Tone(work, "song.wav", 1.0, {"", 22050, 1, 8, SampleKind::Pcm});
+  const ProgramRun run = RunOndrix(work.Path(), {"song.wav", "/OutputMP3", "/delete", "--freq=4", "--mono"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(work / "song.wav"));
   EXPECT_FALSE(fs::exists(work / "song!.wav"));
@@ -50,12 +50,12 @@ TEST(TerminalBatch, OutputMp3AndDeleteLeaveOnlyTheRawMp3) {
 }
 
 TEST(TerminalBatch, OutputBothIntoADestinationFolder) {
-  TTempFolder work;
-  Tone(work, "in/a.wav", 1.0, {"", 48000, 2, 24, TSampleKind::Pcm});
-  Tone(work, "in/b.wav", 1.0, {"", 44100, 6, 16, TSampleKind::Extensible});
+  TempFolder work;
+  Tone(work, "in/a.wav", 1.0, {"", 48000, 2, 24, SampleKind::Pcm});
+  Tone(work, "in/b.wav", 1.0, {"", 44100, 6, 16, SampleKind::Extensible});
   fs::create_directories(work / "out");
   // A shell-expanded mask, and a destination relative to where ondrix started.
-  const TRun run = RunOndrix(work.Path(), {work / "in/a.wav", work / "in/b.wav", "/outputboth",
+  const ProgramRun run = RunOndrix(work.Path(), {work / "in/a.wav", work / "in/b.wav", "/outputboth",
                                            "/freq=2", "--dest", "out"});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* name : {"a", "b"}) {
@@ -68,14 +68,14 @@ TEST(TerminalBatch, OutputBothIntoADestinationFolder) {
 }
 
 TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "good.wav", 0.5);
   work.Write("bad.wav", "RIFF\x10\0\0\0WAVEjunkjunk");
   Tone(work, "made/old.wav", 0.5);
   ASSERT_EQ(RunOndrix(work.Path(), {work / "made/old.wav"}).status, 0);
   fs::rename(work / "made/old!.wav", work / "old.wav");
 
-  TRun run = RunOndrix(work.Path(), {"*.wav", "/delete"});
+  ProgramRun run = RunOndrix(work.Path(), {"*.wav", "/delete"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, work / "bad.wav")) << run.err;
   EXPECT_TRUE(fs::exists(work / "bad.wav"));
@@ -114,14 +114,14 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
 // MP3 output on it gets its raw copy. Matched only by a mask it stays out, so
 // a rerun copies none of the earlier outputs.
 TEST(TerminalBatch, AnOutputIsCopiedWhenNamedWholeNeverWhenMatchedByAMask) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 0.5);
   ASSERT_EQ(RunOndrix(work.Path(), {"a.wav"}).status, 0);
   Tone(work, "made/b.wav", 0.5);
   ASSERT_EQ(RunOndrix(work.Path(), {"made/b.wav"}).status, 0);
   fs::rename(work / "made/b!.wav", work / "b!.wav");  // its source is not beside it
 
-  TRun run = RunOndrix(work.Path(), {"*.wav", "/outputmp3"});
+  ProgramRun run = RunOndrix(work.Path(), {"*.wav", "/outputmp3"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(work / "a!!s.mp3"));
   EXPECT_FALSE(fs::exists(work / "a!.mp3"));
@@ -177,9 +177,9 @@ long FramesFfmpegDecodes(const std::string& file, int rate) {
 // decodes from the source (IMA ADPCM's last block padded), and its raw copy
 // is its data chunk. A format that no codec decodes is named and skipped.
 TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
-  TTempFolder work;
-  Tone(work, "phone.wav", 1.5, {"", 8000, 1, 16, TSampleKind::Pcm});
-  Tone(work, "in/studio.wav", 1.5, {"", 48000, 1, 24, TSampleKind::Extensible});
+  TempFolder work;
+  Tone(work, "phone.wav", 1.5, {"", 8000, 1, 16, SampleKind::Pcm});
+  Tone(work, "in/studio.wav", 1.5, {"", 48000, 1, 24, SampleKind::Extensible});
   const std::string phone = work / "phone.wav";
   for (const auto& [name, codec] : {std::pair<std::string, std::string>{"mulaw", "-c:a pcm_mulaw"},
                                     {"ima", "-c:a adpcm_ima_wav"},
@@ -201,7 +201,7 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
   unknown[tag] = 0x34, unknown[tag + 1] = 0x12;
   work.Write("in/unknown.wav", std::string(unknown.begin(), unknown.end()));
 
-  const TRun run = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "/mono"});
+  const ProgramRun run = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "/mono"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, "unknown.wav: no codec decodes its format (tag 0x1234)")) << run.err;
   EXPECT_TRUE(Contains(run.err, "4 of 5 files compressed")) << run.err;
@@ -220,14 +220,14 @@ TEST(TerminalBatch, FilesThatOtherProgramsWrite) {
 // compressed with the figures those give; the warning names it, and /delete
 // keeps it.
 TEST(TerminalBatch, AMendedFormatIsCompressedAndItsSourceKept) {
-  TTempFolder work;
-  Tone(work, "odd.wav", 1.0, {"", 48000, 2, 24, TSampleKind::Pcm});
+  TempFolder work;
+  Tone(work, "odd.wav", 1.0, {"", 48000, 2, 24, SampleKind::Pcm});
   std::vector<std::uint8_t> file = FileBytes(work / "odd.wav");
   const std::size_t fmt = std::string(file.begin(), file.end()).find("fmt ");
   ASSERT_NE(fmt, std::string::npos);
   file[fmt + 8 + 8] ^= 0x55;  // nAvgBytesPerSec
   work.Write("odd.wav", std::string(file.begin(), file.end()));
-  const TRun run = RunOndrix(work.Path(), {"odd.wav", "/delete"});
+  const ProgramRun run = RunOndrix(work.Path(), {"odd.wav", "/delete"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Contains(run.err, "odd.wav: the format's byte rate of")) << run.err;
   EXPECT_TRUE(Contains(run.err, "the source is kept")) << run.err;
@@ -236,9 +236,9 @@ TEST(TerminalBatch, AMendedFormatIsCompressedAndItsSourceKept) {
 }
 
 TEST(TerminalBatch, NothingToCompress) {
-  TTempFolder work;
+  TempFolder work;
   work.Write("bad.wav", "not a wave file");
-  TRun run = RunOndrix(work.Path(), {"*.wav"});
+  ProgramRun run = RunOndrix(work.Path(), {"*.wav"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
   run = RunOndrix(work.Path(), {"none*.wav"});
@@ -248,13 +248,13 @@ TEST(TerminalBatch, NothingToCompress) {
 // Whatever is named on the command line and cannot be compressed is named
 // with the reason; names are printed with their control characters escaped.
 TEST(TerminalBatch, NamedFilesThatCannotBeCompressed) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav", 0.5);
   fs::create_directories(work / "sub");
   ASSERT_EQ(mkfifo((work / "pipe.wav").c_str(), 0600), 0);
   work.Write("bad\x1b[2J.wav", "not a wave file");
 
-  TRun run = RunOndrix(work.Path(), {"song.wav", "gone.wav", "sub", "pipe.wav", "/bogus", "bad\x1b[2J.wav"});
+  ProgramRun run = RunOndrix(work.Path(), {"song.wav", "gone.wav", "sub", "pipe.wav", "/bogus", "bad\x1b[2J.wav"});
   EXPECT_EQ(run.status, 1) << run.err;
   for (const char* line : {"gone.wav: No such file or directory; skipped", "sub: is a folder; skipped",
                            "pipe.wav: is a FIFO; skipped", "warning: unknown option /bogus ignored",
@@ -277,10 +277,10 @@ TEST(TerminalBatch, NamedFilesThatCannotBeCompressed) {
 // A terminal run neither reads nor writes the settings file, and an
 // unwritable one does not stop it.
 TEST(TerminalBatch, TheSettingsFileIsNeverWritten) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav", 0.5);
   work.Write("config", "a file where the settings folder would be");
-  const TRun run = RunOndrix(work.Path(), {"song.wav"});
+  const ProgramRun run = RunOndrix(work.Path(), {"song.wav"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(work.Read("config"), "a file where the settings folder would be");
   ExpectTone(DataChunk(work / "song!.wav"), 0.5, 44100, 2);
@@ -295,7 +295,7 @@ int Occurrences(const std::string& text, const std::string& part) {
 // Outputs stay inside their folder and never land on another source of the
 // batch; a file the user named is compressed or reported, once by its name.
 TEST(TerminalBatch, OutputsNeverTakeTheirPlaceFromAnotherFile) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "music/take.wav", 0.5);
   Tone(work, "music/take!.wav", 0.7);  // a source whose name is another's output name
   Tone(work, "music/a.b", 0.5);
@@ -303,7 +303,7 @@ TEST(TerminalBatch, OutputsNeverTakeTheirPlaceFromAnotherFile) {
   work.Write("music/bad.wav", "not a wave file");
   const std::vector<std::uint8_t> second = FileBytes(work / "music/take!.wav");
 
-  const TRun run = RunOndrix(work.Path(), {"music/*.wav", "music/a.b", "elsewhere/x.wav"});
+  const ProgramRun run = RunOndrix(work.Path(), {"music/*.wav", "music/a.b", "elsewhere/x.wav"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(FileBytes(work / "music/take!.wav"), second);
   EXPECT_TRUE(Contains(run.err, "would overwrite " + work / "music/take!.wav")) << run.err;
@@ -316,18 +316,18 @@ TEST(TerminalBatch, OutputsNeverTakeTheirPlaceFromAnotherFile) {
   EXPECT_TRUE(Contains(run.err, "2 of 5 files compressed at 128 kbit/s, 3 failed")) << run.err;
 
   // An empty destination folder would be the root: nothing starts.
-  const TRun empty = RunOndrix(work.Path(), {"music/take.wav", "--dest="});
+  const ProgramRun empty = RunOndrix(work.Path(), {"music/take.wav", "--dest="});
   EXPECT_EQ(empty.status, 2) << empty.err;
   EXPECT_TRUE(Contains(empty.err, "No destination folder")) << empty.err;
 }
 
 TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav", 10.0);
   const std::vector<std::uint8_t> source = FileBytes(work / "song.wav");
   // Files may grow to 40 blocks only: writing the output fails half way, and
   // the limit's signal does not end the program.
-  const TRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
+  const ProgramRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
                              "ulimit -f 40; ");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(fs::exists(work / "song.wav"));
@@ -339,18 +339,18 @@ TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
 
 // A source that cannot go is named with the system's reason; its outputs stay.
 TEST(TerminalBatch, ASourceThatCannotBeDeletedIsNamedWithTheReason) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "in/song.wav", 0.5);
   fs::create_directories(work / "out");
   const std::string folder = work / "in";
   if (std::system(("chattr +i " + ShellQuote(folder) + " 2>/dev/null").c_str()) != 0) {
     GTEST_SKIP() << "no immutable folders here (chattr, CAP_LINUX_IMMUTABLE)";
   }
-  struct TMutableAgain {
+  struct MutableAgain {
     std::string folder;
-    ~TMutableAgain() { (void)std::system(("chattr -i " + ShellQuote(folder)).c_str()); }
+    ~MutableAgain() { (void)std::system(("chattr -i " + ShellQuote(folder)).c_str()); }
   } mutableAgain{folder};
-  const TRun run = RunOndrix(work.Path(), {"in/song.wav", "/delete", "--dest=out"});
+  const ProgramRun run = RunOndrix(work.Path(), {"in/song.wav", "/delete", "--dest=out"});
   EXPECT_EQ(run.status, 1) << run.err;  // the source was to go
   EXPECT_TRUE(Contains(run.err, "Can't Del " + work / "in/song.wav" + ": Operation not permitted")) << run.err;
   EXPECT_TRUE(Contains(run.err, "1 of 1 files compressed at 128 kbit/s, 1 source not deleted")) << run.err;
@@ -366,13 +366,13 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
   const auto [terminal, yes, signal] = GetParam();
   if (!terminal && yes) GTEST_SKIP() << "without a terminal the answer is always No";
   const bool kept = yes && signal == SIGINT;
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 0.5);
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 1.0);
   // On a terminal, once the second file's gauge shows a tenth done, so that
   // its partial output holds frames to keep.
-  const TInterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=1"},
+  const InterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=1"},
                                               terminal ? "[2/3] b.wav [#" : "[1/3]", yes ? "y" : "n",
                                               terminal, signal);
   EXPECT_EQ(run.status, 130) << run.output;
@@ -388,18 +388,18 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
   if (kept) {
     const std::vector<std::uint8_t> data = DataChunk(work / "b!.wav");
     EXPECT_TRUE(IsHeaderFrameThen(FileBytes(work / "b!!s.mp3"), data));
-    const TDecoded decoded = DecodeMp3(data);
+    const Decoded decoded = DecodeMp3(data);
     EXPECT_TRUE(decoded.ok);
     EXPECT_GT(decoded.Frames(), 0);
     EXPECT_LT(decoded.Frames(), 120 * 44100);
     // Its sizes and fact count what was written, not the whole source.
-    TMp3Audio declared;
+    Mp3Audio declared;
     std::string why;
     EXPECT_TRUE(VerifyMp3WaveFile(work / "b!.wav", &declared, &why)) << why;
     EXPECT_LT(declared.Samples, 120 * 44100);
     // What was kept records the beginning of its source: run again, the
     // source replaces it with the whole.
-    const TRun again = RunOndrix(work.Path(), {"b.wav", "/outputboth"});
+    const ProgramRun again = RunOndrix(work.Path(), {"b.wav", "/outputboth"});
     EXPECT_EQ(again.status, 0) << again.err;
     ExpectTone(DataChunk(work / "b!.wav"), 120.0, 44100, 2);
   }

@@ -23,15 +23,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TSpellings {
+struct SpellingsCase {
   const char* Name;
   std::string A, B;  // below the source folder
   bool Recursive = false;
   bool FoldersExist = false;  // the destination's subfolders are there before the run
 };
 
-const std::vector<TSpellings>& Spellings() {
-  static const std::vector<TSpellings> cases = {
+const std::vector<SpellingsCase>& Spellings() {
+  static const std::vector<SpellingsCase> cases = {
       {"LetterCase", "Take1.wav", "take1.wav"},
       {"LetterCaseBeyondAscii", "\xC3\x96l.wav", "\xC3\xB6l.wav"},   // Öl, öl
       {"ComposedAndDecomposed", "caf\xC3\xA9.wav", "cafe\xCC\x81.wav"},
@@ -54,12 +54,12 @@ std::vector<fs::path> FilesUnder(const std::string& folder) {
 class DestinationNames : public ::testing::TestWithParam<std::tuple<std::size_t, bool>> {};
 
 TEST_P(DestinationNames, NoSourceGoesWithoutAnOutputOfItsOwn) {
-  const TSpellings& c = Spellings()[std::get<0>(GetParam())];
+  const SpellingsCase& c = Spellings()[std::get<0>(GetParam())];
   const bool onExfat = std::get<1>(GetParam());
-  TTempFolder work;
-  std::unique_ptr<TExfatMount> exfat;
+  TempFolder work;
+  std::unique_ptr<ExfatMount> exfat;
   if (onExfat) {
-    exfat = std::make_unique<TExfatMount>();
+    exfat = std::make_unique<ExfatMount>();
     if (!exfat->Mounted()) GTEST_SKIP() << "no exFAT file system to test on: " << exfat->Why();
   }
   const std::string dest = (onExfat ? exfat->Path() : work.Path().string()) + "/new/tree";
@@ -75,7 +75,7 @@ TEST_P(DestinationNames, NoSourceGoesWithoutAnOutputOfItsOwn) {
   std::vector<std::string> args = {"in/*.wav", "--dest=" + dest, "--delete"};
   if (c.Recursive) args.push_back("-r");
 
-  const TRun run = RunOndrix(work.Path(), args);
+  const ProgramRun run = RunOndrix(work.Path(), args);
 
   std::vector<std::string> kept, gone;
   for (const auto& [name, bytes] : sources) {

@@ -21,9 +21,9 @@ namespace {
 // tmpfs of 1 MiB: the image is sparse, so writes reach the page cache and
 // fail only on their way to the device, as on a disk that is full or gone.
 // Linux reports that failure once, to the first flush. Unmounted at the end.
-class TFailingDevice {
+class FailingDevice {
  public:
-  explicit TFailingDevice(const std::string& folder) : fBacking(folder + "/backing"), fMount(folder + "/device") {
+  explicit FailingDevice(const std::string& folder) : fBacking(folder + "/backing"), fMount(folder + "/device") {
     fs::create_directories(fBacking);
     fs::create_directories(fMount);
     const std::string image = ShellQuote(fBacking + "/image");
@@ -33,13 +33,13 @@ class TFailingDevice {
                                         " 2>/dev/null")
                                            .c_str()) == 0;
   }
-  ~TFailingDevice() {
+  ~FailingDevice() {
     const std::string unmount =
         "umount " + ShellQuote(fMount) + " 2>/dev/null; umount " + ShellQuote(fBacking) + " 2>/dev/null";
     if (std::system(unmount.c_str()) != 0) return;  // nothing was mounted
   }
-  TFailingDevice(const TFailingDevice&) = delete;
-  TFailingDevice& operator=(const TFailingDevice&) = delete;
+  FailingDevice(const FailingDevice&) = delete;
+  FailingDevice& operator=(const FailingDevice&) = delete;
 
   bool Mounted() const { return fMounted; }
   const std::string& Folder() const { return fMount; }
@@ -51,14 +51,14 @@ class TFailingDevice {
 
 TEST(DiskFault, ADeviceThatFailsWritesKeepsTheSource) {
   if (getuid() != 0) GTEST_SKIP() << "mounting a loop device needs root";
-  TTempFolder work;
-  const TFailingDevice device(work.Path().string());
+  TempFolder work;
+  const FailingDevice device(work.Path().string());
   if (!device.Mounted()) GTEST_SKIP() << "this machine allows no tmpfs or loop mount";
   // A minute of audio makes outputs larger than what the tmpfs has left.
   Tone(work, "a.wav", 60.0);
   const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
   const std::string dest = device.Folder() + "/new/sub";
-  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete", "/outputboth", "/dest=" + dest});
+  const ProgramRun run = RunOndrix(work.Path(), {"a.wav", "/delete", "/outputboth", "/dest=" + dest});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(FileBytes(work / "a.wav"), source) << run.err;
   EXPECT_TRUE(Contains(run.err, work / "a.wav: " + dest + "/a.wav: flushing it to the disk failed: ")) << run.err;
@@ -67,7 +67,7 @@ TEST(DiskFault, ADeviceThatFailsWritesKeepsTheSource) {
 
 // A flush that fails once, injected by strace on each thread's first call, as
 // a device reports a failed write-back once.
-struct TFlushFault {
+struct FlushFault {
   const char* Name;
   const char* Injected;  // strace's injection
   std::vector<std::string> Args;
@@ -77,7 +77,7 @@ struct TFlushFault {
 
 TEST(DiskFault, AFlushThatFailsOnceKeepsTheSource) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
-  const std::vector<TFlushFault> faults = {
+  const std::vector<FlushFault> faults = {
       {"the data of an output", "fdatasync:error=ENOSPC:when=1", {"a.wav", "/delete", "/outputboth"}, 1,
        "<work>/a.wav: <work>/a!.wav: flushing it to the disk failed: No space left on device"},
       {"a destination folder made for the outputs", "fsync:error=EIO:when=1", {"a.wav", "/delete", "/dest=new/sub"},
@@ -86,14 +86,14 @@ TEST(DiskFault, AFlushThatFailsOnceKeepsTheSource) {
        {"in/*.wav", "/recursive", "/delete", "/dest=out"}, 1,
        "<work>/in/sub/a.wav: flushing the folder <work>/out/sub failed: Input/output error"},
   };
-  for (const TFlushFault& fault : faults) {
+  for (const FlushFault& fault : faults) {
     SCOPED_TRACE(fault.Name);
-    TTempFolder work;
+    TempFolder work;
     const std::string source = fault.Args.front() == "in/*.wav" ? "in/sub/a.wav" : "a.wav";
     Tone(work, source, 0.5);
     fs::create_directories(work / "out");
     const std::vector<std::uint8_t> bytes = FileBytes(work / source);
-    const TRun run = RunOndrix(work.Path(), fault.Args, "", "",
+    const ProgramRun run = RunOndrix(work.Path(), fault.Args, "", "",
                                std::string("strace -f -qq -o /dev/null -e inject=") + fault.Injected);
     if (run.status != 0 && Contains(run.err, "ptrace")) GTEST_SKIP() << "strace cannot trace here";
     EXPECT_EQ(run.status, fault.Status) << run.err;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Seven files of other lengths and layouts, some resampled.
-void MixedFolder(const TTempFolder& work) {
+void MixedFolder(const TempFolder& work) {
   Tone(work, "in/a.wav", 2.5);
   Tone(work, "in/b.wav", 0.4);
   Tone(work, "in/c.wav", 1.7, {.FileName = {}, .SamplesPerSec = 48000});
@@ -62,13 +62,13 @@ std::vector<std::string> DrawnLines(const std::string& output) {
 // With one, two and four files at once, every output has the same bytes, and
 // each decodes to its source's length.
 TEST(FilesAtOnce, OutputsAreTheSameWhateverRunsBesideThem) {
-  TTempFolder work;
+  TempFolder work;
   MixedFolder(work);
   std::vector<std::pair<std::string, std::vector<std::uint8_t>>> first;
   for (const char* jobs : {"1", "2", "4"}) {
     const std::string dest = std::string("out") + jobs;
     fs::create_directory(work / dest);
-    const TRun run = RunOndrix(work.Path(), {work / "in/*.wav", "--outputboth", "--dest=" + dest, "-j", jobs});
+    const ProgramRun run = RunOndrix(work.Path(), {work / "in/*.wav", "--outputboth", "--dest=" + dest, "-j", jobs});
     ASSERT_EQ(run.status, 0) << jobs << "\n" << run.err;
     EXPECT_TRUE(Contains(run.err, "7 of 7 files compressed")) << run.err;
     const auto outputs = Outputs(work / dest);
@@ -86,7 +86,7 @@ TEST(FilesAtOnce, OutputsAreTheSameWhateverRunsBesideThem) {
   ExpectTone(FileBytes(work / "out4/e!s.mp3"), 3.0, 44100, 2);
   // Without a terminal, a line for each file as it ends and no batch line.
   fs::create_directory(work / "again");
-  const TRun again = RunOndrix(work.Path(), {work / "in/*.wav", "--dest=again", "--jobs=4"});
+  const ProgramRun again = RunOndrix(work.Path(), {work / "in/*.wav", "--dest=again", "--jobs=4"});
   ASSERT_EQ(again.status, 0) << again.err;
   for (const char* name : {"a.wav", "b.wav", "g.wav"}) {
     EXPECT_TRUE(Contains(again.err, std::string("] ") + name + " compressed\n")) << again.err;
@@ -98,13 +98,13 @@ TEST(FilesAtOnce, OutputsAreTheSameWhateverRunsBesideThem) {
 // may hold fail, each named, while the others, four at once, are complete
 // and their sources deleted as asked; the failed ones keep their sources.
 TEST(FilesAtOnce, AFailingFileLeavesTheOthersComplete) {
-  TTempFolder work;
+  TempFolder work;
   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}) Tone(work, name, 0.5);
   Tone(work, "long.wav", 12.0);
   work.Write("broken.wav", "RIFF\x10\0\0\0WAVEjunk and nothing more");
   const std::vector<std::uint8_t> longSource = FileBytes(work / "long.wav");
   // Files may grow to 60 KiB only: the long file's output cannot be written whole.
-  const TRun run = RunOndrix(work.Path(), {"*.wav", "/delete", "/outputboth", "/jobs=4"}, "",
+  const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "/delete", "/outputboth", "/jobs=4"}, "",
                              "trap '' XFSZ; ulimit -f 60; ");
   EXPECT_EQ(run.status, 1) << run.err;
   for (const char* name : {"a", "b", "c", "d", "e"}) {
@@ -128,9 +128,9 @@ TEST(FilesAtOnce, AFailingFileLeavesTheOthersComplete) {
 // alive: four workers then share it, and a batch of four one-minute files
 // lasts long enough to be interrupted with all four in flight, however fast
 // the machine.
-class TOnOneProcessor {
+class OnOneProcessor {
  public:
-  TOnOneProcessor() {
+  OnOneProcessor() {
     CPU_ZERO(&fSaved);
     fOk = sched_getaffinity(0, sizeof fSaved, &fSaved) == 0;
     int first = 0;
@@ -140,7 +140,7 @@ class TOnOneProcessor {
     CPU_SET(first, &one);
     fOk = fOk && sched_setaffinity(0, sizeof one, &one) == 0;
   }
-  ~TOnOneProcessor() {
+  ~OnOneProcessor() {
     if (fOk) sched_setaffinity(0, sizeof fSaved, &fSaved);
   }
   bool Ok() const { return fOk; }
@@ -151,13 +151,13 @@ class TOnOneProcessor {
 };
 
 // A small file system of its own at folder while alive, that fills up.
-class TSmallFileSystem {
+class SmallFileSystem {
  public:
-  TSmallFileSystem(const std::string& folder, const char* size) : fFolder(folder) {
+  SmallFileSystem(const std::string& folder, const char* size) : fFolder(folder) {
     fs::create_directories(folder);
     fMounted = mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
   }
-  ~TSmallFileSystem() {
+  ~SmallFileSystem() {
     if (fMounted) umount2(fFolder.c_str(), MNT_DETACH);
   }
   bool Mounted() const { return fMounted; }
@@ -174,10 +174,10 @@ class TSmallFileSystem {
 // Under a low open-file limit the batch takes no more files at once than it
 // can keep open, and every file is compressed whole.
 TEST(FilesAtOnce, ALowOpenFileLimitCapsTheFilesAtOnce) {
-  TTempFolder work;
+  TempFolder work;
   for (int i = 0; i < 40; ++i) Tone(work, "t" + std::to_string(i) + ".wav", 0.2);
   for (const char* limit : {"32", "16"}) {
-    const TRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--dest=" + std::string(limit), "-j", "40"},
+    const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--dest=" + std::string(limit), "-j", "40"},
                                "", std::string("ulimit -n ") + limit + "; ");
     ASSERT_EQ(run.status, 0) << limit << "\n" << run.err;
     EXPECT_TRUE(Contains(run.err, "40 of 40 files compressed")) << run.err;
@@ -187,13 +187,13 @@ TEST(FilesAtOnce, ALowOpenFileLimitCapsTheFilesAtOnce) {
 }
 
 TEST(FilesAtOnce, ADestinationThatFillsUpLosesNothing) {
-  TTempFolder work;
-  const TSmallFileSystem full(work / "full", "400k");
+  TempFolder work;
+  const SmallFileSystem full(work / "full", "400k");
   if (!full.Mounted()) GTEST_SKIP() << "mounting a file system needs a privilege this test lacks";
   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}) Tone(work, name, 0.5);
   Tone(work, "long.wav", 60.0);
   const std::vector<std::uint8_t> longSource = FileBytes(work / "long.wav");
-  const TRun run = RunOndrix(work.Path(), {"*.wav", "/delete", "/outputboth", "/dest=full", "/jobs=4"});
+  const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "/delete", "/outputboth", "/dest=full", "/jobs=4"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(FileBytes(work / "long.wav"), longSource);
   EXPECT_TRUE(Contains(run.err, work / "long.wav")) << run.err;
@@ -227,12 +227,12 @@ class FilesAtOnceInterruption : public ::testing::TestWithParam<bool> {};
 // and the file that was waiting is never touched.
 TEST_P(FilesAtOnceInterruption, StopsEveryFileInFlight) {
   const bool yes = GetParam();
-  TTempFolder work;
+  TempFolder work;
   for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) Tone(work, name, 60.0);
   Tone(work, "e.wav", 1.0);
-  const TOnOneProcessor oneProcessor;
+  const OnOneProcessor oneProcessor;
   ASSERT_TRUE(oneProcessor.Ok());
-  const TInterruptedRun run =
+  const InterruptedRun run =
       RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=4"}, "4 in flight",
                       yes ? "y" : "n", true);
   EXPECT_EQ(run.status, 130) << run.output;
@@ -248,7 +248,7 @@ TEST_P(FilesAtOnceInterruption, StopsEveryFileInFlight) {
     EXPECT_EQ(fs::exists(base + "!.wav"), yes) << name;
     EXPECT_EQ(fs::exists(base + "!!s.mp3"), yes) << name;
     if (yes) {
-      const TDecoded decoded = DecodeMp3(DataChunk(base + "!.wav"));
+      const Decoded decoded = DecodeMp3(DataChunk(base + "!.wav"));
       EXPECT_TRUE(decoded.ok) << name;
       EXPECT_LT(decoded.Frames(), 60 * 44100) << name;
     }

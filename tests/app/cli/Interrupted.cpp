@@ -27,12 +27,12 @@ namespace {
 
 }  // namespace
 
-TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
+InterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
                                 const std::string& trigger, const std::string& answer, bool terminal,
                                 int signal) {
-  TInterruptedRun run;
+  InterruptedRun run;
   if (!terminal) {
-    const TDisturbedRun disturbed = RunAndDisturb(workFolder, args, trigger, TDisturbance::Signal, signal);
+    const DisturbedRun disturbed = RunAndDisturb(workFolder, args, trigger, Disturbance::Signal, signal);
     run.status = disturbed.status;
     run.killed = disturbed.deathSignal != 0;
     run.output = disturbed.output;
@@ -73,10 +73,10 @@ TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector
   return run;
 }
 
-TDisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std::string>& args,
-                            const std::string& trigger, TDisturbance disturbance, int signal,
+DisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std::string>& args,
+                            const std::string& trigger, Disturbance disturbance, int signal,
                             const std::vector<std::pair<int, rlim_t>>& limits) {
-  TDisturbedRun run;
+  DisturbedRun run;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return run;
   const pid_t child = fork();
@@ -109,7 +109,7 @@ TDisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std
     run.output.append(buffer, static_cast<std::size_t>(count));
     if (!disturbed && run.output.find(trigger) != std::string::npos) {
       disturbed = true;
-      if (disturbance == TDisturbance::Signal) {
+      if (disturbance == Disturbance::Signal) {
         kill(child, signal);
       } else {
         close(output);

@@ -10,22 +10,22 @@
 #include <utility>
 #include <vector>
 
-struct TInterruptedRun {
+struct InterruptedRun {
   int status = -1;
   bool killed = false;  // ended by the signal itself
   std::string output;  // everything the program wrote
 };
 
-TInterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
+InterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
                                 const std::string& trigger, const std::string& answer, bool terminal,
                                 int signal = SIGINT);
 
 // What happens to a run without a terminal once its output shows the trigger
 // text: a signal is sent to it, or the pipe of its standard error and output
 // is closed. An empty trigger disturbs nothing: the run goes to its end.
-enum class TDisturbance { Signal, CloseOutput };
+enum class Disturbance { Signal, CloseOutput };
 
-struct TDisturbedRun {
+struct DisturbedRun {
   int status = -1;      // the exit status, or -1 when the program did not exit
   int deathSignal = 0;  // the signal that ended the program, if one did
   std::string output;   // what the program wrote (up to the trigger when the output was closed)
@@ -33,6 +33,6 @@ struct TDisturbedRun {
 
 // limits are set in the program's process before it starts (setrlimit).
 // A program that has not ended 120 s after the trigger is killed.
-TDisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std::string>& args,
-                            const std::string& trigger, TDisturbance disturbance, int signal,
+DisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std::string>& args,
+                            const std::string& trigger, Disturbance disturbance, int signal,
                             const std::vector<std::pair<int, rlim_t>>& limits = {});

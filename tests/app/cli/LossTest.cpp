@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every temporary output under the folder, which no finished run leaves.
-std::vector<std::string> Temporaries(const TTempFolder& work) {
+std::vector<std::string> Temporaries(const TempFolder& work) {
   std::vector<std::string> found;
   for (const auto& entry : fs::recursive_directory_iterator(work.Path())) {
     if (IsTemporaryOutputName(entry.path().filename().string())) found.push_back(entry.path().string());
@@ -41,14 +41,14 @@ std::vector<std::string> Temporaries(const TTempFolder& work) {
   return found;
 }
 
-struct TLossCase {
+struct LossCase {
   const char* Name;
-  std::function<void(const TTempFolder&)> Setup;
+  std::function<void(const TempFolder&)> Setup;
   std::vector<std::string> Args;
   int Status;
-  std::function<void(const TTempFolder&, const TRun&)> Check;
+  std::function<void(const TempFolder&, const ProgramRun&)> Check;
   // Shell commands run before the program (a lock held, a limit).
-  std::function<std::string(const TTempFolder&)> Prefix = [](const TTempFolder&) { return std::string(); };
+  std::function<std::string(const TempFolder&)> Prefix = [](const TempFolder&) { return std::string(); };
   // Files that were there before and are Ondrix's outputs, which the run replaces.
   std::vector<std::string> Replaced = {};
 };
@@ -82,24 +82,24 @@ void SetFact(const std::string& name, std::uint32_t samples) {
 // The fact the output declares agrees with its MP3 data (the checks before a
 // source goes), and counts the samples of seconds at 44100 Hz.
 void ExpectTrueFact(const std::string& output, double seconds) {
-  TMp3Audio declared;
+  Mp3Audio declared;
   std::string why;
   EXPECT_TRUE(VerifyMp3WaveFile(output, &declared, &why)) << why;
   EXPECT_EQ(declared.Samples, static_cast<std::int64_t>(seconds * 44100));
 }
 
 // An unrelated PCM file, as a user may keep one under any name.
-void Unrelated(const TTempFolder& work, const std::string& name) { Tone(work, name, 0.3, {"", 8000, 1, 8}); }
+void Unrelated(const TempFolder& work, const std::string& name) { Tone(work, name, 0.3, {"", 8000, 1, 8}); }
 
-const std::vector<TLossCase>& LossCases() {
-  static const std::vector<TLossCase> cases = {
+const std::vector<LossCase>& LossCases() {
+  static const std::vector<LossCase> cases = {
       {"two sources whose names differ in letter case",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.WAV", 0.5);
          Tone(w, "a.wav", 1.0);
        },
        {"*.wav", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          // Listed first, a.WAV is compressed and deleted; a.wav is named and kept.
          ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
          EXPECT_FALSE(fs::exists(w / "a.WAV"));
@@ -109,133 +109,133 @@ const std::vector<TLossCase>& LossCases() {
              << run.err;
        }},
       {"two sources without an extension",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "track01", 0.5);
          Tone(w, "track02", 1.0);
        },
        {"track0*", "/delete"}, 0,
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          // Each name keeps every character of its own.
          ExpectTone(DataChunk(w / "track01!.wav"), 0.5, 44100, 2);
          ExpectTone(DataChunk(w / "track02!.wav"), 1.0, 44100, 2);
        }},
       {"two sources, one raw copy in a destination folder",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "in/a.WAV", 0.5);
          Tone(w, "in/a.wav", 1.0);
          fs::create_directories(w / "out");
        },
        {"in/*.wav", "/dest=out", "/outputmp3", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          ExpectTone(FileBytes(w / "out/a!s.mp3"), 0.5, 44100, 2);
          EXPECT_TRUE(fs::exists(w / "in/a.wav"));
          EXPECT_FALSE(fs::exists(w / "out/a.wav"));
          EXPECT_FALSE(fs::exists(w / "out/a.WAV"));
        }},
       {"an unrelated file of the source's name in the destination",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "in/song.wav", 0.5);
          Unrelated(w, "other/song.wav");
        },
        {"in/*.wav", "/dest=other", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "in/song.wav"));
          EXPECT_TRUE(Contains(run.err, w / "other/song.wav exists and is not an MPEG Layer-3 WAVE file")) << run.err;
        }},
       {"an unrelated PCM file at the output's name",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          Unrelated(w, "a!.wav");
        },
        {"a.wav", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun&) { EXPECT_TRUE(fs::exists(w / "a.wav")); }},
+       [](const TempFolder& w, const ProgramRun&) { EXPECT_TRUE(fs::exists(w / "a.wav")); }},
       {"an unrelated PCM file where only the raw copy is wanted",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          Unrelated(w, "a!.wav");
        },
        {"a.wav", "/outputmp3", "/delete"}, 0,
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          // The MPEG Layer-3 WAVE file is only a temporary on the way: a!.wav is never touched.
          ExpectTone(FileBytes(w / "a!!s.mp3"), 0.5, 44100, 2);
          EXPECT_FALSE(fs::exists(w / "a.wav"));
        }},
       {"a link to /dev/null at the raw copy's name",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          fs::create_symlink("/dev/null", w / "a!!s.mp3");
        },
        {"a.wav", "/delete", "/outputmp3"}, 1,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_EQ(fs::read_symlink(w / "a!!s.mp3"), "/dev/null");
          EXPECT_TRUE(Contains(run.err, w / "a!!s.mp3 is a link")) << run.err;
        }},
       {"a link to another file at the output's name",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          Unrelated(w, "keep/precious.wav");
          fs::create_symlink(w / "keep/precious.wav", w / "a!.wav");
        },
        {"a.wav", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_TRUE(fs::is_symlink(w / "a!.wav"));
        }},
       {"a FIFO at the output's name",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          ASSERT_EQ(mkfifo((w / "a!.wav").c_str(), 0600), 0);
        },
        {"a.wav", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_TRUE(fs::is_fifo(w / "a!.wav"));
          EXPECT_TRUE(Contains(run.err, w / "a!.wav is a FIFO")) << run.err;
        }},
       {"a FIFO at the raw copy's name of an already compressed source",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "made/a.wav", 0.5);
          ASSERT_EQ(RunOndrix(w.Path(), {w / "made/a.wav"}).status, 0);
          fs::rename(w / "made/a!.wav", w / "a.wav");
          ASSERT_EQ(mkfifo((w / "a.mp3").c_str(), 0600), 0);
        },
        {"a.wav", "/outputmp3"}, 1,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_TRUE(Contains(run.err, w / "a.mp3 is a FIFO")) << run.err;
        }},
       {"a source that another run is working on",
-       [](const TTempFolder& w) { Tone(w, "a.wav", 0.5); },
+       [](const TempFolder& w) { Tone(w, "a.wav", 0.5); },
        {"a.wav", "/delete", "/outputmp3"}, 1,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_FALSE(fs::exists(w / "a!!s.mp3"));
          EXPECT_TRUE(Contains(run.err, w / "a.wav: another run of Ondrix is working on it")) << run.err;
        },
        // The shell holds the lock, as a stalled run would, while ondrix runs.
-       [](const TTempFolder& w) { return "exec 9<" + ShellQuote(w / "a.wav") + " && flock 9 && "; }},
+       [](const TempFolder& w) { return "exec 9<" + ShellQuote(w / "a.wav") + " && flock 9 && "; }},
       {"a second compression that fails",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          ASSERT_EQ(RunOndrix(w.Path(), {"a.wav"}).status, 0);
          Tone(w, "a.wav", 10.0);
        },
        {"a.wav", "/delete"}, 1,
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          // The earlier output stays whole.
          ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
          EXPECT_TRUE(fs::exists(w / "a.wav"));
        },
        // Files may grow to 40 blocks only: writing the output fails half way.
-       [](const TTempFolder&) { return std::string("ulimit -f 40; "); }},
+       [](const TempFolder&) { return std::string("ulimit -f 40; "); }},
       {"a PCM source whose fact claims more samples than its data holds",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          SetFact(w / "a.wav", 0xFFFFFFFF);
        },
        {"a.wav", "/delete"}, 0,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          // The output is made, its fact true; the source stays with a warning.
          ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
          ExpectTrueFact(w / "a!.wav", 0.5);
@@ -244,33 +244,33 @@ const std::vector<TLossCase>& LossCases() {
              << run.err;
        }},
       {"a compressed source whose fact is wrong",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          ASSERT_EQ(std::system(("ffmpeg -v error -f lavfi -i sine=frequency=440:duration=1 -ar 44100 -ac 2 "
                                 "-c:a adpcm_ima_wav " + ShellQuote(w / "a.wav")).c_str()), 0);
          SetFact(w / "a.wav", 0xFFFFFFFF);
        },
        {"a.wav", "/delete"}, 0,
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          // The output's fact counts what was encoded, which the checks then confirm.
          EXPECT_FALSE(fs::exists(w / "a.wav")) << run.err;
-         TMp3Audio declared;
+         Mp3Audio declared;
          std::string why;
          EXPECT_TRUE(VerifyMp3WaveFile(w / "a!.wav", &declared, &why)) << why;
          EXPECT_NEAR(static_cast<double>(declared.Samples), 44100.0, 1024.0);
        }},
       {"a second compression that succeeds",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          ASSERT_EQ(RunOndrix(w.Path(), {"a.wav", "/outputboth"}).status, 0);
          Tone(w, "a.wav", 1.0);
        },
        {"a.wav", "/outputboth"}, 0,
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          // Ondrix's own outputs are replaced whole.
          ExpectTone(DataChunk(w / "a!.wav"), 1.0, 44100, 2);
          ExpectTone(FileBytes(w / "a!!s.mp3"), 1.0, 44100, 2);
        },
-       [](const TTempFolder&) { return std::string(); }, {"a!.wav", "a!!s.mp3"}},
+       [](const TempFolder&) { return std::string(); }, {"a!.wav", "a!!s.mp3"}},
   };
   return cases;
 }
@@ -278,16 +278,16 @@ const std::vector<TLossCase>& LossCases() {
 class TerminalLoss : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(TerminalLoss, NothingIsLost) {
-  const TLossCase& c = LossCases()[GetParam()];
+  const LossCase& c = LossCases()[GetParam()];
   SCOPED_TRACE(c.Name);
-  TTempFolder work;
+  TempFolder work;
   c.Setup(work);
   // Whatever was there before the run and is not an output stays as it was.
   std::map<std::string, std::vector<std::uint8_t>> before;
   for (const auto& entry : fs::recursive_directory_iterator(work.Path())) {
     if (entry.is_regular_file() && !entry.is_symlink()) before[entry.path().string()] = FileBytes(entry.path());
   }
-  const TRun run = RunOndrix(work.Path(), c.Args, "", c.Prefix(work));
+  const ProgramRun run = RunOndrix(work.Path(), c.Args, "", c.Prefix(work));
   EXPECT_EQ(run.status, c.Status) << run.err;
   c.Check(work, run);
   for (const std::string& name : c.Replaced) before.erase(work / name);
@@ -309,7 +309,7 @@ namespace {
 // Compressing again and answering No to the interruption's question drops the
 // new, partial output; the earlier one of that name stays whole.
 TEST(TerminalLoss, AnInterruptedSecondCompressionKeepsTheEarlierOutputs) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 0.5);
   ASSERT_EQ(RunOndrix(work.Path(), {"a.wav", "/outputboth"}).status, 0);
   const std::vector<std::uint8_t> earlierWave = FileBytes(work / "a!.wav");
@@ -317,7 +317,7 @@ TEST(TerminalLoss, AnInterruptedSecondCompressionKeepsTheEarlierOutputs) {
   Tone(work, "a.wav", 120.0);
   // Without a terminal a file's line comes at its end: the interruption comes during a.wav.
   Tone(work, "0.wav", 0.5);
-  const TInterruptedRun run =
+  const InterruptedRun run =
       RunAndInterrupt(work.Path(), {"0.wav", "a.wav", "/delete", "/outputboth"}, "[1/2]", "n", false);
   EXPECT_EQ(run.status, 130) << run.output;
   EXPECT_EQ(FileBytes(work / "a!.wav"), earlierWave);
@@ -331,10 +331,10 @@ TEST(TerminalLoss, AnInterruptedSecondCompressionKeepsTheEarlierOutputs) {
 // the folder): the system calls come in that order, the deletion last.
 TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 0.5);
   const std::string trace = work / "trace.txt";
-  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete", "/outputboth"}, "", "",
+  const ProgramRun run = RunOndrix(work.Path(), {"a.wav", "/delete", "/outputboth"}, "", "",
                              "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat -o " +
                                  ShellQuote(trace));
   if (run.status != 0 && Contains(run.err, "ptrace")) GTEST_SKIP() << "strace cannot trace here";
@@ -385,12 +385,12 @@ pid_t StartOndrix(const std::string& workFolder, const std::vector<std::string>&
 TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
   const std::vector<std::pair<std::string, double>> sources = {{"a", 1.0}, {"b", 1.5}, {"c", 2.0}, {"d", 2.5}};
   const std::vector<std::string> args = {"in/*.wav", "/delete", "/outputboth", "/dest=out"};
-  const auto prepare = [&](const TTempFolder& work) {
+  const auto prepare = [&](const TempFolder& work) {
     for (const auto& [name, seconds] : sources) Tone(work, "in/" + name + ".wav", seconds);
     fs::create_directories(work / "out");
   };
   // Outputs of a source are both complete, or neither is there; with its source gone, both are.
-  const auto expectNothingLost = [&](const TTempFolder& work) {
+  const auto expectNothingLost = [&](const TempFolder& work) {
     for (const auto& [name, seconds] : sources) {
       const bool wave = fs::exists(work / ("out/" + name + ".wav"));
       const bool raw = fs::exists(work / ("out/" + name + "!s.mp3"));
@@ -404,7 +404,7 @@ TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
 
   std::chrono::steady_clock::duration whole{};
   {
-    TTempFolder work;
+    TempFolder work;
     prepare(work);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunOndrix(work.Path(), args).status, 0);
@@ -417,7 +417,7 @@ TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
   for (int round = 0; round < 8; ++round) {
     const long long at = moment(random);
     SCOPED_TRACE("killed after " + std::to_string(at) + " us of a run of " + std::to_string(longest) + " us");
-    TTempFolder work;
+    TempFolder work;
     prepare(work);
     const pid_t child = StartOndrix(work.Path().string(), args);
     ASSERT_GT(child, 0);
@@ -427,7 +427,7 @@ TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
     waitpid(child, &status, 0);
     expectNothingLost(work);
 
-    const TRun rerun = RunOndrix(work.Path(), args);
+    const ProgramRun rerun = RunOndrix(work.Path(), args);
     EXPECT_TRUE(rerun.status == 0 || rerun.status == 2) << rerun.err;  // 2: nothing was left to do
     expectNothingLost(work);
     for (const auto& [name, seconds] : sources) EXPECT_FALSE(fs::exists(work / ("in/" + name + ".wav"))) << name;
@@ -439,7 +439,7 @@ TEST(TerminalLoss, ARunKilledAtAnyMomentLosesNothing) {
 // gone): the messages are lost, the batch is not. The program neither dies of
 // SIGPIPE nor leaves a partial file, and the outputs are whole.
 TEST(TerminalLoss, AClosedPipeOnStandardErrorKillsNothing) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 1.0);
   Tone(work, "b.wav", 0.5);
   int ends[2];
@@ -466,7 +466,7 @@ TEST(TerminalLoss, AClosedPipeOnStandardErrorKillsNothing) {
 TEST(TerminalLoss, AWorkerThatCannotStartFailsItsFile) {
   const bool root = getuid() == 0;
   if (root && std::system("setpriv --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "setpriv is not installed";
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 0.5);
   const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
   fs::permissions(work.Path(), fs::perms::all);
@@ -475,7 +475,7 @@ TEST(TerminalLoss, AWorkerThatCannotStartFailsItsFile) {
   // Under the address sanitizer the leak check at exit needs a thread of its
   // own, which this limit forbids: it is left out for this run only.
   const std::string noLeakCheck = "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" ";
-  const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete"}, "", "", noLeakCheck + user + "prlimit --nproc=1");
+  const ProgramRun run = RunOndrix(work.Path(), {"a.wav", "/delete"}, "", "", noLeakCheck + user + "prlimit --nproc=1");
   if (Contains(run.err, "setpriv:") || Contains(run.err, "prlimit:")) GTEST_SKIP() << run.err;
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, work / "a.wav: its worker could not be started")) << run.err;

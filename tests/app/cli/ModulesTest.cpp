@@ -17,17 +17,17 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every file the dynamic loader mapped during one run, as LD_DEBUG=files tells.
-struct TMappedRun {
-  TRun run;
+struct MappedRun {
+  ProgramRun run;
   std::string loaded;
 };
 
-TMappedRun RunRecordingLibraries(const TTempFolder& work, const std::vector<std::string>& args,
+MappedRun RunRecordingLibraries(const TempFolder& work, const std::vector<std::string>& args,
                                  const std::string& environment = "") {
   const fs::path record = work.Path() / "loader";
   fs::remove_all(record);
   fs::create_directories(record);
-  TMappedRun mapped;
+  MappedRun mapped;
   mapped.run = RunOndrix(work.Path(), args, "", "",
                          environment + " LD_DEBUG=files LD_DEBUG_OUTPUT=" + ShellQuote((record / "ld").string()));
   for (const fs::directory_entry& file : fs::directory_iterator(record)) {
@@ -40,18 +40,18 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-void Tone(const TTempFolder& folder, const std::string& name) {
+void Tone(const TempFolder& folder, const std::string& name) {
   std::string why;
-  ASSERT_TRUE(WriteToneFile(folder / name, TToneLayout{}, 0.5, &why)) << why;
+  ASSERT_TRUE(WriteToneFile(folder / name, ToneLayout{}, 0.5, &why)) << why;
 }
 
 TEST(ProgramModules, WithoutADisplayNoDesktopLibraryIsMapped) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav");
   const std::vector<std::vector<std::string>> runs = {{"--version"}, {"--help"}, {"song.wav"}, {}};
   for (const std::vector<std::string>& args : runs) {
     const std::string name = args.empty() ? "(none)" : args.front();
-    const TMappedRun mapped = RunRecordingLibraries(work, args);
+    const MappedRun mapped = RunRecordingLibraries(work, args);
     ASSERT_TRUE(Contains(mapped.loaded, "libc.so")) << name << ": the loader recorded nothing";
     for (const char* library : {"libondrix-windows", "libQt6", "libavcodec", "libavformat"}) {
       EXPECT_FALSE(Contains(mapped.loaded, library)) << name << " mapped " << library;
@@ -64,9 +64,9 @@ TEST(ProgramModules, WithoutADisplayNoDesktopLibraryIsMapped) {
 // With a display an unattended start runs in the windows, which come from the
 // module beside the program; it closes itself at the end of the batch.
 TEST(ProgramModules, WithADisplayTheWindowsComeFromTheirModule) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav");
-  const TMappedRun mapped = RunRecordingLibraries(work, {"song.wav"}, "QT_QPA_PLATFORM=offscreen");
+  const MappedRun mapped = RunRecordingLibraries(work, {"song.wav"}, "QT_QPA_PLATFORM=offscreen");
   EXPECT_EQ(mapped.run.status, 0) << mapped.run.err;
   EXPECT_TRUE(Contains(mapped.loaded, ONDRIX_WINDOWS_MODULE)) << mapped.loaded.substr(0, 2000);
   EXPECT_TRUE(Contains(mapped.loaded, "libQt6Widgets"));
@@ -77,13 +77,13 @@ TEST(ProgramModules, WithADisplayTheWindowsComeFromTheirModule) {
 // A copy of the program without its module beside it: the terminal works, the
 // windows say in one line what is missing and where the command line is.
 TEST(ProgramModules, AMissingOrBrokenModuleIsOneLineAndExitTwo) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav");
   fs::create_directories(work / "bin");
   const std::string copy = work / "bin/ondrix";
   fs::copy_file(ONDRIX_PROGRAM, copy);
 
-  TRun run = RunOndrix(work.Path(), {"song.wav"}, "", "", "", copy);
+  ProgramRun run = RunOndrix(work.Path(), {"song.wav"}, "", "", "", copy);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(fs::exists(work / "song!.wav"));
 

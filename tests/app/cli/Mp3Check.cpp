@@ -34,8 +34,8 @@ bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data,
   return false;
 }
 
-TDecoded DecodeMp3(const std::vector<std::uint8_t>& mp3) {
-  TDecoded decoded;
+Decoded DecodeMp3(const std::vector<std::uint8_t>& mp3) {
+  Decoded decoded;
   mpg123_init();
   int error = 0;
   mpg123_handle* handle = mpg123_new(nullptr, &error);
@@ -60,7 +60,7 @@ TDecoded DecodeMp3(const std::vector<std::uint8_t>& mp3) {
   return decoded;
 }
 
-double CrossingsPerSecond(const TDecoded& decoded, int channel) {
+double CrossingsPerSecond(const Decoded& decoded, int channel) {
   // A crossing counts once the signal has gone from below -t to above +t (or
   // back), so that coding noise around zero does not count.
   constexpr int kThreshold = 1600;  // about 5 % of full scale
@@ -83,7 +83,7 @@ double CrossingsPerSecond(const TDecoded& decoded, int channel) {
   return static_cast<double>(crossings - 1) * decoded.rate / static_cast<double>(last - first);
 }
 
-double Rms(const TDecoded& decoded, int channel) {
+double Rms(const Decoded& decoded, int channel) {
   double sum = 0;
   const long long frames = decoded.Frames();
   for (long long i = 0; i < frames; ++i) {

@@ -10,7 +10,7 @@
 bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data,
                    std::uint16_t* formatTag = nullptr);
 
-struct TDecoded {
+struct Decoded {
   bool ok = false;
   long rate = 0;
   int channels = 0;
@@ -18,12 +18,12 @@ struct TDecoded {
   long long Frames() const { return channels > 0 ? static_cast<long long>(samples.size()) / channels : 0; }
 };
 
-TDecoded DecodeMp3(const std::vector<std::uint8_t>& mp3);
+Decoded DecodeMp3(const std::vector<std::uint8_t>& mp3);
 
 // Zero crossings per second of one channel while it sounds: twice the frequency of a tone.
-double CrossingsPerSecond(const TDecoded& decoded, int channel);
+double CrossingsPerSecond(const Decoded& decoded, int channel);
 // Root mean square of one channel, full scale 1.
-double Rms(const TDecoded& decoded, int channel);
+double Rms(const Decoded& decoded, int channel);
 
 // The length of the ID3v2 tag that starts a raw MP3 file (footer included);
 // 0 without one. AfterId3: the bytes after it.

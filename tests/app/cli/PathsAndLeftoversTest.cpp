@@ -21,15 +21,15 @@ namespace {
 
 // A folder mounted again at another place (bind), unmounted at the end; not
 // mounted where the test may not mount.
-class TBindMount {
+class BindMount {
  public:
-  TBindMount(const std::string& from, const std::string& to, bool readOnly = false) : fTo(to) {
+  BindMount(const std::string& from, const std::string& to, bool readOnly = false) : fTo(to) {
     fs::create_directories(to);
     fMounted = mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0;
     if (fMounted && readOnly)
       fMounted = mount(nullptr, to.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 || (Unmount(), false);
   }
-  ~TBindMount() { Unmount(); }
+  ~BindMount() { Unmount(); }
   bool Mounted() const { return fMounted; }
 
  private:
@@ -48,11 +48,11 @@ nlohmann::json ReadJson(const std::string& name) { return nlohmann::json::parse(
 // A path that begins like an option is a file: named as missing, it turns on
 // nothing, and the source it would have deleted stays.
 TEST(PathsAndLeftovers, APathIsNeverReadAsAnOption) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "t.wav", 0.5);
   for (const char* path : {"/deleted_takes/old.wav", "/monologue/x.wav", "/trash_me/x.wav"}) {
     SCOPED_TRACE(path);
-    const TRun run = RunOndrix(work.Path(), {"t.wav", path});
+    const ProgramRun run = RunOndrix(work.Path(), {"t.wav", path});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(Contains(run.err, std::string(path) + ": No such file or directory")) << run.err;
     EXPECT_TRUE(fs::exists(work / "t.wav"));
@@ -64,10 +64,10 @@ TEST(PathsAndLeftovers, APathIsNeverReadAsAnOption) {
 // A name whose longest output would pass the folder's limit: nothing is put
 // in place, the source stays, and the batch says which name.
 TEST(PathsAndLeftovers, ANameTooLongForAnOutputIsRefusedBeforeAnythingIsWritten) {
-  TTempFolder work;
+  TempFolder work;
   const std::string stem(249, 'x');  // "x...x.wav" has 253 bytes, "x...x!!s.mp3" 256
   Tone(work, stem + ".wav", 0.3);
-  const TRun run = RunOndrix(work.Path(), {stem + ".wav", "/outputboth", "/delete"});
+  const ProgramRun run = RunOndrix(work.Path(), {stem + ".wav", "/outputboth", "/delete"});
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(Contains(run.err, "!!s.mp3 is too long for its folder (256 bytes, at most 255)")) << run.err;
   EXPECT_TRUE(fs::exists(work / (stem + ".wav")));
@@ -78,8 +78,8 @@ TEST(PathsAndLeftovers, ANameTooLongForAnOutputIsRefusedBeforeAnythingIsWritten)
 // gives what ffmpeg decodes, and a second run with --skip-existing finds the
 // outputs complete.
 TEST(PathsAndLeftovers, BlockCodecsAreCountedInSampleFrames) {
-  TTempFolder work;
-  Tone(work, "phone.wav", 2.1, {"", 8000, 1, 16, TSampleKind::Pcm});
+  TempFolder work;
+  Tone(work, "phone.wav", 2.1, {"", 8000, 1, 16, SampleKind::Pcm});
   const std::vector<std::pair<std::string, std::string>> codecs = {
       {"ima", "adpcm_ima_wav"}, {"ms", "adpcm_ms"}, {"gsm", "gsm_ms"}};
   for (const auto& [name, codec] : codecs) {
@@ -88,7 +88,7 @@ TEST(PathsAndLeftovers, BlockCodecsAreCountedInSampleFrames) {
     fs::create_directories(work / "in");
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
-  const TRun first = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "--report=r.json"});
+  const ProgramRun first = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "--report=r.json"});
   ASSERT_EQ(first.status, 0) << first.err;
   const nlohmann::json report = ReadJson(work / "r.json");
   ASSERT_TRUE(report.is_object());
@@ -103,7 +103,7 @@ TEST(PathsAndLeftovers, BlockCodecsAreCountedInSampleFrames) {
     pclose(pipe);
     EXPECT_EQ(file["samples"].get<long>(), bytes / 2);
   }
-  const TRun again = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "--skip-existing"});
+  const ProgramRun again = RunOndrix(work.Path(), {work / "in/*.wav", "/outputboth", "--skip-existing"});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_TRUE(Contains(again.err, "0 of 3 files compressed at 128 kbit/s, 3 already complete")) << again.err;
 }
@@ -112,12 +112,12 @@ TEST(PathsAndLeftovers, BlockCodecsAreCountedInSampleFrames) {
 // between it and the home trash) is named, and the exit status says so; a
 // bind mount's file goes to the trash of its own mount.
 TEST(PathsAndLeftovers, ASourceThatCouldNotGoIsNamedWithExitStatusOne) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "real/a.wav", 0.3);
   {
-    const TBindMount readOnly(work / "real", work / "ro", true);
+    const BindMount readOnly(work / "real", work / "ro", true);
     if (!readOnly.Mounted()) GTEST_SKIP() << "no bind mount can be made here";
-    const TRun run = RunOndrix(work.Path(), {"ro/a.wav", "/delete", "--dest=out", "--report=r.json"});
+    const ProgramRun run = RunOndrix(work.Path(), {"ro/a.wav", "/delete", "--dest=out", "--report=r.json"});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_TRUE(Contains(run.err, "Can't Del " + (work / "ro/a.wav") + ": Read-only file system")) << run.err;
     EXPECT_TRUE(Contains(run.err, "1 source not deleted")) << run.err;
@@ -126,9 +126,9 @@ TEST(PathsAndLeftovers, ASourceThatCouldNotGoIsNamedWithExitStatusOne) {
     EXPECT_EQ(report["exit_status"], 1);
     EXPECT_EQ(report["files"][0]["reason"], "it could not be deleted: Read-only file system");
   }
-  const TBindMount bound(work / "real", work / "bound");
+  const BindMount bound(work / "real", work / "bound");
   ASSERT_TRUE(bound.Mounted());
-  const TRun run = RunOndrix(work.Path(), {"bound/a.wav", "/trash"}, "", "",
+  const ProgramRun run = RunOndrix(work.Path(), {"bound/a.wav", "/trash"}, "", "",
                              "XDG_DATA_HOME=" + ShellQuote(work / "home"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(work / "real/a.wav"));
@@ -141,7 +141,7 @@ TEST(PathsAndLeftovers, ASourceThatCouldNotGoIsNamedWithExitStatusOne) {
 // writes, or skips, those outputs, and with the next report of that name; a
 // user's own file of such a name, an empty one too, stays.
 TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "song.wav", 0.5);
   Tone(work, "take.wav", 0.5);
   ASSERT_EQ(RunOndrix(work.Path(), {"song.wav", "/outputboth"}).status, 0);
@@ -173,7 +173,7 @@ TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
     if (leftover.marked) fs::permissions(work / leftover.name, fs::perms::sticky_bit, fs::perm_options::add);
   }
   // song.wav is skipped (its outputs are complete), take.wav compressed.
-  const TRun run = RunOndrix(work.Path(), {"*.wav", "/outputboth", "--skip-existing", "--report=run.json"});
+  const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "/outputboth", "--skip-existing", "--report=run.json"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(Contains(run.err, "1 of 2 files compressed at 128 kbit/s, 1 already complete")) << run.err;
   for (const Leftover& leftover : leftovers) {
@@ -193,13 +193,13 @@ TEST(PathsAndLeftovers, OnlyLeftoversOfOndrixAreRemoved) {
 // no regular file (standard output on a pipe) it writes in place. A missing
 // folder for it is made before the batch.
 TEST(PathsAndLeftovers, TheReportGoesWhereItsNameLeads) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 0.3);
   fs::create_symlink("a!.wav", work / "to-output.json");
   fs::create_symlink("a.wav", work / "to-source.json");
   for (const char* link : {"to-output.json", "to-source.json"}) {
     SCOPED_TRACE(link);
-    const TRun run = RunOndrix(work.Path(), {"a.wav", "/delete", std::string("--report=") + link});
+    const ProgramRun run = RunOndrix(work.Path(), {"a.wav", "/delete", std::string("--report=") + link});
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_TRUE(Contains(run.err, "the report cannot be written at " + (work / link))) << run.err;
     EXPECT_TRUE(fs::exists(work / "a.wav"));
@@ -209,7 +209,7 @@ TEST(PathsAndLeftovers, TheReportGoesWhereItsNameLeads) {
   fs::create_directory(work / "out");
   fs::create_symlink("out", work / "outlink");
   fs::create_symlink("outlink/a.wav", work / "late.json");
-  const TRun late = RunOndrix(work.Path(), {"a.wav", "/delete", "--dest=out", "--report=late.json"});
+  const ProgramRun late = RunOndrix(work.Path(), {"a.wav", "/delete", "--dest=out", "--report=late.json"});
   EXPECT_EQ(late.status, 2) << late.err;
   EXPECT_TRUE(Contains(late.err, "it is the output " + (work / "out/a.wav"))) << late.err;
   EXPECT_TRUE(fs::exists(work / "a.wav"));
@@ -219,7 +219,7 @@ TEST(PathsAndLeftovers, TheReportGoesWhereItsNameLeads) {
   EXPECT_TRUE(fs::is_symlink(work / "run.json"));
   EXPECT_EQ(ReadJson(work / "reports/new/run.json")["exit_status"], 0);
 
-  const TRun piped = RunCaptured(work.Path(), "cd " + ShellQuote(work.Path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+  const ProgramRun piped = RunCaptured(work.Path(), "cd " + ShellQuote(work.Path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
                                                   ShellQuote(work / "config") + " " + ShellQuote(ONDRIX_PROGRAM) +
                                                   " a.wav --dest=out3 --report=/dev/stdout | cat");
   EXPECT_EQ(piped.status, 0) << piped.err;

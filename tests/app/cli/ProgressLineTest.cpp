@@ -27,7 +27,7 @@ std::u32string Utf32(const std::string& text) {
 }
 
 TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
-  TProgressFigures f;
+  ProgressFigures f;
   f.FilePercent = 45;
   f.BatchPercent = 23;
   f.RemainingSeconds = 70;
@@ -52,7 +52,7 @@ TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
 }
 
 TEST(ProgressLine, SeveralFilesAtOnceShowTheBatchAndEachFileAsItEnds) {
-  TProgressFigures f;
+  ProgressFigures f;
   f.FilePercent = 80;
   f.BatchPercent = 7;
   f.RemainingSeconds = 70;

@@ -61,13 +61,13 @@ inline std::uint16_t Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 // The chunks of a RIFF WAVE file: identifier, offset of its data, size.
-struct TChunk {
+struct Chunk {
   std::string Id;
   std::size_t At;
   std::uint32_t Size;
 };
-inline std::vector<TChunk> Chunks(const std::vector<std::uint8_t>& file) {
-  std::vector<TChunk> chunks;
+inline std::vector<Chunk> Chunks(const std::vector<std::uint8_t>& file) {
+  std::vector<Chunk> chunks;
   for (std::size_t at = 12; at + 8 <= file.size();) {
     const std::uint32_t size = Le32(file, at + 4);
     chunks.push_back({std::string(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at) + 4),
@@ -77,8 +77,8 @@ inline std::vector<TChunk> Chunks(const std::vector<std::uint8_t>& file) {
   return chunks;
 }
 // The first chunk with that identifier, by value: callers pass a temporary list.
-inline std::optional<TChunk> Find(const std::vector<TChunk>& chunks, const std::string& id) {
-  for (const TChunk& chunk : chunks)
+inline std::optional<Chunk> Find(const std::vector<Chunk>& chunks, const std::string& id) {
+  for (const Chunk& chunk : chunks)
     if (chunk.Id == id) return chunk;
   return std::nullopt;
 }
@@ -86,14 +86,14 @@ inline std::optional<TChunk> Find(const std::vector<TChunk>& chunks, const std::
 // The fact of an MPEG Layer-3 WAVE output: samples per channel at its rate.
 inline long long FactOf(const std::string& wave) {
   const std::vector<std::uint8_t> file = FileBytes(wave);
-  const std::optional<TChunk> fact = Find(Chunks(file), "fact");
+  const std::optional<Chunk> fact = Find(Chunks(file), "fact");
   return fact ? Le32(file, fact->At) : 0;
 }
 
 // The sample rate of a WAVE file's format record.
 inline long SampleRateOf(const std::string& wave) {
   const std::vector<std::uint8_t> file = FileBytes(wave);
-  const std::optional<TChunk> fmt = Find(Chunks(file), "fmt ");
+  const std::optional<Chunk> fmt = Find(Chunks(file), "fmt ");
   return fmt && fmt->Size >= 16 ? static_cast<long>(Le32(file, fmt->At + 4)) : 0;
 }
 

@@ -22,7 +22,7 @@ void Put32(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
-std::string Chunk(const std::string& id, const std::string& body, bool pad = true) {
+std::string chunk(const std::string& id, const std::string& body, bool pad = true) {
   std::string out = id;
   Put32(out, static_cast<std::uint32_t>(body.size()));
   out += body;
@@ -31,7 +31,7 @@ std::string Chunk(const std::string& id, const std::string& body, bool pad = tru
 }
 
 // An INFO text as most writers store it: the text and its NUL.
-std::string Info(const std::string& id, const std::string& text) { return Chunk(id, text + '\0'); }
+std::string Info(const std::string& id, const std::string& text) { return chunk(id, text + '\0'); }
 
 std::string Field(const std::string& text, std::size_t size) {
   std::string field = text;
@@ -49,7 +49,7 @@ std::string Bext(const std::string& description, const std::string& originator, 
 
 // A WAVE file of one second of 16-bit mono tone at 44100 Hz with the given
 // chunks before and after its data, as a BWF writer lays it out.
-void WriteWave(const TTempFolder& folder, const std::string& name, const std::string& before,
+void WriteWave(const TempFolder& folder, const std::string& name, const std::string& before,
                const std::string& after = {}) {
   std::string fmt;
   for (std::uint32_t v : {0x00010001u, 44100u, 88200u, 0x00100002u}) Put32(fmt, v);
@@ -59,7 +59,7 @@ void WriteWave(const TTempFolder& folder, const std::string& name, const std::st
     data += static_cast<char>(sample & 0xFF);
     data += static_cast<char>((sample >> 8) & 0xFF);
   }
-  const std::string body = "WAVE" + Chunk("fmt ", fmt) + before + Chunk("data", data) + after;
+  const std::string body = "WAVE" + chunk("fmt ", fmt) + before + chunk("data", data) + after;
   folder.Write(name, "RIFF" + std::string([&] {
                  std::string size;
                  Put32(size, static_cast<std::uint32_t>(body.size()));
@@ -88,13 +88,13 @@ std::string FfprobeTag(const std::string& file, const std::string& key) {
 
 TEST(RawMp3Tags, FromAFileFfmpegWroteReadBackByTagLibAndFfprobe) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";
-  TTempFolder work;
+  TempFolder work;
   ASSERT_EQ(std::system(("cd " + ShellQuote(work.Path()) +
                          " && ffmpeg -v error -f lavfi -i sine=f=330:d=1 -ac 2 -metadata 'title=Grüße aus Köln' "
                          "-metadata artist=Björk -metadata album='Test Album' -metadata date=2024 song.wav")
                             .c_str()),
             0);
-  const TRun run = RunOndrix(work.Path(), {"song.wav", "--outputboth"});
+  const ProgramRun run = RunOndrix(work.Path(), {"song.wav", "--outputboth"});
   ASSERT_EQ(run.status, 0) << run.err;
   unsigned version = 0;
   const auto tags = Id3Of(work / "song!!s.mp3", &version);
@@ -113,11 +113,11 @@ TEST(RawMp3Tags, FromAFileFfmpegWroteReadBackByTagLibAndFfprobe) {
 // Its tag holds what identifies its source, and no texts.
 TEST(RawMp3Tags, ASourceWithoutMetadataGivesATagOfItsSourceAlone) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";
-  TTempFolder work;
+  TempFolder work;
   ASSERT_EQ(std::system(("cd " + ShellQuote(work.Path()) + " && sox -n -r 44100 -c 2 -b 16 plain.wav synth 1 sine 330")
                             .c_str()),
             0);
-  const TRun run = RunOndrix(work.Path(), {"plain.wav", "--outputboth"});
+  const ProgramRun run = RunOndrix(work.Path(), {"plain.wav", "--outputboth"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::uint8_t> raw = FileBytes(work / "plain!!s.mp3");
   const std::string tag(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(Id3Length(raw)));
@@ -129,12 +129,12 @@ TEST(RawMp3Tags, ASourceWithoutMetadataGivesATagOfItsSourceAlone) {
 }
 
 TEST(RawMp3Tags, BroadcastWaveAndInfoInLatin1AndUtf8) {
-  TTempFolder work;
-  const std::string info = Chunk("LIST", "INFO" + Info("INAM", "Caf\xe9 M\xfcller") + Info("IART", "Zo\xc3\xab") +
+  TempFolder work;
+  const std::string info = chunk("LIST", "INFO" + Info("INAM", "Caf\xe9 M\xfcller") + Info("IART", "Zo\xc3\xab") +
                                              Info("ITRK", "7"));
-  WriteWave(work, "bwf.wav", Chunk("bext", Bext("Morning interview", "Field Recorder", "2023-04-05", "06:07:08")),
+  WriteWave(work, "bwf.wav", chunk("bext", Bext("Morning interview", "Field Recorder", "2023-04-05", "06:07:08")),
             info);
-  const TRun run = RunOndrix(work.Path(), {"bwf.wav", "--outputboth", "--mono"});
+  const ProgramRun run = RunOndrix(work.Path(), {"bwf.wav", "--outputboth", "--mono"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto tags = Id3Of(work / "bwf!!s.mp3");
   EXPECT_EQ(tags.at("TITLE"), "Café Müller");
@@ -147,7 +147,7 @@ TEST(RawMp3Tags, BroadcastWaveAndInfoInLatin1AndUtf8) {
   EXPECT_EQ(FfprobeTag(work / "bwf!!s.mp3", "date"), "2023-04-05T06:07:08");
   // The WAVE output keeps its 72-byte header; the same texts follow its data, in UTF-8.
   const std::vector<std::uint8_t> wave = FileBytes(work / "bwf!.wav");
-  const std::vector<TChunk> chunks = Chunks(wave);
+  const std::vector<Chunk> chunks = Chunks(wave);
   ASSERT_GE(chunks.size(), 4u);
   EXPECT_EQ(chunks[2].Id, "data");
   EXPECT_EQ(chunks[2].At, 72u);
@@ -161,16 +161,16 @@ TEST(RawMp3Tags, BroadcastWaveAndInfoInLatin1AndUtf8) {
 }
 
 TEST(RawMp3Tags, AnEmbeddedId3ChunkWinsAndKeepsWhatInfoCannotHold) {
-  TTempFolder work;
+  TempFolder work;
   TagLib::ID3v2::Tag source;
   TagLib::PropertyMap properties;
   properties.insert("TITLE", TagLib::StringList(TagLib::String("東京", TagLib::String::UTF8)));
   properties.insert("ALBUMARTIST", TagLib::StringList(TagLib::String("Various", TagLib::String::UTF8)));
   source.setProperties(properties);
   const TagLib::ByteVector id3 = source.render(TagLib::ID3v2::v3);
-  WriteWave(work, "tagged.wav", Chunk("LIST", "INFO" + Info("INAM", "Other") + Info("IPRD", "Album")),
-            Chunk("id3 ", std::string(id3.data(), id3.size())));
-  const TRun run = RunOndrix(work.Path(), {"tagged.wav", "--outputmp3"});
+  WriteWave(work, "tagged.wav", chunk("LIST", "INFO" + Info("INAM", "Other") + Info("IPRD", "Album")),
+            chunk("id3 ", std::string(id3.data(), id3.size())));
+  const ProgramRun run = RunOndrix(work.Path(), {"tagged.wav", "--outputmp3"});
   ASSERT_EQ(run.status, 0) << run.err;
   const auto tags = Id3Of(work / "tagged!!s.mp3");
   EXPECT_EQ(tags.at("TITLE"), "東京");
@@ -186,21 +186,21 @@ TEST(RawMp3Tags, MalformedMetadataIsSkippedWithAWarningAndTheOutputsComplete) {
     const char* title;
   };
   const std::vector<Case> cases = {
-      {"past-its-chunk", Chunk("LIST", "INFO" + Info("IART", "Ann") + "INAM" + std::string("\x64\0\0\0abc", 7)), "",
+      {"past-its-chunk", chunk("LIST", "INFO" + Info("IART", "Ann") + "INAM" + std::string("\x64\0\0\0abc", 7)), "",
        "runs past the end of its chunk", ""},
-      {"no-terminator", Chunk("LIST", "INFO" + Chunk("INAM", "Song")), "", "", "Song"},
-      {"odd-no-pad", Chunk("LIST", "INFO" + Chunk("INAM", "abc", false) + Info("IART", "x")), "", "", ""},
-      {"short-bext", Chunk("bext", std::string(100, 'd')), "", "fewer than its fields need", ""},
-      {"bad-date", Chunk("bext", Bext("d", "o", "yesterday!", "")), "", "that is no date", ""},
-      {"garbage-id3", "", Chunk("id3 ", "ID3 nonsense"), "holds no readable ID3v2 tag", ""},
+      {"no-terminator", chunk("LIST", "INFO" + chunk("INAM", "Song")), "", "", "Song"},
+      {"odd-no-pad", chunk("LIST", "INFO" + chunk("INAM", "abc", false) + Info("IART", "x")), "", "", ""},
+      {"short-bext", chunk("bext", std::string(100, 'd')), "", "fewer than its fields need", ""},
+      {"bad-date", chunk("bext", Bext("d", "o", "yesterday!", "")), "", "that is no date", ""},
+      {"garbage-id3", "", chunk("id3 ", "ID3 nonsense"), "holds no readable ID3v2 tag", ""},
       {"list-past-the-file", "", std::string("LIST\xff\xff\0\0INFOINAM", 16), "runs past the end of the file", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TTempFolder work;
+    TempFolder work;
     const std::string name = std::string(c.name) + ".wav";
     WriteWave(work, name, c.before, c.after);
-    const TRun run = RunOndrix(work.Path(), {name, "--outputboth", "--delete", "--mono"});
+    const ProgramRun run = RunOndrix(work.Path(), {name, "--outputboth", "--delete", "--mono"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string base = work / c.name;
     ExpectTone(DataChunk(base + "!.wav"), 1.0, 44100, 1, 1);

@@ -17,10 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A source's path as its outputs record it: links resolved.
-std::string Recorded(const TTempFolder& w, const std::string& name) { return fs::weakly_canonical(w / name).string(); }
+std::string Recorded(const TempFolder& w, const std::string& name) { return fs::weakly_canonical(w / name).string(); }
 
 // Another take under the same name and of the same length: its second half is silent.
-void Retake(const TTempFolder& w, const std::string& name, double seconds) {
+void Retake(const TempFolder& w, const std::string& name, double seconds) {
   Tone(w, name, seconds);
   std::vector<std::uint8_t> bytes = FileBytes(w / name);
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), bytes.end(), 0);
@@ -28,25 +28,25 @@ void Retake(const TTempFolder& w, const std::string& name, double seconds) {
 }
 
 // An MP3 WAVE file made by Ondrix from a tone, under another name.
-void Mp3Wave(const TTempFolder& w, const std::string& name, double seconds) {
+void Mp3Wave(const TempFolder& w, const std::string& name, double seconds) {
   Tone(w, "made.wav", seconds);
   ASSERT_EQ(RunOndrix(w.Path(), {"made.wav"}).status, 0);
   fs::rename(w / "made!.wav", w / name);
   fs::remove(w / "made.wav");
 }
 
-struct TStep {
-  std::function<void(const TTempFolder&)> Before;  // may be empty
+struct Step {
+  std::function<void(const TempFolder&)> Before;  // may be empty
   std::vector<std::string> Args;
   int Status;
 };
 
-struct TReplaceCase {
+struct ReplaceCase {
   const char* Name;
-  std::function<void(const TTempFolder&)> Setup;
-  std::vector<TStep> Steps;
+  std::function<void(const TempFolder&)> Setup;
+  std::vector<Step> Steps;
   // The folder after the runs, and what the last one said.
-  std::function<void(const TTempFolder&, const TRun&)> Check;
+  std::function<void(const TempFolder&, const ProgramRun&)> Check;
 };
 
 const std::vector<std::string> kIntoOut = {"--dest=out", "--outputboth", "--delete"};
@@ -56,16 +56,16 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
   return args;
 }
 
-const std::vector<TReplaceCase>& Cases() {
-  static const std::vector<TReplaceCase> cases = {
+const std::vector<ReplaceCase>& Cases() {
+  static const std::vector<ReplaceCase> cases = {
       {"a name reused by a source in another folder",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a/song.wav", 0.5);
          Tone(w, "b/song.wav", 1.0);
          fs::create_directories(w / "out");
        },
        {{{}, With({"a/song.wav"}, kIntoOut), 0}, {{}, With({"b/song.wav"}, kIntoOut), 1}},
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "b/song.wav"));
          ExpectTone(DataChunk(w / "out/song.wav"), 0.5, 44100, 2);
          ExpectTone(FileBytes(w / "out/song!s.mp3"), 0.5, 44100, 2);
@@ -74,13 +74,13 @@ const std::vector<TReplaceCase>& Cases() {
              << run.err;
        }},
       {"a recorder's reused name, another take of the same length",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "rec/ZOOM0001.WAV", 0.5);
          fs::create_directories(w / "out");
        },
        {{{}, With({"rec/ZOOM0001.WAV"}, kIntoOut), 0},
-        {[](const TTempFolder& w) { Retake(w, "rec/ZOOM0001.WAV", 0.5); }, With({"rec/ZOOM0001.WAV"}, kIntoOut), 1}},
-       [](const TTempFolder& w, const TRun& run) {
+        {[](const TempFolder& w) { Retake(w, "rec/ZOOM0001.WAV", 0.5); }, With({"rec/ZOOM0001.WAV"}, kIntoOut), 1}},
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "rec/ZOOM0001.WAV"));
          ExpectTone(DataChunk(w / "out/ZOOM0001.WAV"), 0.5, 44100, 2);  // the first take, whole
          ExpectTone(FileBytes(w / "out/ZOOM0001!s.mp3"), 0.5, 44100, 2);
@@ -88,7 +88,7 @@ const std::vector<TReplaceCase>& Cases() {
              << run.err;
        }},
       {"the raw copy of an MP3 WAVE file on the user's own MP3 file",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Mp3Wave(w, "show.wav", 0.5);
          Mp3Wave(w, "other.wav", 1.0);
          const std::vector<std::uint8_t> frames = DataChunk(w / "other.wav");  // an MP3 without any tag
@@ -96,74 +96,74 @@ const std::vector<TReplaceCase>& Cases() {
          fs::remove(w / "other.wav");
        },
        {{{}, {"show.wav", "--outputmp3"}, 1}},
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          ExpectTone(FileBytes(w / "show.mp3"), 1.0, 44100, 2);
          EXPECT_TRUE(Contains(run.err, w / "show.mp3 exists, not made by Ondrix; it is kept")) << run.err;
        }},
       {"the raw copy of an MP3 WAVE file made again",
-       [](const TTempFolder& w) { Mp3Wave(w, "show.wav", 0.5); },
+       [](const TempFolder& w) { Mp3Wave(w, "show.wav", 0.5); },
        {{{}, {"show.wav", "--outputmp3"}, 0}, {{}, {"show.wav", "--outputmp3"}, 0}},
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_EQ(AfterId3(FileBytes(w / "show.mp3")), DataChunk(w / "show.wav"));
          EXPECT_TRUE(Contains(run.err, "1 copied")) << run.err;
        }},
       {"the same command run again replaces its own outputs",
-       [](const TTempFolder& w) { Tone(w, "song.wav", 0.5); },
+       [](const TempFolder& w) { Tone(w, "song.wav", 0.5); },
        {{{}, {"song.wav", "--outputboth"}, 0}, {{}, {"song.wav", "--outputboth", "--delete"}, 0}},
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_FALSE(fs::exists(w / "song.wav"));
          ExpectTone(DataChunk(w / "song!.wav"), 0.5, 44100, 2);
          EXPECT_TRUE(IsHeaderFrameThen(FileBytes(w / "song!!s.mp3"), DataChunk(w / "song!.wav")));
          EXPECT_TRUE(Contains(run.err, "1 of 1 files compressed")) << run.err;
        }},
       {"run again at another rate and bit rate",
-       [](const TTempFolder& w) { Tone(w, "in/song.wav", 0.5); },
+       [](const TempFolder& w) { Tone(w, "in/song.wav", 0.5); },
        {{{}, {"in/song.wav", "--outputboth", "--dest=out"}, 0},
         {{}, {"in/song.wav", "--outputboth", "--dest=out", "--freq=2", "--bitrate=64"}, 0}},
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          ExpectTone(DataChunk(w / "out/song.wav"), 0.5, 32000, 2);
          ExpectTone(FileBytes(w / "out/song!s.mp3"), 0.5, 32000, 2);
        }},
       {"--overwrite replaces another source's outputs",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a/song.wav", 0.5);
          Tone(w, "b/song.wav", 1.0);
          fs::create_directories(w / "out");
        },
        {{{}, With({"a/song.wav"}, kIntoOut), 0}, {{}, With({"b/song.wav", "/overwrite"}, kIntoOut), 0}},
-       [](const TTempFolder& w, const TRun&) {
+       [](const TempFolder& w, const ProgramRun&) {
          EXPECT_FALSE(fs::exists(w / "b/song.wav"));
          ExpectTone(DataChunk(w / "out/song.wav"), 1.0, 44100, 2);
          ExpectTone(FileBytes(w / "out/song!s.mp3"), 1.0, 44100, 2);
        }},
       {"--overwrite replaces no file of another kind",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "in/song.wav", 0.5);
          Tone(w, "out/song.wav", 1.0);  // the user's own PCM file
        },
        {{{}, {"in/song.wav", "--dest=out", "--overwrite", "--delete"}, 1}},
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "in/song.wav"));
          EXPECT_TRUE(Contains(run.err, "is not an MPEG Layer-3 WAVE file; it is kept")) << run.err;
        }},
       {"--skip-existing with another source's output of the same length",
-       [](const TTempFolder& w) {
+       [](const TempFolder& w) {
          Tone(w, "a/song.wav", 0.5);
          Retake(w, "b/song.wav", 0.5);
          fs::create_directories(w / "out");
        },
        {{{}, With({"a/song.wav"}, kIntoOut), 0}, {{}, With({"b/song.wav", "--skip-existing"}, kIntoOut), 1}},
-       [](const TTempFolder& w, const TRun& run) {
+       [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "b/song.wav"));
          EXPECT_FALSE(Contains(run.err, "already complete")) << run.err;
          EXPECT_TRUE(Contains(run.err, "made by Ondrix from " + Recorded(w, "a/song.wav"))) << run.err;
          ExpectTone(DataChunk(w / "out/song.wav"), 0.5, 44100, 2);
        }},
       {"--skip-existing with this source's own outputs",
-       [](const TTempFolder& w) { Tone(w, "a/song.wav", 0.5); },
+       [](const TempFolder& w) { Tone(w, "a/song.wav", 0.5); },
        {{{}, {"a/song.wav", "--dest=out", "--outputboth"}, 0},
         {{}, {"a/song.wav", "--dest=out", "--outputboth", "--skip-existing"}, 0}},
-       [](const TTempFolder&, const TRun& run) {
+       [](const TempFolder&, const ProgramRun& run) {
          EXPECT_TRUE(Contains(run.err, "1 already complete")) << run.err;
        }},
   };
@@ -173,12 +173,12 @@ const std::vector<TReplaceCase>& Cases() {
 class ReplaceOutputs : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(ReplaceOutputs, OnlyThisSourcesOwn) {
-  const TReplaceCase& c = Cases()[GetParam()];
+  const ReplaceCase& c = Cases()[GetParam()];
   SCOPED_TRACE(c.Name);
-  TTempFolder work;
+  TempFolder work;
   c.Setup(work);
-  TRun last;
-  for (const TStep& step : c.Steps) {
+  ProgramRun last;
+  for (const Step& step : c.Steps) {
     if (step.Before) step.Before(work);
     last = RunOndrix(work.Path(), step.Args);
     ASSERT_EQ(last.status, step.Status) << last.err;
@@ -192,11 +192,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReplaceOutputs, ::testing::Range<std::size_t>(0,
 // outputs in place first, the other keeps its source, and the outputs hold
 // the audio of the source that went.
 TEST(ReplaceOutputs, TwoRunsAtOnceLoseNeitherSource) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a/song.wav", 3.0);
   Tone(work, "b/song.wav", 4.0);
   fs::create_directories(work / "out");
-  TRun a, b;
+  ProgramRun a, b;
   std::thread first([&] { a = RunOndrix(work.Path(), With({"a/song.wav"}, kIntoOut)); });
   b = RunOndrix(work.Path(), With({"b/song.wav"}, kIntoOut));
   first.join();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-struct TRun {
+struct ProgramRun {
   int status = -1;
   std::string out, err;
 };
@@ -26,8 +26,8 @@ inline std::string ReadText(const std::string& name) {
 }
 
 // Runs a shell command, its output and errors captured in workFolder.
-inline TRun RunCaptured(const std::string& workFolder, const std::string& command) {
-  TRun run;
+inline ProgramRun RunCaptured(const std::string& workFolder, const std::string& command) {
+  ProgramRun run;
   const int raw = std::system((command + " >" + ShellQuote(workFolder + "/stdout.txt") + " 2>" +
                                ShellQuote(workFolder + "/stderr.txt")).c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -41,7 +41,7 @@ inline TRun RunCaptured(const std::string& workFolder, const std::string& comman
 // environment: further NAME=value words for the program's environment;
 // program: another copy of ondrix.
 // A program that hangs is killed after four minutes (status 137).
-inline TRun RunOndrix(const std::string& workFolder, const std::vector<std::string>& args,
+inline ProgramRun RunOndrix(const std::string& workFolder, const std::vector<std::string>& args,
                       const std::string& input = "", const std::string& prefix = "",
                       const std::string& environment = "", const std::string& program = ONDRIX_PROGRAM) {
   std::string command = prefix + "cd " + ShellQuote(workFolder) +

@@ -23,7 +23,7 @@ namespace {
 
 struct DisturbCase {
   const char* Name;
-  TDisturbance How;
+  Disturbance How;
   int Signal;                                  // sent once the first file is done
   std::vector<std::pair<int, rlim_t>> Limits;  // set before the program starts
   int Status;
@@ -43,14 +43,14 @@ std::set<std::string> Names(const fs::path& folder) {
 
 TEST_P(Disturbed, EndsCleanlyAndKeepsEverySourceWhoseOutputsAreNotComplete) {
   const DisturbCase& c = GetParam();
-  TTempFolder work;
+  TempFolder work;
   std::string why;
   fs::create_directories(work / "music");
-  ASSERT_TRUE(WriteToneFile(work / "music/a.wav", TToneLayout{}, 0.5, &why)) << why;
-  ASSERT_TRUE(WriteToneFile(work / "music/b.wav", TToneLayout{}, 120.0, &why)) << why;
+  ASSERT_TRUE(WriteToneFile(work / "music/a.wav", ToneLayout{}, 0.5, &why)) << why;
+  ASSERT_TRUE(WriteToneFile(work / "music/b.wav", ToneLayout{}, 120.0, &why)) << why;
 
   // "[1/2]" ends the first file's progress line; the second takes far longer.
-  const TDisturbedRun run = RunAndDisturb(work.Path(), {"music/*.wav", "/delete", "/outputboth"},
+  const DisturbedRun run = RunAndDisturb(work.Path(), {"music/*.wav", "/delete", "/outputboth"},
                                           c.Limits.empty() ? "[1/2]" : "", c.How, c.Signal, c.Limits);
   EXPECT_EQ(run.deathSignal, 0) << "ended by a signal: " << run.output;
   EXPECT_EQ(run.status, c.Status) << run.output;
@@ -61,7 +61,7 @@ TEST_P(Disturbed, EndsCleanlyAndKeepsEverySourceWhoseOutputsAreNotComplete) {
   EXPECT_EQ(Names(work / "music"), expected) << run.output;
   if (c.FirstDone) {
     const std::string mp3 = work.Read("music/a!!s.mp3");
-    const TDecoded decoded = DecodeMp3(std::vector<std::uint8_t>(mp3.begin(), mp3.end()));
+    const Decoded decoded = DecodeMp3(std::vector<std::uint8_t>(mp3.begin(), mp3.end()));
     EXPECT_TRUE(decoded.ok);
     EXPECT_GE(decoded.Frames(), 22050);
   }
@@ -72,12 +72,12 @@ const rlim_t kNoThreadStack = rlim_t{1} << 46;  // no thread's stack fits in the
 INSTANTIATE_TEST_SUITE_P(
     Ways, Disturbed,
     testing::Values(
-        DisturbCase{"Terminated", TDisturbance::Signal, SIGTERM, {}, 130, "b.wav: interrupted", true},
-        DisturbCase{"HungUp", TDisturbance::Signal, SIGHUP, {}, 130, "b.wav: interrupted", true},
-        DisturbCase{"Interrupted", TDisturbance::Signal, SIGINT, {}, 130, "save anyway ? [y/N] N", true},
-        DisturbCase{"FileSizeLimit", TDisturbance::Signal, 0, {{RLIMIT_FSIZE, 200000}}, 1,
+        DisturbCase{"Terminated", Disturbance::Signal, SIGTERM, {}, 130, "b.wav: interrupted", true},
+        DisturbCase{"HungUp", Disturbance::Signal, SIGHUP, {}, 130, "b.wav: interrupted", true},
+        DisturbCase{"Interrupted", Disturbance::Signal, SIGINT, {}, 130, "save anyway ? [y/N] N", true},
+        DisturbCase{"FileSizeLimit", Disturbance::Signal, 0, {{RLIMIT_FSIZE, 200000}}, 1,
                     "b!.wav failed: File too large", true},
-        DisturbCase{"NoThreads", TDisturbance::Signal, 0, {{RLIMIT_STACK, kNoThreadStack}}, 1,
+        DisturbCase{"NoThreads", Disturbance::Signal, 0, {{RLIMIT_STACK, kNoThreadStack}}, 1,
                     "a.wav: its worker could not be started: Resource temporarily unavailable", false}),
     [](const testing::TestParamInfo<DisturbCase>& Info) { return Info.param.Name; });
 

@@ -27,12 +27,12 @@ TEST(SourceIdentity, TwoNamesOfOneFileAreCompressedOnce) {
   // and several at once (all in flight together).
   for (const char* jobs : {"/jobs=1", "/jobs=4"}) {
     SCOPED_TRACE(jobs);
-    TTempFolder work;
+    TempFolder work;
     Tone(work, "a.wav", 0.5);
     const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
     fs::create_hard_link(work / "a.wav", work / "b.wav");
     fs::create_symlink("a.wav", work / "c.wav");
-    const TRun run = RunOndrix(work.Path(), {"a.wav", "b.wav", "c.wav", "/delete", jobs});
+    const ProgramRun run = RunOndrix(work.Path(), {"a.wav", "b.wav", "c.wav", "/delete", jobs});
     EXPECT_EQ(run.status, 1) << run.err;
     ExpectTone(DataChunk(work / "a!.wav"), 0.5, 44100, 2);
     EXPECT_FALSE(fs::exists(work / "b!.wav"));
@@ -91,7 +91,7 @@ int RunAndAct(const std::string& workFolder, const std::vector<std::string>& arg
 // An editor that writes into the file and puts its times back leaves its size
 // and modification time as they were; the change time moves all the same.
 TEST(SourceIdentity, ASourceEditedInPlaceWithItsTimePutBackIsKept) {
-  TTempFolder work;
+  TempFolder work;
   Tone(work, "a.wav", 120.0);
   const std::string source = work / "a.wav";
   const auto edit = [&] {

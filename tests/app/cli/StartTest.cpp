@@ -17,8 +17,8 @@ bool Contains(const std::string& text, const std::string& part) {
 
 TEST(TerminalStart, HelpListsEveryOption) {
   for (const char* help : {"/?", "--help", "-h"}) {
-    TTempFolder work;
-    const TRun run = RunOndrix(work.Path(), {help, "/mono"});
+    TempFolder work;
+    const ProgramRun run = RunOndrix(work.Path(), {help, "/mono"});
     EXPECT_EQ(run.status, 0) << help;
     for (const char* option : {"/Freq=0...8", "/mono", "/NoQuick", "/OutputMP3", "/OutputBoth",
                                "/Delete", "/Priority=2...8", "/Dest=dest_path", "/noMinimize"}) {
@@ -30,8 +30,8 @@ TEST(TerminalStart, HelpListsEveryOption) {
 }
 
 TEST(TerminalStart, VersionAndInteractiveWithoutDisplay) {
-  TTempFolder work;
-  TRun run = RunOndrix(work.Path(), {"--version"});
+  TempFolder work;
+  ProgramRun run = RunOndrix(work.Path(), {"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(Contains(run.out, "ondrix 0.")) << run.out;
 
@@ -52,9 +52,9 @@ TEST(TerminalStart, VersionAndInteractiveWithoutDisplay) {
 #ifdef ONDRIX_WINDOWS_MODULE
 // A display that is set but out of reach: one line pointing at --headless, no abort.
 TEST(TerminalStart, AnUnreachableDisplayExitsWithTwo) {
-  TTempFolder work;
+  TempFolder work;
   std::ofstream(work / "t1.wav") << "";
-  const TRun run = RunOndrix(work.Path(), {"t1.wav"}, "", "", "DISPLAY=:941");
+  const ProgramRun run = RunOndrix(work.Path(), {"t1.wav"}, "", "", "DISPLAY=:941");
   EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_TRUE(Contains(run.err, "ondrix: the windows cannot be opened (could not connect to display :941)")) << run.err;
   EXPECT_TRUE(Contains(run.err, "--headless")) << run.err;
@@ -65,7 +65,7 @@ TEST(TerminalStart, AnUnreachableDisplayExitsWithTwo) {
 // The version and the option list are the whole answer: output that cannot
 // be written (closed, or a full device) is no success.
 TEST(TerminalStart, UnwritableStandardOutputIsAFailure) {
-  TTempFolder work;
+  TempFolder work;
   for (const char* args : {"--version >&-", "--version >/dev/full", "--help --headless >/dev/full"}) {
     const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                                 ShellQuote(ONDRIX_PROGRAM) + " " + args + " 2>" + ShellQuote(work / "err.txt");
@@ -76,7 +76,7 @@ TEST(TerminalStart, UnwritableStandardOutputIsAFailure) {
 }
 
 TEST(TerminalStart, BadCommandLinesExitWithTwo) {
-  TTempFolder work;
+  TempFolder work;
   struct Case {
     std::vector<std::string> args;
     std::string message;
@@ -98,7 +98,7 @@ TEST(TerminalStart, BadCommandLinesExitWithTwo) {
       {{"--bogus"}, "unknown option --bogus"},
   };
   for (const Case& c : cases) {
-    const TRun run = RunOndrix(work.Path(), c.args);
+    const ProgramRun run = RunOndrix(work.Path(), c.args);
     EXPECT_EQ(run.status, 2) << c.args[1 % c.args.size()];
     EXPECT_TRUE(Contains(run.err, c.message)) << run.err;
   }

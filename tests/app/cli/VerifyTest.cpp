@@ -43,28 +43,28 @@ void SetFact(std::vector<std::uint8_t>& bytes, std::uint32_t fact) {
   std::memcpy(bytes.data() + Find(bytes, "fact") + 8, &fact, 4);
 }
 
-struct TDamage {
+struct DamageCase {
   const char* Name;
   std::function<void(std::vector<std::uint8_t>&)> Apply;
   bool Passes;
 };
 
 // Two seconds of CD stereo, compressed into a WAVE file and a raw copy.
-struct TOutputs {
-  TOutputs() {
+struct Outputs {
+  Outputs() {
     Tone(work, "a.wav", 2.0);
-    const TRun run = RunOndrix(work.Path(), {"a.wav", "/outputboth"});
+    const ProgramRun run = RunOndrix(work.Path(), {"a.wav", "/outputboth"});
     EXPECT_EQ(run.status, 0) << run.err;
     wave = FileBytes(work / "a!.wav");
     raw = FileBytes(work / "a!!s.mp3");
   }
-  TTempFolder work;
+  TempFolder work;
   std::vector<std::uint8_t> wave, raw;
 };
 
 TEST(OutputVerifier, AnMp3WaveFileDecodesWholeOrIsRefused) {
-  TOutputs made;
-  const std::vector<TDamage> damages = {
+  Outputs made;
+  const std::vector<DamageCase> damages = {
       {"intact", [](std::vector<std::uint8_t>&) {}, true},
       {"cut in the middle of its data", [](std::vector<std::uint8_t>& b) { b.resize(b.size() / 2); }, false},
       {"a run of its frames zeroed",
@@ -78,12 +78,12 @@ TEST(OutputVerifier, AnMp3WaveFileDecodesWholeOrIsRefused) {
       {"a rate other than its data's",
        [](std::vector<std::uint8_t>& b) { b[Find(b, "fmt ") + 8 + 4] ^= 0x01; }, false},
   };
-  for (const TDamage& damage : damages) {
+  for (const DamageCase& damage : damages) {
     SCOPED_TRACE(damage.Name);
     std::vector<std::uint8_t> bytes = made.wave;
     damage.Apply(bytes);
     WriteBytes(made.work / "damaged.wav", bytes);
-    TMp3Audio declared;
+    Mp3Audio declared;
     std::string why;
     EXPECT_EQ(VerifyMp3WaveFile(made.work / "damaged.wav", &declared, &why), damage.Passes) << why;
     if (!damage.Passes) {
@@ -93,14 +93,14 @@ TEST(OutputVerifier, AnMp3WaveFileDecodesWholeOrIsRefused) {
 }
 
 TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
-  TOutputs made;
-  TMp3Audio declared;
+  Outputs made;
+  Mp3Audio declared;
   std::string why;
   ASSERT_TRUE(VerifyMp3WaveFile(made.work / "a!.wav", &declared, &why)) << why;
   EXPECT_EQ(declared.Rate, 44100);
   EXPECT_EQ(declared.Channels, 2);
   EXPECT_EQ(declared.Samples, 2 * 44100);
-  std::vector<TDamage> damages = {
+  std::vector<DamageCase> damages = {
       {"intact", [](std::vector<std::uint8_t>&) {}, true},
       {"cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 2000); }, false},
       {"a run of frames zeroed",
@@ -122,7 +122,7 @@ TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
                        fixCrc(b);
                      },
                      false});
-  for (const TDamage& damage : damages) {
+  for (const DamageCase& damage : damages) {
     SCOPED_TRACE(damage.Name);
     std::vector<std::uint8_t> bytes = made.raw;
     damage.Apply(bytes);
@@ -144,7 +144,7 @@ TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
   EXPECT_FALSE(VerifyRawMp3CopyOf(made.work / "damaged.mp3", made.work / "a!.wav", &why));
   EXPECT_NE(why.find("header frame"), std::string::npos) << why;
   // Another source's audio is not this one's.
-  TMp3Audio mono = declared;
+  Mp3Audio mono = declared;
   mono.Channels = 1;
   EXPECT_FALSE(VerifyRawMp3File(made.work / "a!!s.mp3", mono, &why));
 }
@@ -175,7 +175,7 @@ void WriteAsTheEncoder(const std::string& name, std::vector<std::uint8_t> wave, 
 // whole file decoded after it does; what the writer adds after the audio when
 // it closes (here a "LIST" chunk) is never taken for audio.
 TEST(OutputVerifier, AWaveFileDecodedAsItIsWrittenIsCheckedWhole) {
-  TOutputs made;
+  Outputs made;
   std::vector<std::uint8_t> wave = made.wave;
   const std::size_t dataOffset = Find(wave, "data") + 8;
   std::uint32_t dataSize;
@@ -189,13 +189,13 @@ TEST(OutputVerifier, AWaveFileDecodedAsItIsWrittenIsCheckedWhole) {
   std::memcpy(wave.data() + 4, &riffSize, 4);
   const std::int64_t after = 1 + 26;
 
-  struct TCase {
+  struct Case {
     const char* Name;
     std::function<void(std::vector<std::uint8_t>&)> Damage;
     std::int64_t MostBytesAfterData;
     bool Passes;
   };
-  const std::vector<TCase> cases = {
+  const std::vector<Case> cases = {
       {"intact", [](std::vector<std::uint8_t>&) {}, after, true},
       {"a run of its frames zeroed",
        [&](std::vector<std::uint8_t>& b) { std::fill_n(b.begin() + dataOffset + 6000, 3000, 0); }, after, false},
@@ -203,15 +203,15 @@ TEST(OutputVerifier, AWaveFileDecodedAsItIsWrittenIsCheckedWhole) {
        after, false},
       {"its LIST chunk read as audio", [](std::vector<std::uint8_t>&) {}, 0, false},
   };
-  for (const TCase& test : cases) {
+  for (const Case& test : cases) {
     SCOPED_TRACE(test.Name);
     std::vector<std::uint8_t> bytes = wave;
     test.Damage(bytes);
     const std::string name = made.work / "growing.wav";
     WriteBytes(name, {});
-    TGrowingWaveCheck check(name, {static_cast<std::int64_t>(dataOffset), test.MostBytesAfterData, 44100});
+    GrowingWaveCheck check(name, {static_cast<std::int64_t>(dataOffset), test.MostBytesAfterData, 44100});
     WriteAsTheEncoder(name, bytes, dataOffset, dataEnd);
-    TMp3Audio declared;
+    Mp3Audio declared;
     std::string why;
     EXPECT_EQ(check.Finish(&declared, &why), test.Passes) << why;
     if (test.Passes) {
@@ -227,10 +227,10 @@ TEST(OutputVerifier, AWaveFileDecodedAsItIsWrittenIsCheckedWhole) {
 TEST(TerminalTrash, SourcesGoToTheTrashOnceTheirOutputsAreWhole) {
   for (const char* option : {"--trash", "/TRASH"}) {
     SCOPED_TRACE(option);
-    TTempFolder work;
+    TempFolder work;
     Tone(work, "a.wav", 0.5);
     const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
-    const TRun run = RunOndrix(work.Path(), {"a.wav", option, "/outputmp3"}, "", "",
+    const ProgramRun run = RunOndrix(work.Path(), {"a.wav", option, "/outputmp3"}, "", "",
                                "XDG_DATA_HOME=" + ShellQuote(work / "data"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(fs::exists(work / "a.wav"));
@@ -252,11 +252,11 @@ TEST(TerminalDelete, WholeOutputsAtEveryRatePassTheChecks) {
       {"/freq=6", "/mono"}, {"/freq=8", "/mono"}};
   for (const std::vector<std::string>& options : optionSets) {
     SCOPED_TRACE(options.front());
-    TTempFolder work;
+    TempFolder work;
     Tone(work, "a.wav", 1.0);
     std::vector<std::string> args = {"a.wav", "/delete", "/outputboth"};
     args.insert(args.end(), options.begin(), options.end());
-    const TRun run = RunOndrix(work.Path(), args);
+    const ProgramRun run = RunOndrix(work.Path(), args);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(fs::exists(work / "a.wav"));
   }

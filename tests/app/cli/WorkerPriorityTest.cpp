@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TWorkerThread {
+struct WorkerThread {
   int Nice = 0;
   int Policy = 0;  // 0 SCHED_OTHER, 5 SCHED_IDLE
 };
 
 // The workers of process pid as they are now, by thread id.
-void ReadWorkers(pid_t pid, std::map<pid_t, TWorkerThread>& workers) {
+void ReadWorkers(pid_t pid, std::map<pid_t, WorkerThread>& workers) {
   std::error_code error;
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
     std::string comm;
@@ -49,17 +49,17 @@ void ReadWorkers(pid_t pid, std::map<pid_t, TWorkerThread>& workers) {
   }
 }
 
-struct TWatchedRun {
+struct WatchedRun {
   int Status = -1;
   std::string Err;
-  std::map<pid_t, TWorkerThread> Workers;  // each as last seen
+  std::map<pid_t, WorkerThread> Workers;  // each as last seen
 };
 
 // Runs ondrix in folder with args, without a display, and watches its workers
 // until it ends. Without mayRaise it runs as an ordinary user's program would:
 // it cannot raise a priority.
-TWatchedRun RunAndWatch(const TTempFolder& folder, const std::vector<std::string>& args, bool mayRaise) {
-  TWatchedRun run;
+WatchedRun RunAndWatch(const TempFolder& folder, const std::vector<std::string>& args, bool mayRaise) {
+  WatchedRun run;
   const std::string err = folder / "stderr.txt";
   const pid_t pid = fork();
   if (pid == 0) {
@@ -92,28 +92,28 @@ TWatchedRun RunAndWatch(const TTempFolder& folder, const std::vector<std::string
   return run;
 }
 
-struct TPriorityCase {
+struct PriorityCase {
   const char* Name;
   const char* Option;  // nothing: the default, idle
   bool MayRaise;
-  TWorkerThread Expected;
+  WorkerThread Expected;
   const char* Refusal;  // what the program says when the system refused, or nothing
 };
 
-class WorkerPriority : public ::testing::TestWithParam<TPriorityCase> {};
+class WorkerPriority : public ::testing::TestWithParam<PriorityCase> {};
 
 // Three files, two at once: every worker runs at the priority asked, time
 // critical too when the program has the right to raise it; without that right
 // it is told, once, with the level the workers really have.
 TEST_P(WorkerPriority, EveryWorkerHasThePriorityAsked) {
-  const TPriorityCase& c = GetParam();
-  if (c.MayRaise && !TWithoutCapabilities::Have(CAP_SYS_NICE))
+  const PriorityCase& c = GetParam();
+  if (c.MayRaise && !WithoutCapabilities::Have(CAP_SYS_NICE))
     GTEST_SKIP() << "raising a priority needs the privilege this test lacks";
-  TTempFolder work;
+  TempFolder work;
   for (const char* name : {"a.wav", "b.wav", "c.wav"}) Tone(work, name, 20.0);
   std::vector<std::string> args{"*.wav", "--jobs=2"};
   if (*c.Option != '\0') args.push_back(c.Option);
-  const TWatchedRun run = RunAndWatch(work, args, c.MayRaise);
+  const WatchedRun run = RunAndWatch(work, args, c.MayRaise);
   ASSERT_EQ(run.Status, 0) << run.Err;
   EXPECT_TRUE(Contains(run.Err, "3 of 3 files compressed")) << run.Err;
   EXPECT_GE(run.Workers.size(), 2u) << "the workers were not seen while they ran";
@@ -131,14 +131,14 @@ TEST_P(WorkerPriority, EveryWorkerHasThePriorityAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Levels, WorkerPriority,
-    ::testing::Values(TPriorityCase{"IdleByDefault", "", false, {0, 5}, ""},
-                      TPriorityCase{"Lower", "/priority=6", false, {5, 0}, ""},
-                      TPriorityCase{"Normal", "/priority=5", false, {0, 0}, ""},
-                      TPriorityCase{"TimeCritical", "/priority=2", true, {-20, 0}, ""},
-                      TPriorityCase{"Highest", "--priority=3", true, {-10, 0}, ""},
-                      TPriorityCase{"TimeCriticalRefused", "/priority=2", false, {0, 0},
+    ::testing::Values(PriorityCase{"IdleByDefault", "", false, {0, 5}, ""},
+                      PriorityCase{"Lower", "/priority=6", false, {5, 0}, ""},
+                      PriorityCase{"Normal", "/priority=5", false, {0, 0}, ""},
+                      PriorityCase{"TimeCritical", "/priority=2", true, {-20, 0}, ""},
+                      PriorityCase{"Highest", "--priority=3", true, {-10, 0}, ""},
+                      PriorityCase{"TimeCriticalRefused", "/priority=2", false, {0, 0},
                                     "refused the priority \"TimeCritical\" (raising a priority needs the "
                                     "CAP_SYS_NICE privilege); compressing at \"normal\""}),
-    [](const ::testing::TestParamInfo<TPriorityCase>& info) { return std::string(info.param.Name); });
+    [](const ::testing::TestParamInfo<PriorityCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -24,19 +24,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> NamesOf(const std::vector<TFileItem>& items) {
+std::vector<std::string> NamesOf(const std::vector<FileItem>& items) {
   std::vector<std::string> names;
-  for (const TFileItem& item : items) names.push_back(item.Name);
+  for (const FileItem& item : items) names.push_back(item.Name);
   return names;
 }
 
-void Touch(const TTempFolder& folder, const std::string& name) {
+void Touch(const TempFolder& folder, const std::string& name) {
   fs::create_directories((folder.Path() / name).parent_path());
   folder.Write(name, "x");
 }
 
 TEST(ListTree, SubfoldersButNotHiddenOnesLinksOrTheDestination) {
-  TTempFolder folder;
+  TempFolder folder;
   for (const char* name : {"b.wav", "A.WAV", "notes.txt", "live/Z.wav", "live/deep/c.wav", "Beta/d.wav",
                            ".hidden/h.wav", "live/.cache/i.wav", "out/sub/o.wav", "elsewhere/e.wav"}) {
     Touch(folder, name);
@@ -44,7 +44,7 @@ TEST(ListTree, SubfoldersButNotHiddenOnesLinksOrTheDestination) {
   fs::create_directory_symlink(folder.Path() / "elsewhere", folder.Path() / "link");
   fs::create_symlink(folder.Path() / "b.wav", folder.Path() / "live/linked.wav");  // a file link is a file
 
-  const TFileTree tree = ListTree(folder.Path().string(), "*.wav", {}, folder / "out");
+  const FileTree tree = ListTree(folder.Path().string(), "*.wav", {}, folder / "out");
   EXPECT_EQ(NamesOf(tree.Items),
             (std::vector<std::string>{"A.WAV", "b.wav", "Beta/d.wav", "elsewhere/e.wav", "live/linked.wav",
                                       "live/Z.wav", "live/deep/c.wav"}));
@@ -56,11 +56,11 @@ TEST(ListTree, SubfoldersButNotHiddenOnesLinksOrTheDestination) {
 
 TEST(ListTree, AFolderThatCannotBeListedIsNamed) {
   if (geteuid() == 0) GTEST_SKIP() << "root lists every folder";
-  TTempFolder folder;
+  TempFolder folder;
   Touch(folder, "a.wav");
   Touch(folder, "locked/b.wav");
   fs::permissions(folder.Path() / "locked", fs::perms::none);
-  const TFileTree tree = ListTree(folder.Path().string(), "*.wav");
+  const FileTree tree = ListTree(folder.Path().string(), "*.wav");
   fs::permissions(folder.Path() / "locked", fs::perms::owner_all);
   EXPECT_EQ(NamesOf(tree.Items), std::vector<std::string>{"a.wav"});
   ASSERT_EQ(tree.Unreadable.size(), 1u);
@@ -68,10 +68,10 @@ TEST(ListTree, AFolderThatCannotBeListedIsNamed) {
 }
 
 TEST(OutputNames, OutputsAmongTheSourcesAndPathsBelowTheFolder) {
-  TSettings beside;
+  Settings beside;
   SetDefaults(beside);
   beside.OutputMp3 = true;
-  const std::vector<TFileItem> items = {{"song.wav"}, {"song!.wav"}, {"song!!s.mp3"}, {"other!.wav"},
+  const std::vector<FileItem> items = {{"song.wav"}, {"song!.wav"}, {"song!!s.mp3"}, {"other!.wav"},
                                         {"live/take.wav"}, {"live/take!.wav"}};
   const auto found = OutputsAmong(items, "/in", beside);
   ASSERT_EQ(found.size(), 3u);
@@ -80,7 +80,7 @@ TEST(OutputNames, OutputsAmongTheSourcesAndPathsBelowTheFolder) {
   EXPECT_EQ(found[2], std::make_pair(std::size_t{5}, std::string("/in/live/take.wav")));
 
   // In a destination folder outputs keep their sources' names: none is among the sources.
-  TSettings dest = beside;
+  Settings dest = beside;
   dest.SameDestinationDir = false;
   dest.OutDir = "/out";
   EXPECT_TRUE(OutputsAmong(items, "/in", dest).empty());
@@ -92,14 +92,14 @@ TEST(OutputNames, OutputsAmongTheSourcesAndPathsBelowTheFolder) {
   EXPECT_EQ(PathBelow("/inside/a.wav", "/in"), "/inside/a.wav");
 }
 
-struct TApplied {
-  TSettings settings;
-  TUnattendedOptions options;
+struct Applied {
+  Settings settings;
+  UnattendedOptions options;
   std::string error;
 };
 
-TApplied Apply(const std::vector<std::string>& args) {
-  TApplied applied;
+Applied Apply(const std::vector<std::string>& args) {
+  Applied applied;
   try {
     applied.options = ApplyCommandLine(applied.settings, ParseCommandLine(args), [](const std::string&) {});
   } catch (const std::exception& e) {
@@ -130,7 +130,7 @@ TEST(CommandLine, SkipExistingRecursiveAndReportInEverySpelling) {
       {.args = {"/in/*.wav", "--report=-"}, .report = "-"},
   };
   for (const Case& c : cases) {
-    const TApplied a = Apply(c.args);
+    const Applied a = Apply(c.args);
     const std::string name = c.args[0] + " " + c.args[1];
     EXPECT_EQ(a.error, "") << name;
     EXPECT_EQ(a.settings.SkipExisting, c.skip) << name;
@@ -143,7 +143,7 @@ TEST(CommandLine, SkipExistingRecursiveAndReportInEverySpelling) {
 }
 
 TEST(DestinationFolder, MadeWithItsParentsOrNamedWithTheReason) {
-  TTempFolder folder;
+  TempFolder folder;
   bool created = false;
   std::string why;
   EXPECT_TRUE(CreateFolderWithParents(folder / "a/b/c", &created, &why)) << why;
@@ -161,9 +161,9 @@ TEST(DestinationFolder, MadeWithItsParentsOrNamedWithTheReason) {
   EXPECT_TRUE(fs::is_directory(folder / "x/y"));
 }
 
-TFileRecord Record(const std::string& source, TFileStatus status, const std::string& reason,
+FileRecord Record(const std::string& source, FileStatus status, const std::string& reason,
                    std::vector<std::string> outputs, std::int64_t samples, std::int64_t bytes) {
-  TFileRecord record;
+  FileRecord record;
   record.Source = source;
   record.Status = status;
   record.Reason = reason;
@@ -183,20 +183,20 @@ TFileRecord Record(const std::string& source, TFileStatus status, const std::str
 }
 
 TEST(BatchReport, EveryFieldOfEveryStatus) {
-  TBatchReport report;
+  BatchReport report;
   report.SourceFolder = "/in";
   report.FileMask = "*.wav";
   report.Recursive = true;
-  SetDefaults(report.Settings);
-  report.Settings.SameDestinationDir = false;
-  report.Settings.OutDir = "/out";
-  report.Settings.SkipExisting = true;
+  SetDefaults(report.settings);
+  report.settings.SameDestinationDir = false;
+  report.settings.OutDir = "/out";
+  report.settings.SkipExisting = true;
   report.Files = {
-      Record("/in/live/a.wav", TFileStatus::Compressed, "", {"/out/live/a.wav"}, 88200, 1000),
-      Record("/in/old.wav", TFileStatus::Copied, "", {"/out/old.mp3"}, 44100, 500),
-      Record("/in/b.wav", TFileStatus::Skipped, "its outputs already exist complete", {"/out/b.wav"}, 44100, 700),
-      Record("/in/bad.wav", TFileStatus::Failed, "not a RIFF file", {}, -1, 0),
-      Record("/in/c.wav", TFileStatus::Interrupted, "interrupted", {}, 441000, 0),
+      Record("/in/live/a.wav", FileStatus::Compressed, "", {"/out/live/a.wav"}, 88200, 1000),
+      Record("/in/old.wav", FileStatus::Copied, "", {"/out/old.mp3"}, 44100, 500),
+      Record("/in/b.wav", FileStatus::Skipped, "its outputs already exist complete", {"/out/b.wav"}, 44100, 700),
+      Record("/in/bad.wav", FileStatus::Failed, "not a RIFF file", {}, -1, 0),
+      Record("/in/c.wav", FileStatus::Interrupted, "interrupted", {}, 441000, 0),
   };
   report.WorkSeconds = 3.5;
   report.Interrupted = true;
@@ -254,7 +254,7 @@ TEST(BatchReport, EveryFieldOfEveryStatus) {
 }
 
 TEST(BatchReport, WrittenWholeInPlaceOfTheOldOne) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("run.json", std::string("{\"schema\": \"") + ReportSchema + "\"}");
   std::string why;
   ASSERT_TRUE(WriteReportFile(folder / "run.json", "{}\n", &why)) << why;

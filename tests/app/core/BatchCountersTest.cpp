@@ -9,7 +9,7 @@ using namespace ondrix::app;
 
 namespace {
 
-using TClock = TBatchCounters::TClock;
+using Clock = BatchCounters::Clock;
 
 }  // namespace
 
@@ -17,8 +17,8 @@ using TClock = TBatchCounters::TClock;
 // the batch figures count the bytes of every one; a file that ends moves from
 // in flight to done whole.
 TEST(BatchCounters, TheFirstStartedFileLeadsAndEveryFileCounts) {
-  TBatchCounters counters;
-  const TClock::time_point start = TClock::now();
+  BatchCounters counters;
+  const Clock::time_point start = Clock::now();
   counters.Begin(1000000, 4, start);
   std::atomic<std::int64_t> a{100000}, b{50000}, c{0};
   counters.FileStarted(1, "/m/a.wav", 400000, 100000, [&] { return a.load(); });
@@ -26,12 +26,12 @@ TEST(BatchCounters, TheFirstStartedFileLeadsAndEveryFileCounts) {
   counters.FileStarted(3, "/m/c.wav", 200000, 50000, [&] { return c.load(); });
   counters.FileSkipped(100000);  // the fourth could not be started
 
-  TBatchSnapshot s = counters.Snapshot(start + std::chrono::seconds(10));
+  BatchSnapshot s = counters.Snapshot(start + std::chrono::seconds(10));
   EXPECT_EQ(s.CurrentSource, "/m/a.wav");
   EXPECT_EQ(s.FilesInFlight, 3);
   EXPECT_EQ(s.FilesDone, 1);
   EXPECT_EQ(s.FileCount, 4);
-  TProgressFigures f = ComputeProgress(s.Progress);
+  ProgressFigures f = ComputeProgress(s.Progress);
   EXPECT_EQ(f.FilePercent, 25);                 // 100001 of 400000
   EXPECT_EQ(f.BatchPercent, 25);                // 100000 skipped + 150001 read of 1000000
   EXPECT_NEAR(f.RemainingSeconds, 30.0, 0.01);  // a quarter done in ten seconds
@@ -63,15 +63,15 @@ TEST(BatchCounters, TheFirstStartedFileLeadsAndEveryFileCounts) {
 TEST(BatchCounters, SnapshotsFromAnotherThreadAreNeverTorn) {
   constexpr int kFiles = 200;
   constexpr std::int64_t kSize = 1000;
-  TBatchCounters counters;
-  counters.Begin(kFiles * kSize, kFiles, TClock::now());
+  BatchCounters counters;
+  counters.Begin(kFiles * kSize, kFiles, Clock::now());
   std::atomic<bool> over{false};
   std::atomic<int> faults{0};
   std::thread reader([&] {
     std::int64_t last = 0;
     while (!over.load()) {
-      const TBatchSnapshot s = counters.Snapshot();
-      const TProgressInput& p = s.Progress;
+      const BatchSnapshot s = counters.Snapshot();
+      const ProgressInput& p = s.Progress;
       const std::int64_t counted = p.DoneBytes + p.Position + p.OtherFilesBytes;
       if (counted < last || counted > kFiles * kSize || s.FilesDone + s.FilesInFlight > kFiles) ++faults;
       last = counted;

@@ -36,7 +36,7 @@ namespace {
 
 // A front end whose UI thread is the test: posted calls wait in a queue
 // until the test runs them, so the test decides what happens in between.
-class TQueuedView : public TBatchView {
+class QueuedView : public BatchView {
  public:
   void PostToUiThread(std::function<void()> call) override {
     std::lock_guard<std::mutex> lock(fMutex);
@@ -68,7 +68,7 @@ class TQueuedView : public TBatchView {
     Asked = sources;
     return false;
   }
-  void PriorityRefused(TThreadLevel wanted, TThreadLevel has) override {
+  void PriorityRefused(ThreadLevel wanted, ThreadLevel has) override {
     Refused.push_back({wanted, has});
   }
   void BatchEnded(bool interrupted) override {
@@ -77,7 +77,7 @@ class TQueuedView : public TBatchView {
   }
 
   std::vector<std::string> Messages;
-  std::vector<std::pair<TThreadLevel, TThreadLevel>> Refused;
+  std::vector<std::pair<ThreadLevel, ThreadLevel>> Refused;
   int Questions = 0;
   std::vector<std::string> Asked;  // the files the last question named
   bool Ended = false;
@@ -90,30 +90,30 @@ class TQueuedView : public TBatchView {
 };
 
 // Two half-second files of CD audio beside the test's batch, one at a time.
-struct TTwoFiles {
-  TTwoFiles() {
+struct TwoFiles {
+  TwoFiles() {
     for (const char* name : {"one.wav", "two.wav"}) {
       std::string why;
-      if (!WriteToneFile(Folder / name, TToneLayout{}, 0.5, &why)) ADD_FAILURE() << why;
+      if (!WriteToneFile(Folder / name, ToneLayout{}, 0.5, &why)) ADD_FAILURE() << why;
     }
-    SetDefaults(Settings);
-    Settings.FilesAtOnce = 1;
-    BuiltDestFormat(Settings, DestFormat);
+    SetDefaults(settings);
+    settings.FilesAtOnce = 1;
+    BuiltDestFormat(settings, DestFormat);
   }
-  void Start() { Batch.StartBatch({{"one.wav", true}, {"two.wav", true}}, Folder.Path().string()); }
+  void Start() { batch.StartBatch({{"one.wav", true}, {"two.wav", true}}, Folder.Path().string()); }
 
-  TTempFolder Folder;
-  TSettings Settings;
+  TempFolder Folder;
+  Settings settings;
   WaveFormat DestFormat;
-  TQueuedView View;
-  TBatch Batch{Settings, DestFormat, View};
+  QueuedView View;
+  Batch batch{settings, DestFormat, View};
 };
 
 // The record of a source; files are recorded as they end, and a file whose
 // outputs are checked before its source goes may end after the next one.
-const TFileRecord& RecordOf(const TBatch& batch, const std::string& source) {
-  static const TFileRecord none;
-  for (const TFileRecord& record : batch.Outcome().Files) {
+const FileRecord& RecordOf(const Batch& batch, const std::string& source) {
+  static const FileRecord none;
+  for (const FileRecord& record : batch.Outcome().Files) {
     if (record.Source == source) return record;
   }
   ADD_FAILURE() << "no record of " << source;
@@ -126,17 +126,17 @@ const TFileRecord& RecordOf(const TBatch& batch, const std::string& source) {
 // but before its end is handled: that file is kept whole, and the batch still
 // stops there instead of going on with the next file.
 TEST(Batch, AnInterruptionBetweenTheWorkersEndAndItsHandlingEndsTheBatch) {
-  TTwoFiles run;
+  TwoFiles run;
   run.Start();
   ASSERT_TRUE(run.View.WaitForPost());  // the first worker has ended
-  run.Batch.InterruptBatch();
+  run.batch.InterruptBatch();
   run.View.RunPosted();
 
-  EXPECT_FALSE(run.Batch.Busy());
+  EXPECT_FALSE(run.batch.Busy());
   EXPECT_TRUE(run.View.Ended);
   EXPECT_TRUE(run.View.EndedInterrupted);
-  EXPECT_TRUE(run.Batch.Outcome().Interrupted);
-  EXPECT_EQ(run.Batch.Outcome().Compressed, 1);
+  EXPECT_TRUE(run.batch.Outcome().Interrupted);
+  EXPECT_EQ(run.batch.Outcome().Compressed, 1);
   EXPECT_EQ(run.View.Questions, 0);  // nothing partial to ask about
   EXPECT_TRUE(std::filesystem::exists(run.Folder / "one!.wav"));
   EXPECT_FALSE(std::filesystem::exists(run.Folder / "two!.wav"));
@@ -148,20 +148,20 @@ TEST(Batch, AnInterruptionBetweenTheWorkersEndAndItsHandlingEndsTheBatch) {
 // A pause that comes as one file ends holds the next file's worker before it
 // writes anything, until the resume.
 TEST(Batch, APauseHoldsTheNextFilesWorkerUntilTheResume) {
-  TTwoFiles run;
+  TwoFiles run;
   run.Start();
   ASSERT_TRUE(run.View.WaitForPost());
-  run.Batch.PauseBatch();
+  run.batch.PauseBatch();
   run.View.RunPosted();  // the second file's worker starts, paused
-  ASSERT_TRUE(run.Batch.Busy());
+  ASSERT_TRUE(run.batch.Busy());
   EXPECT_FALSE(run.View.WaitForPost(std::chrono::milliseconds(300)));
-  EXPECT_LE(run.Batch.Progress().Position, 8000);  // at most the first block read, none written
+  EXPECT_LE(run.batch.Progress().Position, 8000);  // at most the first block read, none written
 
-  run.Batch.ResumeBatch();
+  run.batch.ResumeBatch();
   ASSERT_TRUE(run.View.WaitForPost());
   run.View.RunPosted();
-  EXPECT_FALSE(run.Batch.Busy());
-  EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
+  EXPECT_FALSE(run.batch.Busy());
+  EXPECT_EQ(run.batch.Outcome().Compressed, 2);
 }
 
 // Without the right to raise a priority, a worker asked for "highest" or
@@ -169,20 +169,20 @@ TEST(Batch, APauseHoldsTheNextFilesWorkerUntilTheResume) {
 // lowered one is granted.
 TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
   for (const int position : {2, 3, 7}) {
-    TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+    WithoutCapabilities unprivileged({CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
-    TTwoFiles run;
-    run.Settings.Priority = position;
+    TwoFiles run;
+    run.settings.Priority = position;
     run.Start();
     for (int file = 0; file < 2; ++file) {
       ASSERT_TRUE(run.View.WaitForPost());
       run.View.RunPosted();
     }
-    EXPECT_EQ(run.Batch.Outcome().Compressed, 2);
+    EXPECT_EQ(run.batch.Outcome().Compressed, 2);
     if (position <= 3) {
       ASSERT_EQ(run.View.Refused.size(), 2u) << position;  // once for each file's worker
       EXPECT_EQ(run.View.Refused[0].first, LevelOfPosition(position));
-      EXPECT_EQ(run.View.Refused[0].second, TThreadLevel::Normal);
+      EXPECT_EQ(run.View.Refused[0].second, ThreadLevel::Normal);
     } else {
       EXPECT_TRUE(run.View.Refused.empty());
     }
@@ -192,22 +192,22 @@ TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
 // Every file's end is recorded with its status, its reason and the outputs it
 // left, so that a summary or a report can tell what the batch did.
 TEST(Batch, RecordsHowEachFileEnded) {
-  TTwoFiles run;
+  TwoFiles run;
   std::filesystem::resize_file(run.Folder / "two.wav", 10);  // no longer a WAVE file
-  run.Settings.OutputMp3 = true;
+  run.settings.OutputMp3 = true;
   run.Start();
   ASSERT_TRUE(run.View.WaitForPost());
   run.View.RunPosted();
-  ASSERT_FALSE(run.Batch.Busy());
+  ASSERT_FALSE(run.batch.Busy());
 
-  const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
+  const std::vector<FileRecord>& files = run.batch.Outcome().Files;
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].Source, (run.Folder / "one.wav"));
-  EXPECT_EQ(files[0].Status, TFileStatus::Compressed);
+  EXPECT_EQ(files[0].Status, FileStatus::Compressed);
   EXPECT_EQ(files[0].Outputs, (std::vector<std::string>{(run.Folder / "one!.wav"),
                                                         (run.Folder / "one!!s.mp3")}));
   EXPECT_EQ(files[1].Source, (run.Folder / "two.wav"));
-  EXPECT_EQ(files[1].Status, TFileStatus::Failed);
+  EXPECT_EQ(files[1].Status, FileStatus::Failed);
   EXPECT_FALSE(files[1].Reason.empty());
   EXPECT_TRUE(files[1].Outputs.empty());
   EXPECT_STREQ(FileStatusName(files[1].Status), "failed");
@@ -247,24 +247,24 @@ TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
   };
   for (const auto& [what, act] : cases) {
     SCOPED_TRACE(what);
-    TTwoFiles run;
+    TwoFiles run;
     const std::filesystem::path out = run.Folder.Path() / "out";
     std::filesystem::create_directories(out);
-    run.Settings.SameDestinationDir = false;
-    run.Settings.OutDir = out.string();
-    run.Settings.DeleteAfterCompress = true;
+    run.settings.SameDestinationDir = false;
+    run.settings.OutDir = out.string();
+    run.settings.DeleteAfterCompress = true;
     run.Start();
     ASSERT_TRUE(run.View.WaitForPost());  // the first file is written, not yet handled
     ASSERT_EQ(TemporariesIn(out).size(), 1u);
     act(out);
     run.View.RunPosted();
-    while (run.Batch.Busy()) {
+    while (run.batch.Busy()) {
       ASSERT_TRUE(run.View.WaitForPost());
       run.View.RunPosted();
     }
     EXPECT_TRUE(std::filesystem::exists(run.Folder / "one.wav"));
-    const TFileRecord& one = RecordOf(run.Batch, run.Folder / "one.wav");
-    EXPECT_EQ(one.Status, TFileStatus::Failed);
+    const FileRecord& one = RecordOf(run.batch, run.Folder / "one.wav");
+    EXPECT_EQ(one.Status, FileStatus::Failed);
     EXPECT_NE(one.Reason.find(out.string() + "/one.wav"), std::string::npos) << one.Reason;
     EXPECT_FALSE(std::filesystem::exists(out / "one.wav"));
   }
@@ -275,16 +275,16 @@ TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
 // its outputs hold: with Delete after Compress it is kept, with a warning that
 // says why, while the unchanged file after it still goes.
 TEST(Batch, ASourceThatChangesWhileItIsCompressedIsKept) {
-  const std::vector<std::pair<const char*, std::function<void(const TTempFolder&)>>> cases = {
+  const std::vector<std::pair<const char*, std::function<void(const TempFolder&)>>> cases = {
       {"replaced by another file",
-       [](const TTempFolder& folder) {
+       [](const TempFolder& folder) {
          std::string why;
-         ASSERT_TRUE(WriteToneFile(folder / "next.wav", TToneLayout{}, 0.2, &why)) << why;
+         ASSERT_TRUE(WriteToneFile(folder / "next.wav", ToneLayout{}, 0.2, &why)) << why;
          std::filesystem::rename(folder / "next.wav", folder / "one.wav");
        }},
-      {"grown", [](const TTempFolder& folder) { std::ofstream(folder / "one.wav", std::ios::app) << "more"; }},
+      {"grown", [](const TempFolder& folder) { std::ofstream(folder / "one.wav", std::ios::app) << "more"; }},
       {"rewritten in place to the same size",
-       [](const TTempFolder& folder) {
+       [](const TempFolder& folder) {
          // Past the coarse clock that stamps a file's modification time.
          std::this_thread::sleep_for(std::chrono::milliseconds(50));
          std::fstream file(folder / "one.wav", std::ios::in | std::ios::out | std::ios::binary);
@@ -294,22 +294,22 @@ TEST(Batch, ASourceThatChangesWhileItIsCompressedIsKept) {
   };
   for (const auto& [what, change] : cases) {
     SCOPED_TRACE(what);
-    TTwoFiles run;
-    run.Settings.DeleteAfterCompress = true;
+    TwoFiles run;
+    run.settings.DeleteAfterCompress = true;
     run.Start();
     ASSERT_TRUE(run.View.WaitForPost());  // one.wav is compressed, not yet handled
     change(run.Folder);
     const std::string changed = run.Folder.Read("one.wav");
     run.View.RunPosted();
-    while (run.Batch.Busy()) {
+    while (run.batch.Busy()) {
       ASSERT_TRUE(run.View.WaitForPost());
       run.View.RunPosted();
     }
     EXPECT_TRUE(run.Folder.Read("one.wav") == changed) << "one.wav is gone or not the changed file";
     EXPECT_FALSE(std::filesystem::exists(run.Folder / "two.wav"));
-    ASSERT_EQ(run.Batch.Outcome().Files.size(), 2u);
-    const TFileRecord& one = RecordOf(run.Batch, run.Folder / "one.wav");
-    EXPECT_EQ(one.Status, TFileStatus::Compressed);
+    ASSERT_EQ(run.batch.Outcome().Files.size(), 2u);
+    const FileRecord& one = RecordOf(run.batch, run.Folder / "one.wav");
+    EXPECT_EQ(one.Status, FileStatus::Compressed);
     EXPECT_NE(one.Reason.find("while it was compressed"), std::string::npos) << one.Reason;
     ASSERT_EQ(run.View.Messages.size(), 1u);
     EXPECT_EQ(run.View.Messages[0], run.Folder / "one.wav" + ": " + one.Reason + "; the source is kept");
@@ -320,20 +320,20 @@ TEST(Batch, ASourceThatChangesWhileItIsCompressedIsKept) {
 // locked the source, a FIFO at the output's name) are recorded as skipped,
 // with the reason, and never wait for it.
 TEST(Batch, SkipsALockedSourceAndARefusedOutputName) {
-  TTwoFiles run;
+  TwoFiles run;
   const int held = open((run.Folder / "one.wav").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
   ASSERT_EQ(mkfifo((run.Folder / "two!.wav").c_str(), 0600), 0);
-  run.Settings.DeleteAfterCompress = true;
+  run.settings.DeleteAfterCompress = true;
   run.Start();
   close(held);
-  EXPECT_FALSE(run.Batch.Busy());
-  const std::vector<TFileRecord>& files = run.Batch.Outcome().Files;
+  EXPECT_FALSE(run.batch.Busy());
+  const std::vector<FileRecord>& files = run.batch.Outcome().Files;
   ASSERT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0].Status, TFileStatus::Skipped);
+  EXPECT_EQ(files[0].Status, FileStatus::Skipped);
   EXPECT_NE(files[0].Reason.find("another run of Ondrix is working on it"), std::string::npos) << files[0].Reason;
-  EXPECT_EQ(files[1].Status, TFileStatus::Skipped);
+  EXPECT_EQ(files[1].Status, FileStatus::Skipped);
   EXPECT_NE(files[1].Reason.find("two!.wav is a FIFO"), std::string::npos) << files[1].Reason;
   EXPECT_TRUE(std::filesystem::exists(run.Folder / "one.wav"));
   EXPECT_TRUE(std::filesystem::exists(run.Folder / "two.wav"));
@@ -343,23 +343,23 @@ TEST(Batch, SkipsALockedSourceAndARefusedOutputName) {
 namespace {
 
 // Files of CD audio of the given lengths, compressed several at once.
-struct TManyFiles {
-  TManyFiles(const std::vector<double>& seconds, int filesAtOnce) {
+struct ManyFiles {
+  ManyFiles(const std::vector<double>& seconds, int filesAtOnce) {
     for (std::size_t i = 0; i < seconds.size(); ++i) {
       const std::string name = "take" + std::to_string(i) + ".wav";
       std::string why;
-      if (!WriteToneFile(Folder / name, TToneLayout{}, seconds[i], &why)) ADD_FAILURE() << why;
+      if (!WriteToneFile(Folder / name, ToneLayout{}, seconds[i], &why)) ADD_FAILURE() << why;
       Items.push_back({name, true});
       Seconds.push_back(seconds[i]);
     }
-    SetDefaults(Settings);
-    Settings.FilesAtOnce = filesAtOnce;
-    BuiltDestFormat(Settings, DestFormat);
+    SetDefaults(settings);
+    settings.FilesAtOnce = filesAtOnce;
+    BuiltDestFormat(settings, DestFormat);
   }
-  void Start() { Batch.StartBatch(Items, Folder.Path().string()); }
+  void Start() { batch.StartBatch(Items, Folder.Path().string()); }
   // Runs the workers' ends as they come until the batch is over.
   void RunToTheEnd(const std::function<void()>& afterEach = {}) {
-    while (Batch.Busy()) {
+    while (batch.Busy()) {
       ASSERT_TRUE(View.WaitForPost());
       View.RunPosted();
       if (afterEach) afterEach();
@@ -374,13 +374,13 @@ struct TManyFiles {
     return names;
   }
 
-  TTempFolder Folder;
-  std::vector<TFileItem> Items;
+  TempFolder Folder;
+  std::vector<FileItem> Items;
   std::vector<double> Seconds;
-  TSettings Settings;
+  Settings settings;
   WaveFormat DestFormat;
-  TQueuedView View;
-  TBatch Batch{Settings, DestFormat, View};
+  QueuedView View;
+  Batch batch{settings, DestFormat, View};
 };
 
 // Decodes to at least the frames of seconds of 44.1 kHz audio.
@@ -389,8 +389,8 @@ bool DecodesWhole(const std::string& mp3Wave, const std::string& rawMp3, double 
   if (!ReadDataChunk(mp3Wave, data)) return false;
   std::ifstream in(rawMp3, std::ios::binary);
   const std::vector<std::uint8_t> raw((std::istreambuf_iterator<char>(in)), {});
-  const TDecoded fromWave = DecodeMp3(data);
-  const TDecoded fromRaw = DecodeMp3(raw);
+  const Decoded fromWave = DecodeMp3(data);
+  const Decoded fromRaw = DecodeMp3(raw);
   const double frames = seconds * 44100;
   return fromWave.ok && fromRaw.ok && static_cast<double>(fromWave.Frames()) >= frames &&
          static_cast<double>(fromRaw.Frames()) >= frames;
@@ -401,41 +401,41 @@ bool DecodesWhole(const std::string& mp3Wave, const std::string& rawMp3, double 
 // A pause holds every worker in flight between two blocks, the files not yet
 // started included; the resume releases them all and every file completes.
 TEST(BatchAtOnce, APauseHoldsEveryWorkerAndTheResumeReleasesThemAll) {
-  TManyFiles run({10, 10, 10, 10}, 3);
+  ManyFiles run({10, 10, 10, 10}, 3);
   run.Start();
-  run.Batch.PauseBatch();
-  const TBatchSnapshot atPause = run.Batch.Snapshot();
-  ASSERT_TRUE(run.Batch.Busy());
-  EXPECT_EQ(run.Batch.State().FilesAtOnce, 3);
+  run.batch.PauseBatch();
+  const BatchSnapshot atPause = run.batch.Snapshot();
+  ASSERT_TRUE(run.batch.Busy());
+  EXPECT_EQ(run.batch.State().FilesAtOnce, 3);
   EXPECT_EQ(atPause.FilesInFlight, 3);
   // A worker busy with a block when the pause came reads one more and then
   // waits at its gate: none goes further, and none ends.
   EXPECT_FALSE(run.View.WaitForPost(std::chrono::milliseconds(500)));
-  const TBatchSnapshot held = run.Batch.Snapshot();
+  const BatchSnapshot held = run.batch.Snapshot();
   EXPECT_EQ(held.FilesInFlight, 3);
   EXPECT_EQ(held.FilesDone, 0);
-  EXPECT_LE(held.Progress.Position - atPause.Progress.Position, MP3Thds::BlockSize);
-  EXPECT_LE(held.Progress.OtherFilesBytes - atPause.Progress.OtherFilesBytes, 2 * MP3Thds::BlockSize);
+  EXPECT_LE(held.Progress.Position - atPause.Progress.Position, FileWorker::BlockSize);
+  EXPECT_LE(held.Progress.OtherFilesBytes - atPause.Progress.OtherFilesBytes, 2 * FileWorker::BlockSize);
   EXPECT_LT(held.Progress.Position + held.Progress.OtherFilesBytes, 3 * held.Progress.CurrentSize);
 
-  run.Batch.ResumeBatch();
+  run.batch.ResumeBatch();
   run.RunToTheEnd();
-  EXPECT_EQ(run.Batch.Outcome().Compressed, 4);
-  EXPECT_FALSE(run.Batch.Outcome().Interrupted);
+  EXPECT_EQ(run.batch.Outcome().Compressed, 4);
+  EXPECT_FALSE(run.batch.Outcome().Interrupted);
 }
 
 // An interruption stops every worker in flight; the question comes once,
 // when the last of them has ended, names each, and its answer holds for all.
 // No file starts after it.
 TEST(BatchAtOnce, AnInterruptionStopsEveryWorkerAndAsksOnceForAll) {
-  TManyFiles run({10, 10, 10, 10}, 3);
-  run.Settings.DeleteAfterCompress = true;
-  run.Settings.OutputMp3 = true;
+  ManyFiles run({10, 10, 10, 10}, 3);
+  run.settings.DeleteAfterCompress = true;
+  run.settings.OutputMp3 = true;
   run.Start();
-  run.Batch.PauseBatch();
-  run.Batch.InterruptBatch();
+  run.batch.PauseBatch();
+  run.batch.InterruptBatch();
   run.RunToTheEnd([&] {
-    if (run.Batch.Busy()) {
+    if (run.batch.Busy()) {
       EXPECT_EQ(run.View.Questions, 0);  // not before the last has ended
     }
   });
@@ -446,10 +446,10 @@ TEST(BatchAtOnce, AnInterruptionStopsEveryWorkerAndAsksOnceForAll) {
         << name;
   }
   EXPECT_TRUE(run.View.EndedInterrupted);
-  EXPECT_TRUE(run.Batch.Outcome().Interrupted);
-  ASSERT_EQ(run.Batch.Outcome().Files.size(), 3u);
-  for (const TFileRecord& file : run.Batch.Outcome().Files) {
-    EXPECT_EQ(file.Status, TFileStatus::Interrupted);
+  EXPECT_TRUE(run.batch.Outcome().Interrupted);
+  ASSERT_EQ(run.batch.Outcome().Files.size(), 3u);
+  for (const FileRecord& file : run.batch.Outcome().Files) {
+    EXPECT_EQ(file.Status, FileStatus::Interrupted);
     EXPECT_TRUE(file.Outputs.empty());
   }
   // Answered No: every source stays, and nothing of the outputs, temporaries included.
@@ -461,9 +461,9 @@ TEST(BatchAtOnce, AnInterruptionStopsEveryWorkerAndAsksOnceForAll) {
 // start first; whenever a source is gone, both its outputs are in place and
 // decode whole; at the end only the outputs are left.
 TEST(BatchAtOnce, NoSourceGoesBeforeItsOutputsAreComplete) {
-  TManyFiles run({0.5, 3, 1, 2.5, 0.7, 2, 1.5}, 4);
-  run.Settings.DeleteAfterCompress = true;
-  run.Settings.OutputMp3 = true;
+  ManyFiles run({0.5, 3, 1, 2.5, 0.7, 2, 1.5}, 4);
+  run.settings.DeleteAfterCompress = true;
+  run.settings.OutputMp3 = true;
   std::vector<bool> checked(run.Items.size(), false);
   const auto everyMissingSourceHasItsOutputs = [&] {
     for (std::size_t i = 0; i < run.Items.size(); ++i) {
@@ -482,7 +482,7 @@ TEST(BatchAtOnce, NoSourceGoesBeforeItsOutputsAreComplete) {
   EXPECT_EQ(started, (std::vector<std::string>{"take1", "take3", "take5", "take6"}));
   run.RunToTheEnd(everyMissingSourceHasItsOutputs);
 
-  EXPECT_EQ(run.Batch.Outcome().Compressed, 7);
+  EXPECT_EQ(run.batch.Outcome().Compressed, 7);
   EXPECT_TRUE(run.View.Messages.empty());
   EXPECT_EQ(std::count(checked.begin(), checked.end(), true), 7);
   std::vector<std::string> outputs;

@@ -17,31 +17,31 @@ namespace {
 TEST(CommandLine, KindOfStart) {
   struct Case {
     std::vector<std::string> args;
-    TStartKind kind;
+    StartKind kind;
     std::string folder, mask;
   };
   const std::vector<Case> cases = {
-      {{}, TStartKind::Interactive, "", ""},
-      {{"--headless"}, TStartKind::Interactive, "", ""},
-      {{"/?"}, TStartKind::HelpOnly, "", ""},
-      {{"/?", "/mono"}, TStartKind::HelpOnly, "", ""},
-      {{"--help"}, TStartKind::HelpOnly, "", ""},
-      {{"-h"}, TStartKind::HelpOnly, "", ""},
-      {{"/music/*.wav", "--help"}, TStartKind::HelpOnly, "", ""},
-      {{"--headless", "/?"}, TStartKind::HelpOnly, "", ""},
-      {{"/mono", "/?"}, TStartKind::Unattended, "/", "mono"},
-      {{"/music/*.wav"}, TStartKind::Unattended, "/music/", "*.wav"},
-      {{"/music/*.wav", "--headless", "/mono"}, TStartKind::Unattended, "/music/", "*.wav"},
-      {{"*.wav"}, TStartKind::Unattended, "", "*.wav"},
-      {{"a/b/song.wav"}, TStartKind::Unattended, "a/b/", "song.wav"},
-      {{"/?x"}, TStartKind::Unattended, "/", "?x"},
+      {{}, StartKind::Interactive, "", ""},
+      {{"--headless"}, StartKind::Interactive, "", ""},
+      {{"/?"}, StartKind::HelpOnly, "", ""},
+      {{"/?", "/mono"}, StartKind::HelpOnly, "", ""},
+      {{"--help"}, StartKind::HelpOnly, "", ""},
+      {{"-h"}, StartKind::HelpOnly, "", ""},
+      {{"/music/*.wav", "--help"}, StartKind::HelpOnly, "", ""},
+      {{"--headless", "/?"}, StartKind::HelpOnly, "", ""},
+      {{"/mono", "/?"}, StartKind::Unattended, "/", "mono"},
+      {{"/music/*.wav"}, StartKind::Unattended, "/music/", "*.wav"},
+      {{"/music/*.wav", "--headless", "/mono"}, StartKind::Unattended, "/music/", "*.wav"},
+      {{"*.wav"}, StartKind::Unattended, "", "*.wav"},
+      {{"a/b/song.wav"}, StartKind::Unattended, "a/b/", "song.wav"},
+      {{"/?x"}, StartKind::Unattended, "/", "?x"},
       // GNU options may come before the source; "--" ends the options.
-      {{"--mono", "--dest", "/out", "/music/*.wav"}, TStartKind::Unattended, "/music/", "*.wav"},
-      {{"--", "--mono"}, TStartKind::Unattended, "", "--mono"},
-      {{"--", "-h"}, TStartKind::Unattended, "", "-h"},
+      {{"--mono", "--dest", "/out", "/music/*.wav"}, StartKind::Unattended, "/music/", "*.wav"},
+      {{"--", "--mono"}, StartKind::Unattended, "", "--mono"},
+      {{"--", "-h"}, StartKind::Unattended, "", "-h"},
   };
   for (const Case& c : cases) {
-    const TCommandLine line = ParseCommandLine(c.args);
+    const CommandLine line = ParseCommandLine(c.args);
     const std::string name = c.args.empty() ? "(none)" : c.args.front();
     EXPECT_EQ(line.Kind, c.kind) << name;
     EXPECT_EQ(line.SourceFolder, c.folder) << name;
@@ -55,20 +55,20 @@ TEST(CommandLine, KindOfStart) {
   EXPECT_FALSE(ParseCommandLine({"--", "--headless"}).Headless);
 }
 
-struct TApplied {
-  TSettings settings;
-  TUnattendedOptions options;
+struct Applied {
+  Settings settings;
+  UnattendedOptions options;
   std::string error;
   std::vector<std::string> moves;
 };
 
 // Applies "SOURCE/*.wav" followed by the options, starting from the initial states.
-TApplied Apply(const std::vector<std::string>& options, const std::string& source = "/music/*.wav") {
-  TApplied applied;
+Applied Apply(const std::vector<std::string>& options, const std::string& source = "/music/*.wav") {
+  Applied applied;
   applied.settings.InDir = "/shown";
   std::vector<std::string> args = {source};
   args.insert(args.end(), options.begin(), options.end());
-  const TCommandLine line = ParseCommandLine(args);
+  const CommandLine line = ParseCommandLine(args);
   try {
     applied.options = ApplyCommandLine(applied.settings, line, [&](const std::string& folder) {
       applied.moves.push_back(folder);
@@ -80,8 +80,8 @@ TApplied Apply(const std::vector<std::string>& options, const std::string& sourc
 }
 
 TEST(CommandLine, DefaultsWithoutOptions) {
-  const TApplied a = Apply({});
-  TSettings expected;
+  const Applied a = Apply({});
+  Settings expected;
   expected.InDir = "/shown";
   SetDefaults(expected);
   EXPECT_EQ(SettingsFileText(a.settings), SettingsFileText(expected));
@@ -152,7 +152,7 @@ TEST(CommandLine, Options) {
       {.args = {"/jobs=2", "-j", "1024"}, .jobs = 1024},
   };
   for (const Case& c : cases) {
-    const TApplied a = Apply(c.args);
+    const Applied a = Apply(c.args);
     const std::string name = c.args.front();
     EXPECT_EQ(a.error, "") << name;
     EXPECT_EQ(a.settings.Frequency, c.frequency) << name;
@@ -206,7 +206,7 @@ TEST(CommandLine, BadNumbersStopAtTheirOption) {
       {{"/mono", "-jfour", "/delete"}, "'four' is not a valid integer value"},
   };
   for (const Case& c : cases) {
-    const TApplied a = Apply(c.args);
+    const Applied a = Apply(c.args);
     EXPECT_EQ(a.error.substr(0, c.error.size()), c.error) << c.args[1];
     EXPECT_FALSE(a.settings.Stereo) << c.args[1];               // applied before
     EXPECT_FALSE(a.settings.DeleteAfterCompress) << c.args[1];  // not reached
@@ -214,12 +214,12 @@ TEST(CommandLine, BadNumbersStopAtTheirOption) {
 }
 
 TEST(CommandLine, ANamedSourceIsNeeded) {
-  TSettings settings;
+  Settings settings;
   EXPECT_THROW(ApplyCommandLine(settings, ParseCommandLine({"--mono"}), {}), ECommandLineError);
 }
 
 TEST(CommandLine, UnknownSlashOptionsAreNamedInWarnings) {
-  const TApplied a = Apply({"/bogus", "/mono", "/x=1", "/?"});
+  const Applied a = Apply({"/bogus", "/mono", "/x=1", "/?"});
   EXPECT_EQ(a.error, "");
   EXPECT_FALSE(a.settings.Stereo);
   ASSERT_EQ(a.options.Warnings.size(), 3u);
@@ -232,23 +232,23 @@ TEST(CommandLine, UnknownSlashOptionsAreNamedInWarnings) {
 // "--mono" is always the option, even where a file of that name exists;
 // after "--" it is the file.
 TEST(CommandLine, DoubleDashEndsTheOptions) {
-  TTempFolder music;
+  TempFolder music;
   for (const char* name : {"a.wav", "--mono", "--delete"}) music.Write(name, "x");
-  TCommandLine line = ParseCommandLine({"a.wav", "--mono", "--", "--mono", "--delete"});
+  CommandLine line = ParseCommandLine({"a.wav", "--mono", "--", "--mono", "--delete"});
   line.StartFolder = music.Path().string();
-  TSettings settings;
-  const TUnattendedOptions options = ApplyCommandLine(settings, line, {});
+  Settings settings;
+  const UnattendedOptions options = ApplyCommandLine(settings, line, {});
   EXPECT_FALSE(settings.Stereo);
   EXPECT_FALSE(settings.DeleteAfterCompress);
   EXPECT_EQ(options.ExtraNames, (std::vector<std::string>{"--mono", "--delete"}));
 }
 
 TEST(CommandLine, ArgumentsThatNameNoRegularFileAreNamedWithTheReason) {
-  TTempFolder music;
+  TempFolder music;
   music.Write("a.wav", "x");
   std::filesystem::create_directories(music.Path() / "sub");
   ASSERT_EQ(mkfifo((music / "pipe.wav").c_str(), 0600), 0);
-  const TApplied a = Apply({music / "sub", music / "pipe.wav", "/dev/null", music / "gone.wav", "gone.wav"},
+  const Applied a = Apply({music / "sub", music / "pipe.wav", "/dev/null", music / "gone.wav", "gone.wav"},
                            music / "a.wav");
   EXPECT_EQ(a.error, "");
   const std::vector<std::pair<std::string, std::string>> expected = {
@@ -267,18 +267,18 @@ TEST(CommandLine, ArgumentsThatNameNoRegularFileAreNamedWithTheReason) {
 }
 
 TEST(CommandLine, ARelativeDestinationIsTakenFromTheStartFolder) {
-  const TApplied a = Apply({"/dest=out/mp3"});
+  const Applied a = Apply({"/dest=out/mp3"});
   EXPECT_EQ(a.settings.OutDir, (std::filesystem::current_path() / "out/mp3").string());
 }
 
 TEST(CommandLine, ShellExpandedFilesJoinTheSelection) {
-  TTempFolder music;
-  TTempFolder elsewhere;
+  TempFolder music;
+  TempFolder elsewhere;
   for (const char* name : {"a.wav", "b.WAV", "c.wav"}) music.Write(name, "x");
   elsewhere.Write("d.wav", "x");
   std::filesystem::create_directories(music.Path() / "mono");
   music.Write("mono/e.wav", "x");
-  const TApplied a = Apply({music / "b.WAV", "/mono", music / "c.wav", elsewhere / "d.wav",
+  const Applied a = Apply({music / "b.WAV", "/mono", music / "c.wav", elsewhere / "d.wav",
                             music / "missing.wav", music / "mono/e.wav"},
                            music / "a.wav");
   EXPECT_EQ(a.options.ExtraNames, (std::vector<std::string>{"b.WAV", "c.wav"}));
@@ -287,11 +287,11 @@ TEST(CommandLine, ShellExpandedFilesJoinTheSelection) {
 
 TEST(CommandLine, AFileIsNeverTakenAsAnOption) {
   // On Linux a path may begin like an option: /deleted/x.wav must not delete sources.
-  TTempFolder music;
+  TempFolder music;
   music.Write("deleted.wav", "x");
   const std::string source = music / "deleted.wav";
   ASSERT_EQ(source.front(), '/');
-  TApplied a = Apply({source}, music / "*.wav");
+  Applied a = Apply({source}, music / "*.wav");
   EXPECT_FALSE(a.settings.DeleteAfterCompress);
   EXPECT_EQ(a.options.ExtraNames, std::vector<std::string>{"deleted.wav"});
 }
@@ -300,7 +300,7 @@ TEST(CommandLine, AFileIsNeverTakenAsAnOption) {
 // "=value"; any other slash argument is a path, and one that does not exist
 // is named as no such file, never matched on its first letters.
 TEST(CommandLine, PathsThatBeginLikeOptionsAreFiles) {
-  TTempFolder music;
+  TempFolder music;
   music.Write("a.wav", "x");
   const std::string folder = music.Path().string();
   struct Case {
@@ -326,7 +326,7 @@ TEST(CommandLine, PathsThatBeginLikeOptionsAreFiles) {
       {"/dev", "is a folder"},
   };
   for (const Case& c : cases) {
-    const TApplied a = Apply({c.argument}, music / "a.wav");
+    const Applied a = Apply({c.argument}, music / "a.wav");
     EXPECT_EQ(a.error, "") << c.argument;
     EXPECT_EQ(a.settings.DeleteAfterCompress, c.del) << c.argument;
     EXPECT_EQ(a.settings.Stereo, c.stereo) << c.argument;
@@ -342,12 +342,12 @@ TEST(CommandLine, PathsThatBeginLikeOptionsAreFiles) {
 }
 
 TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched) {
-  TTempFolder config;
-  TTempFolder music;
+  TempFolder config;
+  TempFolder music;
   const std::filesystem::path before = std::filesystem::current_path();
-  TSettings settings;
+  Settings settings;
   settings.InDir = before.string();
-  const TCommandLine line = ParseCommandLine({music / "*.wav", "/mono"});
+  const CommandLine line = ParseCommandLine({music / "*.wav", "/mono"});
   const std::string ini = config / "Ondrix/Ondrix.ini";
   StartUpSettings(settings, line, ini,
                   [&](const std::string& folder) { EnterFolder(settings, folder); });
@@ -359,25 +359,25 @@ TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched
   EXPECT_NE(config.Read("Ondrix/Ondrix.ini").find("Stereo=True\r\n"), std::string::npos);
   std::filesystem::current_path(before);
 
-  TSettings other;
-  const TCommandLine missing = ParseCommandLine({music / "nothere/*.wav"});
+  Settings other;
+  const CommandLine missing = ParseCommandLine({music / "nothere/*.wav"});
   EXPECT_THROW(LectureIni(other, true, missing, ini,
                           [&](const std::string& folder) { EnterFolder(other, folder); }),
                EInOutError);
 }
 
 TEST(CommandLine, InteractiveAndHelpStarts) {
-  TTempFolder config;
+  TempFolder config;
   const std::string ini = config / "Ondrix.ini";
   config.Write("Ondrix.ini", "Frequency=6\r\nStereo=False\r\nPriority=4\r\n");
-  TSettings settings;
+  Settings settings;
   LectureIni(settings, true, ParseCommandLine(std::vector<std::string>{}), ini, {});
   EXPECT_EQ(settings.Frequency, 6);
   EXPECT_FALSE(settings.Stereo);
 
-  TSettings help;
+  Settings help;
   LectureIni(help, true, ParseCommandLine({"/?"}), ini, {});
-  EXPECT_EQ(SettingsFileText(help), SettingsFileText(TSettings{}));
+  EXPECT_EQ(SettingsFileText(help), SettingsFileText(Settings{}));
 }
 
 }  // namespace

@@ -17,10 +17,10 @@
 
 #include "TempFolder.h"
 
-class TExfatMount {
+class ExfatMount {
  public:
-  TExfatMount() { fWhy = Mount(); }
-  ~TExfatMount() {
+  ExfatMount() { fWhy = Mount(); }
+  ~ExfatMount() {
     if (fMounted) {
       // A program that just ended may still hold the file system for a moment.
       for (int attempt = 0; attempt < 50 && Shell("umount " + Quoted(Path())) != 0; ++attempt) {
@@ -30,8 +30,8 @@ class TExfatMount {
     }
     if (!fLoop.empty()) Shell("losetup -d " + fLoop);
   }
-  TExfatMount(const TExfatMount&) = delete;
-  TExfatMount& operator=(const TExfatMount&) = delete;
+  ExfatMount(const ExfatMount&) = delete;
+  ExfatMount& operator=(const ExfatMount&) = delete;
 
   bool Mounted() const { return fWhy.empty(); }
   // Why no file system is mounted, for the test's skip message.
@@ -89,7 +89,7 @@ class TExfatMount {
     return {};
   }
 
-  TTempFolder fFolder;
+  TempFolder fFolder;
   std::string fLoop;
   bool fMounted = false;  // mount.exfat-fuse succeeded: unmount at the end
   std::string fWhy;

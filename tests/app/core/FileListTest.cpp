@@ -11,16 +11,16 @@ using namespace ondrix::app;
 
 namespace {
 
-std::vector<std::string> NamesOf(const std::vector<TFileItem>& items) {
+std::vector<std::string> NamesOf(const std::vector<FileItem>& items) {
   std::vector<std::string> names;
-  for (const TFileItem& item : items) names.push_back(item.Name);
+  for (const FileItem& item : items) names.push_back(item.Name);
   return names;
 }
 
 }  // namespace
 
 TEST(ListFolder, MatchesTheMaskIgnoringCaseAndSortsWithoutRegardToCase) {
-  TTempFolder folder;
+  TempFolder folder;
   for (const char* name : {"b.wav", "C.Wav", "A.WAV", "a2.wav", "notes.txt", "wav"}) {
     folder.Write(name, "x");
   }
@@ -31,7 +31,7 @@ TEST(ListFolder, MatchesTheMaskIgnoringCaseAndSortsWithoutRegardToCase) {
 }
 
 TEST(ListFolder, AddsExtraNamesThatExistOnceEach) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("Song.wav", "x");
   folder.Write("take.aif", "x");
 

@@ -20,21 +20,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr TNameRule kExact{false, false};
-constexpr TNameRule kForms{false, true};
-constexpr TNameRule kFolds{true, false};
+constexpr NameRule kExact{false, false};
+constexpr NameRule kForms{false, true};
+constexpr NameRule kFolds{true, false};
 
 const std::string kCafeNfc = "caf\xC3\xA9.wav";
 const std::string kCafeNfd = "cafe\xCC\x81.wav";
 
-struct TPairCase {
+struct PairCase {
   std::string A, B;
-  TNameRule Rule;
+  NameRule Rule;
   bool Same;
 };
 
 TEST(ComparedName, TellsWhichSpellingsAreOneName) {
-  const std::vector<TPairCase> cases = {
+  const std::vector<PairCase> cases = {
       {"Take1.wav", "take1.wav", kExact, false},
       {"Take1.wav", "take1.wav", kForms, false},
       {"Take1.wav", "take1.wav", kFolds, true},
@@ -57,7 +57,7 @@ TEST(ComparedName, TellsWhichSpellingsAreOneName) {
       {"\xFF.wav", "\xFE.wav", kFolds, false},
       {"\xFF.wav", "\xFE.wav", kForms, false},
   };
-  for (const TPairCase& c : cases) {
+  for (const PairCase& c : cases) {
     SCOPED_TRACE(c.A + " / " + c.B + " folds case " + std::to_string(c.Rule.FoldsCase) + ", forms " +
                  std::to_string(c.Rule.IgnoresNormalization));
     EXPECT_EQ(ComparedName(c.A, c.Rule) == ComparedName(c.B, c.Rule), c.Same);
@@ -67,23 +67,23 @@ TEST(ComparedName, TellsWhichSpellingsAreOneName) {
 bool Empty(const std::string& folder) { return fs::is_empty(folder); }
 
 TEST(ProbeNameRule, AnOrdinaryFolderComparesExactlyAndKeepsNoProbe) {
-  TTempFolder work;
+  TempFolder work;
   EXPECT_EQ(ProbeNameRule(work.Path()), kExact);
   EXPECT_TRUE(Empty(work.Path()));
 }
 
 TEST(ProbeNameRule, WhatCannotBeProbedFoldsEverything) {
-  TTempFolder work;
+  TempFolder work;
   work.Write("file", "x");
-  EXPECT_EQ(ProbeNameRule(work / "file"), (TNameRule{true, true}));
-  EXPECT_EQ(ProbeNameRule(work / "missing"), (TNameRule{true, true}));
+  EXPECT_EQ(ProbeNameRule(work / "file"), (NameRule{true, true}));
+  EXPECT_EQ(ProbeNameRule(work / "missing"), (NameRule{true, true}));
 }
 
 TEST(PathKeys, OnAnOrdinaryFolderSpellingsStayApartAndPathsToOneFileMeet) {
-  TTempFolder work;
+  TempFolder work;
   fs::create_directories(work / "out/sub");
   fs::create_directory_symlink(work / "out", work / "link");
-  TPathKeys keys;
+  PathKeys keys;
   const auto same = [&keys](const std::string& a, const std::string& b) {
     return keys.Key(a).Text == keys.Key(b).Text;
   };
@@ -101,7 +101,7 @@ class OnExfat : public ::testing::Test {
   void SetUp() override {
     if (!fExfat.Mounted()) GTEST_SKIP() << "no exFAT file system to test on: " << fExfat.Why();
   }
-  TExfatMount fExfat;
+  ExfatMount fExfat;
 };
 
 TEST_F(OnExfat, TheProbeFindsLetterCaseIgnoredAndFormsKeptAndLeavesNothing) {
@@ -116,7 +116,7 @@ TEST_F(OnExfat, SpellingsOfOneFolderMeetWhereTheirInodesDiffer) {
   struct stat upper {}, lower {};
   ASSERT_EQ(stat((fExfat / "Live").c_str(), &upper), 0);
   ASSERT_EQ(stat((fExfat / "live").c_str(), &lower), 0);
-  TPathKeys keys;
+  PathKeys keys;
   const auto same = [&keys](const std::string& a, const std::string& b) {
     return keys.Key(a).Text == keys.Key(b).Text;
   };
@@ -132,9 +132,9 @@ TEST_F(OnExfat, AnOutputThatReachesAnotherSpellingOfASourceIsRefused) {
   // x!.WAV, a source in its own right, is the name X.wav's output takes there.
   std::ofstream(fExfat / "x!.WAV") << "RIFF";
   std::ofstream(fExfat / "X.wav") << "RIFF";
-  const std::vector<TNameCheck> checks = CheckOutputNames({
-      {fExfat / "x!.WAV", {{fExfat / "x!!s.mp3", TOutputKind::RawMp3}}},
-      {fExfat / "X.wav", {{fExfat / "X!.wav", TOutputKind::Mp3Wave}}},
+  const std::vector<NameCheck> checks = CheckOutputNames({
+      {fExfat / "x!.WAV", {{fExfat / "x!!s.mp3", OutputKind::RawMp3}}},
+      {fExfat / "X.wav", {{fExfat / "X!.wav", OutputKind::Mp3Wave}}},
   });
   ASSERT_EQ(checks.size(), 2u);
   EXPECT_EQ(checks[0].Refusal, "");

@@ -2,7 +2,7 @@
 
 #include "TempFolder.h"
 #include "app/core/Estimates.h"
-#include "app/core/FormatText.h"
+#include "app/core/TargetFormatText.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
 
@@ -31,7 +31,7 @@ TEST(Paths, AddDirSplitAndMasks) {
 }
 
 TEST(OutputNames, Table) {
-  TTempFolder music;
+  TempFolder music;
   music.Write("song.wav", "x");
   struct Case {
     bool same;
@@ -59,11 +59,11 @@ TEST(OutputNames, Table) {
       {true, "", "ab", m + "/ab!.wav", m + "/ab!!s.mp3", m + "/ab.mp3", m + "/ab!.wav"},
   };
   for (const Case& c : cases) {
-    TSettings settings;
+    Settings settings;
     settings.SameDestinationDir = c.same;
     settings.OutDir = c.outDir;
     settings.OutputWav = c.outputWav;
-    const TOutputNames names = MakeOutputNames(m, c.item, settings);
+    const OutputNames names = MakeOutputNames(m, c.item, settings);
     EXPECT_EQ(names.SourceFileName, m + "/" + c.item);
     EXPECT_EQ(names.DestFileName, c.dest) << c.outDir;
     EXPECT_EQ(names.RawMp3Name, c.raw) << c.outDir;
@@ -75,15 +75,15 @@ TEST(OutputNames, Table) {
 // A file brought in from another folder keeps its outputs beside it, or goes
 // under its own name into OutDir.
 TEST(OutputNames, ItemFromAnotherFolder) {
-  TSettings settings;
-  const TOutputNames beside = MakeOutputNames("/music", "/other/song.wav", settings);
+  Settings settings;
+  const OutputNames beside = MakeOutputNames("/music", "/other/song.wav", settings);
   EXPECT_EQ(beside.SourceFileName, "/other/song.wav");
   EXPECT_EQ(beside.DestFileName, "/other/song!.wav");
   EXPECT_EQ(beside.RawMp3Name, "/other/song!!s.mp3");
   EXPECT_EQ(beside.CopyMp3Name, "/other/song.mp3");
   settings.SameDestinationDir = false;
   settings.OutDir = "/out";
-  const TOutputNames inOutDir = MakeOutputNames("/music", "/other/song.wav", settings);
+  const OutputNames inOutDir = MakeOutputNames("/music", "/other/song.wav", settings);
   EXPECT_EQ(inOutDir.DestFileName, "/out/song.wav");
   EXPECT_EQ(inOutDir.RawMp3Name, "/out/song!s.mp3");
   EXPECT_EQ(inOutDir.CopyMp3Name, "/out/song.mp3");
@@ -109,7 +109,7 @@ TEST(FormatText, BitRateAndSummaryLine) {
       {42, false, true, "Compression : 8000 Hz, Mono,  Quick 16Kb/s"},
   };
   for (const Case& c : cases) {
-    TSettings s;
+    Settings s;
     s.Frequency = c.frequency;
     s.Stereo = c.stereo;
     s.Quick = c.quick;
@@ -119,7 +119,7 @@ TEST(FormatText, BitRateAndSummaryLine) {
 
 TEST(Estimates, GaugesAndTimes) {
   // First tick of a single 1,000,000-byte file: one byte counts as done.
-  TProgressFigures f = ComputeProgress({.Position = 0, .CurrentSize = 1000000, .TotalBytes = 1000000,
+  ProgressFigures f = ComputeProgress({.Position = 0, .CurrentSize = 1000000, .TotalBytes = 1000000,
                                         .ElapsedSeconds = 1});
   EXPECT_EQ(f.FilePercent, 0);
   EXPECT_DOUBLE_EQ(f.TotalSeconds, 1000000);

@@ -20,7 +20,7 @@ namespace {
 
 void WriteTo(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
 
-std::vector<std::string> Names(const TTempFolder& folder) {
+std::vector<std::string> Names(const TempFolder& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder.Path())) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -33,10 +33,10 @@ std::vector<std::string> Names(const TTempFolder& folder) {
 // and the file already at its name stays as it was; the commit replaces that
 // file whole.
 TEST(OutputFile, ReplacesAnExistingFileOnlyWhenCommitted) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("song!.wav", "earlier output");
   std::string why;
-  const std::unique_ptr<TOutputFile> output = TOutputFile::Begin(folder / "song!.wav", &why);
+  const std::unique_ptr<OutputFile> output = OutputFile::Begin(folder / "song!.wav", &why);
   ASSERT_TRUE(output) << why;
   EXPECT_EQ(fs::path(output->TempName()).parent_path(), folder.Path());
   EXPECT_TRUE(IsTemporaryOutputName(fs::path(output->TempName()).filename().string()));
@@ -58,11 +58,11 @@ TEST(OutputFile, ReplacesAnExistingFileOnlyWhenCommitted) {
 }
 
 TEST(OutputFile, AnOutputNeverCommittedLeavesNothing) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("song!.wav", "earlier output");
   {
     std::string why;
-    const std::unique_ptr<TOutputFile> output = TOutputFile::Begin(folder / "song!.wav", &why);
+    const std::unique_ptr<OutputFile> output = OutputFile::Begin(folder / "song!.wav", &why);
     ASSERT_TRUE(output) << why;
     WriteTo(output->TempName(), "half an output");
   }
@@ -73,7 +73,7 @@ TEST(OutputFile, AnOutputNeverCommittedLeavesNothing) {
 // A killed run leaves its temporaries, unlocked: the next run writing the same
 // output removes them, but never one that a live run holds, nor another output's.
 TEST(OutputFile, TemporariesOfAKilledRunGoWithTheNextRun) {
-  TTempFolder folder;
+  TempFolder folder;
   // What a killed run leaves begins as an MPEG Layer-3 WAVE file.
   const std::string started("RIFF\0\0\0\0WAVEfmt \x1e\0\0\0\x55\0\x02\0", 24);
   folder.Write(".a!.wav.ondrix-killed.part", started + "left by a killed run");
@@ -83,7 +83,7 @@ TEST(OutputFile, TemporariesOfAKilledRunGoWithTheNextRun) {
   const int live = open((folder / ".a!.wav.ondrix-living.part").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
   std::string why;
-  const std::unique_ptr<TOutputFile> output = TOutputFile::Begin(folder / "a!.wav", &why);
+  const std::unique_ptr<OutputFile> output = OutputFile::Begin(folder / "a!.wav", &why);
   ASSERT_TRUE(output) << why;
   EXPECT_FALSE(fs::exists(folder / ".a!.wav.ondrix-killed.part"));
   EXPECT_TRUE(fs::exists(folder / ".a!.wav.ondrix-living.part"));
@@ -95,23 +95,23 @@ TEST(OutputFile, TemporariesOfAKilledRunGoWithTheNextRun) {
 // A temporary that is gone or replaced by the time of the commit, or a folder
 // removed meanwhile, fails the commit and leaves the name as it was.
 TEST(OutputFile, ACommitFailsWhenItsTemporaryOrFolderWent) {
-  const std::vector<std::pair<const char*, std::function<void(const TOutputFile&, const fs::path&)>>> cases = {
-      {"temporary removed", [](const TOutputFile& o, const fs::path&) { fs::remove(o.TempName()); }},
+  const std::vector<std::pair<const char*, std::function<void(const OutputFile&, const fs::path&)>>> cases = {
+      {"temporary removed", [](const OutputFile& o, const fs::path&) { fs::remove(o.TempName()); }},
       {"temporary replaced",
-       [](const TOutputFile& o, const fs::path&) {
+       [](const OutputFile& o, const fs::path&) {
          fs::remove(o.TempName());
          WriteTo(o.TempName(), "someone else's");
        }},
-      {"folder removed", [](const TOutputFile&, const fs::path& folder) { fs::remove_all(folder); }},
+      {"folder removed", [](const OutputFile&, const fs::path& folder) { fs::remove_all(folder); }},
   };
   for (const auto& [what, act] : cases) {
     SCOPED_TRACE(what);
-    TTempFolder base;
+    TempFolder base;
     const fs::path folder = base.Path() / "out";
     fs::create_directories(folder);
     WriteTo((folder / "a!.wav").string(), "earlier output");
     std::string why;
-    const std::unique_ptr<TOutputFile> output = TOutputFile::Begin((folder / "a!.wav").string(), &why);
+    const std::unique_ptr<OutputFile> output = OutputFile::Begin((folder / "a!.wav").string(), &why);
     ASSERT_TRUE(output) << why;
     WriteTo(output->TempName(), "new output");
     act(*output, folder);
@@ -125,8 +125,8 @@ TEST(OutputFile, ACommitFailsWhenItsTemporaryOrFolderWent) {
 }
 
 TEST(OutputFile, BeginNamesTheOutputWhenItsFolderIsMissing) {
-  TTempFolder folder;
+  TempFolder folder;
   std::string why;
-  EXPECT_FALSE(TOutputFile::Begin(folder / "none/a!.wav", &why));
+  EXPECT_FALSE(OutputFile::Begin(folder / "none/a!.wav", &why));
   EXPECT_NE(why.find(folder / "none/a!.wav"), std::string::npos) << why;
 }

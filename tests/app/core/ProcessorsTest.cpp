@@ -9,9 +9,9 @@ using namespace ondrix::app;
 namespace {
 
 // Puts this thread on the first count processors it may use, while alive.
-class TOnProcessors {
+class OnProcessors {
  public:
-  explicit TOnProcessors(int count) {
+  explicit OnProcessors(int count) {
     CPU_ZERO(&fSaved);
     fOk = sched_getaffinity(0, sizeof fSaved, &fSaved) == 0 && CPU_COUNT(&fSaved) >= count;
     cpu_set_t fewer;
@@ -23,7 +23,7 @@ class TOnProcessors {
     }
     fOk = fOk && sched_setaffinity(0, sizeof fewer, &fewer) == 0;
   }
-  ~TOnProcessors() { sched_setaffinity(0, sizeof fSaved, &fSaved); }
+  ~OnProcessors() { sched_setaffinity(0, sizeof fSaved, &fSaved); }
   bool Ok() const { return fOk; }
 
  private:
@@ -38,14 +38,14 @@ class TOnProcessors {
 // by the files too; a batch has at least one file in flight.
 TEST(Processors, FilesInFlightFollowTheAffinityMask) {
   if (ProcessorCount() < 2) GTEST_SKIP() << "needs two processors";
-  const TOnProcessors two(2);
+  const OnProcessors two(2);
   ASSERT_TRUE(two.Ok());
   EXPECT_EQ(ProcessorCount(), 2);
-  struct TCase {
+  struct Case {
     int FilesAtOnce, FileCount, InFlight;
   };
-  for (const TCase& c : {TCase{0, 16, 2}, TCase{0, 1, 1}, TCase{0, 0, 1}, TCase{4, 16, 4}, TCase{4, 3, 3},
-                         TCase{1, 16, 1}}) {
+  for (const Case& c : {Case{0, 16, 2}, Case{0, 1, 1}, Case{0, 0, 1}, Case{4, 16, 4}, Case{4, 3, 3},
+                         Case{1, 16, 1}}) {
     EXPECT_EQ(FilesInFlight(c.FilesAtOnce, c.FileCount), c.InFlight) << c.FilesAtOnce << " of " << c.FileCount;
   }
 }

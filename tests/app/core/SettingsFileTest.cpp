@@ -33,10 +33,10 @@ std::string FullFile(const std::string& replaceLine = {}, const std::string& wit
   return text;
 }
 
-TSettings ReadText(const std::string& text, std::string* error = nullptr) {
-  TTempFolder folder;
+Settings ReadText(const std::string& text, std::string* error = nullptr) {
+  TempFolder folder;
   folder.Write("Ondrix.ini", text);
-  TSettings settings;
+  Settings settings;
   try {
     ReadSettingsFile(settings, folder / "Ondrix.ini", false, {});
   } catch (const ConversionError& e) {
@@ -47,9 +47,9 @@ TSettings ReadText(const std::string& text, std::string* error = nullptr) {
 }
 
 TEST(SettingsFile, FirstStartWritesTheDefaultsWithCrLf) {
-  TTempFolder folder;
+  TempFolder folder;
   const std::string ini = folder / "sub/Ondrix/Ondrix.ini";
-  TSettings settings;
+  Settings settings;
   settings.InDir = "/music";
   InitFichierIni(settings, false, ini);
   EXPECT_EQ(folder.Read("sub/Ondrix/Ondrix.ini"), kDefaultsText);
@@ -59,9 +59,9 @@ TEST(SettingsFile, FirstStartWritesTheDefaultsWithCrLf) {
 }
 
 TEST(SettingsFile, InitLeavesAnExistingFileAndTheSettingsAlone) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("Ondrix.ini", "Frequency=3\r\n");
-  TSettings settings;
+  Settings settings;
   InitFichierIni(settings, false, folder / "Ondrix.ini");
   EXPECT_EQ(folder.Read("Ondrix.ini"), "Frequency=3\r\n");
   EXPECT_EQ(settings.Frequency, -1);
@@ -69,9 +69,9 @@ TEST(SettingsFile, InitLeavesAnExistingFileAndTheSettingsAlone) {
 }
 
 TEST(SettingsFile, RestoreDefaultSetsThemButWritesNothing) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("Ondrix.ini", "x");
-  TSettings settings;
+  Settings settings;
   settings.InDir = "/shown";
   settings.OutDir = "/elsewhere";
   settings.Stereo = false;
@@ -83,9 +83,9 @@ TEST(SettingsFile, RestoreDefaultSetsThemButWritesNothing) {
 }
 
 TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("Ondrix.ini", FullFile());
-  TSettings settings;
+  Settings settings;
   ASSERT_TRUE(ReadSettingsFile(settings, folder / "Ondrix.ini", false, {}));
   EXPECT_EQ(SettingsFileText(settings), FullFile());
 }
@@ -93,7 +93,7 @@ TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
 // A file of the thirteen lines alone, as earlier versions wrote it, reads
 // every key after them as its default.
 TEST(SettingsFile, KeysAfterTheThirteenLinesDefaultWhenMissing) {
-  const TSettings settings = ReadText(FullFile("MoveToTrash=True\r\n", ""));
+  const Settings settings = ReadText(FullFile("MoveToTrash=True\r\n", ""));
   EXPECT_EQ(settings.Priority, 5);
   EXPECT_FALSE(settings.MoveToTrash);
   EXPECT_TRUE(ReadText(FullFile()).MoveToTrash);
@@ -113,7 +113,7 @@ TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
       {"OutputMp3 =True", false}, {"OutputMp3=True ", false},
   };
   for (const Case& c : cases) {
-    const TSettings s = ReadText(FullFile("OutputMp3=True", c.line));
+    const Settings s = ReadText(FullFile("OutputMp3=True", c.line));
     EXPECT_EQ(s.OutputMp3, c.outputMp3) << c.line;
   }
 }
@@ -131,7 +131,7 @@ TEST(SettingsFile, NumbersOutOfRangeLoadAsTheDefault) {
   for (const Case& c : cases) {
     const std::string key = c.line.substr(0, c.line.find('='));
     const std::string original = key == "Priority" ? "Priority=5" : "Frequency=4";
-    const TSettings s = ReadText(FullFile(original, c.line));
+    const Settings s = ReadText(FullFile(original, c.line));
     EXPECT_EQ(s.Frequency, c.frequency) << c.line;
     EXPECT_EQ(s.Priority, c.priority) << c.line;
   }
@@ -140,21 +140,21 @@ TEST(SettingsFile, NumbersOutOfRangeLoadAsTheDefault) {
 // The main window's place is kept in four keys after the thirteen lines; a
 // file without them, or with one unreadable, reads as "not known".
 TEST(SettingsFile, MainWindowPlaceFollowsTheThirteenLines) {
-  TSettings placed = ReadText(FullFile());
-  EXPECT_FALSE(placed.MainWindow.Known());
+  Settings placed = ReadText(FullFile());
+  EXPECT_FALSE(placed.MainWindowPlace.Known());
   EXPECT_EQ(SettingsFileText(placed), FullFile());
-  placed.MainWindow = {40, 30, 600, 420};
+  placed.MainWindowPlace = {40, 30, 600, 420};
   const std::string text = SettingsFileText(placed);
   EXPECT_EQ(text, FullFile() + "MainLeft=40\r\nMainTop=30\r\nMainWidth=600\r\nMainHeight=420\r\n");
-  const TSettings read = ReadText(text);
-  EXPECT_EQ(read.MainWindow.Left, 40);
-  EXPECT_EQ(read.MainWindow.Top, 30);
-  EXPECT_EQ(read.MainWindow.Width, 600);
-  EXPECT_EQ(read.MainWindow.Height, 420);
+  const Settings read = ReadText(text);
+  EXPECT_EQ(read.MainWindowPlace.Left, 40);
+  EXPECT_EQ(read.MainWindowPlace.Top, 30);
+  EXPECT_EQ(read.MainWindowPlace.Width, 600);
+  EXPECT_EQ(read.MainWindowPlace.Height, 420);
   for (const char* bad : {"MainWidth=wide", "MainWidth=0", "MainWidth="}) {
     std::string damaged = text;
     damaged.replace(damaged.find("MainWidth=600"), 13, bad);
-    EXPECT_FALSE(ReadText(damaged).MainWindow.Known()) << bad;
+    EXPECT_FALSE(ReadText(damaged).MainWindowPlace.Known()) << bad;
   }
 }
 
@@ -175,7 +175,7 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
   };
   for (const Case& c : cases) {
     std::string error;
-    const TSettings s = ReadText(c.text, &error);
+    const Settings s = ReadText(c.text, &error);
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(s.Stereo, !c.stereoLoaded) << c.name;
     EXPECT_EQ(s.Priority, 3) << c.name;               // initial state kept
@@ -186,14 +186,14 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
 }
 
 TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
-  const TSettings expected = ReadText(FullFile());
+  const Settings expected = ReadText(FullFile());
   std::string shuffled =
       "; a comment line\nmovetotrash=True\nFilesAtOnce=3\nSkipExisting=True\nPriority=5\nOutDir=/out\n"
       "SameDestinationDir=False\rInDir=\n"
       "EndSapmple=02:00\r\nStartSample=00:20\r\nSample=True\r\nUnknown=1\r\n"
       "DeleteAfterCompress=False\r\nOUTPUTMP3=True\r\nOutputWav=False\r\nQuick=False\r\n"
       "Stereo=False\r\nFrequency=4\r\nFrequency=7\r\nStereo=True\nvbrquality=3\nBitRate=0";
-  const TSettings s = ReadText(shuffled);
+  const Settings s = ReadText(shuffled);
   EXPECT_EQ(SettingsFileText(s), SettingsFileText(expected));
 }
 
@@ -202,7 +202,7 @@ TEST(SettingsFile, OrderExtraLinesLineEndsAndDuplicatesDoNotMatter) {
 // and never stops the reading.
 TEST(SettingsFile, FilesAtOnceIsAKeyAfterTheThirteenLines) {
   const std::string thirteenLines = FullFile("MoveToTrash=True\r\nFilesAtOnce=3\r\n", "");
-  TSettings older = ReadText(thirteenLines);
+  Settings older = ReadText(thirteenLines);
   EXPECT_EQ(older.FilesAtOnce, AutomaticFilesAtOnce);
   EXPECT_EQ(older.Priority, 5);
   older.MoveToTrash = true;
@@ -222,16 +222,16 @@ TEST(SettingsFile, FilesAtOnceIsAKeyAfterTheThirteenLines) {
 }
 
 TEST(SettingsFile, TextValuesKeepTheirSpacesAndEquals) {
-  const TSettings s = ReadText(FullFile("OutDir=/out", "OutDir= /my out=dir "));
+  const Settings s = ReadText(FullFile("OutDir=/out", "OutDir= /my out=dir "));
   EXPECT_EQ(s.OutDir, " /my out=dir ");
 }
 
 TEST(SettingsFile, InDirMovesTheFolderOnlyWhenAsked) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("Ondrix.ini", FullFile("InDir=", "InDir=/music"));
   std::vector<std::string> moves;
-  const TFolderMover mover = [&](const std::string& f) { moves.push_back(f); };
-  TSettings settings;
+  const FolderMover mover = [&](const std::string& f) { moves.push_back(f); };
+  Settings settings;
   ReadSettingsFile(settings, folder / "Ondrix.ini", false, mover);
   EXPECT_TRUE(moves.empty());
   ReadSettingsFile(settings, folder / "Ondrix.ini", true, mover);
@@ -244,11 +244,11 @@ TEST(SettingsFile, InDirMovesTheFolderOnlyWhenAsked) {
 }
 
 TEST(SettingsFile, AFolderThatCannotBeEnteredStopsReading) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("Ondrix.ini", FullFile("InDir=", "InDir=" + (folder / "missing")));
-  TSettings settings;
+  Settings settings;
   settings.InDir = "/before";
-  const TFolderMover mover = [&](const std::string& f) { EnterFolder(settings, f); };
+  const FolderMover mover = [&](const std::string& f) { EnterFolder(settings, f); };
   try {
     ReadSettingsFile(settings, folder / "Ondrix.ini", true, mover);
     FAIL() << "no error";
@@ -261,17 +261,17 @@ TEST(SettingsFile, AFolderThatCannotBeEnteredStopsReading) {
 }
 
 TEST(SettingsFile, AMissingFileChangesNothing) {
-  TTempFolder folder;
-  TSettings settings;
+  TempFolder folder;
+  Settings settings;
   EXPECT_FALSE(ReadSettingsFile(settings, folder / "Ondrix.ini", true, {}));
-  EXPECT_EQ(SettingsFileText(settings), SettingsFileText(TSettings{}));
+  EXPECT_EQ(SettingsFileText(settings), SettingsFileText(Settings{}));
 }
 
 TEST(SettingsFile, WriteFailuresNameTheFile) {
-  TTempFolder folder;
+  TempFolder folder;
   folder.Write("plain", "not a folder");
   const std::string ini = folder / "plain/Ondrix.ini";
-  TSettings settings;
+  Settings settings;
   try {
     SaveFichierIni(settings, ini);
     FAIL() << "no error";
@@ -312,7 +312,7 @@ TEST(SettingsFile, BitRateKeysReadAsAutomaticWhenAbsentOrNoNumber) {
       {"BitRate=fast\r\nVbrQuality=\r\n", 0, -1},
   };
   for (const Case& c : cases) {
-    const TSettings s = ReadText(FullFile("BitRate=0\r\nVbrQuality=3\r\n", "") + c.lines);
+    const Settings s = ReadText(FullFile("BitRate=0\r\nVbrQuality=3\r\n", "") + c.lines);
     EXPECT_EQ(s.BitRate, c.bitRate) << c.lines;
     EXPECT_EQ(s.VbrQuality, c.vbrQuality) << c.lines;
   }

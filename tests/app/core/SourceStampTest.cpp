@@ -17,7 +17,7 @@ namespace {
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::optional<TSourceStamp> Parse(const std::string& text) {
+std::optional<SourceStamp> Parse(const std::string& text) {
   return ParseSourceStamp(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
@@ -26,14 +26,14 @@ const std::string kHash(32, 'a');
 TEST(SourceStamp, ARenderedStampReadsBackWhateverItsPathHolds) {
   for (const std::string& path : {std::string("/a/song.wav"), std::string("/a/line\nbreak=x.wav"),
                                  std::string("/music/Öl café.wav"), std::string("/") + std::string(4000, 'x')}) {
-    const TSourceStamp stamp{path, 123456789, kHash};
+    const SourceStamp stamp{path, 123456789, kHash};
     const std::vector<std::uint8_t> body = RenderSourceStamp(stamp);
     EXPECT_LE(body.size(), RenderedStampRoom(path));
-    const std::optional<TSourceStamp> read = ParseSourceStamp(body.data(), body.size());
+    const std::optional<SourceStamp> read = ParseSourceStamp(body.data(), body.size());
     ASSERT_TRUE(read) << path;
     EXPECT_EQ(read->Path, path);
     EXPECT_EQ(read->DataBytes, 123456789);
-    EXPECT_EQ(read->AudioHash, kHash);
+    EXPECT_EQ(read->audioHash, kHash);
   }
 }
 
@@ -56,14 +56,14 @@ TEST(SourceStamp, WhatIsNotAStampIsNone) {
 }
 
 TEST(SourceStamp, TheHashCoversEveryByteOnce) {
-  TAudioHash whole, pieces;
+  AudioHash whole, pieces;
   const std::string audio(20000, 'q');
   whole.Add(audio.data(), audio.size());
   pieces.Add(audio.data(), 8000);
   pieces.Add(audio.data() + 8000, 12000);
   EXPECT_EQ(whole.Hex(), pieces.Hex());
   EXPECT_EQ(whole.Bytes(), 20000);
-  TAudioHash other;
+  AudioHash other;
   other.Add(audio.data(), audio.size() - 1);
   other.Add("r", 1);
   EXPECT_NE(other.Hex(), whole.Hex());
@@ -73,26 +73,26 @@ TEST(SourceStamp, TheHashCoversEveryByteOnce) {
 // A raw MP3 file's tag is read within its own bounds: a tag that claims more
 // than the file holds, or no tag, gives none; another owner's frame is not ours.
 TEST(SourceStamp, ARawMp3OnlyHoldsOneInItsTagsPrivFrame) {
-  TTempFolder work;
-  const TSourceStamp stamp{"/a/song.wav", 10, kHash};
+  TempFolder work;
+  const SourceStamp stamp{"/a/song.wav", 10, kHash};
   const std::vector<std::uint8_t> tag = RenderId3v24({}, {{"other owner", Bytes("x")}, {StampOwner, RenderSourceStamp(stamp)}});
   const std::string frames(4, '\xFF');
   work.Write("tagged.mp3", std::string(tag.begin(), tag.end()) + frames);
-  const std::optional<TSourceStamp> read = ReadOutputStamp(work / "tagged.mp3", TOutputKind::RawMp3);
+  const std::optional<SourceStamp> read = ReadOutputStamp(work / "tagged.mp3", OutputKind::RawMp3);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->Path, "/a/song.wav");
   EXPECT_EQ(MakerText(read), "made by Ondrix from /a/song.wav");
 
   work.Write("cut.mp3", std::string(tag.begin(), tag.begin() + 40));
-  EXPECT_FALSE(ReadOutputStamp(work / "cut.mp3", TOutputKind::RawMp3));
+  EXPECT_FALSE(ReadOutputStamp(work / "cut.mp3", OutputKind::RawMp3));
   const std::vector<std::uint8_t> foreign = RenderId3v24({}, {{"other owner", RenderSourceStamp(stamp)}});
   work.Write("foreign.mp3", std::string(foreign.begin(), foreign.end()) + frames);
-  EXPECT_FALSE(ReadOutputStamp(work / "foreign.mp3", TOutputKind::RawMp3));
+  EXPECT_FALSE(ReadOutputStamp(work / "foreign.mp3", OutputKind::RawMp3));
   work.Write("plain.mp3", frames);
-  EXPECT_FALSE(ReadOutputStamp(work / "plain.mp3", TOutputKind::RawMp3));
+  EXPECT_FALSE(ReadOutputStamp(work / "plain.mp3", OutputKind::RawMp3));
   EXPECT_EQ(MakerText(std::nullopt), "not made by Ondrix");
-  EXPECT_FALSE(ReadOutputStamp(work / "missing.mp3", TOutputKind::RawMp3));
-  EXPECT_FALSE(ReadOutputStamp(work / "plain.mp3", TOutputKind::Mp3Wave));  // not RIFF at all
+  EXPECT_FALSE(ReadOutputStamp(work / "missing.mp3", OutputKind::RawMp3));
+  EXPECT_FALSE(ReadOutputStamp(work / "plain.mp3", OutputKind::Mp3Wave));  // not RIFF at all
 }
 
 }  // namespace

@@ -5,19 +5,19 @@
 #include <fstream>
 #include <string>
 
-class TTempFolder {
+class TempFolder {
  public:
-  TTempFolder() {
+  TempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "ondrix-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     fPath = pattern;
   }
-  ~TTempFolder() {
+  ~TempFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(fPath, ignored);
   }
-  TTempFolder(const TTempFolder&) = delete;
-  TTempFolder& operator=(const TTempFolder&) = delete;
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
 
   const std::filesystem::path& Path() const { return fPath; }
   std::string operator/(const std::string& name) const { return (fPath / name).string(); }

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 // file that says where it was (escaped as a URL path) and when; a second file
 // of the same name takes another name there.
 TEST(Trash, MovesFilesIntoTheHomeTrashWithTheirInformation) {
-  TTempFolder folder;
+  TempFolder folder;
   ASSERT_EQ(setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1), 0);
   fs::create_directories(folder / "music");
   folder.Write("music/my song%.wav", "first");
@@ -51,7 +51,7 @@ TEST(Trash, MovesFilesIntoTheHomeTrashWithTheirInformation) {
 // beside its pending name: the next move into that trash removes it. Another
 // program's information, one whose file did arrive, and a live run's stay.
 TEST(Trash, InformationLeftByAKilledRunWithoutItsFileIsRemoved) {
-  TTempFolder folder;
+  TempFolder folder;
   ASSERT_EQ(setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1), 0);
   fs::create_directories(folder / "data/Trash/files");
   fs::create_directories(folder / "data/Trash/info");
@@ -89,7 +89,7 @@ TEST(Trash, InformationLeftByAKilledRunWithoutItsFileIsRemoved) {
 }
 
 TEST(Trash, AMissingFileIsNamedAndNothingIsLeft) {
-  TTempFolder folder;
+  TempFolder folder;
   ASSERT_EQ(setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1), 0);
   std::string why;
   EXPECT_FALSE(MoveToTrash(folder / "none.wav", &why));
@@ -102,7 +102,7 @@ TEST(Trash, AMissingFileIsNamedAndNothingIsLeft) {
 // path is relative to that top. /dev/shm serves as the other file system; the
 // trash folders stay there (other runs may use them), the test's files do not.
 TEST(Trash, AFileOnAnotherFileSystemGoesToTheTrashAtItsTop) {
-  TTempFolder home;
+  TempFolder home;
   ASSERT_EQ(setenv("XDG_DATA_HOME", (home / "data").c_str(), 1), 0);
   struct stat shm {}, data {};
   fs::create_directories(home / "data");

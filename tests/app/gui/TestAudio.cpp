@@ -25,7 +25,7 @@ using namespace ondrix::wave;
 
 void MakePcmFile(const std::string& fileName, double seconds) {
   std::string why;
-  QVERIFY2(WriteToneFile(fileName, TToneLayout{fileName, 44100, 2, 16, TSampleKind::Pcm}, seconds, &why),
+  QVERIFY2(WriteToneFile(fileName, ToneLayout{fileName, 44100, 2, 16, SampleKind::Pcm}, seconds, &why),
            why.c_str());
 }
 
@@ -62,7 +62,7 @@ void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds)
   std::unique_ptr<Stream> source = factory.OpenRead(pcm);
   QVERIFY(source != nullptr);
   factory.Reset();
-  TSettings settings;
+  Settings settings;
   SetDefaults(settings);
   WaveFormat target;
   factory.TargetFormat().Assign(&BuiltDestFormat(settings, target));

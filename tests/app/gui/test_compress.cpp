@@ -32,7 +32,7 @@ namespace {
 
 // A WAVE file holding MPEG Layer-3 data with a valid fact.
 bool IsMp3Wave(const QString& path) {
-  const TFileInfo info = ReadFileInfo(ToStdString(path));
+  const FileInfo info = ReadFileInfo(ToStdString(path));
   return info.Readable && info.FormatTag == 85 && info.FactValid;
 }
 
@@ -69,11 +69,11 @@ class TestCompress : public QObject {
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QVERIFY(form.Batch().Busy());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
+    QVERIFY(form.batch().Busy());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.batch().Busy(), kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QVERIFY(form.isEnabled());
-    QCOMPARE(form.Batch().Outcome().Compressed, 2);
+    QCOMPARE(form.batch().Outcome().Compressed, 2);
     QVERIFY(IsMp3Wave(path + "/a!.wav"));
     QVERIFY(IsMp3Wave(path + "/b!.wav"));
     QVERIFY(QFile::exists(path + "/a.wav"));
@@ -102,9 +102,9 @@ class TestCompress : public QObject {
     QCOMPARE(form.Label2->text(), QString("Compression : 44100 Hz, Stereo,  Quick 192Kb/s"));
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.batch().Busy(), kPatienceMs);
     QVERIFY2(answerer.Texts().isEmpty(), qPrintable(answerer.Texts().join("; ")));
-    QCOMPARE(form.Batch().Outcome().Compressed, 1);
+    QCOMPARE(form.batch().Outcome().Compressed, 1);
     QCOMPARE(FirstFrameKbit(path + "/a!.wav"), 192U);
   }
 
@@ -125,13 +125,13 @@ class TestCompress : public QObject {
     run.Windows->Start();
     TForm1& form = *run.Form1;
     if (bothOutputsOff) {
-      run.State.Settings.OutputWav = false;
+      run.State.settings.OutputWav = false;
       QTest::mouseClick(form.Button4, Qt::LeftButton);
     }
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.Button2, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.Texts(), QStringList{message}, kPatienceMs);
-    QVERIFY(!form.Batch().Busy());
+    QVERIFY(!form.batch().Busy());
     QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"a.wav"});
   }
 
@@ -145,13 +145,13 @@ class TestCompress : public QObject {
     TTestRun run;
     run.Windows->Start();
     TForm1& form = *run.Form1;
-    run.State.Settings.OutputMp3 = true;
+    run.State.settings.OutputMp3 = true;
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.batch().Busy(), kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
-    QCOMPARE(form.Batch().Outcome().Copied, 1);
+    QCOMPARE(form.batch().Outcome().Copied, 1);
     QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"old.mp3", "old.wav"}));
     QVERIFY(QFileInfo(path + "/old.mp3").size() > 0);
   }
@@ -191,7 +191,7 @@ class TestCompress : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 60000);
     QVERIFY(answerer.Texts().isEmpty());
     QCOMPARE(run.State.ExitStatus, 0);
-    QCOMPARE(run.Form1->Batch().Outcome().Copied, 1);
+    QCOMPARE(run.Form1->batch().Outcome().Copied, 1);
     QCOMPARE(QDir(path).entryList(QDir::Files), (QStringList{"a!.mp3", "a!.wav"}));
   }
 

@@ -123,7 +123,7 @@ class TestFormatDisplay : public QObject {
     MixedFolder folder;
     auto run = StartIn(folder.Path);
     TForm1& form = *run->Form1;
-    run->State.Settings.OutputMp3 = outputMp3;
+    run->State.settings.OutputMp3 = outputMp3;
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(Selected(form), selected);
     // A click adds a file the rules then take out again, whatever the keys.
@@ -147,10 +147,10 @@ class TestFormatDisplay : public QObject {
     ClickRow(form, "old.wav");
     QVERIFY(Selected(form).isEmpty());
     QCOMPARE(form.FormatLabel->text(), QString());
-    run->State.Settings.OutputMp3 = true;
+    run->State.settings.OutputMp3 = true;
     ClickRow(form, "old.wav");
     QVERIFY2(form.FormatLabel->text().contains("kBit/s"), qPrintable(form.FormatLabel->text()));
-    run->State.Settings.OutputMp3 = false;
+    run->State.settings.OutputMp3 = false;
 
     // A file that cannot be read never stays selected: nothing shows, the player goes off.
     form.Player().SetOutputMaker(SilentAudioOut());
@@ -323,7 +323,7 @@ class TestFormatDisplay : public QObject {
     form.Button2Click();
     QVERIFY(!form.Player().IsOpen());
     QVERIFY(EnabledButtons(form).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.batch().Busy(), kPatienceMs);
   }
 
   // Voicemail in µ-law and IMA ADPCM and a 20-bit studio file, as ffmpeg
@@ -373,9 +373,9 @@ class TestFormatDisplay : public QObject {
     QTest::mouseClick(form.Button4, Qt::LeftButton);
     QCOMPARE(Selected(form), (QStringList{"ima.wav", "mulaw.wav", "studio.wav"}));
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.batch().Busy(), kPatienceMs);
     QVERIFY2(answerer.Texts().isEmpty(), qPrintable(answerer.Texts().join("\n")));
-    QCOMPARE(form.Batch().Outcome().Compressed, 3);
+    QCOMPARE(form.batch().Outcome().Compressed, 3);
     QCOMPARE(Markers(form), (QStringList{"!", "w", "!", "w", "!", "w", "?"}));
   }
 

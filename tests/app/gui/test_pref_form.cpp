@@ -197,19 +197,19 @@ class TestPrefForm : public QObject {
     QCOMPARE(form->FilesBox->count(), ProcessorCount() + 1);
     QCOMPARE(form->FilesBox->itemText(form->FilesBox->count() - 1), QString::number(ProcessorCount()));
     form->FilesBox->setCurrentIndex(1);
-    QCOMPARE(s.run->State.Settings.FilesAtOnce, 1);
+    QCOMPARE(s.run->State.settings.FilesAtOnce, 1);
     form->OK->click();
     QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
     form->FilesBox->setCurrentIndex(0);
-    QCOMPARE(s.run->State.Settings.FilesAtOnce, AutomaticFilesAtOnce);
+    QCOMPARE(s.run->State.settings.FilesAtOnce, AutomaticFilesAtOnce);
     form->Defaut->click();
     QCOMPARE(form->FilesBox->currentText(), QString("Automatic"));
 
     // A count from a machine with more processors keeps its row.
-    s.run->State.Settings.FilesAtOnce = ProcessorCount() + 2;
+    s.run->State.settings.FilesAtOnce = ProcessorCount() + 2;
     form->ShowSettings();
     QCOMPARE(form->FilesBox->currentText(), QString::number(ProcessorCount() + 2));
-    QCOMPARE(s.run->State.Settings.FilesAtOnce, ProcessorCount() + 2);
+    QCOMPARE(s.run->State.settings.FilesAtOnce, ProcessorCount() + 2);
   }
 
   void StartStopsAtABadNumber() {
@@ -221,7 +221,7 @@ class TestPrefForm : public QObject {
     // The summary line was never made.
     QVERIFY(run.Form1->Label2->text().isEmpty());
     // The rate is the default, shown and written as such: never the -1 of no row.
-    QCOMPARE(run.State.Settings.Frequency, 1);
+    QCOMPARE(run.State.settings.Frequency, 1);
     QCOMPARE(run.PrefForm->FreqBox->currentText(), QString("44100 Hz"));
     run.PrefForm->OKClick();
     QVERIFY(run.IniText().startsWith("Frequency=1\r\n"));
@@ -230,7 +230,7 @@ class TestPrefForm : public QObject {
   void EditsTakeEffectAtOnce() {
     Started s;
     TPrefForm* form = s.run->PrefForm;
-    const TSettings& settings = s.run->State.Settings;
+    const Settings& settings = s.run->State.settings;
     QTest::mouseClick(form->QuickCheck, Qt::LeftButton);
     QVERIFY(!settings.Quick);
     QTest::mouseClick(form->MP3Check, Qt::LeftButton);
@@ -326,7 +326,7 @@ class TestPrefForm : public QObject {
     QVERIFY(form->DestCheck->isChecked());
     QCOMPARE(form->DestEdit->text(), s.Path());
     QVERIFY(form->isVisible());
-    QCOMPARE(s.run->State.Settings.Frequency, 1);
+    QCOMPARE(s.run->State.settings.Frequency, 1);
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form->OK, Qt::LeftButton);
     QVERIFY(answerer.Texts().isEmpty());
@@ -349,7 +349,7 @@ class TestPrefForm : public QObject {
     QVERIFY(!form->isVisible());
     QCOMPARE(form->FreqBox->currentText(), QString("44100 Hz"));
     QVERIFY(form->QuickCheck->isChecked());
-    QCOMPARE(s.run->State.Settings.Frequency, 1);
+    QCOMPARE(s.run->State.settings.Frequency, 1);
     QCOMPARE(s.run->Form1->Label2->text(), QString("Compression : 44100 Hz, Stereo,  Quick 128Kb/s"));
     QString expected = Defaults(s.Path());
     expected.replace("InDir=" + s.Path(), "InDir=" + s.Path() + "/sub");
@@ -364,10 +364,10 @@ class TestPrefForm : public QObject {
     QVERIFY(!form->DestEdit->isEnabled());
     QTest::mouseClick(form->DestCheck, Qt::LeftButton);
     QVERIFY(form->DestEdit->isEnabled());
-    QVERIFY(!s.run->State.Settings.SameDestinationDir);
+    QVERIFY(!s.run->State.settings.SameDestinationDir);
     form->DestEdit->selectAll();
     QTest::keyClicks(form->DestEdit, "/out");
-    QCOMPARE(s.run->State.Settings.OutDir, std::string("/out"));
+    QCOMPARE(s.run->State.settings.OutDir, std::string("/out"));
     QTest::mouseClick(form->DestCheck, Qt::LeftButton);
     QVERIFY(!form->DestEdit->isEnabled());
     QCOMPARE(form->DestEdit->text(), QString("/out"));
@@ -378,7 +378,7 @@ class TestPrefForm : public QObject {
     TPrefForm* form = s.run->PrefForm;
     QVERIFY(!form->SkipCheck->isChecked());
     QTest::mouseClick(form->SkipCheck, Qt::LeftButton);
-    QVERIFY(s.run->State.Settings.SkipExisting);
+    QVERIFY(s.run->State.settings.SkipExisting);
     QTest::mouseClick(form->OK, Qt::LeftButton);
     QString expected = Defaults(s.Path());
     expected.replace("SkipExisting=False", "SkipExisting=True");
@@ -445,7 +445,7 @@ class TestPrefForm : public QObject {
     else
       QVERIFY(form->close());
     QVERIFY(!form->isVisible());
-    QCOMPARE(s.run->State.Settings.Frequency, 1);
+    QCOMPARE(s.run->State.settings.Frequency, 1);
     QCOMPARE(form->FreqBox->currentIndex(), 1);
     QVERIFY(!s.run->Form1->Label2->text().contains("Not Valid"));
     QCOMPARE(s.run->Form1->DestFormat->SamplesPerSec(), 44100u);
@@ -480,7 +480,7 @@ class TestPrefForm : public QObject {
     });
     QTest::mouseClick(form->BrowseButton, Qt::LeftButton);
     QCOMPARE(QDir(form->DestEdit->text()).canonicalPath(), QDir(chosen.path()).canonicalPath());
-    QCOMPARE(QDir(ToQString(s.run->State.Settings.OutDir)).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    QCOMPARE(QDir(ToQString(s.run->State.settings.OutDir)).canonicalPath(), QDir(chosen.path()).canonicalPath());
   }
 
   void WriteFailureKeepsTheDialogOpen() {

@@ -54,7 +54,7 @@ constexpr double kSeconds = 5.0;
 constexpr qint64 kFileBytes = 5 * 44100 * 4;  // data bytes of one generated file
 
 bool IsMp3Wave(const QString& path) {
-  const TFileInfo info = ReadFileInfo(ToStdString(path));
+  const FileInfo info = ReadFileInfo(ToStdString(path));
   return info.Readable && info.FormatTag == 85 && info.FactValid;
 }
 
@@ -103,20 +103,20 @@ struct TBatchRun {
   // one file at a time unless filesAtOnce says otherwise.
   void StartInteractive(int filesAtOnce = 1) {
     Run->Windows->Start();
-    Run->State.Settings.Priority = 5;
-    Run->State.Settings.FilesAtOnce = filesAtOnce;
+    Run->State.settings.Priority = 5;
+    Run->State.settings.FilesAtOnce = filesAtOnce;
     QTest::mouseClick(Run->Form1->Button4, Qt::LeftButton);
   }
   void Compress() { QTest::mouseClick(Run->Form1->Button2, Qt::LeftButton); }
-  TBatch& Batch() { return Run->Form1->Batch(); }
+  Batch& batch() { return Run->Form1->batch(); }
   // Waits until every paused worker stands at its gate; positions then hold.
   bool AllHeld() {
     return QTest::qWaitFor(
-        [this] { return Batch().WorkersHeld() > 0 && Batch().WorkersHeld() == Batch().Snapshot().FilesInFlight; },
+        [this] { return batch().WorkersHeld() > 0 && batch().WorkersHeld() == batch().Snapshot().FilesInFlight; },
         kPatienceMs);
   }
   // The position once held; -1 when the workers never got to their gates.
-  qint64 SettledPosition() { return AllHeld() ? Batch().Progress().Position : -1; }
+  qint64 SettledPosition() { return AllHeld() ? batch().Progress().Position : -1; }
   QString File(const QString& name) const { return Path + "/" + name; }
 
   QTemporaryDir Dir;
@@ -142,7 +142,7 @@ class TestProgressBatch : public QObject {
     b.Compress();
     QVERIFY(form.isVisible());
     // The window's clock: 100 s into the batch, then as the test moves it.
-    const auto start = b.Batch().State().StartTime;
+    const auto start = b.batch().State().StartTime;
     int clockSeconds = 100;
     form.SetClock({[start, &clockSeconds] { return start + seconds(clockSeconds); },
                    [] { return std::time_t{1'700'000'000}; }});
@@ -161,7 +161,7 @@ class TestProgressBatch : public QObject {
     QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
     QCOMPARE(position % 8000, 0);
     QTest::qWait(200);
-    QCOMPARE(b.Batch().Progress().Position, position);
+    QCOMPARE(b.batch().Progress().Position, position);
     QVERIFY(!QFile::exists(b.File("b!.wav")));
     form.ProgressTimerTimer();
     const qint64 done = position + 1;
@@ -185,13 +185,13 @@ class TestProgressBatch : public QObject {
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form.PauseBouton, Qt::LeftButton);
     QCOMPARE(form.TrayPicture(), QString("RECORD"));
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
     QVERIFY(answerer.Texts().isEmpty());
     QCOMPARE(form.TrayIcon1->toolTip(), QString("Ondrix"));  // the batch is over
     QCOMPARE(b.Run->Form1->windowTitle(), QString("Ondrix"));
     QVERIFY(!form.isVisible());
     QVERIFY(b.Run->Form1->isEnabled());
-    QCOMPARE(b.Batch().Outcome().Compressed, 2);
+    QCOMPARE(b.batch().Outcome().Compressed, 2);
     for (const char* name : {"a!.wav", "b!.wav"}) {
       QVERIFY(IsMp3Wave(b.File(name)));
       QVERIFY(DecodedBytes(b.File(name)) >= kFileBytes);  // every sample, with the encoder's delay and padding
@@ -212,10 +212,10 @@ class TestProgressBatch : public QObject {
     QFETCH(QStringList, files);
     TBatchRun b({"a.wav", "b.wav"});
     b.StartInteractive();
-    b.Run->State.Settings.DeleteAfterCompress = true;  // never after an interruption
+    b.Run->State.settings.DeleteAfterCompress = true;  // never after an interruption
     if (mp3Only) {
-      b.Run->State.Settings.OutputWav = false;
-      b.Run->State.Settings.OutputMp3 = true;
+      b.Run->State.settings.OutputWav = false;
+      b.Run->State.settings.OutputMp3 = true;
     }
     TProgressForm& form = *b.Progress;
     b.Compress();
@@ -226,7 +226,7 @@ class TestProgressBatch : public QObject {
     // Closing a paused window resumes the worker, then stops it.
     QVERIFY(form.close());
     QCOMPARE(ShownText(form.PauseBouton->text()), QString("Pause"));
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
     QCOMPARE(answerer.Icons(), QList<QMessageBox::Icon>{QMessageBox::Warning});
     QVERIFY(!form.isVisible());
@@ -254,15 +254,15 @@ class TestProgressBatch : public QObject {
   void SeveralFilesAtOnce() {
     TBatchRun b({"a.wav", "b.wav", "c.wav"});
     b.StartInteractive(2);
-    b.Run->State.Settings.DeleteAfterCompress = true;  // never after an interruption
+    b.Run->State.settings.DeleteAfterCompress = true;  // never after an interruption
     TProgressForm& form = *b.Progress;
     b.Compress();
     form.PauseBoutonClick();
-    const TBatchSnapshot atPause = b.Batch().Snapshot();
+    const BatchSnapshot atPause = b.batch().Snapshot();
     QCOMPARE(atPause.FilesInFlight, 2);
     // A worker busy with a block when the pause came reads one more, then waits.
     QVERIFY(b.AllHeld());
-    TBatchSnapshot held = b.Batch().Snapshot();
+    BatchSnapshot held = b.batch().Snapshot();
     QCOMPARE(held.FilesInFlight, 2);
     QCOMPARE(held.FilesDone, 0);
     QVERIFY(held.Progress.Position - atPause.Progress.Position <= 8000);
@@ -274,9 +274,9 @@ class TestProgressBatch : public QObject {
     QVERIFY2(form.TrayIcon1->toolTip().endsWith(" - 0 of 3 done - Ondrix"), qPrintable(form.TrayIcon1->toolTip()));
     // The gauges from one reading that held still across the refresh.
     for (int look = 0; look < 20; ++look) {
-      held = b.Batch().Snapshot();
+      held = b.batch().Snapshot();
       form.ProgressTimerTimer();
-      const TBatchSnapshot after = b.Batch().Snapshot();
+      const BatchSnapshot after = b.batch().Snapshot();
       if (after.Progress.Position == held.Progress.Position &&
           after.Progress.OtherFilesBytes == held.Progress.OtherFilesBytes)
         break;
@@ -288,7 +288,7 @@ class TestProgressBatch : public QObject {
 
     MessageBoxAnswerer answerer(QMessageBox::Yes);
     QVERIFY(form.close());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
     QCOMPARE(answerer.InformativeTexts(), QStringList{b.File("a.wav") + "\n" + b.File("b.wav")});
     QCOMPARE(QDir(b.Path).entryList(QDir::Files, QDir::Name),
@@ -300,9 +300,9 @@ class TestProgressBatch : public QObject {
       const qint64 fact = Mp3WaveFact(b.File(name));
       QVERIFY2(fact >= 0 && fact * 4 < kFileBytes, qPrintable(QString::number(fact)));
     }
-    const std::vector<TFileRecord>& files = b.Batch().Outcome().Files;
+    const std::vector<FileRecord>& files = b.batch().Outcome().Files;
     QCOMPARE(files.size(), std::size_t{2});
-    for (const TFileRecord& file : files) QCOMPARE(file.Status, TFileStatus::Interrupted);
+    for (const FileRecord& file : files) QCOMPARE(file.Status, FileStatus::Interrupted);
     // The summary says what the interruption stopped: both cut short, kept, and the third never started.
     const TSummaryForm& summary = *b.Run->Form1->SummaryForm;
     QVERIFY(summary.isVisible());
@@ -323,14 +323,14 @@ class TestProgressBatch : public QObject {
   void ClosingTheMainWindowInterrupts() {
     TBatchRun b({"a.wav", "b.wav"});
     b.StartInteractive();
-    b.Run->State.Settings.DeleteAfterCompress = true;
+    b.Run->State.settings.DeleteAfterCompress = true;
     b.Compress();
     b.Progress->PauseBoutonClick();
     QVERIFY(b.SettledPosition() > 0);
     MessageBoxAnswerer answerer(QMessageBox::No);
     QSignalSpy ended(b.Run->Windows.get(), &TWindowsRun::Ended);
     QVERIFY(!b.Run->Form1->close());
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{"Compression Interupted.  Do you want to save anyway ?"});
     QCOMPARE(ended.count(), 1);
     QVERIFY(!b.Run->Form1->isVisible());
@@ -348,10 +348,10 @@ class TestProgressBatch : public QObject {
     form.PauseBoutonClick();
     QCOMPARE(form.TrackBar1->value(), 8);
     QCOMPARE(form.PriorityLabel->text(), QString("idle"));
-    QCOMPARE(b.Batch().WorkersLevel(), TThreadLevel::Idle);
+    QCOMPARE(b.batch().WorkersLevel(), ThreadLevel::Idle);
     {
       // An ordinary user may not leave idle again: the label says what the worker has, and why.
-      TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+      WithoutCapabilities unprivileged({CAP_SYS_NICE});
       QVERIFY(unprivileged.Ok());
       form.NormalPriority1Click();
       QCOMPARE(form.TrackBar1->value(), 5);
@@ -359,7 +359,7 @@ class TestProgressBatch : public QObject {
       QVERIFY(form.PriorityRefusal().contains("CAP_SYS_NICE"));
       QCOMPARE(form.PriorityLabel->toolTip(), form.PriorityRefusal());
     }
-    if (!TWithoutCapabilities::Have(CAP_SYS_NICE)) QSKIP("raising needs the privilege this test lacks");
+    if (!WithoutCapabilities::Have(CAP_SYS_NICE)) QSKIP("raising needs the privilege this test lacks");
     // With the privilege every level is reached, highest included.
     const std::vector<std::pair<int, QString>> levels{
         {3, "highest"}, {4, "Higher"}, {5, "normal"}, {6, "lower"}, {7, "lowest"}, {8, "idle"}, {3, "highest"}};
@@ -370,7 +370,7 @@ class TestProgressBatch : public QObject {
     }
     {
       // Lowering stays allowed without it; raising again is refused.
-      TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+      WithoutCapabilities unprivileged({CAP_SYS_NICE});
       form.LowestPriority1Click();
       QCOMPARE(form.PriorityLabel->text(), QString("lowest"));
       QVERIFY(form.PriorityRefusal().isEmpty());
@@ -379,12 +379,12 @@ class TestProgressBatch : public QObject {
       QVERIFY(form.PriorityRefusal().endsWith("runs at lowest priority."));
     }
     form.PauseBoutonClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
-    QCOMPARE(b.Batch().Outcome().Compressed, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
+    QCOMPARE(b.batch().Outcome().Compressed, 1);
   }
 
   void TimeCriticalOverARealWorker() {
-    if (!TWithoutCapabilities::Have(CAP_SYS_NICE)) QSKIP("time-critical needs the privilege this test lacks");
+    if (!WithoutCapabilities::Have(CAP_SYS_NICE)) QSKIP("time-critical needs the privilege this test lacks");
     TBatchRun b({"a.wav"});
     b.StartInteractive();
     TProgressForm& form = *b.Progress;
@@ -394,12 +394,12 @@ class TestProgressBatch : public QObject {
     form.TimeCriticalPriority1Click();
     QCOMPARE(answerer.Texts().size(), 1);
     QVERIFY(form.WarningLabel->isVisible());
-    QCOMPARE(b.Batch().WorkersLevel(), TThreadLevel::TimeCritical);
+    QCOMPARE(b.batch().WorkersLevel(), ThreadLevel::TimeCritical);
     // The window takes no input now; the paused worker is resumed by the program to finish.
-    b.Batch().ResumeBatch();
-    QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
+    b.batch().ResumeBatch();
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
     QVERIFY(!form.isVisible());
-    QCOMPARE(b.Batch().Outcome().Compressed, 1);
+    QCOMPARE(b.batch().Outcome().Compressed, 1);
     QVERIFY(IsMp3Wave(b.File("a!.wav")));
   }
 
@@ -409,24 +409,24 @@ class TestProgressBatch : public QObject {
     // A file no codec converts, a file whose source cannot be deleted, and one that goes well.
     TBatchRun b({"a.wav", "c.wav"});
     std::string why;
-    QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), TToneLayout{"", 500, 1, 16, TSampleKind::Pcm}, 1.0, &why),
+    QVERIFY2(WriteToneFile(ToStdString(b.File("b.wav")), ToneLayout{"", 500, 1, 16, SampleKind::Pcm}, 1.0, &why),
              why.c_str());
     QVERIFY(QDir(b.Path).mkdir("out"));
     b.Run->Form1->DirectoryListBox1Change();  // the file list reads the folder again
     b.StartInteractive();
-    b.Run->State.Settings.DeleteAfterCompress = true;
-    b.Run->State.Settings.SameDestinationDir = false;
-    b.Run->State.Settings.OutDir = ToStdString(b.File("out"));
+    b.Run->State.settings.DeleteAfterCompress = true;
+    b.Run->State.settings.SameDestinationDir = false;
+    b.Run->State.settings.OutDir = ToStdString(b.File("out"));
     QStringList notices;
     b.Run->Form1->SetNotifier(Recorder(notices));
     MessageBoxAnswerer answerer;
     {
       // The source folder is read-only for an ordinary user.
-      TWithoutCapabilities unprivileged({CAP_DAC_OVERRIDE, CAP_FOWNER});
+      WithoutCapabilities unprivileged({CAP_DAC_OVERRIDE, CAP_FOWNER});
       QVERIFY(unprivileged.Ok());
       QVERIFY(chmod(ToStdString(b.Path).c_str(), 0555) == 0);
       b.Compress();
-      QTRY_VERIFY_WITH_TIMEOUT(!b.Batch().Busy(), kPatienceMs);
+      QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
       chmod(ToStdString(b.Path).c_str(), 0755);
     }
     QVERIFY(answerer.Texts().isEmpty());
@@ -538,7 +538,7 @@ class TestProgressBatch : public QObject {
     QVERIFY(!QFile::exists(QDir(elsewhere.path()).filePath("far!.wav")));
     const TBatchSummary& summary = b.Run->Form1->LastSummary();
     QStringList notDone;
-    for (const TFileRecord& file : summary.NotDone) notDone << ToQString(file.Source) + ": " + ToQString(file.Reason);
+    for (const FileRecord& file : summary.NotDone) notDone << ToQString(file.Source) + ": " + ToQString(file.Reason);
     QVERIFY2(notDone.contains(missing + ": No such file or directory"), qPrintable(notDone.join('\n')));
     QVERIFY2(notDone.contains(outside + ": not in the source folder " + b.Path), qPrintable(notDone.join('\n')));
     QCOMPARE(summary.Notes.size(), std::size_t{1});

@@ -39,8 +39,8 @@ using std::chrono::steady_clock;
 // Linux for a program without privilege, it may refuse to raise the priority.
 class TFakeBatch : public TProgressBatch {
  public:
-  TProgressInput Progress(steady_clock::time_point now) const override {
-    TProgressInput input = Input;
+  ProgressInput Progress(steady_clock::time_point now) const override {
+    ProgressInput input = Input;
     input.ElapsedSeconds = std::chrono::duration<double>(now - Start).count();
     return input;
   }
@@ -49,16 +49,16 @@ class TFakeBatch : public TProgressBatch {
   void Interrupt() override { Calls.push_back("interrupt"); }
   bool SetPriority(int position) override {
     Calls.push_back("priority " + std::to_string(position));
-    const TThreadLevel wanted = LevelOfPosition(position);
+    const ThreadLevel wanted = LevelOfPosition(position);
     if (RefuseRaise && wanted > Level) return false;
     Level = wanted;
     return true;
   }
-  TThreadLevel WorkerLevel() const override { return Level; }
+  ThreadLevel WorkerLevel() const override { return Level; }
 
-  TProgressInput Input;
+  ProgressInput Input;
   steady_clock::time_point Start;
-  TThreadLevel Level = TThreadLevel::Normal;
+  ThreadLevel Level = ThreadLevel::Normal;
   bool RefuseRaise = false;
   std::vector<std::string> Calls;
 };
@@ -68,17 +68,17 @@ constexpr std::time_t kWallStart = 1'700'000'000;
 // A progress window over a fake batch, its clock at the batch's start.
 struct TFixture {
   explicit TFixture(bool trayAvailable = false) {
-    SetDefaults(State.Settings);
+    SetDefaults(State.settings);
     auto owned = std::make_unique<TFakeBatch>();
-    Batch = owned.get();
-    Batch->Start = steady_clock::now();
-    Batch->Input.CurrentSize = 1'000'000;
-    Batch->Input.TotalBytes = 3'000'000;
-    Form = std::make_unique<TProgressForm>(State, std::move(owned), &MainWindow, trayAvailable);
-    Form->SetClock({[this] { return Batch->Start + Elapsed; }, [this] {
+    batch = owned.get();
+    batch->Start = steady_clock::now();
+    batch->Input.CurrentSize = 1'000'000;
+    batch->Input.TotalBytes = 3'000'000;
+    Form = std::make_unique<TProgressForm>(State, std::move(owned), &MainWindowPlace, trayAvailable);
+    Form->SetClock({[this] { return batch->Start + Elapsed; }, [this] {
                       return kWallStart + static_cast<std::time_t>(Elapsed.count());
                     }});
-    MainWindow.show();
+    MainWindowPlace.show();
   }
   // What the batch does for a file: captions, then its worker starts.
   void StartFile() {
@@ -94,8 +94,8 @@ struct TFixture {
   }
 
   TAppState State;
-  QWidget MainWindow;
-  TFakeBatch* Batch;
+  QWidget MainWindowPlace;
+  TFakeBatch* batch;
   seconds Elapsed{0};
   std::unique_ptr<TProgressForm> Form;
 };
@@ -186,7 +186,7 @@ class TestProgressForm : public QObject {
     form.BatchStarted();
     f.StartFile();
     QVERIFY(form.isVisible());
-    QVERIFY(!f.MainWindow.isEnabled());
+    QVERIFY(!f.MainWindowPlace.isEnabled());
     QVERIFY(form.isEnabled());
     QCOMPARE(form.SourceLabel->text(), QString("/music/song.wav"));
     QCOMPARE(form.DestLabel->text(), QString("/music/song!.wav"));
@@ -197,7 +197,7 @@ class TestProgressForm : public QObject {
     QVERIFY(form.TotGauge->isVisible());  // three files' worth of bytes
     // The showing applied the track bar (the setting, idle by default) to the worker.
     QCOMPARE(form.TrackBar1->value(), 8);
-    QCOMPARE(f.Batch->Calls, (std::vector<std::string>{"priority 8"}));
+    QCOMPARE(f.batch->Calls, (std::vector<std::string>{"priority 8"}));
     QCOMPARE(form.PriorityLabel->text(), QString("idle"));
     QCOMPARE(f.Ticked(), QStringList{"Idle Priority"});
 
@@ -205,13 +205,13 @@ class TestProgressForm : public QObject {
     QVERIFY(!form.ProgressTimer->isActive());
     form.EndShowing();
     QVERIFY(!form.isVisible());
-    QVERIFY(f.MainWindow.isEnabled());
+    QVERIFY(f.MainWindowPlace.isEnabled());
     QVERIFY(!form.TrayIcon1->isVisible());
   }
 
   void SingleFileBatchHidesTheBatchGauge() {
     TFixture f;
-    f.Batch->Input.TotalBytes = f.Batch->Input.CurrentSize;
+    f.batch->Input.TotalBytes = f.batch->Input.CurrentSize;
     f.StartFile();
     QVERIFY(!f.Form->TotGauge->isVisible());
     QVERIFY(f.Form->ProgressGauge->isVisible());
@@ -249,7 +249,7 @@ class TestProgressForm : public QObject {
     QFETCH(qint64, totalBytes);
     QFETCH(int, elapsed);
     TFixture f;
-    f.Batch->Input = {position, currentSize, doneBytes, totalBytes, 0, 0, 0};
+    f.batch->Input = {position, currentSize, doneBytes, totalBytes, 0, 0, 0};
     f.Elapsed = seconds(elapsed);
     f.StartFile();
     f.Form->ProgressTimerTimer();
@@ -278,7 +278,7 @@ class TestProgressForm : public QObject {
     QFETCH(qint64, bytesDone);
     QFETCH(qint64, bytesPerSecond);
     TFixture f;
-    f.Batch->Input = {bytesDone - 1, 1'000'000, 0, 1'000'000, 0, 0, bytesPerSecond};
+    f.batch->Input = {bytesDone - 1, 1'000'000, 0, 1'000'000, 0, 0, bytesPerSecond};
     f.Elapsed = seconds(4);
     f.StartFile();
     f.Form->Label3->setText("Time Ratio :");
@@ -288,7 +288,7 @@ class TestProgressForm : public QObject {
 
   void Label3ClickSwitchesTheEstimate() {
     TFixture f;
-    f.Batch->Input = {499'999, 1'000'000, 0, 1'000'000, 0, 0, 176'400};
+    f.batch->Input = {499'999, 1'000'000, 0, 1'000'000, 0, 0, 176'400};
     f.Elapsed = seconds(600);
     f.StartFile();
     TProgressForm& form = *f.Form;
@@ -315,7 +315,7 @@ class TestProgressForm : public QObject {
     TFixture f(true);
     f.StartFile();
     TProgressForm& form = *f.Form;
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     const auto click = [&] {
       if (fromTray)
         emit form.TrayIcon1->activated(QSystemTrayIcon::Trigger);
@@ -332,7 +332,7 @@ class TestProgressForm : public QObject {
     QCOMPARE(form.TrayPicture(), QString("RECORD"));
     QVERIFY(form.ProgressTimer->isActive());
     QVERIFY(form.Running);
-    QCOMPARE(f.Batch->Calls, (std::vector<std::string>{"pause", "resume"}));
+    QCOMPARE(f.batch->Calls, (std::vector<std::string>{"pause", "resume"}));
     // Other clicks on the tray icon do not pause.
     emit form.TrayIcon1->activated(QSystemTrayIcon::Context);
     emit form.TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
@@ -344,9 +344,9 @@ class TestProgressForm : public QObject {
     f.StartFile();
     f.Form->PauseBoutonClick();
     f.Form->WorkerEnded();  // the file ended as the pause came
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     f.StartFile();
-    QCOMPARE(f.Batch->Calls, std::vector<std::string>{"pause"});
+    QCOMPARE(f.batch->Calls, std::vector<std::string>{"pause"});
     QVERIFY(!f.Form->ProgressTimer->isActive());
     QVERIFY(!f.Form->Running);
     // Once the batch is over nothing stays paused.
@@ -365,14 +365,14 @@ class TestProgressForm : public QObject {
     TFixture f;
     f.StartFile();
     if (paused) f.Form->PauseBoutonClick();
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     QVERIFY(f.Form->close());
     QVERIFY(!f.Form->isVisible());
     QVERIFY(!f.Form->TrayIcon1->isVisible());
     QCOMPARE(ShownText(f.Form->PauseBouton->text()), QString("Pause"));
     const std::vector<std::string> expected =
         paused ? std::vector<std::string>{"interrupt", "resume", "interrupt"} : std::vector<std::string>{"interrupt"};
-    QCOMPARE(f.Batch->Calls, expected);
+    QCOMPARE(f.batch->Calls, expected);
   }
 
   void PriorityFromMenuAndTrackBar_data() {
@@ -392,10 +392,10 @@ class TestProgressForm : public QObject {
     QFETCH(QString, label);
     for (const bool fromMenu : {true, false}) {
       TFixture f;
-      f.State.Settings.Priority = position == 5 ? 6 : 5;
+      f.State.settings.Priority = position == 5 ? 6 : 5;
       f.StartFile();
       TProgressForm& form = *f.Form;
-      f.Batch->Calls.clear();
+      f.batch->Calls.clear();
       if (fromMenu) {
         form.PopupMenu1->actions().at(position - 2)->trigger();
       } else {
@@ -406,8 +406,8 @@ class TestProgressForm : public QObject {
           QTest::keyClick(form.TrackBar1, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
       }
       QCOMPARE(form.TrackBar1->value(), position);
-      QCOMPARE(f.State.Settings.Priority, position);
-      QCOMPARE(f.Batch->Calls.back(), "priority " + std::to_string(position));
+      QCOMPARE(f.State.settings.Priority, position);
+      QCOMPARE(f.batch->Calls.back(), "priority " + std::to_string(position));
       QCOMPARE(f.Ticked(), QStringList{item});
       QCOMPARE(form.PriorityLabel->text(), label);
       QVERIFY(form.PriorityRefusal().isEmpty());
@@ -416,10 +416,10 @@ class TestProgressForm : public QObject {
 
   void RefusedRaiseIsExplained() {
     TFixture f;
-    f.Batch->RefuseRaise = true;
+    f.batch->RefuseRaise = true;
     f.StartFile();  // idle, the default
     TProgressForm& form = *f.Form;
-    QCOMPARE(f.Batch->Level, TThreadLevel::Idle);
+    QCOMPARE(f.batch->Level, ThreadLevel::Idle);
     form.Highest1Click();
     // The label says what the worker really has, and why.
     QCOMPARE(form.TrackBar1->value(), 3);
@@ -429,7 +429,7 @@ class TestProgressForm : public QObject {
     QCOMPARE(form.PriorityLabel->toolTip(), form.PriorityRefusal());
     QCOMPARE(form.TrackBar1->toolTip(), form.PriorityRefusal());
     // Going lower still works, and there is nothing left to explain.
-    f.Batch->Level = TThreadLevel::Normal;
+    f.batch->Level = ThreadLevel::Normal;
     form.LowestPriority1Click();
     QCOMPARE(form.PriorityLabel->text(), QString("lowest"));
     QVERIFY(form.PriorityRefusal().isEmpty());
@@ -438,10 +438,10 @@ class TestProgressForm : public QObject {
 
   void TimeCriticalCancelled() {
     TFixture f;
-    f.State.Settings.Priority = 5;
+    f.State.settings.Priority = 5;
     f.StartFile();
     TProgressForm& form = *f.Form;
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     MessageBoxAnswerer answerer(QMessageBox::Cancel);
     for (int attempt = 1; attempt <= 2; ++attempt) {
       form.TimeCriticalPriority1Click();
@@ -449,7 +449,7 @@ class TestProgressForm : public QObject {
       QCOMPARE(form.TrackBar1->value(), 3);
       QVERIFY(f.Ticked().isEmpty());
       QCOMPARE(form.PriorityLabel->text(), QString("normal"));
-      QVERIFY(f.Batch->Calls.empty());
+      QVERIFY(f.batch->Calls.empty());
       QVERIFY(!form.WarningLabel->isVisible());
       QVERIFY(form.isEnabled());
     }
@@ -460,20 +460,20 @@ class TestProgressForm : public QObject {
 
   void TimeCriticalAccepted() {
     TFixture f;
-    f.Batch->Input = {499'999, 1'000'000, 0, 3'000'000, 0, 0, 176'400};
+    f.batch->Input = {499'999, 1'000'000, 0, 3'000'000, 0, 0, 176'400};
     f.Elapsed = seconds(60);
     f.StartFile();
     TProgressForm& form = *f.Form;
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     MessageBoxAnswerer answerer(QMessageBox::Ok);
     // From the track bar, dragged to the top.
     form.TrackBar1->setValue(2);
     QCOMPARE(answerer.Texts().size(), 1);
     QVERIFY(form.TimeCriticalConfirmed);
-    QCOMPARE(f.Batch->Calls, std::vector<std::string>{"priority 2"});
-    QCOMPARE(f.Batch->Level, TThreadLevel::TimeCritical);
+    QCOMPARE(f.batch->Calls, std::vector<std::string>{"priority 2"});
+    QCOMPARE(f.batch->Level, ThreadLevel::TimeCritical);
     QCOMPARE(form.TrackBar1->value(), 2);
-    QCOMPARE(f.State.Settings.Priority, 2);
+    QCOMPARE(f.State.settings.Priority, 2);
     QCOMPARE(form.PriorityLabel->text(), QString("TimeCritical"));
     QCOMPARE(f.Ticked(), QStringList{"TimeCritical Priority"});
     // Only the file names, the warning and the end time remain; no input, no refresh, no tray.
@@ -497,7 +497,7 @@ class TestProgressForm : public QObject {
 
     // The next batch shows the normal look, starts at highest and asks again.
     form.EndShowing();
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     f.StartFile();
     QVERIFY(form.isEnabled());
     QVERIFY(!form.WarningLabel->isVisible());
@@ -506,8 +506,8 @@ class TestProgressForm : public QObject {
     QVERIFY(form.PauseBouton->isVisible());
     QVERIFY(form.RemainLabel->isVisible());
     QCOMPARE(form.TrackBar1->value(), 3);
-    QCOMPARE(f.State.Settings.Priority, 3);
-    QVERIFY(f.Batch->Calls.empty());  // the batch gives the new worker its priority
+    QCOMPARE(f.State.settings.Priority, 3);
+    QVERIFY(f.batch->Calls.empty());  // the batch gives the new worker its priority
     QVERIFY(!form.TimeCriticalConfirmed);
     answerer.SetAnswer(QMessageBox::Cancel);
     form.TimeCriticalPriority1Click();
@@ -524,16 +524,16 @@ class TestProgressForm : public QObject {
     TFixture f(true);
     f.StartFile();
     TProgressForm& form = *f.Form;
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     form.showMinimized();
     QVERIFY(form.InTray());
     QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), kPatienceMs);
-    QVERIFY(!f.MainWindow.isVisible());
+    QVERIFY(!f.MainWindowPlace.isVisible());
     QVERIFY(form.TrayIcon1->isVisible());
     QVERIFY(!form.ShowProgress);
     QVERIFY(!form.ProgressTimer->isActive());
     QVERIFY(form.View->isEnabled());
-    QVERIFY(f.Batch->Calls.empty());  // the batch goes on
+    QVERIFY(f.batch->Calls.empty());  // the batch goes on
     // From the tray: pause and resume with a left click, the priority from the menu.
     emit form.TrayIcon1->activated(QSystemTrayIcon::Trigger);
     QCOMPARE(form.TrayPicture(), QString("PAUSE"));
@@ -548,12 +548,12 @@ class TestProgressForm : public QObject {
     form.View->trigger();
     QVERIFY(!form.InTray());
     QVERIFY(form.isVisible());
-    QVERIFY(f.MainWindow.isVisible());
+    QVERIFY(f.MainWindowPlace.isVisible());
     QVERIFY(form.ShowProgress);
     QVERIFY(!form.View->isEnabled());
     QCOMPARE(form.ProgressTimer->isActive(), !paused);  // only a running worker is refreshed
     QCOMPARE(form.TrackBar1->value(), 7);  // the showing handler did not run again
-    QVERIFY(std::count(f.Batch->Calls.begin(), f.Batch->Calls.end(), "interrupt") == 0);
+    QVERIFY(std::count(f.batch->Calls.begin(), f.batch->Calls.end(), "interrupt") == 0);
   }
 
   // Back from the tray the figures are right at once, paused too, and the
@@ -562,7 +562,7 @@ class TestProgressForm : public QObject {
     TFixture f(true);
     f.StartFile();
     TProgressForm& form = *f.Form;
-    f.Batch->Input.Position = 149'999;  // 15 % of the file after 10 s
+    f.batch->Input.Position = 149'999;  // 15 % of the file after 10 s
     f.Elapsed = seconds(10);
     form.ProgressTimerTimer();
     QCOMPARE(form.ProgressGauge->Progress(), 15);
@@ -570,7 +570,7 @@ class TestProgressForm : public QObject {
     form.showMinimized();
     QVERIFY(form.InTray());
     // In the tray the worker goes on to 23 % by 15 s, then the user pauses for 26 s.
-    f.Batch->Input.Position = 229'999;
+    f.batch->Input.Position = 229'999;
     f.Elapsed = seconds(15);
     form.PauseBoutonClick();
     f.Elapsed = seconds(41);
@@ -591,13 +591,13 @@ class TestProgressForm : public QObject {
     f.StartFile();
     f.Form->showMinimized();
     QVERIFY(f.Form->InTray());
-    QTRY_VERIFY_WITH_TIMEOUT(!f.MainWindow.isVisible(), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.MainWindowPlace.isVisible(), kPatienceMs);
     f.Form->WorkerEnded();
     f.Form->EndShowing();
     QVERIFY(!f.Form->InTray());
     QVERIFY(!f.Form->isVisible());
-    QVERIFY(f.MainWindow.isVisible());
-    QVERIFY(f.MainWindow.isEnabled());
+    QVERIFY(f.MainWindowPlace.isVisible());
+    QVERIFY(f.MainWindowPlace.isEnabled());
     QVERIFY(!f.Form->TrayIcon1->isVisible());
     QVERIFY(f.Form->ShowProgress);
   }
@@ -605,16 +605,16 @@ class TestProgressForm : public QObject {
   void WithoutATrayMinimisingStaysOnTheTaskbar() {
     TFixture f(false);
     f.StartFile();
-    f.Batch->Calls.clear();
+    f.batch->Calls.clear();
     f.Form->showMinimized();
     QTest::qWait(20);
     QVERIFY(!f.Form->InTray());
     QVERIFY(f.Form->isVisible());
-    QVERIFY(f.MainWindow.isVisible());
+    QVERIFY(f.MainWindowPlace.isVisible());
     QVERIFY(f.Form->ShowProgress);
     QVERIFY(f.Form->ProgressTimer->isActive());
     QVERIFY(!f.Form->View->isEnabled());
-    QVERIFY(f.Batch->Calls.empty());
+    QVERIFY(f.batch->Calls.empty());
   }
 
   void NoMinimizeTakesTheButtonAway() {
@@ -628,7 +628,7 @@ class TestProgressForm : public QObject {
 
   void Screenshots() {
     TFixture f;
-    f.Batch->Input = {612'345, 1'764'000, 1'764'000, 5'292'000, 0, 0, 176'400};
+    f.batch->Input = {612'345, 1'764'000, 1'764'000, 5'292'000, 0, 0, 176'400};
     f.Elapsed = seconds(37);
     f.Form->FileStarted("/home/user/Music/Concert/03 - Allegro.wav", "/home/user/Music/Concert/03 - Allegro!.wav");
     f.Form->FileCounted(2, 3);

@@ -68,7 +68,7 @@ class TestStartUp : public QObject {
     // The folder and the settings in force when the window closes are kept.
     QVERIFY(QDir(path).mkdir("later"));
     run.Form1->MoveFolder(ToStdString(path + "/later"));
-    run.State.Settings.Priority = 5;
+    run.State.settings.Priority = 5;
     QVERIFY(run.Form1->close());
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
@@ -87,8 +87,8 @@ class TestStartUp : public QObject {
     QVERIFY(!run.Form1->isVisible());
     QVERIFY(!run.PrefForm->isVisible());
     // No setting is read or applied.
-    QCOMPARE(run.State.Settings.Frequency, -1);
-    QVERIFY(run.State.Settings.Stereo);
+    QCOMPARE(run.State.settings.Frequency, -1);
+    QVERIFY(run.State.settings.Stereo);
     QTest::mouseClick(run.Windows->CLForm->Button1, Qt::LeftButton);
     QCOMPARE(ended.count(), 1);
     QCOMPARE(run.IniText(), kMarkerIni);
@@ -136,7 +136,7 @@ class TestStartUp : public QObject {
     MessageBoxAnswerer answerer;
     run.Windows->Start();
     QCOMPARE(run.Form1->FileListBox1->Names(), (QStringList{"a.wav", "c.wav"}));
-    QVERIFY(!run.State.Settings.Stereo);
+    QVERIFY(!run.State.settings.Stereo);
   }
 
   void UnattendedStartStopsAtABadOption() {
@@ -152,8 +152,8 @@ class TestStartUp : public QObject {
     QCOMPARE(run.State.ExitStatus, 2);
     QVERIFY(run.Form1->FileListBox1->selectedItems().isEmpty());
     QVERIFY(!QFile::exists(path + "/a!.wav"));
-    QVERIFY(!run.State.Settings.Stereo);
-    QVERIFY(!run.State.Settings.DeleteAfterCompress);
+    QVERIFY(!run.State.settings.Stereo);
+    QVERIFY(!run.State.settings.DeleteAfterCompress);
     QVERIFY(run.Form1->Label2->text().isEmpty());
   }
 
@@ -195,7 +195,7 @@ class TestStartUp : public QObject {
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    const TFileInfo output = ReadFileInfo(ToStdString(path + "/music/take!.wav"));
+    const FileInfo output = ReadFileInfo(ToStdString(path + "/music/take!.wav"));
     QVERIFY(output.Readable && output.FormatTag == 85 && output.FactValid);
     // The missing settings file was made with the defaults, not with the options.
     QFile ini(path + "/config/Ondrix/Ondrix.ini");

@@ -40,13 +40,13 @@ namespace {
 // A progress window over a batch that reports fixed figures.
 class TStillBatch : public TProgressBatch {
  public:
-  TProgressInput Progress(std::chrono::steady_clock::time_point) const override { return Input; }
+  ProgressInput Progress(std::chrono::steady_clock::time_point) const override { return Input; }
   void Pause() override {}
   void Resume() override {}
   void Interrupt() override {}
   bool SetPriority(int) override { return true; }
-  TThreadLevel WorkerLevel() const override { return TThreadLevel::Normal; }
-  TProgressInput Input{0, 1000, 0, 3000, 1, 0, 176400};
+  ThreadLevel WorkerLevel() const override { return ThreadLevel::Normal; }
+  ProgressInput Input{0, 1000, 0, 3000, 1, 0, 176400};
 };
 
 QStringList SelectedNames(TForm1& form) {
@@ -149,8 +149,8 @@ class TestWindowWays : public QObject {
       box = modal->frameGeometry();
       modal->close();
     });
-    run.State.Settings.OutputWav = false;
-    run.State.Settings.OutputMp3 = false;
+    run.State.settings.OutputWav = false;
+    run.State.settings.OutputMp3 = false;
     form.Button2Click();  // "You must choose at least one Output Format (WAV or MP3)"
     QVERIFY(!box.isEmpty());
     QVERIFY(screen.contains(box));
@@ -265,8 +265,8 @@ class TestWindowWays : public QObject {
 
     MessageBoxAnswerer answerer;
     form.Button2Click();
-    QTRY_VERIFY_WITH_TIMEOUT(!form.Batch().Busy(), kPatienceMs);
-    QCOMPARE(form.Batch().Outcome().Compressed, 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.batch().Busy(), kPatienceMs);
+    QCOMPARE(form.batch().Outcome().Compressed, 2);
     QVERIFY(QFile::exists(therePath + "/far!.wav"));  // beside its source
     QVERIFY(QFile::exists(herePath + "/two!.wav"));
     QVERIFY(!QFile::exists(herePath + "/one!.wav"));

@@ -1,4 +1,4 @@
-#include "app/core/MP3Thds.h"
+#include "app/core/FileWorker.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -27,13 +27,13 @@ std::vector<std::uint8_t> Ramp(std::size_t size) {
 }
 
 // A write chain that fails as told after taking some bytes.
-class TFailingSink : public Stream {
+class FailingSink : public Stream {
  public:
-  enum class TFault { None, Short, Throw };
-  TFailingSink(TFault fault, std::int64_t after) : fFault(fault), fAfter(after) {}
+  enum class Fault { None, Short, Throw };
+  FailingSink(Fault fault, std::int64_t after) : fFault(fault), fAfter(after) {}
   std::int64_t Write(const MemoryBlock& block) override {
-    if (fFault != TFault::None && fTaken >= fAfter) {
-      if (fFault == TFault::Throw) throw std::runtime_error("the disk is full");
+    if (fFault != Fault::None && fTaken >= fAfter) {
+      if (fFault == Fault::Throw) throw std::runtime_error("the disk is full");
       return block.Size() / 2;
     }
     fTaken += block.Size();
@@ -42,14 +42,14 @@ class TFailingSink : public Stream {
   std::int64_t fTaken = 0;
 
  private:
-  TFault fFault;
+  Fault fFault;
   std::int64_t fAfter;
 };
 
 // A read chain that fails after some blocks.
-class TFailingSource : public Stream {
+class FailingSource : public Stream {
  public:
-  explicit TFailingSource(int goodBlocks) : fGood(goodBlocks) {}
+  explicit FailingSource(int goodBlocks) : fGood(goodBlocks) {}
   std::int64_t Read(const MemoryBlock& block) override {
     return fGood-- > 0 ? block.Size() : -1;
   }
@@ -59,7 +59,7 @@ class TFailingSource : public Stream {
 };
 
 // Signals the end of a worker to the test's thread, as the UI thread would learn it.
-struct TDone {
+struct Done {
   std::mutex lock;
   std::condition_variable changed;
   int calls = 0;
@@ -74,17 +74,17 @@ struct TDone {
   }
 };
 
-TEST(MP3Thds, CopiesEveryByteOnceWithAShortLastBlock) {
+TEST(FileWorker, CopiesEveryByteOnceWithAShortLastBlock) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{8000}, std::size_t{20001}}) {
     StreamOverBytes source(std::make_unique<MemoryByteStream>(Ramp(size)));
     auto* sinkBytes = new MemoryByteStream;
     StreamOverBytes dest{std::unique_ptr<ByteStream>(sinkBytes)};
-    TDone done;
-    MP3Thds worker(source, dest, std::ref(done));
+    Done done;
+    FileWorker worker(source, dest, std::ref(done));
     worker.Start();
     done.Wait();
     worker.WaitFor();
-    EXPECT_EQ(worker.End(), TWorkerEnd::Completed) << size;
+    EXPECT_EQ(worker.End(), WorkerEnd::Completed) << size;
     EXPECT_EQ(sinkBytes->Bytes(), Ramp(size)) << size;
     EXPECT_EQ(worker.Position(), static_cast<std::int64_t>(size));
     EXPECT_EQ(done.calls, 1);
@@ -92,13 +92,13 @@ TEST(MP3Thds, CopiesEveryByteOnceWithAShortLastBlock) {
   }
 }
 
-TEST(MP3Thds, PausesBetweenBlocks) {
+TEST(FileWorker, PausesBetweenBlocks) {
   for (bool stop : {false, true}) {
     StreamOverBytes source(std::make_unique<MemoryByteStream>(Ramp(50000)));
     auto* sinkBytes = new MemoryByteStream;
     StreamOverBytes dest{std::unique_ptr<ByteStream>(sinkBytes)};
-    TDone done;
-    MP3Thds worker(source, dest, std::ref(done));
+    Done done;
+    FileWorker worker(source, dest, std::ref(done));
     worker.Pause();
     worker.Start();
     while (!worker.Held()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -112,29 +112,29 @@ TEST(MP3Thds, PausesBetweenBlocks) {
     }
     done.Wait();
     worker.WaitFor();
-    EXPECT_EQ(worker.End(), stop ? TWorkerEnd::Stopped : TWorkerEnd::Completed);
+    EXPECT_EQ(worker.End(), stop ? WorkerEnd::Stopped : WorkerEnd::Completed);
     EXPECT_EQ(sinkBytes->Bytes(), stop ? std::vector<std::uint8_t>{} : Ramp(50000));
   }
 }
 
-TEST(MP3Thds, FailuresEndTheFileAsFailed) {
+TEST(FileWorker, FailuresEndTheFileAsFailed) {
   struct Case {
     const char* name;
-    TFailingSink::TFault fault;
+    FailingSink::Fault fault;
     int goodBlocks;
-    TWorkerEnd end;
+    WorkerEnd end;
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"read fails", TFailingSink::TFault::None, 2, TWorkerEnd::ReadFailed, ""},
-      {"short write", TFailingSink::TFault::Short, 5, TWorkerEnd::WriteFailed, ""},
-      {"write raises", TFailingSink::TFault::Throw, 5, TWorkerEnd::WriteFailed, "the disk is full"},
+      {"read fails", FailingSink::Fault::None, 2, WorkerEnd::ReadFailed, ""},
+      {"short write", FailingSink::Fault::Short, 5, WorkerEnd::WriteFailed, ""},
+      {"write raises", FailingSink::Fault::Throw, 5, WorkerEnd::WriteFailed, "the disk is full"},
   };
   for (const Case& c : cases) {
-    TFailingSource source(c.goodBlocks);
-    TFailingSink sink(c.fault, 16000);
-    TDone done;
-    MP3Thds worker(source, sink, std::ref(done));
+    FailingSource source(c.goodBlocks);
+    FailingSink sink(c.fault, 16000);
+    Done done;
+    FileWorker worker(source, sink, std::ref(done));
     worker.Start();
     done.Wait();
     worker.WaitFor();
@@ -145,56 +145,56 @@ TEST(MP3Thds, FailuresEndTheFileAsFailed) {
 
 // Lowering is always granted and reads back; raising it again needs
 // CAP_SYS_NICE (or a raised RLIMIT_NICE): refused without, granted with.
-TEST(MP3Thds, PriorityReadsBackWhatTheThreadHas) {
+TEST(FileWorker, PriorityReadsBackWhatTheThreadHas) {
   StreamOverBytes source(std::make_unique<MemoryByteStream>(Ramp(80000)));
   StreamOverBytes dest(std::make_unique<MemoryByteStream>());
-  TDone done;
-  MP3Thds worker(source, dest, std::ref(done));
+  Done done;
+  FileWorker worker(source, dest, std::ref(done));
   worker.Pause();
   worker.Start();
-  EXPECT_EQ(worker.Level(), TThreadLevel::Normal);
-  for (TThreadLevel level : {TThreadLevel::Lower, TThreadLevel::Lowest, TThreadLevel::Idle}) {
+  EXPECT_EQ(worker.Level(), ThreadLevel::Normal);
+  for (ThreadLevel level : {ThreadLevel::Lower, ThreadLevel::Lowest, ThreadLevel::Idle}) {
     EXPECT_TRUE(worker.SetLevel(level)) << LevelName(level);
     EXPECT_EQ(worker.Level(), level) << LevelName(level);
   }
   rlimit niceLimit{};
   ASSERT_EQ(getrlimit(RLIMIT_NICE, &niceLimit), 0);
   if (niceLimit.rlim_cur == 0) {
-    TWithoutCapabilities unprivileged({CAP_SYS_NICE});
+    WithoutCapabilities unprivileged({CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
-    for (TThreadLevel level : {TThreadLevel::Normal, TThreadLevel::Highest}) {
+    for (ThreadLevel level : {ThreadLevel::Normal, ThreadLevel::Highest}) {
       EXPECT_FALSE(worker.SetLevel(level)) << LevelName(level);
-      EXPECT_EQ(worker.Level(), TThreadLevel::Idle) << LevelName(level);
+      EXPECT_EQ(worker.Level(), ThreadLevel::Idle) << LevelName(level);
     }
   }
-  if (TWithoutCapabilities::Have(CAP_SYS_NICE)) {
-    for (TThreadLevel level : {TThreadLevel::Normal, TThreadLevel::Highest}) {
+  if (WithoutCapabilities::Have(CAP_SYS_NICE)) {
+    for (ThreadLevel level : {ThreadLevel::Normal, ThreadLevel::Highest}) {
       EXPECT_TRUE(worker.SetLevel(level)) << LevelName(level);
       EXPECT_EQ(worker.Level(), level) << LevelName(level);
     }
   }
   worker.Resume();
   done.Wait();
-  EXPECT_EQ(worker.End(), TWorkerEnd::Completed);
+  EXPECT_EQ(worker.End(), WorkerEnd::Completed);
 }
 
 // The level given to Start is taken before the first block: a worker whose
 // file is done at once has it too, and a refusal is the system's, never the
 // worker's end.
-TEST(MP3Thds, TheStartLevelIsTakenBeforeTheWork) {
+TEST(FileWorker, TheStartLevelIsTakenBeforeTheWork) {
   for (const bool privileged : {true, false}) {
-    TWithoutCapabilities unprivileged(privileged ? std::initializer_list<int>{} : std::initializer_list<int>{CAP_SYS_NICE});
+    WithoutCapabilities unprivileged(privileged ? std::initializer_list<int>{} : std::initializer_list<int>{CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
-    for (TThreadLevel level : {TThreadLevel::Idle, TThreadLevel::Lowest, TThreadLevel::Highest}) {
+    for (ThreadLevel level : {ThreadLevel::Idle, ThreadLevel::Lowest, ThreadLevel::Highest}) {
       StreamOverBytes source(std::make_unique<MemoryByteStream>());  // nothing to copy
       StreamOverBytes dest(std::make_unique<MemoryByteStream>());
-      TDone done;
-      MP3Thds worker(source, dest, std::ref(done));
+      Done done;
+      FileWorker worker(source, dest, std::ref(done));
       worker.Start(level);
       done.Wait();
       worker.WaitFor();
-      const bool raise = level == TThreadLevel::Highest;
-      const bool mayRaise = TWithoutCapabilities::Have(CAP_SYS_NICE);
+      const bool raise = level == ThreadLevel::Highest;
+      const bool mayRaise = WithoutCapabilities::Have(CAP_SYS_NICE);
       if (!raise || mayRaise) {
         EXPECT_FALSE(worker.StartLevelRefused()) << LevelName(level);
         EXPECT_EQ(worker.StartLevel(), level) << LevelName(level);
@@ -203,7 +203,7 @@ TEST(MP3Thds, TheStartLevelIsTakenBeforeTheWork) {
         ASSERT_EQ(getrlimit(RLIMIT_NICE, &niceLimit), 0);
         if (niceLimit.rlim_cur != 0) continue;
         EXPECT_TRUE(worker.StartLevelRefused());
-        EXPECT_EQ(worker.StartLevel(), TThreadLevel::Normal);
+        EXPECT_EQ(worker.StartLevel(), ThreadLevel::Normal);
       }
     }
   }
@@ -212,16 +212,16 @@ TEST(MP3Thds, TheStartLevelIsTakenBeforeTheWork) {
 // A worker whose thread has ended takes no level and refuses none: its
 // thread's id, which the system may have given to another thread since, is
 // not used.
-TEST(MP3Thds, AnEndedWorkerRefusesNothing) {
+TEST(FileWorker, AnEndedWorkerRefusesNothing) {
   StreamOverBytes source(std::make_unique<MemoryByteStream>());
   StreamOverBytes dest(std::make_unique<MemoryByteStream>());
-  TDone done;
-  MP3Thds worker(source, dest, std::ref(done));
+  Done done;
+  FileWorker worker(source, dest, std::ref(done));
   worker.Start();
   done.Wait();
   worker.WaitFor();
-  EXPECT_TRUE(worker.SetLevel(TThreadLevel::Lower));
-  EXPECT_EQ(worker.Level(), TThreadLevel::Normal);
+  EXPECT_TRUE(worker.SetLevel(ThreadLevel::Lower));
+  EXPECT_EQ(worker.Level(), ThreadLevel::Normal);
 }
 
 TEST(ThreadPriority, PositionsAndNames) {

@@ -1,15 +1,15 @@
-#include "app/core/FormatText.h"
+#include "app/core/TargetFormatText.h"
 
 namespace ondrix::app {
 
-std::string NominalBitRateText(const TSettings& settings) {
+std::string NominalBitRateText(const Settings& settings) {
   if (settings.Stereo && ClampFrequency(settings.Frequency) > 2) return "Not Valid";
   const int quality = EffectiveVbrQuality(settings);
   if (quality >= 0) return "VBR " + std::to_string(quality);
   return std::to_string(EffectiveBitRate(settings)) + "Kb/s";
 }
 
-std::string EncodingText(const TSettings& settings) {
+std::string EncodingText(const Settings& settings) {
   const int quality = EffectiveVbrQuality(settings);
   if (quality >= 0) return "variable bit rate, quality " + std::to_string(quality);
   return std::to_string(EffectiveBitRate(settings)) + " kbit/s";
@@ -22,7 +22,7 @@ std::string TitleAndArtistText(const wave::WaveTags& tags) {
   return artist + " - " + title;
 }
 
-std::string SummaryLine(const TSettings& settings) {
+std::string SummaryLine(const Settings& settings) {
   return "Compression : " + std::to_string(RateOf(settings.Frequency)) + " Hz, " +
          (settings.Stereo ? "Stereo, " : "Mono, ") + (settings.Quick ? " Quick " : "Slow ") +
          NominalBitRateText(settings);

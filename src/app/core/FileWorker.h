@@ -29,35 +29,35 @@ class Stream;
 
 namespace ondrix::app {
 
-class TAudioHash;
+class AudioHash;
 
-enum class TWorkerEnd { Completed, Stopped, ReadFailed, WriteFailed, NotStarted };
+enum class WorkerEnd { Completed, Stopped, ReadFailed, WriteFailed, NotStarted };
 
-class MP3Thds {
+class FileWorker {
  public:
   static constexpr std::int64_t BlockSize = 8000;
 
-  MP3Thds(stream::Stream& source, stream::Stream& dest, std::function<void()> onDone);
-  ~MP3Thds();  // asks the loop to stop and waits for the thread
-  MP3Thds(const MP3Thds&) = delete;
-  MP3Thds& operator=(const MP3Thds&) = delete;
+  FileWorker(stream::Stream& source, stream::Stream& dest, std::function<void()> onDone);
+  ~FileWorker();  // asks the loop to stop and waits for the thread
+  FileWorker(const FileWorker&) = delete;
+  FileWorker& operator=(const FileWorker&) = delete;
 
   // Starts the thread and returns once it runs, so its priority can be set.
   // With a level, the thread takes it before it reads anything, so that the
   // answer never depends on whether a short file is already done.
   // False when the system gives no thread: End() is then NotStarted,
   // ErrorText() says why, and onDone is never called.
-  bool Start(std::optional<TThreadLevel> level = std::nullopt);
+  bool Start(std::optional<ThreadLevel> level = std::nullopt);
   // After Start(level): whether the system refused that level, and the level
   // the thread had then.
   bool StartLevelRefused() const { return fStartLevelRefused; }
-  TThreadLevel StartLevel() const { return fStartLevel; }
+  ThreadLevel StartLevel() const { return fStartLevel; }
   void WaitFor();
 
   // Before Start: every block written to the destination is added to hash
   // too (borrowed; the worker's until onDone), so that it covers exactly the
   // audio the output was made of.
-  void HashWritten(TAudioHash& hash) { fHash = &hash; }
+  void HashWritten(AudioHash& hash) { fHash = &hash; }
 
   void RequestStop();
   void Pause();
@@ -72,11 +72,11 @@ class MP3Thds {
 
   // False when the system refused. A thread that has ended takes no level
   // and refuses none; its level reads as normal.
-  bool SetLevel(TThreadLevel level);
-  TThreadLevel Level() const;
+  bool SetLevel(ThreadLevel level);
+  ThreadLevel Level() const;
 
   // Valid once onDone has been called.
-  TWorkerEnd End() const { return fEnd; }
+  WorkerEnd End() const { return fEnd; }
   // The text of an error raised by a chain; empty otherwise.
   const std::string& ErrorText() const { return fErrorText; }
 
@@ -88,7 +88,7 @@ class MP3Thds {
   stream::Stream& fSource;
   stream::Stream& fDest;
   std::function<void()> fOnDone;
-  TAudioHash* fHash = nullptr;
+  AudioHash* fHash = nullptr;
   std::thread fThread;
   // Held while the thread's id is used, so that the thread cannot end and
   // its id go to another thread meanwhile. 0 before the start and after the end.
@@ -102,8 +102,8 @@ class MP3Thds {
   bool fPaused = false;
   bool fStopRequested = false;
   bool fStartLevelRefused = false;                 // written before Start returns
-  TThreadLevel fStartLevel = TThreadLevel::Normal;  // written before Start returns
-  TWorkerEnd fEnd = TWorkerEnd::Completed;
+  ThreadLevel fStartLevel = ThreadLevel::Normal;  // written before Start returns
+  WorkerEnd fEnd = WorkerEnd::Completed;
   std::string fErrorText;
 };
 

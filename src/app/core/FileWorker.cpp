@@ -1,5 +1,5 @@
 #include "codecs/DriverFailure.h"
-#include "app/core/MP3Thds.h"
+#include "app/core/FileWorker.h"
 
 #include "app/core/SourceStamp.h"
 
@@ -18,15 +18,15 @@
 
 namespace ondrix::app {
 
-MP3Thds::MP3Thds(stream::Stream& source, stream::Stream& dest, std::function<void()> onDone)
+FileWorker::FileWorker(stream::Stream& source, stream::Stream& dest, std::function<void()> onDone)
     : fSource(source), fDest(dest), fOnDone(std::move(onDone)) {}
 
-MP3Thds::~MP3Thds() {
+FileWorker::~FileWorker() {
   RequestStop();
   WaitFor();
 }
 
-bool MP3Thds::Start(std::optional<TThreadLevel> level) {
+bool FileWorker::Start(std::optional<ThreadLevel> level) {
   std::promise<void> started;
   std::future<void> running = started.get_future();
   {
@@ -61,7 +61,7 @@ bool MP3Thds::Start(std::optional<TThreadLevel> level) {
     // No thread (a limit on threads or memory): the file fails with the reason.
     pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
     fRunning = false;
-    fEnd = TWorkerEnd::NotStarted;
+    fEnd = WorkerEnd::NotStarted;
     fErrorText = e.what();
     return false;
   }
@@ -70,41 +70,41 @@ bool MP3Thds::Start(std::optional<TThreadLevel> level) {
   return true;
 }
 
-void MP3Thds::WaitFor() {
+void FileWorker::WaitFor() {
   if (fThread.joinable()) fThread.join();
 }
 
-void MP3Thds::RequestStop() {
+void FileWorker::RequestStop() {
   std::lock_guard<std::mutex> lock(fGateLock);
   fStopRequested = true;
   fPaused = false;
   fGateChanged.notify_all();
 }
 
-void MP3Thds::Pause() {
+void FileWorker::Pause() {
   std::lock_guard<std::mutex> lock(fGateLock);
   fPaused = true;
   fRunning = false;
 }
 
-void MP3Thds::Resume() {
+void FileWorker::Resume() {
   std::lock_guard<std::mutex> lock(fGateLock);
   fPaused = false;
   fRunning = true;
   fGateChanged.notify_all();
 }
 
-bool MP3Thds::SetLevel(TThreadLevel level) {
+bool FileWorker::SetLevel(ThreadLevel level) {
   std::lock_guard<std::mutex> lock(fThreadIdLock);
   return fThreadId == 0 || SetThreadLevel(fThreadId, level);
 }
 
-TThreadLevel MP3Thds::Level() const {
+ThreadLevel FileWorker::Level() const {
   std::lock_guard<std::mutex> lock(fThreadIdLock);
-  return fThreadId == 0 ? TThreadLevel::Normal : GetThreadLevel(fThreadId);
+  return fThreadId == 0 ? ThreadLevel::Normal : GetThreadLevel(fThreadId);
 }
 
-bool MP3Thds::PassGate() {
+bool FileWorker::PassGate() {
   std::unique_lock<std::mutex> lock(fGateLock);
   fHeld = fPaused && !fStopRequested;
   fGateChanged.wait(lock, [this] { return !fPaused || fStopRequested; });
@@ -120,7 +120,7 @@ std::string SystemReason() { return errno != 0 ? std::strerror(errno) : std::str
 
 }  // namespace
 
-void MP3Thds::Execute() {
+void FileWorker::Execute() {
   bool reading = true;
   try {
     const stream::OwnedBlock chunk(stream::AllocBlock(BlockSize));
@@ -129,23 +129,23 @@ void MP3Thds::Execute() {
     std::int64_t count = fSource.Read(block);
     for (;;) {
       if (count < 0) {
-        fEnd = TWorkerEnd::ReadFailed;
+        fEnd = WorkerEnd::ReadFailed;
         fErrorText = SystemReason();
         break;
       }
       if (count == 0) {
-        fEnd = TWorkerEnd::Completed;
+        fEnd = WorkerEnd::Completed;
         break;
       }
       fPosition.fetch_add(count, std::memory_order_relaxed);
       if (!PassGate()) {
-        fEnd = TWorkerEnd::Stopped;
+        fEnd = WorkerEnd::Stopped;
         break;
       }
       reading = false;
       errno = 0;
       if (fDest.Write(stream::MakeBlock(block.Data(), count)) != count) {
-        fEnd = TWorkerEnd::WriteFailed;
+        fEnd = WorkerEnd::WriteFailed;
         fErrorText = SystemReason();
         break;
       }
@@ -155,12 +155,12 @@ void MP3Thds::Execute() {
       count = fSource.Read(block);
     }
   } catch (const std::exception& e) {
-    fEnd = reading ? TWorkerEnd::ReadFailed : TWorkerEnd::WriteFailed;
+    fEnd = reading ? WorkerEnd::ReadFailed : WorkerEnd::WriteFailed;
     // The library's general error has no text: the system's reason then.
     fErrorText = *e.what() != '\0' ? e.what() : SystemReason();
   }
   // A codec that failed says why on this thread.
-  if (fErrorText.empty() && (fEnd == TWorkerEnd::ReadFailed || fEnd == TWorkerEnd::WriteFailed))
+  if (fErrorText.empty() && (fEnd == WorkerEnd::ReadFailed || fEnd == WorkerEnd::WriteFailed))
     fErrorText = codecs::takeDriverFailure();
   fRunning = false;
   if (fOnDone) fOnDone();

@@ -1,4 +1,4 @@
-#include "app/core/WavToMp3.h"
+#include "app/core/ExtractRawMp3.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,10 +47,10 @@ bool Summarise(wave::WaveFileStream& source, codecs::Mp3StreamSummary& summary) 
 
 // The bytes before the audio of a file Ondrix encoded: the tag, then the
 // header frame (left out, with *warning, when the audio cannot have one).
-bool EncodedHead(wave::WaveFileStream& source, const TEncodedMp3& encoded, std::vector<std::uint8_t>& head,
+bool EncodedHead(wave::WaveFileStream& source, const EncodedMp3& encoded, std::vector<std::uint8_t>& head,
                  std::string* warning) {
   std::vector<wave::Id3Private> stamp;
-  if (!encoded.SourceStamp.empty()) stamp.push_back({StampOwner, encoded.SourceStamp});
+  if (!encoded.sourceStamp.empty()) stamp.push_back({StampOwner, encoded.sourceStamp});
   head = wave::RenderId3v24(encoded.Tags, stamp);
   codecs::Mp3StreamSummary summary;
   if (!Summarise(source, summary)) return false;
@@ -68,7 +68,7 @@ bool EncodedHead(wave::WaveFileStream& source, const TEncodedMp3& encoded, std::
   return true;
 }
 
-bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, const TEncodedMp3* encoded,
+bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, const EncodedMp3* encoded,
                  std::vector<std::uint8_t> head, std::string* why, std::string* warning) {
   const auto fail = [&](const std::string& reason) {
     if (why != nullptr) *why = reason;
@@ -125,12 +125,12 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
 
 }  // namespace
 
-bool WavToMp3(const std::string& sourceName, const std::string& targetName, std::string* why,
+bool ExtractRawMp3(const std::string& sourceName, const std::string& targetName, std::string* why,
               const std::vector<std::uint8_t>& head) {
   return WriteRawMp3(sourceName, targetName, nullptr, head, why, nullptr);
 }
 
-bool WavToMp3(const std::string& sourceName, const std::string& targetName, const TEncodedMp3& encoded,
+bool ExtractRawMp3(const std::string& sourceName, const std::string& targetName, const EncodedMp3& encoded,
               std::string* why, std::string* warning) {
   return WriteRawMp3(sourceName, targetName, &encoded, {}, why, warning);
 }

@@ -1,4 +1,4 @@
-#include "app/core/WavToMp3.h"
+#include "app/core/ExtractRawMp3.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ void Put16(std::string& out, std::uint16_t v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>(v >> 8);
 }
-void Chunk(std::string& out, const char* id, const std::string& body) {
+void chunk(std::string& out, const char* id, const std::string& body) {
   out += id;
   Put32(out, static_cast<std::uint32_t>(body.size()));
   out += body;
@@ -44,41 +44,41 @@ std::string Mp3Wave(const std::string& payload, bool withList) {
   std::string fact;
   Put32(fact, 44100);
   std::string body = "WAVE";
-  Chunk(body, "fmt ", fmt);
-  if (withList) Chunk(body, "LIST", "INFOISFT\x05\0\0\0Other\0");
-  Chunk(body, "fact", fact);
-  Chunk(body, "data", payload);
+  chunk(body, "fmt ", fmt);
+  if (withList) chunk(body, "LIST", "INFOISFT\x05\0\0\0Other\0");
+  chunk(body, "fact", fact);
+  chunk(body, "data", payload);
   std::string file;
-  Chunk(file, "RIFF", body);
+  chunk(file, "RIFF", body);
   return file;
 }
 
-TEST(WavToMp3, CopiesExactlyTheDataChunk) {
+TEST(ExtractRawMp3, CopiesExactlyTheDataChunk) {
   std::string payload;
   for (int i = 0; i < 100000; ++i) payload += static_cast<char>(i * 31 + 7);
   for (bool withList : {false, true}) {
-    TTempFolder folder;
+    TempFolder folder;
     folder.Write("song!.wav", Mp3Wave(payload, withList));
     std::string why;
-    ASSERT_TRUE(WavToMp3(folder / "song!.wav", folder / "song!!s.mp3", &why)) << why;
+    ASSERT_TRUE(ExtractRawMp3(folder / "song!.wav", folder / "song!!s.mp3", &why)) << why;
     EXPECT_EQ(folder.Read("song!!s.mp3"), payload) << withList;
   }
 }
 
-TEST(WavToMp3, RefusesToOverwriteItsSourceAndNamesWhatFailed) {
-  TTempFolder folder;
+TEST(ExtractRawMp3, RefusesToOverwriteItsSourceAndNamesWhatFailed) {
+  TempFolder folder;
   folder.Write("song.mp3", Mp3Wave("abc", false));
   std::string why;
-  EXPECT_FALSE(WavToMp3(folder / "song.mp3", folder / "./song.mp3", &why));
+  EXPECT_FALSE(ExtractRawMp3(folder / "song.mp3", folder / "./song.mp3", &why));
   EXPECT_NE(why.find("overwrite"), std::string::npos) << why;
   EXPECT_EQ(folder.Read("song.mp3"), Mp3Wave("abc", false));
 
   folder.Write("bad.wav", "not a wave file");
-  EXPECT_FALSE(WavToMp3(folder / "bad.wav", folder / "bad.mp3", &why));
+  EXPECT_FALSE(ExtractRawMp3(folder / "bad.wav", folder / "bad.mp3", &why));
   EXPECT_NE(why.find(folder / "bad.wav"), std::string::npos) << why;
   EXPECT_FALSE(std::filesystem::exists(folder / "bad.mp3"));
 
-  EXPECT_FALSE(WavToMp3(folder / "song.mp3", folder / "no/such/folder/x.mp3", &why));
+  EXPECT_FALSE(ExtractRawMp3(folder / "song.mp3", folder / "no/such/folder/x.mp3", &why));
   EXPECT_NE(why.find("x.mp3"), std::string::npos) << why;
 }
 

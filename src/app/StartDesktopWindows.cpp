@@ -1,4 +1,4 @@
-#include "StartWindows.h"
+#include "StartDesktopWindows.h"
 
 #include <cstdio>
 
@@ -9,7 +9,7 @@
 
 namespace ondrix::app {
 
-int StartWindows(int argc, char** argv) {
+int StartDesktopWindows(int argc, char** argv) {
   std::string why;
   void* module = modules::OpenProgramModule(WindowsModuleFileName, why);
   void* entry = module != nullptr ? modules::ProgramModuleSymbol(module, WindowsModuleEntryName, why) : nullptr;

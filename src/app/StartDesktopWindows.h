@@ -6,6 +6,6 @@ namespace ondrix::app {
 // cannot be opened (not installed, a Qt library missing), says so in one line
 // that points at the command line, and returns exit status 2.
 
-int StartWindows(int argc, char** argv);
+int StartDesktopWindows(int argc, char** argv);
 
 }  // namespace ondrix::app
