@@ -20,7 +20,7 @@ int StartDesktopWindows(int argc, char** argv) {
                  cli::PrintableText(why).c_str());
     return cli::ExitBadStart;
   }
-  return reinterpret_cast<TWindowsModuleEntry>(entry)(argc, argv);
+  return reinterpret_cast<DesktopModuleEntry>(entry)(argc, argv);
 }
 
 }  // namespace ondrix::app

@@ -6,10 +6,10 @@
 
 namespace ondrix::gui {
 
-TBatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
+BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
                              const std::vector<std::string>& selected, const app::Settings& settings,
                              const std::string& sourceFolder) {
-  TBatchSummary summary;
+  BatchSummary summary;
   summary.Interrupted = outcome.Interrupted;
   summary.NotRemoved = static_cast<int>(outcome.NotRemoved.size());
   summary.Destination = settings.SameDestinationDir ? sourceFolder : settings.OutDir;
@@ -52,7 +52,7 @@ TBatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector
   return summary;
 }
 
-std::string CountsText(const TBatchSummary& summary) {
+std::string CountsText(const BatchSummary& summary) {
   std::string text = std::to_string(summary.Compressed) + " compressed, " + std::to_string(summary.Copied) +
                      " copied, " + std::to_string(summary.Skipped) + " skipped, " +
                      std::to_string(summary.Failed) + " failed";
@@ -68,13 +68,13 @@ std::string CountsText(const TBatchSummary& summary) {
   return text;
 }
 
-std::string NoticeText(const TBatchSummary& summary) {
+std::string NoticeText(const BatchSummary& summary) {
   std::string text = CountsText(summary);
   if (!summary.Destination.empty()) text += " - in " + summary.Destination;
   return text;
 }
 
-int ExitStatusOf(const TBatchSummary& summary) {
+int ExitStatusOf(const BatchSummary& summary) {
   if (summary.Interrupted) return cli::ExitInterrupted;
   return summary.Failed > 0 || summary.NotRemoved > 0 ? cli::ExitFileFailed : cli::ExitCompressed;
 }

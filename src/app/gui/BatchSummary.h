@@ -13,7 +13,7 @@
 
 namespace ondrix::gui {
 
-struct TBatchSummary {
+struct BatchSummary {
   int Compressed = 0;
   int Copied = 0;
   int Skipped = 0;
@@ -30,20 +30,20 @@ struct TBatchSummary {
 // leftOut: files that never reached the batch, each with its status and reason.
 // selected: the paths the batch was given; after an interruption those it
 // never recorded are the files it did not start.
-TBatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
+BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
                              const std::vector<std::string>& selected, const app::Settings& settings,
                              const std::string& sourceFolder);
 
 // "3 compressed, 1 copied, 2 skipped, 1 failed" (", 1 source not removed"
 // when one could not go), then ", interrupted" when it
 // was, with what it stopped (": 1 cut short, 4 not started").
-std::string CountsText(const TBatchSummary& summary);
+std::string CountsText(const BatchSummary& summary);
 
 // The notification's line: the counts and the destination.
-std::string NoticeText(const TBatchSummary& summary);
+std::string NoticeText(const BatchSummary& summary);
 
 // The terminal's exit status for the same batch: 130 interrupted, 1 when a
 // file failed, 0 otherwise (a skipped file is no failure).
-int ExitStatusOf(const TBatchSummary& summary);
+int ExitStatusOf(const BatchSummary& summary);
 
 }  // namespace ondrix::gui

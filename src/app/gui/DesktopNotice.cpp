@@ -27,10 +27,10 @@ bool NotifyThroughService(const QString& title, const QString& text) {
 
 }  // namespace
 
-TNoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray) {
-  if (NotifyThroughService(title, text)) return TNoticeWay::Service;
+NoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray) {
+  if (NotifyThroughService(title, text)) return NoticeWay::Service;
   if (tray == nullptr || !QSystemTrayIcon::isSystemTrayAvailable() || !QSystemTrayIcon::supportsMessages())
-    return TNoticeWay::None;
+    return NoticeWay::None;
   if (!tray->isVisible()) {
     tray->show();
     QTimer::singleShot(kTrayMessageMs, tray, [tray] {
@@ -39,7 +39,7 @@ TNoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayI
     });
   }
   tray->showMessage(title, text, QSystemTrayIcon::Information, kTrayMessageMs);
-  return TNoticeWay::TrayMessage;
+  return NoticeWay::TrayMessage;
 }
 
 }  // namespace ondrix::gui

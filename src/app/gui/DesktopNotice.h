@@ -17,14 +17,14 @@ inline constexpr int kTrayMessageMs = 6000;
 
 // Who took the notification. A tray message is drawn by the program itself
 // and goes with it: a program about to end waits kTrayMessageMs for it.
-enum class TNoticeWay { None, Service, TrayMessage };
+enum class NoticeWay { None, Service, TrayMessage };
 
 // How the windows send a notification; a test records them instead.
-using TDesktopNotifier = std::function<TNoticeWay(const QString& title, const QString& text)>;
+using DesktopNotifier = std::function<NoticeWay(const QString& title, const QString& text)>;
 
 // tray: the icon whose message stands in when no service answers (may be
 // null). An icon shown only for the message is hidden again after it, unless
 // its window is on show by then.
-TNoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray);
+NoticeWay NotifyDesktop(const QString& title, const QString& text, QSystemTrayIcon* tray);
 
 }  // namespace ondrix::gui

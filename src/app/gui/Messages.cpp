@@ -10,9 +10,9 @@ namespace ondrix::gui {
 namespace {
 
 // A message box that places itself on its owner once its size is known.
-class TPlacedMessageBox : public QMessageBox {
+class PlacedMessageBox : public QMessageBox {
  public:
-  TPlacedMessageBox(QWidget* owner, Icon icon, const QString& title, const QString& text, StandardButtons buttons)
+  PlacedMessageBox(QWidget* owner, Icon icon, const QString& title, const QString& text, StandardButtons buttons)
       : QMessageBox(icon, title, text, buttons, owner), fOwner(owner) {}
 
  protected:
@@ -27,7 +27,7 @@ class TPlacedMessageBox : public QMessageBox {
 
 QMessageBox::StandardButton Ask(QWidget* owner, QMessageBox::Icon icon, const QString& title, const QString& text,
                                 QMessageBox::StandardButtons buttons, const QString& details = {}) {
-  TPlacedMessageBox box(owner, icon, title, text, buttons);
+  PlacedMessageBox box(owner, icon, title, text, buttons);
   box.setInformativeText(details);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -52,7 +52,7 @@ QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMe
 }
 
 QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& text, const QString& details) {
-  TPlacedMessageBox box(parent, QMessageBox::Warning, "Warning", text,
+  PlacedMessageBox box(parent, QMessageBox::Warning, "Warning", text,
                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   box.button(QMessageBox::Yes)->setText("Replace");
   box.button(QMessageBox::No)->setText("Skip those files");

@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint16_t kPcmTag = 1;
 }
 
-TPreviewChain OpenPreviewChain(const std::string& fileName) {
+PreviewChain OpenPreviewChain(const std::string& fileName) {
   const std::unique_ptr<wave::WaveStreamFormat> source = convert::Chains::FileFormat(fileName);
   if (!source) return {};
   convert::WaveChainFactory factory;
@@ -24,7 +24,7 @@ TPreviewChain OpenPreviewChain(const std::string& fileName) {
   target.SetBitsPerSample(16);
   // More channels than two are mixed down: every output device plays stereo.
   target.SetChannels(std::min<std::uint16_t>(source->Format().Channels(), 2));
-  TPreviewChain chain;
+  PreviewChain chain;
   chain.stream = factory.OpenRead(fileName);
   if (!chain.stream) return {};
   auto* format = dynamic_cast<wave::WaveStreamFormat*>(chain.stream->GetFormat());

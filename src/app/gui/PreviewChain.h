@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "app/gui/TPreviewPlayer.h"
+#include "app/gui/PreviewPlayer.h"
 
 namespace ondrix::gui {
 
-TPreviewChain OpenPreviewChain(const std::string& fileName);
+PreviewChain OpenPreviewChain(const std::string& fileName);
 
 }  // namespace ondrix::gui

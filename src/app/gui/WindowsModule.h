@@ -7,8 +7,8 @@
 inline constexpr const char* WindowsModuleFileName = "libondrix-windows.so";
 inline constexpr const char* WindowsModuleEntryName = "OndrixRunWindows";
 
-// Runs the windows for the process's arguments (RunWindows) and returns the
+// Runs the windows for the process's arguments (RunDesktopWindows) and returns the
 // exit status. Main thread only.
-using TWindowsModuleEntry = int (*)(int argc, char** argv);
+using DesktopModuleEntry = int (*)(int argc, char** argv);
 
 extern "C" int OndrixRunWindows(int argc, char** argv);

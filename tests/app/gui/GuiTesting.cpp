@@ -67,32 +67,32 @@ PrivateConfigHome::PrivateConfigHome() { qputenv("XDG_CONFIG_HOME", QFile::encod
 #include <QComboBox>
 #include <QTest>
 
-#include "app/gui/TForm1.h"
-#include "app/gui/TPrefForm.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/PreferencesDialog.h"
 
-TTestRun::TTestRun(const std::vector<std::string>& arguments)
-    : Windows(std::make_unique<TWindowsRun>(ParseCommandLine(arguments),
+TestRun::TestRun(const std::vector<std::string>& arguments)
+    : Windows(std::make_unique<DesktopRun>(ParseCommandLine(arguments),
                                             QFile::encodeName(Dir.filePath("config/Ondrix/Ondrix.ini")).toStdString())),
       State(Windows->State),
-      Form1(Windows->Form1.get()),
-      PrefForm(Windows->PrefForm) {}
+      Main(Windows->Main.get()),
+      Preferences(Windows->Preferences) {}
 
-TTestRun::~TTestRun() = default;
+TestRun::~TestRun() = default;
 
-QString TTestRun::IniText() const {
+QString TestRun::IniText() const {
   QFile file(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());
 }
 
-void TTestRun::WriteIni(const QString& text) const {
+void TestRun::WriteIni(const QString& text) const {
   const QString name = QFile::decodeName(QByteArray::fromStdString(State.IniFileName));
   QDir().mkpath(QFileInfo(name).path());
   QFile file(name);
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
 }
 
-bool TTestRun::IniExists() const {
+bool TestRun::IniExists() const {
   return QFile::exists(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
 }
 

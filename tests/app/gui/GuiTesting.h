@@ -65,29 +65,29 @@ class PrivateConfigHome {
 #include <string>
 #include <vector>
 
-#include "app/gui/TAppState.h"
-#include "app/gui/TWindowsRun.h"
+#include "app/gui/RunState.h"
+#include "app/gui/DesktopRun.h"
 
-namespace ondrix::gui { class TForm1; }
-namespace ondrix::gui { class TPrefForm; }
+namespace ondrix::gui { class MainWindow; }
+namespace ondrix::gui { class PreferencesDialog; }
 class QComboBox;
 
 // The windows of one run, as the start-up creates them, over a settings file
 // in a private folder. The start-up itself (FormCreate) is left to the test.
-struct TTestRun {
+struct TestRun {
   // arguments: the command line without the program's name.
-  explicit TTestRun(const std::vector<std::string>& arguments = {});
-  ~TTestRun();
+  explicit TestRun(const std::vector<std::string>& arguments = {});
+  ~TestRun();
 
   QString IniText() const;  // the settings file's bytes; empty when there is none
   void WriteIni(const QString& text) const;
   bool IniExists() const;
 
   QTemporaryDir Dir;
-  std::unique_ptr<ondrix::gui::TWindowsRun> Windows;
-  ondrix::gui::TAppState& State;
-  ondrix::gui::TForm1* Form1;
-  ondrix::gui::TPrefForm* PrefForm;
+  std::unique_ptr<ondrix::gui::DesktopRun> Windows;
+  ondrix::gui::RunState& State;
+  ondrix::gui::MainWindow* Main;
+  ondrix::gui::PreferencesDialog* Preferences;
 };
 
 // Picks a row of a drop-down list with the keyboard, as a user would.

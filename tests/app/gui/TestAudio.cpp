@@ -89,28 +89,28 @@ void MakeJunkFile(const std::string& fileName) {
   file.write("This is not a WAVE file, only some text that ends in .wav\n");
 }
 
-qint64 TSilentAudioOut::BytesPulled = 0;
+qint64 SilentAudioOut::BytesPulled = 0;
 
-TSilentAudioOut::TSilentAudioOut(int sampleRate, int channels)
+SilentAudioOut::SilentAudioOut(int sampleRate, int channels)
     : fBytesPerSecond(static_cast<qint64>(sampleRate) * channels * 2) {
   fTimer.setInterval(20);
   QObject::connect(&fTimer, &QTimer::timeout, [this] { Pull(); });
 }
 
-void TSilentAudioOut::Start(QIODevice* source) {
+void SilentAudioOut::Start(QIODevice* source) {
   fSource = source;
   fPlayed = 0;
   fTimer.start();
 }
 
-void TSilentAudioOut::Stop() {
+void SilentAudioOut::Stop() {
   fTimer.stop();
   fSource = nullptr;
 }
 
-qint64 TSilentAudioOut::ProcessedUSecs() const { return fPlayed * 1000000 / fBytesPerSecond; }
+qint64 SilentAudioOut::ProcessedUSecs() const { return fPlayed * 1000000 / fBytesPerSecond; }
 
-void TSilentAudioOut::Pull() {
+void SilentAudioOut::Pull() {
   if (fSource == nullptr) return;
   std::vector<char> buffer(static_cast<std::size_t>(fBytesPerSecond / 50));
   const qint64 count = fSource->read(buffer.data(), static_cast<qint64>(buffer.size()));
@@ -123,8 +123,8 @@ void TSilentAudioOut::Pull() {
   }
 }
 
-TAudioOutMaker SilentAudioOut() {
-  return [](int sampleRate, int channels) -> std::unique_ptr<TAudioOut> {
-    return std::make_unique<TSilentAudioOut>(sampleRate, channels);
+AudioOutMaker silentAudioOut() {
+  return [](int sampleRate, int channels) -> std::unique_ptr<AudioOut> {
+    return std::make_unique<SilentAudioOut>(sampleRate, channels);
   };
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/gui/TAudioOut.h"
+#include "app/gui/AudioOut.h"
 
 // seconds of 44100 Hz stereo 16-bit tone.
 void MakePcmFile(const std::string& fileName, double seconds = 1.0);
@@ -17,9 +17,9 @@ void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds 
 void MakeJunkFile(const std::string& fileName);
 
 // Pulls the sound from its source in 20 ms steps and counts what it "played".
-class TSilentAudioOut : public ondrix::gui::TAudioOut {
+class SilentAudioOut : public ondrix::gui::AudioOut {
  public:
-  TSilentAudioOut(int sampleRate, int channels);
+  SilentAudioOut(int sampleRate, int channels);
   void Start(QIODevice* source) override;
   void Stop() override;
   void Suspend() override { fTimer.stop(); }
@@ -35,4 +35,4 @@ class TSilentAudioOut : public ondrix::gui::TAudioOut {
   qint64 fPlayed = 0;
 };
 
-ondrix::gui::TAudioOutMaker SilentAudioOut();
+ondrix::gui::AudioOutMaker silentAudioOut();

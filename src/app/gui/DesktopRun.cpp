@@ -1,0 +1,40 @@
+#include "app/gui/DesktopRun.h"
+
+#include "app/gui/CommandLineHelpWindow.h"
+#include "app/gui/MainWindow.h"
+#include "app/gui/PreferencesDialog.h"
+#include "app/gui/BatchControl.h"
+#include "app/gui/ProgressWindow.h"
+
+namespace ondrix::gui {
+
+DesktopRun::DesktopRun(const app::CommandLine& commandLine, const std::string& iniFileName) {
+  State.commandLine = commandLine;
+  State.IniFileName = iniFileName;
+  if (commandLine.Kind == app::StartKind::HelpOnly) {
+    CommandLineHelp = std::make_unique<CommandLineHelpWindow>();
+    connect(CommandLineHelp.get(), &QDialog::finished, this, &DesktopRun::Ended);
+  }
+  Main = std::make_unique<MainWindow>(State);
+  Progress = std::make_unique<ProgressWindow>(State, MakeBatchControl(Main->batch()), Main.get());
+  Main->SetProgressWindow(Progress.get());
+  Preferences = new PreferencesDialog(State, *Main);
+  Main->SetPreferencesDialog(Preferences);
+  if (!CommandLineHelp) connect(Main.get(), &MainWindow::Closed, this, &DesktopRun::Ended);
+  connect(this, &DesktopRun::Ended, this, [this] { fEnded = true; });
+}
+
+DesktopRun::~DesktopRun() {
+  if (Main) Main->SetProgressWindow(nullptr);
+}
+
+void DesktopRun::Start() {
+  Preferences->FormCreate();
+  if (fEnded) return;  // an unattended start that ended (or could not begin) during the start-up
+  if (CommandLineHelp)
+    CommandLineHelp->show();
+  else
+    Main->show();
+}
+
+}  // namespace ondrix::gui

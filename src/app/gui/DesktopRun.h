@@ -1,0 +1,45 @@
+#pragma once
+// The windows of one run, created in the start-up order: the command-line help
+// window first in a help-only start, then the main window, the progress window
+// and the preferences dialog, whose creation carries the rest of the start-up. Ended is emitted
+// when the run's main window closes (the help window in a help-only start);
+// the program then ends with State.ExitStatus.
+// Needs a QApplication; user-interface thread only.
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+#include "app/gui/RunState.h"
+
+namespace ondrix::gui {
+
+class CommandLineHelpWindow;
+class MainWindow;
+class PreferencesDialog;
+class ProgressWindow;
+
+class DesktopRun : public QObject {
+  Q_OBJECT
+ public:
+  DesktopRun(const app::CommandLine& commandLine, const std::string& iniFileName);
+  ~DesktopRun() override;
+
+  // The start-up sequence, then shows the run's main window.
+  void Start();
+
+  RunState State;
+  std::unique_ptr<CommandLineHelpWindow> CommandLineHelp;  // only in a help-only start
+  std::unique_ptr<MainWindow> Main;
+  std::unique_ptr<ProgressWindow> Progress;  // shows the batch of Main
+  PreferencesDialog* Preferences = nullptr;  // owned by Main
+
+ signals:
+  void Ended();
+
+ private:
+  bool fEnded = false;
+};
+
+}  // namespace ondrix::gui
