@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   }
 
   Settings settings;
-  settings.InDir = folder.string();
+  settings.SourceFolder = folder.string();
   SetDefaults(settings);
   settings.OutputWav = both;
   settings.OutputMp3 = true;

@@ -351,13 +351,13 @@ public:
     int Value = 7;
 };
 
-class Sample : public StreamFormat {
+class MakeExcerpt : public StreamFormat {
 public:
-    std::unique_ptr<AssignableRecord> Create() const override { return std::make_unique<Sample>(); }
+    std::unique_ptr<AssignableRecord> Create() const override { return std::make_unique<MakeExcerpt>(); }
     std::string ClassName() const override { return "TSample"; }
     void Assign(const AssignableRecord* Source) override
     {
-        if (auto* sample = dynamic_cast<const Sample*>(Source)) {
+        if (auto* sample = dynamic_cast<const MakeExcerpt*>(Source)) {
             Value = sample->Value;
             return;
         }
@@ -386,7 +386,7 @@ std::string AssignMessage(AssignableRecord& Dest, const AssignableRecord* Source
 
 TEST(Persistent, AssignAndClone)
 {
-    Sample a;
+    MakeExcerpt a;
     a.Value = 5;
     auto copy = CloneOf(a);
     EXPECT_EQ(copy->Value, 5);

@@ -143,7 +143,7 @@ class TerminalView : public app::BatchView {
 int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& commandLine,
                        const app::UnattendedOptions& options) {
   UiQueue queue;
-  TerminalView view(queue, settings.InDir);
+  TerminalView view(queue, settings.SourceFolder);
   const auto started = std::chrono::steady_clock::now();
   app::BatchReport report = app::ReportOfStart(settings, commandLine, options);
   // The report is written whatever the end, once its exit status is known.
@@ -163,7 +163,7 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
   for (const std::string& warning : options.Warnings) view.Warning(warning);
   const app::BatchSelection selection = app::SelectBatchFiles(settings, commandLine, options, say);
   // A report at a name it may not take is refused before anything is made.
-  const std::string reportProblem = app::ReportNameProblem(options.ReportFile, selection.Items, settings.InDir, settings);
+  const std::string reportProblem = app::ReportNameProblem(options.ReportFile, selection.Items, settings.SourceFolder, settings);
   if (!reportProblem.empty()) {
     view.Say(reportProblem);
     return ExitBadStart;
@@ -175,7 +175,7 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
   InterruptGuard interruptGuard;
   app::Batch batch(settings, destFormat, view);
   view.Attach(batch);
-  batch.StartBatch(selection.Items, settings.InDir);
+  batch.StartBatch(selection.Items, settings.SourceFolder);
   if (!batch.Outcome().Started) {
     report.Files = selection.Left;
     return finish(ExitBadStart);
@@ -193,7 +193,7 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
   queue.RunPending(std::chrono::milliseconds(0));
 
   const app::BatchOutcome& outcome = batch.Outcome();
-  report.Files = app::AllRecords(selection.Left, selection.Items, outcome, settings.InDir);
+  report.Files = app::AllRecords(selection.Left, selection.Items, outcome, settings.SourceFolder);
   report.Interrupted = outcome.Interrupted;
   const int failed = static_cast<int>(outcome.Failed.size()) + selection.Failed;
   // Every file that was to be compressed counts, the skipped ones too.

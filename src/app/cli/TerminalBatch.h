@@ -11,7 +11,7 @@
 namespace ondrix::cli {
 
 // The exit status (see ExitStatus.h). settings hold the applied command line
-// and InDir the source folder.
+// and SourceFolder the source folder.
 int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& commandLine,
                        const app::UnattendedOptions& options);
 

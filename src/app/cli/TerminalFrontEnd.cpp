@@ -26,7 +26,7 @@ int RunTerminal(const app::CommandLine& commandLine) {
       break;
   }
   app::Settings settings;
-  settings.InDir = commandLine.StartFolder;
+  settings.SourceFolder = commandLine.StartFolder;
   app::UnattendedOptions options;
   try {
     options = app::ApplyCommandLine(settings, commandLine,

@@ -2,8 +2,8 @@
 
 namespace ondrix::app {
 
-EInOutError::EInOutError(const std::string& message) : std::runtime_error(message) {}
+InOutError::InOutError(const std::string& message) : std::runtime_error(message) {}
 
-ECommandLineError::ECommandLineError(const std::string& message) : std::runtime_error(message) {}
+CommandLineError::CommandLineError(const std::string& message) : std::runtime_error(message) {}
 
 }  // namespace ondrix::app

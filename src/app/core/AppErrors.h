@@ -1,7 +1,7 @@
 #pragma once
 // The two errors of the application's run-time, whose texts the user sees as
 // they are: a number that is not one (ConversionError, "'x' is not a valid
-// integer value") and a failed file or folder operation (EInOutError, naming
+// integer value") and a failed file or folder operation (InOutError, naming
 // the path and the reason).
 
 #include <stdexcept>
@@ -12,16 +12,16 @@
 
 namespace ondrix::app {
 
-class EInOutError : public std::runtime_error {
+class InOutError : public std::runtime_error {
  public:
-  explicit EInOutError(const std::string& message);
+  explicit InOutError(const std::string& message);
 };
 
 // A command line that cannot be run: an unknown GNU option, a value out of its
 // range. Its message names the option.
-class ECommandLineError : public std::runtime_error {
+class CommandLineError : public std::runtime_error {
  public:
-  explicit ECommandLineError(const std::string& message);
+  explicit CommandLineError(const std::string& message);
 };
 
 }  // namespace ondrix::app

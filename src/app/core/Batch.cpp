@@ -77,7 +77,7 @@ void Batch::StartBatch(std::vector<FileItem> items, const std::string& folder) {
     fView.Error(NoOutputText);  // no output wanted: nothing may be deleted either
     return;
   }
-  if (!fSettings.SameDestinationDir && fSettings.OutDir.empty()) {
+  if (!fSettings.OutputsBesideSources && fSettings.OutputFolder.empty()) {
     fView.Error(NoDestinationText);  // an empty folder would put every output at the root
     return;
   }
@@ -243,7 +243,7 @@ void Batch::HandleItem(std::size_t item) {
   }
   if (SkipComplete(item, names)) return;
   // A recursive batch makes the source's subfolder again under the destination.
-  if (!fSettings.SameDestinationDir && !CreateFolderOf(names.DestFileName, &why)) {
+  if (!fSettings.OutputsBesideSources && !CreateFolderOf(names.DestFileName, &why)) {
     SkipFile(item, why);
     return;
   }
@@ -269,7 +269,7 @@ void Batch::HandleItem(std::size_t item) {
                         [worker = started.CompressThread.get()] { return worker->Position(); });
   fView.WorkerStarted(*started.CompressThread);
   if (started.CompressThread->StartLevelRefused())
-    fView.PriorityRefused(LevelOfPosition(fSettings.Priority), started.CompressThread->StartLevel());
+    fView.PriorityRefused(LevelOfPosition(fSettings.PriorityPosition), started.CompressThread->StartLevel());
 }
 
 bool Batch::StartWorker(FileJob& job, std::string& why) {
@@ -295,7 +295,7 @@ bool Batch::StartWorker(FileJob& job, std::string& why) {
       why = ReasonWithoutName(why, job.Outputs->WaveTempName());
       if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
       if (job.DestStream) CarryTags(job);
-      // Room for the stamp of the source after the data; FinThread writes it.
+      // Room for the stamp of the source after the data; FileWorkerEnded writes it.
       if (wave::WaveFileStream* file = job.DestStream ? wave::WaveFileStream::FileOf(*job.DestStream) : nullptr) {
         const std::string path = StampPath(names.SourceFileName);
         file->SetTrailingChunk(wave::StringToFourCC(StampChunkId), std::vector<std::uint8_t>(RenderedStampRoom(path), ' '));
@@ -321,7 +321,7 @@ bool Batch::StartWorker(FileJob& job, std::string& why) {
 
   FileJob* const handled = &job;
   job.CompressThread = std::make_unique<FileWorker>(*job.SourceStream, *job.DestStream, [this, handled] {
-    fView.PostToUiThread([this, handled] { FinThread(*handled); });
+    fView.PostToUiThread([this, handled] { FileWorkerEnded(*handled); });
   });
   job.CompressThread->HashWritten(*job.Hash);
   if (fPauseRequested) job.CompressThread->Pause();
@@ -330,7 +330,7 @@ bool Batch::StartWorker(FileJob& job, std::string& why) {
   // takes it before its first block, so a worker that is already done is
   // never reported as refused.
   std::optional<ThreadLevel> level;
-  if (fSettings.Priority >= 2) level = LevelOfPosition(fSettings.Priority);
+  if (fSettings.PriorityPosition >= 2) level = LevelOfPosition(fSettings.PriorityPosition);
   if (!job.CompressThread->Start(level)) {
     // Out of threads, say with many files at once: this file is not started.
     why = "its worker could not be started: " + job.CompressThread->ErrorText();
@@ -366,7 +366,7 @@ void Batch::CloseChains(FileJob& job) {
   job.StreamFactory.reset();
 }
 
-void Batch::FinThread(FileJob& handled) {
+void Batch::FileWorkerEnded(FileJob& handled) {
   const auto found = std::find_if(fInFlight.begin(), fInFlight.end(),
                                   [&handled](const auto& job) { return job.get() == &handled; });
   if (found == fInFlight.end()) return;
@@ -523,7 +523,7 @@ void Batch::DisposeOfSource(const FileJob& job) {
   // Its outputs are complete, but the file did not go as asked: the batch says so.
   fOutcome.NotRemoved.push_back(source);
   fOutcome.Files.back().Reason = (fSettings.MoveToTrash ? "it could not be moved to the trash: " : "it could not be deleted: ") + why;
-  fView.Warning(CantDelText + source + ": " + why);
+  fView.Warning(CannotDeleteText + source + ": " + why);
 }
 
 void Batch::ShowFirstInFlight() {

@@ -6,7 +6,7 @@
 // Threads: every method runs on the UI thread. Each file in flight has a job
 // of its own (FileJob): its names, its chains, its outputs and its worker
 // (FileWorker), which pumps the source chain into the destination chain on a
-// thread of its own; when it ends it asks the view to run FinThread for that
+// thread of its own; when it ends it asks the view to run FileWorkerEnded for that
 // job on the UI thread (BatchView::PostToUiThread), which completes the
 // file's outputs and starts the next file; the outputs of a file whose source
 // may go are checked on a thread of their own first (CheckThenComplete), and
@@ -74,7 +74,7 @@ inline constexpr const char* NoOutputText = "You must choose at least one Output
 inline constexpr const char* NoDestinationText =
     "No destination folder: name one, or write the outputs beside the sources";
 inline constexpr const char* SaveAnywayText = "Compression Interupted.  Do you want to save anyway ?";
-inline constexpr const char* CantDelText = "Can't Del ";
+inline constexpr const char* CannotDeleteText = "Can't Del ";
 inline constexpr const char* ReplaceQuestionText =
     "Files that these sources did not make are at the names of their outputs. Replace them, skip those files, "
     "or cancel?";
@@ -183,7 +183,7 @@ class Batch {
   // as interrupted, and once every file in flight has ended the view is asked
   // once what to keep of them all. A file whose data was complete is kept
   // whole. The request is kept, so a close that comes between a worker's end
-  // and its FinThread still ends the batch there, and no file starts after it.
+  // and its FileWorkerEnded still ends the batch there, and no file starts after it.
   void InterruptBatch();
   // A pause holds every worker between two blocks until ResumeBatch, also
   // the workers of files that start meanwhile (they wait before their first
@@ -234,7 +234,7 @@ class Batch {
   // no worker on the way; ends the batch when nothing is left.
   void NextFile();
   // The worker of job has ended.
-  void FinThread(FileJob& job);
+  void FileWorkerEnded(FileJob& job);
   // Handles the item; a started file joins fInFlight.
   void HandleItem(std::size_t item);
   bool StartWorker(FileJob& job, std::string& why);

@@ -29,16 +29,16 @@ json SettingsJson(const BatchReport& report) {
   return {
       {"mask", report.FileMask},
       {"recursive", report.Recursive},
-      {"sample_rate", RateOf(s.Frequency)},
+      {"sample_rate", RateOf(s.RateIndex)},
       {"channels", s.Stereo ? 2 : 1},
       {"quick", s.Quick},
       {"output_wav", s.OutputWav},
       {"output_mp3", s.OutputMp3},
       {"delete_sources", s.DeleteAfterCompress},
       {"move_to_trash", s.MoveToTrash},
-      {"destination", s.SameDestinationDir ? json(nullptr) : json(s.OutDir)},
+      {"destination", s.OutputsBesideSources ? json(nullptr) : json(s.OutputFolder)},
       {"skip_existing", s.SkipExisting},
-      {"priority", s.Priority},
+      {"priority", s.PriorityPosition},
       {"files_at_once", s.FilesAtOnce == AutomaticFilesAtOnce ? json("automatic") : json(s.FilesAtOnce)},
   };
 }
@@ -193,7 +193,7 @@ std::string ReportNameProblem(const std::string& reportFile, const std::vector<F
 BatchReport ReportOfStart(const Settings& settings, const CommandLine& commandLine,
                            const UnattendedOptions& options) {
   BatchReport report;
-  report.SourceFolder = settings.InDir;
+  report.SourceFolder = settings.SourceFolder;
   report.FileMask = commandLine.FileMask;
   report.Recursive = options.Recursive;
   report.settings = settings;

@@ -40,16 +40,16 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
   if (!options.Recursive && commandLine.FileMask.find_first_of("*?") == std::string::npos) {
     const std::string& source = commandLine.Arguments[commandLine.SourceIndex];
     const std::string why = source.empty() ? "the source named is empty"
-                                           : WhyNotARegularFile(AddDir(settings.InDir, commandLine.FileMask));
+                                           : WhyNotARegularFile(AddDir(settings.SourceFolder, commandLine.FileMask));
     if (!why.empty()) fail(source.empty() ? "''" : source, why);
   }
   for (const UnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
-  for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.InDir);
+  for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.SourceFolder);
 
   if (options.Recursive) {
     // The destination's files are this batch's outputs, never its sources.
-    FileTree tree = ListTree(settings.InDir, commandLine.FileMask, options.ExtraNames,
-                              settings.SameDestinationDir ? std::string() : settings.OutDir);
+    FileTree tree = ListTree(settings.SourceFolder, commandLine.FileMask, options.ExtraNames,
+                              settings.OutputsBesideSources ? std::string() : settings.OutputFolder);
     selection.Items = std::move(tree.Items);
     for (const std::string& folder : tree.Unreadable) {
       ++selection.Failed;
@@ -57,7 +57,7 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
       selection.Left.push_back(LeftRecord(folder, FileStatus::Failed, "the folder cannot be listed"));
     }
   } else {
-    selection.Items = ListFolder(settings.InDir, commandLine.FileMask, options.ExtraNames);
+    selection.Items = ListFolder(settings.SourceFolder, commandLine.FileMask, options.ExtraNames);
   }
 
   // A file named whole on the command line (not matched by a mask, not found
@@ -71,10 +71,10 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
   };
 
   std::map<std::size_t, std::string> outputOf;
-  for (const auto& [index, source] : OutputsAmong(selection.Items, settings.InDir, settings)) outputOf[index] = source;
+  for (const auto& [index, source] : OutputsAmong(selection.Items, settings.SourceFolder, settings)) outputOf[index] = source;
   for (std::size_t i = 0; i < selection.Items.size(); ++i) {
     FileItem& item = selection.Items[i];
-    const std::string source = AddDir(settings.InDir, item.Name);
+    const std::string source = AddDir(settings.SourceFolder, item.Name);
     const FileInfo info = ReadFileInfo(source);
     item.Selected = MaySelect(info, settings.OutputMp3);
     const bool compressed = info.Readable && info.FormatTag == WAVE_FORMAT_MPEGLAYER3;
@@ -82,7 +82,7 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
     const auto output = outputOf.find(i);
     if ((compressed || !info.Readable) && output != outputOf.end()) {
       item.Selected = false;
-      leave(source, "already compressed (an output of " + PathBelow(output->second, settings.InDir) + ")");
+      leave(source, "already compressed (an output of " + PathBelow(output->second, settings.SourceFolder) + ")");
     } else if (compressed && HasBesideSourceOutputName(item.Name) &&
                !(settings.OutputMp3 && namedWhole(item.Name))) {
       item.Selected = false;
@@ -115,14 +115,14 @@ std::vector<FileRecord> AllRecords(const std::vector<FileRecord>& left, const st
 }
 
 bool PrepareDestination(const Settings& settings, const std::function<void(const std::string&)>& say) {
-  if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
+  if (settings.OutputsBesideSources || settings.OutputFolder.empty()) return true;
   bool created = false;
   std::string why;
-  if (!CreateFolderWithParents(settings.OutDir, &created, &why)) {
+  if (!CreateFolderWithParents(settings.OutputFolder, &created, &why)) {
     say(why);
     return false;
   }
-  if (created) say("created the destination folder " + settings.OutDir);
+  if (created) say("created the destination folder " + settings.OutputFolder);
   return true;
 }
 

@@ -18,7 +18,7 @@
 namespace ondrix::app {
 
 struct BatchSelection {
-  std::vector<FileItem> Items;   // for Batch::StartBatch, below settings.InDir
+  std::vector<FileItem> Items;   // for Batch::StartBatch, below settings.SourceFolder
   std::vector<FileRecord> Left;  // not handed to the batch: why, in the listing's order
   int Failed = 0;                 // of Left: those that count as failures
 };

@@ -83,7 +83,7 @@ std::optional<GnuOption> ReadGnuOption(const std::vector<std::string>& arguments
 int GnuNumber(const GnuOption& option) {
   const int number = StrToInt(option.Value);
   if (number < option.Spec->Min || number > option.Spec->Max) {
-    throw ECommandLineError("'" + option.Value + "' is out of range for " + option.Spelling + " (" +
+    throw CommandLineError("'" + option.Value + "' is out of range for " + option.Spelling + " (" +
                             std::to_string(option.Spec->Min) + " to " + std::to_string(option.Spec->Max) +
                             ")");
   }
@@ -105,12 +105,12 @@ int SlashNumber(const OptionSpec& spec, const std::string& value) {
 void ApplyGnuOption(const OptionTarget& target, const GnuOption& option) {
   if (option.Spec == nullptr) {
     if (IsFrontEndOption(option.Spelling.substr(2)) && !option.HasValue) return;
-    throw ECommandLineError("unknown option " + option.Spelling + " (ondrix --help lists the options)");
+    throw CommandLineError("unknown option " + option.Spelling + " (ondrix --help lists the options)");
   }
   OptionArgument argument;
   switch (option.Spec->Value) {
     case OptionValue::None:
-      if (option.HasValue) throw ECommandLineError(option.Spelling + " takes no value");
+      if (option.HasValue) throw CommandLineError(option.Spelling + " takes no value");
       break;
     case OptionValue::Number:
       argument.Text = option.Value;
@@ -237,12 +237,12 @@ namespace {
 // rate may come after it on the line, so this is checked at the end.
 void CheckBitRate(const Settings& settings, const UnattendedOptions& options) {
   if (options.BitRateOption.empty()) return;
-  const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
+  const std::vector<int> allowed = AllowedBitRates(settings.RateIndex);
   if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return;
   std::string list;
   for (const int rate : allowed) list += (list.empty() ? "" : ", ") + std::to_string(rate);
-  throw ECommandLineError("'" + options.BitRateOption + "' is no bit rate at " +
-                          std::to_string(RateOf(settings.Frequency)) + " Hz: allowed are " + list + " kbit/s");
+  throw CommandLineError("'" + options.BitRateOption + "' is no bit rate at " +
+                          std::to_string(RateOf(settings.RateIndex)) + " Hz: allowed are " + list + " kbit/s");
 }
 
 }  // namespace
@@ -275,7 +275,7 @@ UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& comman
       continue;
     }
     if (argument.size() > 1 && argument.front() == '-') {
-      throw ECommandLineError("unknown option " + argument + " (ondrix --help lists the options)");
+      throw CommandLineError("unknown option " + argument + " (ondrix --help lists the options)");
     }
     if (!IsSlashOptionWord(argument)) {
       RefuseArgument(commandLine, argument, result);
@@ -286,7 +286,7 @@ UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& comman
   CheckBitRate(settings, result);
   // Checked after the options, so that a wrong option alone is named as such.
   if (!commandLine.HasSource) {
-    throw ECommandLineError("no source named: ondrix FOLDER/*.wav [OPTION]... (ondrix --help lists the options)");
+    throw CommandLineError("no source named: ondrix FOLDER/*.wav [OPTION]... (ondrix --help lists the options)");
   }
   return result;
 }

@@ -55,16 +55,16 @@ struct UnattendedOptions {
   std::string BitRateOption;            // the last /bitrate= given, for its check
 };
 
-// Applies an unattended start's command line: the defaults (OutDir the folder
-// shown now, in settings.InDir), then moveFolder to the source folder (none when
+// Applies an unattended start's command line: the defaults (OutputFolder the folder
+// shown now, in settings.SourceFolder), then moveFolder to the source folder (none when
 // it is empty), then each option in order, the later one winning. A
 // /bitrate= that the target rate does not allow is refused once every option
 // is read, with the bit rates it allows.
 //
 // Errors: no source, an unknown GNU option, a GNU value out of its range or a
-// flag given a value throw ECommandLineError naming the option; a bad number
+// flag given a value throw CommandLineError naming the option; a bad number
 // throws ConversionError quoting the whole value; a folder that cannot be
-// entered throws EInOutError. The options applied before the error keep their
+// entered throws InOutError. The options applied before the error keep their
 // effect.
 //
 // Slash options match on their first N characters in lower case ("/Delete" and

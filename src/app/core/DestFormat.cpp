@@ -8,7 +8,7 @@ wave::WaveFormat& BuiltDestFormat(const Settings& settings, wave::WaveFormat& de
   destFormat.Assign(nullptr);
   destFormat.SetFormatTag(WAVE_FORMAT_MPEGLAYER3);
   destFormat.SetChannels(settings.Stereo ? 2 : 1);
-  destFormat.SetSamplesPerSec(static_cast<std::uint32_t>(RateOf(settings.Frequency)));
+  destFormat.SetSamplesPerSec(static_cast<std::uint32_t>(RateOf(settings.RateIndex)));
   destFormat.SetBitsPerSample(0);
   if (EffectiveVbrQuality(settings) >= 0) {
     destFormat.SetAvgBytesPerSec(0);

@@ -74,7 +74,7 @@ bool OutputsExistComplete(const OutputNames& names, const Settings& settings,
     const Mp3Audio audio{source.Samples, static_cast<long>(source.SamplesPerSec), source.Channels};
     return RawOutputComplete(names.CopyMp3Name, names.SourceFileName, audio, why);
   }
-  const std::uint32_t rate = static_cast<std::uint32_t>(RateOf(settings.Frequency));
+  const std::uint32_t rate = static_cast<std::uint32_t>(RateOf(settings.RateIndex));
   const Mp3Audio expected{source.SamplesAt(rate), static_cast<long>(rate), settings.Stereo ? 2 : 1};
   if (!settings.OutputWav && !settings.OutputMp3) return Fail(why, "no output is wanted");
   if (settings.OutputWav && !WaveOutputComplete(names.DestFileName, names.SourceFileName, expected, why)) return false;

@@ -22,7 +22,7 @@ std::vector<OptionSpec> MakeTable() {
       {"/freq=", 6, "freq", 0, V::Number, 0, 8, 2, "/Freq=0...8",
        "sample rate: 0 48000, 1 44100 (default), 2 32000, 3 24000, 4 22050,\n"
        "                     5 16000, 6 12000, 7 11025, 8 8000 Hz",
-       [](const OptionTarget& t, const OptionArgument& a) { t.settings.Frequency = a.Number; }},
+       [](const OptionTarget& t, const OptionArgument& a) { t.settings.RateIndex = a.Number; }},
       {"/mono", 5, "mono", 0, V::None, 0, 0, 0, "/mono", "one channel (default: stereo)",
        [](const OptionTarget& t, const OptionArgument&) { t.settings.Stereo = false; }},
       {"/noquick", 8, "noquick", 0, V::None, 0, 0, 0, "/NoQuick",
@@ -48,12 +48,12 @@ std::vector<OptionSpec> MakeTable() {
       {"/priority=", 10, "priority", 0, V::Number, 2, 8, 1, "/Priority=2...8",
        "worker priority: 2 time critical, 3 highest, 4 higher, 5 normal,\n"
        "                     6 lower, 7 lowest, 8 idle (default)",
-       [](const OptionTarget& t, const OptionArgument& a) { t.settings.Priority = a.Number; }},
+       [](const OptionTarget& t, const OptionArgument& a) { t.settings.PriorityPosition = a.Number; }},
       {"/dest=", 6, "dest", 0, V::Text, 0, 0, 0, "/Dest=dest_path",
        "write the outputs into this folder (default: beside each source)",
        [](const OptionTarget& t, const OptionArgument& a) {
-         t.settings.SameDestinationDir = false;
-         t.settings.OutDir = FromStartFolder(t.commandLine, a.Text);
+         t.settings.OutputsBesideSources = false;
+         t.settings.OutputFolder = FromStartFolder(t.commandLine, a.Text);
        }},
       {"/nominimize", 11, "nominimize", 0, V::None, 0, 0, 0, "/noMinimize",
        "windows only: the progress window cannot be sent to the tray",
@@ -64,7 +64,7 @@ std::vector<OptionSpec> MakeTable() {
          // The slash spelling too refuses a count out of range rather than
          // holding it at the nearer end: 0 files at once is no batch.
          if (StrToInt(a.Text) != a.Number) {
-           throw ECommandLineError("'" + a.Text + "' is out of range for /jobs= (1 to " +
+           throw CommandLineError("'" + a.Text + "' is out of range for /jobs= (1 to " +
                                    std::to_string(MaxFilesAtOnce) + ")");
          }
          t.settings.FilesAtOnce = a.Number;
@@ -84,7 +84,7 @@ std::vector<OptionSpec> MakeTable() {
       {"/report=", 8, "report", 0, V::Text, 0, 0, 0, "/Report=FILE",
        "write a JSON report of the batch into FILE (- standard output)",
        [](const OptionTarget& t, const OptionArgument& a) {
-         if (a.Text.empty()) throw ECommandLineError("the report needs a file name (--report=FILE), or - for standard output");
+         if (a.Text.empty()) throw CommandLineError("the report needs a file name (--report=FILE), or - for standard output");
          t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.commandLine, a.Text);
        }},
       // A constant bit rate or a variable one: the later of the two wins. The
@@ -102,7 +102,7 @@ std::vector<OptionSpec> MakeTable() {
        "(--vbr=Q) variable bit rate at quality 0 (best) to 9 (smallest)",
        [](const OptionTarget& t, const OptionArgument& a) {
          if (StrToInt(a.Text) != a.Number) {
-           throw ECommandLineError("'" + a.Text + "' is out of range for /vbr= (0 best to 9 smallest)");
+           throw CommandLineError("'" + a.Text + "' is out of range for /vbr= (0 best to 9 smallest)");
          }
          t.settings.VbrQuality = a.Number;
          t.Options.BitRateOption.clear();

@@ -30,20 +30,20 @@ OutputNames MakeOutputNames(const std::string& folder, const std::string& item,
   // The extension is dropped from the name alone, never from a folder.
   const std::string base = WithoutWav(item);
   const std::string besideSource = AddDir(folder, base + "!.wav");
-  if (settings.SameDestinationDir) {
+  if (settings.OutputsBesideSources) {
     names.DestFileName = besideSource;
     names.CopyMp3Name = AddDir(folder, base + ".mp3");
   } else {
-    // An item from another folder carries its whole path, and in OutDir only its
+    // An item from another folder carries its whole path, and in OutputFolder only its
     // name counts; an item below the folder (a recursive batch) keeps its path
-    // below it, so the subfolder tree is made again under OutDir.
+    // below it, so the subfolder tree is made again under OutputFolder.
     const std::string name = !item.empty() && item.front() == '/' ? SplitAfterLastSlash(item).Name : item;
-    names.DestFileName = AddDir(settings.OutDir, name);
+    names.DestFileName = AddDir(settings.OutputFolder, name);
     std::error_code error;
     if (std::filesystem::equivalent(names.DestFileName, names.SourceFileName, error)) {
       names.DestFileName = besideSource;
     }
-    names.CopyMp3Name = AddDir(settings.OutDir, WithoutWav(name) + ".mp3");
+    names.CopyMp3Name = AddDir(settings.OutputFolder, WithoutWav(name) + ".mp3");
   }
   const FolderAndName dest = SplitAfterLastSlash(names.DestFileName);
   names.RawMp3Name = dest.Folder + WithoutWav(dest.Name) + "!s.mp3";

@@ -1,8 +1,8 @@
 #pragma once
 // The names of a source's outputs.
 //
-// Beside the source (SameDestinationDir): song.wav gives song!.wav and the raw
-// copy song!!s.mp3. In OutDir: song.wav and song!s.mp3, or the "!.wav" form when
+// Beside the source (OutputsBesideSources): song.wav gives song!.wav and the raw
+// copy song!!s.mp3. In OutputFolder: song.wav and song!s.mp3, or the "!.wav" form when
 // that would name the source itself. An already compressed source is copied
 // into base + ".mp3" in the destination folder.
 
@@ -22,9 +22,9 @@ struct OutputNames {
 };
 
 // folder: the folder the file list shows; item: a name of the file list, a
-// path below the folder ("live/a.wav", from a recursive listing: in OutDir its
+// path below the folder ("live/a.wav", from a recursive listing: in OutputFolder its
 // outputs go under the same path), or the whole path of a file from another
-// folder (its outputs go beside it, or under its name in OutDir).
+// folder (its outputs go beside it, or under its name in OutputFolder).
 OutputNames MakeOutputNames(const std::string& folder, const std::string& item,
                              const Settings& settings);
 

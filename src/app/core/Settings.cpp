@@ -15,18 +15,18 @@ int RateOf(int frequency) { return RateTable[ClampFrequency(frequency)]; }
 int ClampPriority(int priority) { return std::clamp(priority, 2, 8); }
 
 void SetDefaults(Settings& settings) {
-  settings.Frequency = DefaultFrequency;
+  settings.RateIndex = DefaultFrequency;
   settings.Stereo = true;
   settings.Quick = true;
   settings.OutputWav = true;
   settings.OutputMp3 = false;
   settings.DeleteAfterCompress = false;
-  settings.Sample = false;
-  settings.StartSample = "00:10";
-  settings.EndSapmple = "01:00";
-  settings.SameDestinationDir = true;
-  settings.OutDir = settings.InDir;
-  settings.Priority = DefaultPriority;
+  settings.MakeExcerpt = false;
+  settings.ExcerptStart = "00:10";
+  settings.ExcerptEnd = "01:00";
+  settings.OutputsBesideSources = true;
+  settings.OutputFolder = settings.SourceFolder;
+  settings.PriorityPosition = DefaultPriority;
   settings.MoveToTrash = false;
   settings.FilesAtOnce = AutomaticFilesAtOnce;
   settings.SkipExisting = false;
@@ -46,10 +46,10 @@ int EffectiveVbrQuality(const Settings& settings) {
 
 int EffectiveBitRate(const Settings& settings) {
   if (EffectiveVbrQuality(settings) >= 0) return 0;
-  const std::vector<int> allowed = AllowedBitRates(settings.Frequency);
+  const std::vector<int> allowed = AllowedBitRates(settings.RateIndex);
   if (std::find(allowed.begin(), allowed.end(), settings.BitRate) != allowed.end()) return settings.BitRate;
   return static_cast<int>(
-      codecs::suggestedBitrate(static_cast<std::uint32_t>(RateOf(settings.Frequency)), settings.Stereo ? 2 : 1));
+      codecs::suggestedBitrate(static_cast<std::uint32_t>(RateOf(settings.RateIndex)), settings.Stereo ? 2 : 1));
 }
 
 }  // namespace ondrix::app

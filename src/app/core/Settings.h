@@ -20,19 +20,19 @@ inline constexpr int AutomaticFilesAtOnce = 0;
 inline constexpr int MaxFilesAtOnce = 1024;
 
 struct Settings {
-  int Frequency = -1;  // index into RateTable; -1 while no rate is chosen
+  int RateIndex = -1;  // index into RateTable; -1 while no rate is chosen
   bool Stereo = true;
   bool Quick = true;  // real-time conversion; false shows as "Slow"
   bool OutputWav = true;
   bool OutputMp3 = false;
   bool DeleteAfterCompress = true;
-  bool Sample = false;  // excerpt option: stored and shown only
-  std::string StartSample = "00:10";
-  std::string EndSapmple = "01:00";
-  std::string InDir;  // the folder the main window's folder list shows
-  bool SameDestinationDir = true;
-  std::string OutDir;
-  int Priority = 3;  // track bar position 2..8 (8 idle)
+  bool MakeExcerpt = false;  // excerpt option: stored and shown only
+  std::string ExcerptStart = "00:10";
+  std::string ExcerptEnd = "01:00";
+  std::string SourceFolder;  // the folder the main window's folder list shows
+  bool OutputsBesideSources = true;
+  std::string OutputFolder;
+  int PriorityPosition = 3;  // track bar position 2..8 (8 idle)
   // Kept after the thirteen lines of the settings file.
   int BitRate = 0;      // kbit/s of a constant bit rate; 0 Automatic (the codec's suggestion)
   int VbrQuality = -1;  // a variable bit rate at LAME's quality 0 (best) to 9 (smallest); -1 none
@@ -67,7 +67,7 @@ int RateOf(int frequency);
 // Priority held in the track bar's range 2..8.
 int ClampPriority(int priority);
 
-// Every field but InDir to its default; OutDir becomes InDir (the folder shown now).
+// Every field but SourceFolder to its default; OutputFolder becomes SourceFolder (the folder shown now).
 void SetDefaults(Settings& settings);
 
 // The constant bit rates allowed at a Frequency's rate, in kbit/s, lowest first.

@@ -64,7 +64,7 @@ int NumberOr(const std::string& text, int otherwise) {
 
 std::string ReadWholeFile(const std::string& fileName) {
   const auto fail = [&]() -> std::string {
-    throw EInOutError("Cannot read the settings file '" + fileName + "': " + std::strerror(errno));
+    throw InOutError("Cannot read the settings file '" + fileName + "': " + std::strerror(errno));
   };
   const int fd = open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return fail();
@@ -125,7 +125,7 @@ std::string FilesAtOnceText(int filesAtOnce) {
 
 }  // namespace
 
-std::string DefaultIniFileName() {
+std::string DefaultSettingsFileName() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::string base = (config != nullptr && config[0] == '/') ? std::string(config)
                                                                     : HomeFolder() + "/.config";
@@ -134,45 +134,45 @@ std::string DefaultIniFileName() {
 
 void EnterFolder(Settings& settings, const std::string& folder) {
   if (chdir(folder.c_str()) != 0) {
-    throw EInOutError("Cannot enter the folder '" + folder + "': " + std::strerror(errno));
+    throw InOutError("Cannot enter the folder '" + folder + "': " + std::strerror(errno));
   }
   std::error_code error;
   const std::filesystem::path current = std::filesystem::current_path(error);
-  settings.InDir = error ? folder : current.string();
+  settings.SourceFolder = error ? folder : current.string();
 }
 
-void InitFichierIni(Settings& settings, bool force, const std::string& iniFileName) {
-  if (!force && std::filesystem::exists(iniFileName)) return;
+void InitSettingsFile(Settings& settings, bool force, const std::string& settingsFileName) {
+  if (!force && std::filesystem::exists(settingsFileName)) return;
   SetDefaults(settings);
-  if (!force) SaveFichierIni(settings, iniFileName);
+  if (!force) SaveSettingsFile(settings, settingsFileName);
 }
 
-bool ReadSettingsFile(Settings& settings, const std::string& iniFileName, bool withFolder,
+bool ReadSettingsFile(Settings& settings, const std::string& settingsFileName, bool withFolder,
                       const FolderMover& moveFolder) {
-  if (!std::filesystem::exists(iniFileName)) return false;
-  const std::vector<std::string> lines = SplitLines(ReadWholeFile(iniFileName));
+  if (!std::filesystem::exists(settingsFileName)) return false;
+  const std::vector<std::string> lines = SplitLines(ReadWholeFile(settingsFileName));
   const auto value = [&](const char* key) { return ValueOf(lines, key); };
 
   // A rate that is no row of the table loads as the default; so does an
   // unreadable one before its error is shown, so the settings never lack a rate.
-  settings.Frequency = DefaultFrequency;
-  settings.Frequency = InRangeOr(StrToInt(value("Frequency")), 0, static_cast<int>(RateTable.size()) - 1,
+  settings.RateIndex = DefaultFrequency;
+  settings.RateIndex = InRangeOr(StrToInt(value("Frequency")), 0, static_cast<int>(RateTable.size()) - 1,
                                  DefaultFrequency);
   settings.Stereo = StrToBool(value("Stereo"));
   settings.Quick = StrToBool(value("Quick"));
   settings.OutputWav = StrToBool(value("OutputWav"));
   settings.OutputMp3 = StrToBool(value("OutputMP3"));
   settings.DeleteAfterCompress = StrToBool(value("DeleteAfterCompress"));
-  settings.Sample = StrToBool(value("Sample"));
-  settings.StartSample = value("StartSample");
-  settings.EndSapmple = value("EndSapmple");
+  settings.MakeExcerpt = StrToBool(value("Sample"));
+  settings.ExcerptStart = value("StartSample");
+  settings.ExcerptEnd = value("EndSapmple");
   if (withFolder) {
-    const std::string inDir = value("InDir");
-    if (!inDir.empty()) moveFolder(inDir);
+    const std::string sourceFolder = value("InDir");
+    if (!sourceFolder.empty()) moveFolder(sourceFolder);
   }
-  settings.SameDestinationDir = StrToBool(value("SameDestinationDir"));
-  settings.OutDir = value("OutDir");
-  settings.Priority = InRangeOr(StrToInt(value("Priority")), 2, 8, DefaultPriority);
+  settings.OutputsBesideSources = StrToBool(value("SameDestinationDir"));
+  settings.OutputFolder = value("OutDir");
+  settings.PriorityPosition = InRangeOr(StrToInt(value("Priority")), 2, 8, DefaultPriority);
   // Keys after the thirteen lines: a file without one keeps the setting's default.
   settings.MoveToTrash = StrToBool(value("MoveToTrash"));
   settings.FilesAtOnce = FilesAtOnceOf(value("FilesAtOnce"));
@@ -192,19 +192,19 @@ std::string SettingsFileText(const Settings& settings) {
     text += value;
     text += "\r\n";
   };
-  line("Frequency", std::to_string(settings.Frequency));
+  line("Frequency", std::to_string(settings.RateIndex));
   line("Stereo", BoolToStr(settings.Stereo));
   line("Quick", BoolToStr(settings.Quick));
   line("OutputWav", BoolToStr(settings.OutputWav));
   line("OutputMp3", BoolToStr(settings.OutputMp3));
   line("DeleteAfterCompress", BoolToStr(settings.DeleteAfterCompress));
-  line("Sample", BoolToStr(settings.Sample));
-  line("StartSample", settings.StartSample);
-  line("EndSapmple", settings.EndSapmple);
-  line("InDir", settings.InDir);
-  line("SameDestinationDir", BoolToStr(settings.SameDestinationDir));
-  line("OutDir", settings.OutDir);
-  line("Priority", std::to_string(settings.Priority));
+  line("Sample", BoolToStr(settings.MakeExcerpt));
+  line("StartSample", settings.ExcerptStart);
+  line("EndSapmple", settings.ExcerptEnd);
+  line("InDir", settings.SourceFolder);
+  line("SameDestinationDir", BoolToStr(settings.OutputsBesideSources));
+  line("OutDir", settings.OutputFolder);
+  line("Priority", std::to_string(settings.PriorityPosition));
   line("MoveToTrash", BoolToStr(settings.MoveToTrash));
   line("FilesAtOnce", FilesAtOnceText(settings.FilesAtOnce));
   line("SkipExisting", BoolToStr(settings.SkipExisting));
@@ -218,15 +218,15 @@ std::string SettingsFileText(const Settings& settings) {
   return text;
 }
 
-void SaveFichierIni(const Settings& settings, const std::string& iniFileName) {
+void SaveSettingsFile(const Settings& settings, const std::string& settingsFileName) {
   const auto fail = [&](const std::string& reason) {
-    throw EInOutError("Cannot write the settings file '" + iniFileName + "': " + reason);
+    throw InOutError("Cannot write the settings file '" + settingsFileName + "': " + reason);
   };
-  const std::filesystem::path folder = std::filesystem::path(iniFileName).parent_path();
+  const std::filesystem::path folder = std::filesystem::path(settingsFileName).parent_path();
   std::error_code error;
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
   if (error) fail(error.message());
-  const int fd = open(iniFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int fd = open(settingsFileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) fail(std::strerror(errno));
   const std::string text = SettingsFileText(settings);
   std::size_t written = 0;

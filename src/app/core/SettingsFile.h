@@ -17,32 +17,32 @@ namespace ondrix::app {
 
 // $XDG_CONFIG_HOME/Ondrix/Ondrix.ini, or ~/.config/Ondrix/Ondrix.ini when the
 // variable is unset, empty or not an absolute path.
-std::string DefaultIniFileName();
+std::string DefaultSettingsFileName();
 
 // Moves the folder list to a folder (which also makes it the current folder and
-// InDir); throws EInOutError naming the folder when it cannot be entered.
+// SourceFolder); throws InOutError naming the folder when it cannot be entered.
 using FolderMover = std::function<void(const std::string& folder)>;
 
 // The folder mover of a front end without a folder list: makes the folder the
-// process's current folder and stores its absolute path in InDir.
+// process's current folder and stores its absolute path in SourceFolder.
 void EnterFolder(Settings& settings, const std::string& folder);
 
 // force false: when the file exists, nothing at all; otherwise the defaults are
 // set and written. force true ("Restore Default"): the defaults, nothing written.
-void InitFichierIni(Settings& settings, bool force, const std::string& iniFileName);
+void InitSettingsFile(Settings& settings, bool force, const std::string& settingsFileName);
 
 // Loads the file into the settings; false (and nothing changed) when it does not
-// exist. withFolder applies InDir through moveFolder (an empty InDir moves
+// exist. withFolder applies SourceFolder through moveFolder (an empty SourceFolder moves
 // nothing). A bad number throws ConversionError and an unreadable file or folder
-// EInOutError; the keys read before the failure keep their new values.
-bool ReadSettingsFile(Settings& settings, const std::string& iniFileName, bool withFolder,
+// InOutError; the keys read before the failure keep their new values.
+bool ReadSettingsFile(Settings& settings, const std::string& settingsFileName, bool withFolder,
                       const FolderMover& moveFolder);
 
 // The lines as the file holds them: the thirteen, then the two bit rate keys.
 std::string SettingsFileText(const Settings& settings);
 
 // Creates the file's folder when missing and replaces the file; throws
-// EInOutError naming the file when it cannot be written.
-void SaveFichierIni(const Settings& settings, const std::string& iniFileName);
+// InOutError naming the file when it cannot be written.
+void SaveSettingsFile(const Settings& settings, const std::string& settingsFileName);
 
 }  // namespace ondrix::app

@@ -2,13 +2,13 @@
 
 namespace ondrix::app {
 
-UnattendedOptions LectureIni(Settings& settings, bool withFolder, const CommandLine& commandLine,
-                              const std::string& iniFileName, const FolderMover& moveFolder) {
+UnattendedOptions LoadStartSettings(Settings& settings, bool withFolder, const CommandLine& commandLine,
+                              const std::string& settingsFileName, const FolderMover& moveFolder) {
   switch (commandLine.Kind) {
     case StartKind::Unattended:
       return ApplyCommandLine(settings, commandLine, moveFolder);
     case StartKind::Interactive:
-      ReadSettingsFile(settings, iniFileName, withFolder, moveFolder);
+      ReadSettingsFile(settings, settingsFileName, withFolder, moveFolder);
       break;
     case StartKind::HelpOnly:
       break;
@@ -17,9 +17,9 @@ UnattendedOptions LectureIni(Settings& settings, bool withFolder, const CommandL
 }
 
 UnattendedOptions StartUpSettings(Settings& settings, const CommandLine& commandLine,
-                                   const std::string& iniFileName, const FolderMover& moveFolder) {
-  InitFichierIni(settings, false, iniFileName);
-  return LectureIni(settings, true, commandLine, iniFileName, moveFolder);
+                                   const std::string& settingsFileName, const FolderMover& moveFolder) {
+  InitSettingsFile(settings, false, settingsFileName);
+  return LoadStartSettings(settings, true, commandLine, settingsFileName, moveFolder);
 }
 
 }  // namespace ondrix::app

@@ -9,16 +9,16 @@
 
 namespace ondrix::app {
 
-// Interactive: reads the settings file (InDir too when withFolder); unattended:
+// Interactive: reads the settings file (SourceFolder too when withFolder); unattended:
 // applies the command line and ignores withFolder; help only: nothing. Errors as
 // ReadSettingsFile and ApplyCommandLine give them. Only an unattended start
 // returns options.
-UnattendedOptions LectureIni(Settings& settings, bool withFolder, const CommandLine& commandLine,
-                              const std::string& iniFileName, const FolderMover& moveFolder);
+UnattendedOptions LoadStartSettings(Settings& settings, bool withFolder, const CommandLine& commandLine,
+                              const std::string& settingsFileName, const FolderMover& moveFolder);
 
-// InitFichierIni(false) and then LectureIni(true): what the start-up does before
-// the target format is built. settings.InDir must hold the folder shown at start.
+// InitSettingsFile(false) and then LoadStartSettings(true): what the start-up does before
+// the target format is built. settings.SourceFolder must hold the folder shown at start.
 UnattendedOptions StartUpSettings(Settings& settings, const CommandLine& commandLine,
-                                   const std::string& iniFileName, const FolderMover& moveFolder);
+                                   const std::string& settingsFileName, const FolderMover& moveFolder);
 
 }  // namespace ondrix::app

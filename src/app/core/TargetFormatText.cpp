@@ -3,7 +3,7 @@
 namespace ondrix::app {
 
 std::string NominalBitRateText(const Settings& settings) {
-  if (settings.Stereo && ClampFrequency(settings.Frequency) > 2) return "Not Valid";
+  if (settings.Stereo && ClampFrequency(settings.RateIndex) > 2) return "Not Valid";
   const int quality = EffectiveVbrQuality(settings);
   if (quality >= 0) return "VBR " + std::to_string(quality);
   return std::to_string(EffectiveBitRate(settings)) + "Kb/s";
@@ -23,7 +23,7 @@ std::string TitleAndArtistText(const wave::WaveTags& tags) {
 }
 
 std::string SummaryLine(const Settings& settings) {
-  return "Compression : " + std::to_string(RateOf(settings.Frequency)) + " Hz, " +
+  return "Compression : " + std::to_string(RateOf(settings.RateIndex)) + " Hz, " +
          (settings.Stereo ? "Stereo, " : "Mono, ") + (settings.Quick ? " Quick " : "Slow ") +
          NominalBitRateText(settings);
 }

@@ -12,7 +12,7 @@ BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<
   BatchSummary summary;
   summary.Interrupted = outcome.Interrupted;
   summary.NotRemoved = static_cast<int>(outcome.NotRemoved.size());
-  summary.Destination = settings.SameDestinationDir ? sourceFolder : settings.OutDir;
+  summary.Destination = settings.OutputsBesideSources ? sourceFolder : settings.OutputFolder;
   const auto count = [&summary](const app::FileRecord& file) {
     switch (file.Status) {
       case app::FileStatus::Compressed:

@@ -53,7 +53,7 @@ BatchSummaryDialog::BatchSummaryDialog(QWidget* owner)
   CloseButton = new QPushButton("&Close", this);
   CloseButton->setObjectName("CloseButton");
   CloseButton->setDefault(true);
-  connect(OpenButton, &QPushButton::clicked, this, &BatchSummaryDialog::OpenFolderClick);
+  connect(OpenButton, &QPushButton::clicked, this, &BatchSummaryDialog::OpenDestinationFolder);
   connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
 
   auto* buttons = new QHBoxLayout;
@@ -116,7 +116,7 @@ bool BatchSummaryDialog::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void BatchSummaryDialog::OpenFolderClick() {
+void BatchSummaryDialog::OpenDestinationFolder() {
   if (!fOpenFolder(fDestination)) ShowErrorBox(this, "Could not open the folder " + fDestination);
 }
 

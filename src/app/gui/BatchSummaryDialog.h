@@ -26,7 +26,7 @@ class BatchSummaryDialog : public QDialog {
   void ShowSummary(const BatchSummary& summary);
 
   // Opens the destination folder; a failure is said in a box.
-  void OpenFolderClick();
+  void OpenDestinationFolder();
   // What opens a folder (QDesktopServices by default); a test records instead.
   void SetFolderOpener(std::function<bool(const QString& folder)> opener) { fOpenFolder = std::move(opener); }
   QString Destination() const { return fDestination; }

@@ -8,9 +8,9 @@
 
 namespace ondrix::gui {
 
-DesktopRun::DesktopRun(const app::CommandLine& commandLine, const std::string& iniFileName) {
+DesktopRun::DesktopRun(const app::CommandLine& commandLine, const std::string& settingsFileName) {
   State.commandLine = commandLine;
-  State.IniFileName = iniFileName;
+  State.SettingsFileName = settingsFileName;
   if (commandLine.Kind == app::StartKind::HelpOnly) {
     CommandLineHelp = std::make_unique<CommandLineHelpWindow>();
     connect(CommandLineHelp.get(), &QDialog::finished, this, &DesktopRun::Ended);

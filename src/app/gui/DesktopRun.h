@@ -23,7 +23,7 @@ class ProgressWindow;
 class DesktopRun : public QObject {
   Q_OBJECT
  public:
-  DesktopRun(const app::CommandLine& commandLine, const std::string& iniFileName);
+  DesktopRun(const app::CommandLine& commandLine, const std::string& settingsFileName);
   ~DesktopRun() override;
 
   // The start-up sequence, then shows the run's main window.

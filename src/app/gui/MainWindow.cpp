@@ -145,7 +145,7 @@ MainWindow::MainWindow(RunState& state, QWidget* parent)
     DriveBox->ShowFolder(folder);
     FolderChanged();
   });
-  fState.settings.InDir = ToStdString(FolderList->Directory());
+  fState.settings.SourceFolder = ToStdString(FolderList->Directory());
   DriveBox->ShowFolder(FolderList->Directory());
   FolderChanged();
 
@@ -262,8 +262,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   if (fState.Interactive()) {
     RememberPlace();
     try {
-      app::SaveFichierIni(fState.settings, fState.IniFileName);
-    } catch (const app::EInOutError& error) {
+      app::SaveSettingsFile(fState.settings, fState.SettingsFileName);
+    } catch (const app::InOutError& error) {
       ShowRunTimeError(this, error.what());
     }
   }
@@ -282,13 +282,13 @@ void MainWindow::StopFromOutside() {
 
 void MainWindow::MoveFolder(const std::string& folder) {
   app::EnterFolder(fState.settings, folder);
-  FolderList->ShowDirectory(ToQString(fState.settings.InDir));
+  FolderList->ShowDirectory(ToQString(fState.settings.SourceFolder));
 }
 
 void MainWindow::UserMovesFolder(const QString& folder) {
   try {
     MoveFolder(ToStdString(folder));
-  } catch (const app::EInOutError& error) {
+  } catch (const app::InOutError& error) {
     DriveBox->ShowFolder(FolderList->Directory());
     ShowRunTimeError(this, error.what());
   }
@@ -486,7 +486,7 @@ std::vector<app::FileItem> MainWindow::BatchItems(std::string& folder) {
         app::SelectBatchFiles(fState.settings, fState.commandLine, fState.Options, [](const std::string&) {});
     items = std::move(selection.Items);
     fLeftOut = std::move(selection.Left);
-    folder = fState.settings.InDir;
+    folder = fState.settings.SourceFolder;
   } else {
     for (int row = 0; row < FileList->count(); ++row)
       items.push_back({ToStdString(FileList->item(row)->text()), FileList->IsSelected(row)});

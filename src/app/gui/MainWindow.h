@@ -57,7 +57,7 @@ class MainWindow : public QWidget {
   void SetProgressWindow(ProgressWindow* progressWindow);
 
   // Enters folder and shows it in the folder list (the core's folder mover).
-  // Throws EInOutError naming the folder when it cannot be entered.
+  // Throws InOutError naming the folder when it cannot be entered.
   void MoveFolder(const std::string& folder);
 
   // A stop from outside (SIGTERM, SIGHUP, Ctrl-C): a running batch is

@@ -102,7 +102,7 @@ PreferencesDialog::PreferencesDialog(RunState& state, MainWindow& mainWindow)
 void PreferencesDialog::BindControls() {
   app::Settings& settings = fState.settings;
   connect(SampleRateBox, &QComboBox::currentIndexChanged, this, [this, &settings](int index) {
-    settings.Frequency = index;
+    settings.RateIndex = index;
     ListBitRates();
     ShowNominalBitRate();
   });
@@ -131,19 +131,19 @@ void PreferencesDialog::BindControls() {
   });
   connect(SkipCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.SkipExisting = on; });
   connect(ExcerptCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
-    settings.Sample = on;
+    settings.MakeExcerpt = on;
     ExcerptChoiceChanged();
   });
   connect(ExcerptStartEdit, &QLineEdit::textChanged, this,
-          [&settings](const QString& text) { settings.StartSample = ToStdString(text); });
+          [&settings](const QString& text) { settings.ExcerptStart = ToStdString(text); });
   connect(ExcerptEndEdit, &QLineEdit::textChanged, this,
-          [&settings](const QString& text) { settings.EndSapmple = ToStdString(text); });
+          [&settings](const QString& text) { settings.ExcerptEnd = ToStdString(text); });
   connect(SameFolderCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
-    settings.SameDestinationDir = on;
+    settings.OutputsBesideSources = on;
     DestinationChoiceChanged();
   });
   connect(DestinationEdit, &QLineEdit::textChanged, this,
-          [&settings](const QString& text) { settings.OutDir = ToStdString(text); });
+          [&settings](const QString& text) { settings.OutputFolder = ToStdString(text); });
   connect(OkButton, &QPushButton::clicked, this, &PreferencesDialog::AcceptSettings);
   connect(CancelButton, &QPushButton::clicked, this, &PreferencesDialog::DiscardChanges);
   connect(DefaultsButton, &QPushButton::clicked, this, &PreferencesDialog::RestoreDefaults);
@@ -154,7 +154,7 @@ void PreferencesDialog::ListBitRates() {
   app::Settings& settings = fState.settings;
   // Each item holds its choice as (BitRate, VbrQuality).
   std::vector<QPoint> choices = {QPoint(0, -1)};
-  for (const int rate : app::AllowedBitRates(settings.Frequency)) choices.emplace_back(rate, -1);
+  for (const int rate : app::AllowedBitRates(settings.RateIndex)) choices.emplace_back(rate, -1);
   for (int quality = codecs::kBestVbrQuality; quality <= codecs::kSmallestVbrQuality; ++quality) choices.emplace_back(0, quality);
   const QPoint wanted(app::EffectiveVbrQuality(settings) >= 0 ? 0 : settings.BitRate, app::EffectiveVbrQuality(settings));
   {
@@ -177,7 +177,7 @@ void PreferencesDialog::ListBitRates() {
 void PreferencesDialog::ShowSettings() {
   // Copied first: each control writes its own field back as it changes.
   const app::Settings shown = fState.settings;
-  SampleRateBox->setCurrentIndex(shown.Frequency >= 0 && shown.Frequency < SampleRateBox->count() ? shown.Frequency : -1);
+  SampleRateBox->setCurrentIndex(shown.RateIndex >= 0 && shown.RateIndex < SampleRateBox->count() ? shown.RateIndex : -1);
   StereoCheck->setChecked(shown.Stereo);
   QuickCheck->setChecked(shown.Quick);
   WaveOutputCheck->setChecked(shown.OutputWav);
@@ -189,11 +189,11 @@ void PreferencesDialog::ShowSettings() {
   for (int count = FilesAtOnceBox->count(); count <= shown.FilesAtOnce; ++count) FilesAtOnceBox->addItem(QString::number(count));
   FilesAtOnceBox->setCurrentIndex(std::max(shown.FilesAtOnce, 0));
   SkipCheck->setChecked(shown.SkipExisting);
-  ExcerptCheck->setChecked(shown.Sample);
-  ExcerptStartEdit->setText(ToQString(shown.StartSample));
-  ExcerptEndEdit->setText(ToQString(shown.EndSapmple));
-  SameFolderCheck->setChecked(shown.SameDestinationDir);
-  DestinationEdit->setText(ToQString(shown.OutDir));
+  ExcerptCheck->setChecked(shown.MakeExcerpt);
+  ExcerptStartEdit->setText(ToQString(shown.ExcerptStart));
+  ExcerptEndEdit->setText(ToQString(shown.ExcerptEnd));
+  SameFolderCheck->setChecked(shown.OutputsBesideSources);
+  DestinationEdit->setText(ToQString(shown.OutputFolder));
   fState.settings = shown;
   ListBitRates();
   ExcerptChoiceChanged();
@@ -212,7 +212,7 @@ void PreferencesDialog::showEvent(QShowEvent* event) {
 bool PreferencesDialog::FormCreate() {
   try {
     if (fState.Unattended()) fMainWindow.ReduceForUnattendedStart();
-    fState.Options = app::StartUpSettings(fState.settings, fState.commandLine, fState.IniFileName,
+    fState.Options = app::StartUpSettings(fState.settings, fState.commandLine, fState.SettingsFileName,
                                      [this](const std::string& folder) { fMainWindow.MoveFolder(folder); });
     if (!fState.Options.ExtraNames.empty()) fMainWindow.AddNamesToFileList(fState.Options.ExtraNames);
     ShowSettings();
@@ -233,7 +233,7 @@ bool PreferencesDialog::FormCreate() {
     // With /recursive the subfolders may hold what the source folder does not.
     if (fMainWindow.FileList->count() == 0 && !fState.Options.Recursive) {
       fMainWindow.EndUnattendedStart(QString("No file matches %1 in %2")
-                                    .arg(ToQString(fState.commandLine.FileMask), ToQString(fState.settings.InDir)),
+                                    .arg(ToQString(fState.commandLine.FileMask), ToQString(fState.settings.SourceFolder)),
                                 cli::ExitBadStart);
       return false;
     }
@@ -247,8 +247,8 @@ void PreferencesDialog::ShowNominalBitRate() {
 }
 
 void PreferencesDialog::DestinationChoiceChanged() {
-  DestinationEdit->setEnabled(!fState.settings.SameDestinationDir);
-  BrowseButton->setEnabled(!fState.settings.SameDestinationDir);
+  DestinationEdit->setEnabled(!fState.settings.OutputsBesideSources);
+  BrowseButton->setEnabled(!fState.settings.OutputsBesideSources);
 }
 
 void PreferencesDialog::BrowseDestination() {
@@ -265,7 +265,7 @@ void PreferencesDialog::reject() {
 }
 
 void PreferencesDialog::ExcerptChoiceChanged() {
-  const bool on = fState.settings.Sample;
+  const bool on = fState.settings.MakeExcerpt;
   for (QWidget* control : {static_cast<QWidget*>(ExcerptStartCaption), static_cast<QWidget*>(ExcerptStartEdit),
                            static_cast<QWidget*>(ExcerptEndCaption), static_cast<QWidget*>(ExcerptEndEdit)})
     control->setEnabled(on);
@@ -281,8 +281,8 @@ void PreferencesDialog::AcceptSettings() {
     // The dialog stays open with the settings as edited.
   } else {
     try {
-      app::SaveFichierIni(settings, fState.IniFileName);
-    } catch (const app::EInOutError& error) {
+      app::SaveSettingsFile(settings, fState.SettingsFileName);
+    } catch (const app::InOutError& error) {
       ShowRunTimeError(this, error.what());
       return;
     }
@@ -294,17 +294,17 @@ void PreferencesDialog::AcceptSettings() {
 
 bool PreferencesDialog::OfferDestinationFolder() {
   const app::Settings& settings = fState.settings;
-  if (settings.SameDestinationDir || settings.OutDir.empty()) return true;
+  if (settings.OutputsBesideSources || settings.OutputFolder.empty()) return true;
   std::error_code error;
-  if (std::filesystem::is_directory(settings.OutDir, error)) return true;
-  const QString folder = ToQString(settings.OutDir);
+  if (std::filesystem::is_directory(settings.OutputFolder, error)) return true;
+  const QString folder = ToQString(settings.OutputFolder);
   if (QMessageBox::question(this, "Preferences",
                             "The destination folder " + folder + " does not exist. Create it ?",
                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return false;
   }
   std::string why;
-  if (!app::CreateFolderWithParents(settings.OutDir, nullptr, &why)) {
+  if (!app::CreateFolderWithParents(settings.OutputFolder, nullptr, &why)) {
     ShowRunTimeError(this, why.c_str());
     return false;
   }
@@ -314,10 +314,10 @@ bool PreferencesDialog::OfferDestinationFolder() {
 void PreferencesDialog::DiscardChanges() {
   hide();
   try {
-    app::LectureIni(fState.settings, false, fState.commandLine, fState.IniFileName,
+    app::LoadStartSettings(fState.settings, false, fState.commandLine, fState.SettingsFileName,
                [this](const std::string& folder) { fMainWindow.MoveFolder(folder); });
     ShowSettings();
-    app::SaveFichierIni(fState.settings, fState.IniFileName);
+    app::SaveSettingsFile(fState.settings, fState.SettingsFileName);
   } catch (const std::exception& error) {
     ShowSettings();
     ShowRunTimeError(&fMainWindow, error.what());
@@ -327,7 +327,7 @@ void PreferencesDialog::DiscardChanges() {
 }
 
 void PreferencesDialog::RestoreDefaults() {
-  app::InitFichierIni(fState.settings, true, fState.IniFileName);
+  app::InitSettingsFile(fState.settings, true, fState.SettingsFileName);
   ShowSettings();
 }
 

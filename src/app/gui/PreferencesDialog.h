@@ -1,5 +1,5 @@
 #pragma once
-// The preferences dialog. It edits the live settings (all but InDir and
+// The preferences dialog. It edits the live settings (all but SourceFolder and
 // Priority): each change takes effect at once; OK (Enter, from any field too)
 // checks the whole and writes the settings file, Cancel restores the settings
 // from the file, and so does closing the dialog any other way (Escape, the

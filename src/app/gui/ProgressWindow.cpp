@@ -177,7 +177,7 @@ ProgressWindow::ProgressWindow(RunState& state, std::unique_ptr<BatchControl> ba
   connect(TotalLabel, &ClickableLabel::clicked, this, &ProgressWindow::SwitchTotalAndEndTime);
   connect(PauseButton, &QPushButton::clicked, this, &ProgressWindow::PauseOrResume);
   connect(PrioritySlider, &QSlider::valueChanged, this, [this](int position) {
-    fState.settings.Priority = position;
+    fState.settings.PriorityPosition = position;
     PrioritySliderMoved();
   });
 
@@ -316,7 +316,7 @@ void ProgressWindow::FormShow() {
   const app::ProgressInput input = fBatch->Progress(fClock.Now());
   BatchBar->setVisible(input.CurrentSize != input.TotalBytes);  // only when the batch holds more than this file
   TimeCriticalConfirmed = false;
-  SetPrioritySliderPosition(fState.settings.Priority);
+  SetPrioritySliderPosition(fState.settings.PriorityPosition);
   if (PrioritySlider->value() == kTimeCriticalPosition)
     SetPrioritySliderPosition(kHighestPosition);
   else
@@ -417,7 +417,7 @@ QAction* ProgressWindow::PriorityItem(int index) const {
 void ProgressWindow::SetPrioritySliderPosition(int position) {
   const QSignalBlocker quiet(PrioritySlider);
   PrioritySlider->setValue(position);
-  fState.settings.Priority = PrioritySlider->value();
+  fState.settings.PriorityPosition = PrioritySlider->value();
 }
 
 void ProgressWindow::PrioritySliderMoved() {

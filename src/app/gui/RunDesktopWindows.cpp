@@ -55,7 +55,7 @@ int RunDesktopWindows(int argc, char** argv, const app::CommandLine& commandLine
   // The run's end (Ended) ends the program, with its status; the last window
   // closing must not end it first with status 0.
   QApplication::setQuitOnLastWindowClosed(false);
-  DesktopRun run(commandLine, app::DefaultIniFileName());
+  DesktopRun run(commandLine, app::DefaultSettingsFileName());
   // SIGTERM, SIGHUP and Ctrl-C stop the run as the terminal's do: a batch is
   // interrupted, its temporaries removed and its sources kept.
   cli::InterruptGuard interruptGuard;

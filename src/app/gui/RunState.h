@@ -14,7 +14,7 @@ namespace ondrix::gui {
 
 struct RunState {
   app::Settings settings;
-  std::string IniFileName;
+  std::string SettingsFileName;
   app::CommandLine commandLine;
   app::UnattendedOptions Options;  // what an unattended start's options gave beside the settings
   int ExitStatus = 0;  // the program's status when the run ends (an unattended start's, as the terminal's)

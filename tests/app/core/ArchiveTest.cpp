@@ -81,8 +81,8 @@ TEST(OutputNames, OutputsAmongTheSourcesAndPathsBelowTheFolder) {
 
   // In a destination folder outputs keep their sources' names: none is among the sources.
   Settings dest = beside;
-  dest.SameDestinationDir = false;
-  dest.OutDir = "/out";
+  dest.OutputsBesideSources = false;
+  dest.OutputFolder = "/out";
   EXPECT_TRUE(OutputsAmong(items, "/in", dest).empty());
 
   EXPECT_TRUE(HasBesideSourceOutputName("Song!.WAV"));
@@ -188,8 +188,8 @@ TEST(BatchReport, EveryFieldOfEveryStatus) {
   report.FileMask = "*.wav";
   report.Recursive = true;
   SetDefaults(report.settings);
-  report.settings.SameDestinationDir = false;
-  report.settings.OutDir = "/out";
+  report.settings.OutputsBesideSources = false;
+  report.settings.OutputFolder = "/out";
   report.settings.SkipExisting = true;
   report.Files = {
       Record("/in/live/a.wav", FileStatus::Compressed, "", {"/out/live/a.wav"}, 88200, 1000),

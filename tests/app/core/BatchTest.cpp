@@ -172,7 +172,7 @@ TEST(Batch, ARefusedPriorityIsReportedWithTheLevelTheWorkerHas) {
     WithoutCapabilities unprivileged({CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
     TwoFiles run;
-    run.settings.Priority = position;
+    run.settings.PriorityPosition = position;
     run.Start();
     for (int file = 0; file < 2; ++file) {
       ASSERT_TRUE(run.View.WaitForPost());
@@ -250,8 +250,8 @@ TEST(Batch, AnOutputRemovedBeforeItIsInPlaceKeepsTheSource) {
     TwoFiles run;
     const std::filesystem::path out = run.Folder.Path() / "out";
     std::filesystem::create_directories(out);
-    run.settings.SameDestinationDir = false;
-    run.settings.OutDir = out.string();
+    run.settings.OutputsBesideSources = false;
+    run.settings.OutputFolder = out.string();
     run.settings.DeleteAfterCompress = true;
     run.Start();
     ASSERT_TRUE(run.View.WaitForPost());  // the first file is written, not yet handled

@@ -65,7 +65,7 @@ struct Applied {
 // Applies "SOURCE/*.wav" followed by the options, starting from the initial states.
 Applied Apply(const std::vector<std::string>& options, const std::string& source = "/music/*.wav") {
   Applied applied;
-  applied.settings.InDir = "/shown";
+  applied.settings.SourceFolder = "/shown";
   std::vector<std::string> args = {source};
   args.insert(args.end(), options.begin(), options.end());
   const CommandLine line = ParseCommandLine(args);
@@ -82,10 +82,10 @@ Applied Apply(const std::vector<std::string>& options, const std::string& source
 TEST(CommandLine, DefaultsWithoutOptions) {
   const Applied a = Apply({});
   Settings expected;
-  expected.InDir = "/shown";
+  expected.SourceFolder = "/shown";
   SetDefaults(expected);
   EXPECT_EQ(SettingsFileText(a.settings), SettingsFileText(expected));
-  EXPECT_EQ(a.settings.OutDir, "/shown");  // the folder shown before the source is entered
+  EXPECT_EQ(a.settings.OutputFolder, "/shown");  // the folder shown before the source is entered
   EXPECT_EQ(a.moves, std::vector<std::string>{"/music/"});
   EXPECT_FALSE(a.options.NoMinimize);
   EXPECT_TRUE(Apply({}, "*.wav").moves.empty());
@@ -155,15 +155,15 @@ TEST(CommandLine, Options) {
     const Applied a = Apply(c.args);
     const std::string name = c.args.front();
     EXPECT_EQ(a.error, "") << name;
-    EXPECT_EQ(a.settings.Frequency, c.frequency) << name;
+    EXPECT_EQ(a.settings.RateIndex, c.frequency) << name;
     EXPECT_EQ(a.settings.Stereo, c.stereo) << name;
     EXPECT_EQ(a.settings.Quick, c.quick) << name;
     EXPECT_EQ(a.settings.OutputWav, c.wav) << name;
     EXPECT_EQ(a.settings.OutputMp3, c.mp3) << name;
     EXPECT_EQ(a.settings.DeleteAfterCompress, c.del) << name;
-    EXPECT_EQ(a.settings.SameDestinationDir, c.same) << name;
-    EXPECT_EQ(a.settings.OutDir, c.outDir) << name;
-    EXPECT_EQ(a.settings.Priority, c.priority) << name;
+    EXPECT_EQ(a.settings.OutputsBesideSources, c.same) << name;
+    EXPECT_EQ(a.settings.OutputFolder, c.outDir) << name;
+    EXPECT_EQ(a.settings.PriorityPosition, c.priority) << name;
     EXPECT_EQ(a.options.NoMinimize, c.noMinimize) << name;
     EXPECT_EQ(a.settings.MoveToTrash, c.trash) << name;
     EXPECT_EQ(a.settings.FilesAtOnce, c.jobs) << name;
@@ -215,7 +215,7 @@ TEST(CommandLine, BadNumbersStopAtTheirOption) {
 
 TEST(CommandLine, ANamedSourceIsNeeded) {
   Settings settings;
-  EXPECT_THROW(ApplyCommandLine(settings, ParseCommandLine({"--mono"}), {}), ECommandLineError);
+  EXPECT_THROW(ApplyCommandLine(settings, ParseCommandLine({"--mono"}), {}), CommandLineError);
 }
 
 TEST(CommandLine, UnknownSlashOptionsAreNamedInWarnings) {
@@ -268,7 +268,7 @@ TEST(CommandLine, ArgumentsThatNameNoRegularFileAreNamedWithTheReason) {
 
 TEST(CommandLine, ARelativeDestinationIsTakenFromTheStartFolder) {
   const Applied a = Apply({"/dest=out/mp3"});
-  EXPECT_EQ(a.settings.OutDir, (std::filesystem::current_path() / "out/mp3").string());
+  EXPECT_EQ(a.settings.OutputFolder, (std::filesystem::current_path() / "out/mp3").string());
 }
 
 TEST(CommandLine, ShellExpandedFilesJoinTheSelection) {
@@ -346,14 +346,14 @@ TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched
   TempFolder music;
   const std::filesystem::path before = std::filesystem::current_path();
   Settings settings;
-  settings.InDir = before.string();
+  settings.SourceFolder = before.string();
   const CommandLine line = ParseCommandLine({music / "*.wav", "/mono"});
   const std::string ini = config / "Ondrix/Ondrix.ini";
   StartUpSettings(settings, line, ini,
                   [&](const std::string& folder) { EnterFolder(settings, folder); });
   EXPECT_EQ(std::filesystem::current_path(), music.Path());
-  EXPECT_EQ(settings.InDir, music.Path().string());
-  EXPECT_EQ(settings.OutDir, before.string());
+  EXPECT_EQ(settings.SourceFolder, music.Path().string());
+  EXPECT_EQ(settings.OutputFolder, before.string());
   EXPECT_FALSE(settings.Stereo);
   // The settings file was created with the defaults, not with the options.
   EXPECT_NE(config.Read("Ondrix/Ondrix.ini").find("Stereo=True\r\n"), std::string::npos);
@@ -361,9 +361,9 @@ TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched
 
   Settings other;
   const CommandLine missing = ParseCommandLine({music / "nothere/*.wav"});
-  EXPECT_THROW(LectureIni(other, true, missing, ini,
+  EXPECT_THROW(LoadStartSettings(other, true, missing, ini,
                           [&](const std::string& folder) { EnterFolder(other, folder); }),
-               EInOutError);
+               InOutError);
 }
 
 TEST(CommandLine, InteractiveAndHelpStarts) {
@@ -371,12 +371,12 @@ TEST(CommandLine, InteractiveAndHelpStarts) {
   const std::string ini = config / "Ondrix.ini";
   config.Write("Ondrix.ini", "Frequency=6\r\nStereo=False\r\nPriority=4\r\n");
   Settings settings;
-  LectureIni(settings, true, ParseCommandLine(std::vector<std::string>{}), ini, {});
-  EXPECT_EQ(settings.Frequency, 6);
+  LoadStartSettings(settings, true, ParseCommandLine(std::vector<std::string>{}), ini, {});
+  EXPECT_EQ(settings.RateIndex, 6);
   EXPECT_FALSE(settings.Stereo);
 
   Settings help;
-  LectureIni(help, true, ParseCommandLine({"/?"}), ini, {});
+  LoadStartSettings(help, true, ParseCommandLine({"/?"}), ini, {});
   EXPECT_EQ(SettingsFileText(help), SettingsFileText(Settings{}));
 }
 

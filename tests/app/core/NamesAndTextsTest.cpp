@@ -45,7 +45,7 @@ TEST(OutputNames, Table) {
        "/out/song.wav"},
       {false, "/out/", "song.wav", "/out/song.wav", "/out/song!s.mp3", "/out/song.mp3",
        "/out/song.mp3", false},
-      // OutDir names the source's own folder, spelt differently: never overwrite the source.
+      // OutputFolder names the source's own folder, spelt differently: never overwrite the source.
       {false, m + "/.", "song.wav", m + "/song!.wav", m + "/song!!s.mp3", m + "/./song.mp3",
        m + "/song!.wav"},
       {true, "", "song.wav", m + "/song!.wav", m + "/song!!s.mp3", m + "/song.mp3",
@@ -60,8 +60,8 @@ TEST(OutputNames, Table) {
   };
   for (const Case& c : cases) {
     Settings settings;
-    settings.SameDestinationDir = c.same;
-    settings.OutDir = c.outDir;
+    settings.OutputsBesideSources = c.same;
+    settings.OutputFolder = c.outDir;
     settings.OutputWav = c.outputWav;
     const OutputNames names = MakeOutputNames(m, c.item, settings);
     EXPECT_EQ(names.SourceFileName, m + "/" + c.item);
@@ -73,7 +73,7 @@ TEST(OutputNames, Table) {
 }
 
 // A file brought in from another folder keeps its outputs beside it, or goes
-// under its own name into OutDir.
+// under its own name into OutputFolder.
 TEST(OutputNames, ItemFromAnotherFolder) {
   Settings settings;
   const OutputNames beside = MakeOutputNames("/music", "/other/song.wav", settings);
@@ -81,8 +81,8 @@ TEST(OutputNames, ItemFromAnotherFolder) {
   EXPECT_EQ(beside.DestFileName, "/other/song!.wav");
   EXPECT_EQ(beside.RawMp3Name, "/other/song!!s.mp3");
   EXPECT_EQ(beside.CopyMp3Name, "/other/song.mp3");
-  settings.SameDestinationDir = false;
-  settings.OutDir = "/out";
+  settings.OutputsBesideSources = false;
+  settings.OutputFolder = "/out";
   const OutputNames inOutDir = MakeOutputNames("/music", "/other/song.wav", settings);
   EXPECT_EQ(inOutDir.DestFileName, "/out/song.wav");
   EXPECT_EQ(inOutDir.RawMp3Name, "/out/song!s.mp3");
@@ -110,7 +110,7 @@ TEST(FormatText, BitRateAndSummaryLine) {
   };
   for (const Case& c : cases) {
     Settings s;
-    s.Frequency = c.frequency;
+    s.RateIndex = c.frequency;
     s.Stereo = c.stereo;
     s.Quick = c.quick;
     EXPECT_EQ(SummaryLine(s), c.line);

@@ -50,36 +50,36 @@ TEST(SettingsFile, FirstStartWritesTheDefaultsWithCrLf) {
   TempFolder folder;
   const std::string ini = folder / "sub/Ondrix/Ondrix.ini";
   Settings settings;
-  settings.InDir = "/music";
-  InitFichierIni(settings, false, ini);
+  settings.SourceFolder = "/music";
+  InitSettingsFile(settings, false, ini);
   EXPECT_EQ(folder.Read("sub/Ondrix/Ondrix.ini"), kDefaultsText);
   EXPECT_EQ(settings.DeleteAfterCompress, false);
-  EXPECT_EQ(settings.Priority, 8);
-  EXPECT_EQ(settings.OutDir, "/music");
+  EXPECT_EQ(settings.PriorityPosition, 8);
+  EXPECT_EQ(settings.OutputFolder, "/music");
 }
 
 TEST(SettingsFile, InitLeavesAnExistingFileAndTheSettingsAlone) {
   TempFolder folder;
   folder.Write("Ondrix.ini", "Frequency=3\r\n");
   Settings settings;
-  InitFichierIni(settings, false, folder / "Ondrix.ini");
+  InitSettingsFile(settings, false, folder / "Ondrix.ini");
   EXPECT_EQ(folder.Read("Ondrix.ini"), "Frequency=3\r\n");
-  EXPECT_EQ(settings.Frequency, -1);
-  EXPECT_EQ(settings.Priority, 3);
+  EXPECT_EQ(settings.RateIndex, -1);
+  EXPECT_EQ(settings.PriorityPosition, 3);
 }
 
 TEST(SettingsFile, RestoreDefaultSetsThemButWritesNothing) {
   TempFolder folder;
   folder.Write("Ondrix.ini", "x");
   Settings settings;
-  settings.InDir = "/shown";
-  settings.OutDir = "/elsewhere";
+  settings.SourceFolder = "/shown";
+  settings.OutputFolder = "/elsewhere";
   settings.Stereo = false;
-  InitFichierIni(settings, true, folder / "Ondrix.ini");
+  InitSettingsFile(settings, true, folder / "Ondrix.ini");
   EXPECT_EQ(folder.Read("Ondrix.ini"), "x");
   EXPECT_TRUE(settings.Stereo);
-  EXPECT_EQ(settings.OutDir, "/shown");
-  EXPECT_EQ(settings.InDir, "/shown");
+  EXPECT_EQ(settings.OutputFolder, "/shown");
+  EXPECT_EQ(settings.SourceFolder, "/shown");
 }
 
 TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
@@ -94,7 +94,7 @@ TEST(SettingsFile, ReadsEveryKeyAndWritesItBackInOrder) {
 // every key after them as its default.
 TEST(SettingsFile, KeysAfterTheThirteenLinesDefaultWhenMissing) {
   const Settings settings = ReadText(FullFile("MoveToTrash=True\r\n", ""));
-  EXPECT_EQ(settings.Priority, 5);
+  EXPECT_EQ(settings.PriorityPosition, 5);
   EXPECT_FALSE(settings.MoveToTrash);
   EXPECT_TRUE(ReadText(FullFile()).MoveToTrash);
   EXPECT_FALSE(ReadText(FullFile("SkipExisting=True\r\n", "")).SkipExisting);
@@ -132,8 +132,8 @@ TEST(SettingsFile, NumbersOutOfRangeLoadAsTheDefault) {
     const std::string key = c.line.substr(0, c.line.find('='));
     const std::string original = key == "Priority" ? "Priority=5" : "Frequency=4";
     const Settings s = ReadText(FullFile(original, c.line));
-    EXPECT_EQ(s.Frequency, c.frequency) << c.line;
-    EXPECT_EQ(s.Priority, c.priority) << c.line;
+    EXPECT_EQ(s.RateIndex, c.frequency) << c.line;
+    EXPECT_EQ(s.PriorityPosition, c.priority) << c.line;
   }
 }
 
@@ -178,10 +178,10 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
     const Settings s = ReadText(c.text, &error);
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(s.Stereo, !c.stereoLoaded) << c.name;
-    EXPECT_EQ(s.Priority, 3) << c.name;               // initial state kept
-    EXPECT_EQ(s.Frequency, c.stereoLoaded ? 4 : 1) << c.name;  // never left without a rate
-    EXPECT_EQ(s.SameDestinationDir, !c.stereoLoaded) << c.name;
-    EXPECT_EQ(s.OutDir, c.stereoLoaded ? "/out" : "") << c.name;
+    EXPECT_EQ(s.PriorityPosition, 3) << c.name;               // initial state kept
+    EXPECT_EQ(s.RateIndex, c.stereoLoaded ? 4 : 1) << c.name;  // never left without a rate
+    EXPECT_EQ(s.OutputsBesideSources, !c.stereoLoaded) << c.name;
+    EXPECT_EQ(s.OutputFolder, c.stereoLoaded ? "/out" : "") << c.name;
   }
 }
 
@@ -204,7 +204,7 @@ TEST(SettingsFile, FilesAtOnceIsAKeyAfterTheThirteenLines) {
   const std::string thirteenLines = FullFile("MoveToTrash=True\r\nFilesAtOnce=3\r\n", "");
   Settings older = ReadText(thirteenLines);
   EXPECT_EQ(older.FilesAtOnce, AutomaticFilesAtOnce);
-  EXPECT_EQ(older.Priority, 5);
+  EXPECT_EQ(older.PriorityPosition, 5);
   older.MoveToTrash = true;
   older.FilesAtOnce = 3;
   EXPECT_EQ(SettingsFileText(older), FullFile());  // the thirteen lines first, as they were
@@ -223,7 +223,7 @@ TEST(SettingsFile, FilesAtOnceIsAKeyAfterTheThirteenLines) {
 
 TEST(SettingsFile, TextValuesKeepTheirSpacesAndEquals) {
   const Settings s = ReadText(FullFile("OutDir=/out", "OutDir= /my out=dir "));
-  EXPECT_EQ(s.OutDir, " /my out=dir ");
+  EXPECT_EQ(s.OutputFolder, " /my out=dir ");
 }
 
 TEST(SettingsFile, InDirMovesTheFolderOnlyWhenAsked) {
@@ -238,7 +238,7 @@ TEST(SettingsFile, InDirMovesTheFolderOnlyWhenAsked) {
   EXPECT_EQ(moves, std::vector<std::string>{"/music"});
 
   moves.clear();
-  folder.Write("Ondrix.ini", FullFile());  // an empty InDir
+  folder.Write("Ondrix.ini", FullFile());  // an empty SourceFolder
   ReadSettingsFile(settings, folder / "Ondrix.ini", true, mover);
   EXPECT_TRUE(moves.empty());
 }
@@ -247,17 +247,17 @@ TEST(SettingsFile, AFolderThatCannotBeEnteredStopsReading) {
   TempFolder folder;
   folder.Write("Ondrix.ini", FullFile("InDir=", "InDir=" + (folder / "missing")));
   Settings settings;
-  settings.InDir = "/before";
+  settings.SourceFolder = "/before";
   const FolderMover mover = [&](const std::string& f) { EnterFolder(settings, f); };
   try {
     ReadSettingsFile(settings, folder / "Ondrix.ini", true, mover);
     FAIL() << "no error";
-  } catch (const EInOutError& e) {
+  } catch (const InOutError& e) {
     EXPECT_NE(std::string(e.what()).find(folder / "missing"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(settings.InDir, "/before");
-  EXPECT_EQ(settings.EndSapmple, "02:00");     // before InDir
-  EXPECT_TRUE(settings.SameDestinationDir);    // after it
+  EXPECT_EQ(settings.SourceFolder, "/before");
+  EXPECT_EQ(settings.ExcerptEnd, "02:00");     // before SourceFolder
+  EXPECT_TRUE(settings.OutputsBesideSources);    // after it
 }
 
 TEST(SettingsFile, AMissingFileChangesNothing) {
@@ -273,12 +273,12 @@ TEST(SettingsFile, WriteFailuresNameTheFile) {
   const std::string ini = folder / "plain/Ondrix.ini";
   Settings settings;
   try {
-    SaveFichierIni(settings, ini);
+    SaveSettingsFile(settings, ini);
     FAIL() << "no error";
-  } catch (const EInOutError& e) {
+  } catch (const InOutError& e) {
     EXPECT_NE(std::string(e.what()).find(ini), std::string::npos) << e.what();
   }
-  EXPECT_THROW(InitFichierIni(settings, false, ini), EInOutError);
+  EXPECT_THROW(InitSettingsFile(settings, false, ini), InOutError);
 }
 
 TEST(SettingsFile, LivesUnderTheConfigFolder) {
@@ -286,12 +286,12 @@ TEST(SettingsFile, LivesUnderTheConfigFolder) {
   const std::string restore = saved ? saved : "";
   const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
   setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
-  EXPECT_EQ(DefaultIniFileName(), "/tmp/cfg/Ondrix/Ondrix.ini");
+  EXPECT_EQ(DefaultSettingsFileName(), "/tmp/cfg/Ondrix/Ondrix.ini");
   setenv("HOME", "/home/someone", 1);
   setenv("XDG_CONFIG_HOME", "relative/cfg", 1);
-  EXPECT_EQ(DefaultIniFileName(), "/home/someone/.config/Ondrix/Ondrix.ini");
+  EXPECT_EQ(DefaultSettingsFileName(), "/home/someone/.config/Ondrix/Ondrix.ini");
   unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(DefaultIniFileName(), "/home/someone/.config/Ondrix/Ondrix.ini");
+  EXPECT_EQ(DefaultSettingsFileName(), "/home/someone/.config/Ondrix/Ondrix.ini");
   if (saved) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
   setenv("HOME", home.c_str(), 1);
 }

@@ -103,7 +103,7 @@ struct BatchRun {
   // one file at a time unless filesAtOnce says otherwise.
   void StartInteractive(int filesAtOnce = 1) {
     Run->Windows->Start();
-    Run->State.settings.Priority = 5;
+    Run->State.settings.PriorityPosition = 5;
     Run->State.settings.FilesAtOnce = filesAtOnce;
     QTest::mouseClick(Run->Main->SelectAllButton, Qt::LeftButton);
   }
@@ -415,8 +415,8 @@ class BatchControlTest : public QObject {
     b.Run->Main->FolderChanged();  // the file list reads the folder again
     b.StartInteractive();
     b.Run->State.settings.DeleteAfterCompress = true;
-    b.Run->State.settings.SameDestinationDir = false;
-    b.Run->State.settings.OutDir = ToStdString(b.File("out"));
+    b.Run->State.settings.OutputsBesideSources = false;
+    b.Run->State.settings.OutputFolder = ToStdString(b.File("out"));
     QStringList notices;
     b.Run->Main->SetNotifier(Recorder(notices));
     MessageBoxAnswerer answerer;

@@ -80,20 +80,20 @@ TestRun::TestRun(const std::vector<std::string>& arguments)
 TestRun::~TestRun() = default;
 
 QString TestRun::IniText() const {
-  QFile file(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
+  QFile file(QFile::decodeName(QByteArray::fromStdString(State.SettingsFileName)));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return QString::fromUtf8(file.readAll());
 }
 
 void TestRun::WriteIni(const QString& text) const {
-  const QString name = QFile::decodeName(QByteArray::fromStdString(State.IniFileName));
+  const QString name = QFile::decodeName(QByteArray::fromStdString(State.SettingsFileName));
   QDir().mkpath(QFileInfo(name).path());
   QFile file(name);
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
 }
 
 bool TestRun::IniExists() const {
-  return QFile::exists(QFile::decodeName(QByteArray::fromStdString(State.IniFileName)));
+  return QFile::exists(QFile::decodeName(QByteArray::fromStdString(State.SettingsFileName)));
 }
 
 void ChooseRow(QComboBox* box, int row) {

@@ -163,7 +163,7 @@ class MainWindowTest : public QObject {
     const QRect item = popup->visualRect(drives->model()->index(root, 0));
     QTest::mouseClick(popup->viewport(), Qt::LeftButton, {}, item.center());
     QCOMPARE(form.FolderList->Directory(), QString("/"));
-    QCOMPARE(run.State.settings.InDir, std::string("/"));
+    QCOMPARE(run.State.settings.SourceFolder, std::string("/"));
     QCOMPARE(QDir::currentPath(), QString("/"));
     QCOMPARE(form.FileList->Directory(), QString("/"));
   }
@@ -198,7 +198,7 @@ class MainWindowTest : public QObject {
     folders->setCurrentRow(ancestors.size() + 1);
     QTest::keyClick(folders, Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(folders->Directory(), base + "/music", kPatienceMs);
-    QCOMPARE(run.State.settings.InDir, ToStdString(base + "/music"));
+    QCOMPARE(run.State.settings.SourceFolder, ToStdString(base + "/music"));
     QCOMPARE(QDir::currentPath(), base + "/music");
     QCOMPARE(form.FileList->Names(), (QStringList{"A.WAV", "b.wav", "c.Wav"}));
     QCOMPARE(folders->item(folders->count() - 1)->text(), QString("live"));
@@ -221,8 +221,8 @@ class MainWindowTest : public QObject {
     QVERIFY2(answerer.Texts()[0].contains(base + "/other"), qPrintable(answerer.Texts()[0]));
     QCOMPARE(folders->Directory(), base);
     QCOMPARE(QDir::currentPath(), base);
-    QCOMPARE(run.State.settings.InDir, ToStdString(base));
-    QVERIFY_THROWS_EXCEPTION(EInOutError, form.MoveFolder(ToStdString(base + "/other")));
+    QCOMPARE(run.State.settings.SourceFolder, ToStdString(base));
+    QVERIFY_THROWS_EXCEPTION(InOutError, form.MoveFolder(ToStdString(base + "/other")));
   }
 
   void SelectAllButton() {

@@ -221,7 +221,7 @@ class PreferencesDialogTest : public QObject {
     // The summary line was never made.
     QVERIFY(run.Main->SummaryLabel->text().isEmpty());
     // The rate is the default, shown and written as such: never the -1 of no row.
-    QCOMPARE(run.State.settings.Frequency, 1);
+    QCOMPARE(run.State.settings.RateIndex, 1);
     QCOMPARE(run.Preferences->SampleRateBox->currentText(), QString("44100 Hz"));
     run.Preferences->AcceptSettings();
     QVERIFY(run.IniText().startsWith("Frequency=1\r\n"));
@@ -241,7 +241,7 @@ class PreferencesDialogTest : public QObject {
     QTest::mouseClick(form->TrashCheck, Qt::LeftButton);
     QVERIFY(settings.MoveToTrash);
     ChooseRow(form->SampleRateBox, 0);
-    QCOMPARE(settings.Frequency, 0);
+    QCOMPARE(settings.RateIndex, 0);
     QCOMPARE(form->BitRateLabel->text(), QString("128Kb/s"));
     // The file is not written before OK.
     QCOMPARE(s.run->IniText(), Defaults(s.Path()));
@@ -326,7 +326,7 @@ class PreferencesDialogTest : public QObject {
     QVERIFY(form->SameFolderCheck->isChecked());
     QCOMPARE(form->DestinationEdit->text(), s.Path());
     QVERIFY(form->isVisible());
-    QCOMPARE(s.run->State.settings.Frequency, 1);
+    QCOMPARE(s.run->State.settings.RateIndex, 1);
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form->OkButton, Qt::LeftButton);
     QVERIFY(answerer.Texts().isEmpty());
@@ -349,7 +349,7 @@ class PreferencesDialogTest : public QObject {
     QVERIFY(!form->isVisible());
     QCOMPARE(form->SampleRateBox->currentText(), QString("44100 Hz"));
     QVERIFY(form->QuickCheck->isChecked());
-    QCOMPARE(s.run->State.settings.Frequency, 1);
+    QCOMPARE(s.run->State.settings.RateIndex, 1);
     QCOMPARE(s.run->Main->SummaryLabel->text(), QString("Compression : 44100 Hz, Stereo,  Quick 128Kb/s"));
     QString expected = Defaults(s.Path());
     expected.replace("InDir=" + s.Path(), "InDir=" + s.Path() + "/sub");
@@ -364,10 +364,10 @@ class PreferencesDialogTest : public QObject {
     QVERIFY(!form->DestinationEdit->isEnabled());
     QTest::mouseClick(form->SameFolderCheck, Qt::LeftButton);
     QVERIFY(form->DestinationEdit->isEnabled());
-    QVERIFY(!s.run->State.settings.SameDestinationDir);
+    QVERIFY(!s.run->State.settings.OutputsBesideSources);
     form->DestinationEdit->selectAll();
     QTest::keyClicks(form->DestinationEdit, "/out");
-    QCOMPARE(s.run->State.settings.OutDir, std::string("/out"));
+    QCOMPARE(s.run->State.settings.OutputFolder, std::string("/out"));
     QTest::mouseClick(form->SameFolderCheck, Qt::LeftButton);
     QVERIFY(!form->DestinationEdit->isEnabled());
     QCOMPARE(form->DestinationEdit->text(), QString("/out"));
@@ -445,7 +445,7 @@ class PreferencesDialogTest : public QObject {
     else
       QVERIFY(form->close());
     QVERIFY(!form->isVisible());
-    QCOMPARE(s.run->State.settings.Frequency, 1);
+    QCOMPARE(s.run->State.settings.RateIndex, 1);
     QCOMPARE(form->SampleRateBox->currentIndex(), 1);
     QVERIFY(!s.run->Main->SummaryLabel->text().contains("Not Valid"));
     QCOMPARE(s.run->Main->DestFormat->SamplesPerSec(), 44100u);
@@ -480,14 +480,14 @@ class PreferencesDialogTest : public QObject {
     });
     QTest::mouseClick(form->BrowseButton, Qt::LeftButton);
     QCOMPARE(QDir(form->DestinationEdit->text()).canonicalPath(), QDir(chosen.path()).canonicalPath());
-    QCOMPARE(QDir(ToQString(s.run->State.settings.OutDir)).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    QCOMPARE(QDir(ToQString(s.run->State.settings.OutputFolder)).canonicalPath(), QDir(chosen.path()).canonicalPath());
   }
 
   void WriteFailureKeepsTheDialogOpen() {
     Started s;
     PreferencesDialog* form = s.run->Preferences;
     // The settings file's place is taken by a folder.
-    const QString ini = ToQString(s.run->State.IniFileName);
+    const QString ini = ToQString(s.run->State.SettingsFileName);
     QVERIFY(QFile::remove(ini));
     QVERIFY(QDir().mkpath(ini));
     MessageBoxAnswerer answerer;

@@ -286,7 +286,7 @@ class ProgressWindowTest : public QObject {
     QTEST(f.Form->TotalLabel->text(), "ratio");
   }
 
-  void Label3ClickSwitchesTheEstimate() {
+  void TotalCaptionClickSwitchesTheEstimate() {
     Fixture f;
     f.batch->Input = {499'999, 1'000'000, 0, 1'000'000, 0, 0, 176'400};
     f.Elapsed = seconds(600);
@@ -392,7 +392,7 @@ class ProgressWindowTest : public QObject {
     QFETCH(QString, label);
     for (const bool fromMenu : {true, false}) {
       Fixture f;
-      f.State.settings.Priority = position == 5 ? 6 : 5;
+      f.State.settings.PriorityPosition = position == 5 ? 6 : 5;
       f.StartFile();
       ProgressWindow& form = *f.Form;
       f.batch->Calls.clear();
@@ -406,7 +406,7 @@ class ProgressWindowTest : public QObject {
           QTest::keyClick(form.PrioritySlider, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
       }
       QCOMPARE(form.PrioritySlider->value(), position);
-      QCOMPARE(f.State.settings.Priority, position);
+      QCOMPARE(f.State.settings.PriorityPosition, position);
       QCOMPARE(f.batch->Calls.back(), "priority " + std::to_string(position));
       QCOMPARE(f.Ticked(), QStringList{item});
       QCOMPARE(form.PriorityLabel->text(), label);
@@ -438,7 +438,7 @@ class ProgressWindowTest : public QObject {
 
   void TimeCriticalCancelled() {
     Fixture f;
-    f.State.settings.Priority = 5;
+    f.State.settings.PriorityPosition = 5;
     f.StartFile();
     ProgressWindow& form = *f.Form;
     f.batch->Calls.clear();
@@ -473,7 +473,7 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(f.batch->Calls, std::vector<std::string>{"priority 2"});
     QCOMPARE(f.batch->Level, ThreadLevel::TimeCritical);
     QCOMPARE(form.PrioritySlider->value(), 2);
-    QCOMPARE(f.State.settings.Priority, 2);
+    QCOMPARE(f.State.settings.PriorityPosition, 2);
     QCOMPARE(form.PriorityLabel->text(), QString("TimeCritical"));
     QCOMPARE(f.Ticked(), QStringList{"TimeCritical Priority"});
     // Only the file names, the warning and the end time remain; no input, no refresh, no tray.
@@ -506,7 +506,7 @@ class ProgressWindowTest : public QObject {
     QVERIFY(form.PauseButton->isVisible());
     QVERIFY(form.RemainingLabel->isVisible());
     QCOMPARE(form.PrioritySlider->value(), 3);
-    QCOMPARE(f.State.settings.Priority, 3);
+    QCOMPARE(f.State.settings.PriorityPosition, 3);
     QVERIFY(f.batch->Calls.empty());  // the batch gives the new worker its priority
     QVERIFY(!form.TimeCriticalConfirmed);
     answerer.SetAnswer(QMessageBox::Cancel);

@@ -68,7 +68,7 @@ class StartUpTest : public QObject {
     // The folder and the settings in force when the window closes are kept.
     QVERIFY(QDir(path).mkdir("later"));
     run.Main->MoveFolder(ToStdString(path + "/later"));
-    run.State.settings.Priority = 5;
+    run.State.settings.PriorityPosition = 5;
     QVERIFY(run.Main->close());
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
@@ -87,7 +87,7 @@ class StartUpTest : public QObject {
     QVERIFY(!run.Main->isVisible());
     QVERIFY(!run.Preferences->isVisible());
     // No setting is read or applied.
-    QCOMPARE(run.State.settings.Frequency, -1);
+    QCOMPARE(run.State.settings.RateIndex, -1);
     QVERIFY(run.State.settings.Stereo);
     QTest::mouseClick(run.Windows->CommandLineHelp->OkButton, Qt::LeftButton);
     QCOMPARE(ended.count(), 1);
