@@ -136,21 +136,22 @@ ProgressWindow::ProgressWindow(RunState& state, std::unique_ptr<BatchControl> ba
 
   TrayMenu = new QMenu(this);
   TrayMenu->setObjectName("PopupMenu1");
-  const auto addItem = [this](const char* name, const char* caption, void (ProgressWindow::*handler)()) {
+  // The seven priority items, time critical (position 2) to idle (8), each
+  // moving the priority bar to its position.
+  const auto addItem = [this](const char* name, const char* caption, int position) {
     QAction* item = TrayMenu->addAction(caption);
     item->setObjectName(name);
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, handler);
+    connect(item, &QAction::triggered, this, [this, position] { OnPriorityChosen(position); });
     return item;
   };
-  TimeCriticalItem = addItem("TimeCriticalPriority1", "TimeCritical Priority",
-                                  &ProgressWindow::TimeCriticalChosen);
-  HighestItem = addItem("Highest1", "Highest Priority", &ProgressWindow::HighestChosen);
-  HigherItem = addItem("HighPriority1", "High Priority", &ProgressWindow::HigherChosen);
-  NormalItem = addItem("NormalPriority1", "Normal Priority", &ProgressWindow::NormalChosen);
-  LowerItem = addItem("LowerPriority1", "Lower Priority", &ProgressWindow::LowerChosen);
-  LowestItem = addItem("LowestPriority1", "Lowest Priority", &ProgressWindow::LowestChosen);
-  IdleItem = addItem("IdlePriority1", "Idle Priority", &ProgressWindow::IdleChosen);
+  TimeCriticalItem = addItem("TimeCriticalPriority1", "TimeCritical Priority", 2);
+  HighestItem = addItem("Highest1", "Highest Priority", 3);
+  HigherItem = addItem("HighPriority1", "High Priority", 4);
+  NormalItem = addItem("NormalPriority1", "Normal Priority", 5);
+  LowerItem = addItem("LowerPriority1", "Lower Priority", 6);
+  LowestItem = addItem("LowestPriority1", "Lowest Priority", 7);
+  IdleItem = addItem("IdlePriority1", "Idle Priority", 8);
   MenuSeparator = TrayMenu->addSeparator();
   MenuSeparator->setObjectName("N1");
   ViewItem = TrayMenu->addAction("View...");
@@ -475,18 +476,10 @@ void ProgressWindow::ShowWorkerPriority(bool announce) {
     QToolTip::showText(PrioritySlider->mapToGlobal(QPoint(PrioritySlider->width(), 0)), fPriorityRefusal, PrioritySlider);
 }
 
-void ProgressWindow::MenuMovesPrioritySlider(int position) {
+void ProgressWindow::OnPriorityChosen(int position) {
   SetPrioritySliderPosition(position);
   PrioritySliderMoved();
 }
-
-void ProgressWindow::TimeCriticalChosen() { MenuMovesPrioritySlider(2); }
-void ProgressWindow::HighestChosen() { MenuMovesPrioritySlider(3); }
-void ProgressWindow::HigherChosen() { MenuMovesPrioritySlider(4); }
-void ProgressWindow::NormalChosen() { MenuMovesPrioritySlider(5); }
-void ProgressWindow::LowerChosen() { MenuMovesPrioritySlider(6); }
-void ProgressWindow::LowestChosen() { MenuMovesPrioritySlider(7); }
-void ProgressWindow::IdleChosen() { MenuMovesPrioritySlider(8); }
 
 void ProgressWindow::PauseOrResume() {
   if (ShownText(PauseButton->text()) == kPause) {

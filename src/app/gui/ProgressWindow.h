@@ -78,13 +78,9 @@ class ProgressWindow : public QWidget {
   void RefreshProgress();
   void SwitchTotalAndEndTime();
   void PrioritySliderMoved();
-  void TimeCriticalChosen();
-  void HighestChosen();
-  void HigherChosen();
-  void NormalChosen();
-  void LowerChosen();
-  void LowestChosen();
-  void IdleChosen();
+  // A priority item of the tray menu: moves the priority bar to position
+  // (2 time critical ... 8 idle), as moving the bar itself does.
+  void OnPriorityChosen(int position);
   void PauseOrResume();
   void ShowFromTray();
 
@@ -146,7 +142,6 @@ class ProgressWindow : public QWidget {
 
  private:
   QAction* PriorityItem(int index) const;
-  void MenuMovesPrioritySlider(int position);
   void EnterTimeCriticalMode();
   void SetTrayPicture(const QString& name);
   // PriorityLabel from what the worker really has; explains a refused raise,

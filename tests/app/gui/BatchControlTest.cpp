@@ -353,7 +353,7 @@ class BatchControlTest : public QObject {
       // An ordinary user may not leave idle again: the label says what the worker has, and why.
       WithoutCapabilities unprivileged({CAP_SYS_NICE});
       QVERIFY(unprivileged.Ok());
-      form.NormalChosen();
+      form.OnPriorityChosen(5);
       QCOMPARE(form.PrioritySlider->value(), 5);
       QCOMPARE(form.PriorityLabel->text(), QString("idle"));
       QVERIFY(form.PriorityRefusal().contains("CAP_SYS_NICE"));
@@ -371,10 +371,10 @@ class BatchControlTest : public QObject {
     {
       // Lowering stays allowed without it; raising again is refused.
       WithoutCapabilities unprivileged({CAP_SYS_NICE});
-      form.LowestChosen();
+      form.OnPriorityChosen(7);
       QCOMPARE(form.PriorityLabel->text(), QString("lowest"));
       QVERIFY(form.PriorityRefusal().isEmpty());
-      form.HigherChosen();
+      form.OnPriorityChosen(4);
       QCOMPARE(form.PriorityLabel->text(), QString("lowest"));
       QVERIFY(form.PriorityRefusal().endsWith("runs at lowest priority."));
     }
@@ -391,7 +391,7 @@ class BatchControlTest : public QObject {
     b.Compress();
     form.PauseOrResume();
     MessageBoxAnswerer answerer(QMessageBox::Ok);
-    form.TimeCriticalChosen();
+    form.OnPriorityChosen(2);
     QCOMPARE(answerer.Texts().size(), 1);
     QVERIFY(form.WarningLabel->isVisible());
     QCOMPARE(b.batch().WorkersLevel(), ThreadLevel::TimeCritical);

@@ -420,7 +420,7 @@ class ProgressWindowTest : public QObject {
     f.StartFile();  // idle, the default
     ProgressWindow& form = *f.Form;
     QCOMPARE(f.batch->Level, ThreadLevel::Idle);
-    form.HighestChosen();
+    form.OnPriorityChosen(3);
     // The label says what the worker really has, and why.
     QCOMPARE(form.PrioritySlider->value(), 3);
     QCOMPARE(form.PriorityLabel->text(), QString("idle"));
@@ -430,7 +430,7 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(form.PrioritySlider->toolTip(), form.PriorityRefusal());
     // Going lower still works, and there is nothing left to explain.
     f.batch->Level = ThreadLevel::Normal;
-    form.LowestChosen();
+    form.OnPriorityChosen(7);
     QCOMPARE(form.PriorityLabel->text(), QString("lowest"));
     QVERIFY(form.PriorityRefusal().isEmpty());
     QVERIFY(form.PriorityLabel->toolTip().isEmpty());
@@ -444,7 +444,7 @@ class ProgressWindowTest : public QObject {
     f.batch->Calls.clear();
     MessageBoxAnswerer answerer(QMessageBox::Cancel);
     for (int attempt = 1; attempt <= 2; ++attempt) {
-      form.TimeCriticalChosen();
+      form.OnPriorityChosen(2);
       QCOMPARE(answerer.Texts().size(), attempt);  // asked again each time
       QCOMPARE(form.PrioritySlider->value(), 3);
       QVERIFY(f.Ticked().isEmpty());
@@ -510,7 +510,7 @@ class ProgressWindowTest : public QObject {
     QVERIFY(f.batch->Calls.empty());  // the batch gives the new worker its priority
     QVERIFY(!form.TimeCriticalConfirmed);
     answerer.SetAnswer(QMessageBox::Cancel);
-    form.TimeCriticalChosen();
+    form.OnPriorityChosen(2);
     QCOMPARE(answerer.Texts().size(), 2);
   }
 
