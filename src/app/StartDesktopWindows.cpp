@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/cli/ExitStatus.h"
+#include "app/core/ExitStatus.h"
 #include "app/cli/PrintableText.h"
 #include "app/gui/WindowsModule.h"
 #include "modules/ProgramModules.h"
@@ -18,7 +18,7 @@ int StartDesktopWindows(int argc, char** argv) {
                  "ondrix: the windows cannot be opened (%s); compress from the command line with "
                  "--headless, see ondrix --help\n",
                  cli::PrintableText(why).c_str());
-    return cli::ExitBadStart;
+    return app::ExitBadStart;
   }
   return reinterpret_cast<DesktopModuleEntry>(entry)(argc, argv);
 }

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/cli/ExitStatus.h"
-#include "app/cli/Interruption.h"
+#include "app/core/ExitStatus.h"
+#include "app/core/Interruption.h"
 #include "app/cli/PrintableText.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/UiQueue.h"
@@ -88,8 +88,8 @@ class TerminalView : public app::BatchView {
     for (const std::string& source : sources) Say(source + ": interrupted");
     ClearLine();
     // A stop from outside (kill, systemd) has nobody to ask.
-    if (InterruptGuard::Terminated()) return false;
-    return AskYesNo(app::SaveAnywayText);
+    if (app::InterruptGuard::Terminated()) return false;
+    return app::AskYesNo(app::SaveAnywayText);
   }
 
   // The live progress bar, on a terminal only.
@@ -154,7 +154,7 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
     std::string why;
     if (!app::WriteReportFile(options.ReportFile, app::BatchReportText(report), &why)) {
       view.Say(why);
-      return status == ExitCompressed ? ExitFileFailed : status;
+      return status == app::ExitCompressed ? app::ExitFileFailed : status;
     }
     return status;
   };
@@ -166,25 +166,25 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
   const std::string reportProblem = app::ReportNameProblem(options.ReportFile, selection.Items, settings.SourceFolder, settings);
   if (!reportProblem.empty()) {
     view.Say(reportProblem);
-    return ExitBadStart;
+    return app::ExitBadStart;
   }
-  if (!app::PrepareDestination(settings, say)) return finish(ExitBadStart);
+  if (!app::PrepareDestination(settings, say)) return finish(app::ExitBadStart);
 
   wave::WaveFormat destFormat;
   app::BuiltDestFormat(settings, destFormat);
-  InterruptGuard interruptGuard;
+  app::InterruptGuard interruptGuard;
   app::Batch batch(settings, destFormat, view);
   view.Attach(batch);
   batch.StartBatch(selection.Items, settings.SourceFolder);
   if (!batch.Outcome().Started) {
     report.Files = selection.Left;
-    return finish(ExitBadStart);
+    return finish(app::ExitBadStart);
   }
 
   bool stopAsked = false;
   while (batch.Busy()) {
     queue.RunPending(std::chrono::milliseconds(200));
-    if (InterruptGuard::TakeRequest() && !stopAsked) {
+    if (app::InterruptGuard::TakeRequest() && !stopAsked) {
       stopAsked = true;
       batch.InterruptBatch();
     }
@@ -210,8 +210,8 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
   }
   if (outcome.Interrupted) summary += ", interrupted";
   view.Say(summary);
-  if (outcome.Interrupted) return finish(ExitInterrupted);
-  return finish(failed > 0 || notRemoved > 0 ? ExitFileFailed : ExitCompressed);
+  if (outcome.Interrupted) return finish(app::ExitInterrupted);
+  return finish(failed > 0 || notRemoved > 0 ? app::ExitFileFailed : app::ExitCompressed);
 }
 
 }  // namespace ondrix::cli

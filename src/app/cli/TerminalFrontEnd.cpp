@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/cli/ExitStatus.h"
+#include "app/core/ExitStatus.h"
 #include "app/cli/FrontEnd.h"
 #include "app/cli/HelpText.h"
 #include "app/cli/PrintableText.h"
@@ -18,10 +18,10 @@ int RunTerminal(const app::CommandLine& commandLine) {
   switch (commandLine.Kind) {
     case app::StartKind::HelpOnly:
       std::fputs(HelpText().c_str(), stdout);
-      return StandardOutputWritten(ExitCompressed);
+      return StandardOutputWritten(app::ExitCompressed);
     case app::StartKind::Interactive:
       std::fputs(NeedsDisplayText(HasDisplay()).c_str(), stderr);
-      return ExitBadStart;
+      return app::ExitBadStart;
     case app::StartKind::Unattended:
       break;
   }
@@ -33,7 +33,7 @@ int RunTerminal(const app::CommandLine& commandLine) {
                                [&](const std::string& folder) { app::EnterFolder(settings, folder); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ondrix: %s\n", PrintableText(e.what()).c_str());
-    return ExitBadStart;
+    return app::ExitBadStart;
   }
   return RunUnattendedBatch(settings, commandLine, options);
 }

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/cli/ExitStatus.h"
+#include "app/core/ExitStatus.h"
 
 namespace ondrix::gui {
 
@@ -75,8 +75,8 @@ std::string NoticeText(const BatchSummary& summary) {
 }
 
 int ExitStatusOf(const BatchSummary& summary) {
-  if (summary.Interrupted) return cli::ExitInterrupted;
-  return summary.Failed > 0 || summary.NotRemoved > 0 ? cli::ExitFileFailed : cli::ExitCompressed;
+  if (summary.Interrupted) return app::ExitInterrupted;
+  return summary.Failed > 0 || summary.NotRemoved > 0 ? app::ExitFileFailed : app::ExitCompressed;
 }
 
 }  // namespace ondrix::gui

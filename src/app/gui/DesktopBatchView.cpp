@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-#include "app/cli/Interruption.h"
+#include "app/core/Interruption.h"
 #include "app/gui/Messages.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/ProgressWindow.h"
@@ -65,7 +65,7 @@ bool DesktopBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
   if (fProgressWindow != nullptr) fProgressWindow->EndShowing();
   fMainWindow.setEnabled(true);
   // A stop from outside (kill, systemd, a closed session) has nobody to ask.
-  if (cli::InterruptGuard::Terminated()) return false;
+  if (app::InterruptGuard::Terminated()) return false;
   // The answer holds for every file cut short: each is named.
   QStringList names;
   for (const std::string& source : sources) names << ToQString(source);

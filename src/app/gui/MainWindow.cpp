@@ -36,7 +36,7 @@
 #include "app/core/SettingsFile.h"
 #include "wave/WaveFormat.h"
 #include "wave/WaveStreamFormat.h"
-#include "app/cli/ExitStatus.h"
+#include "app/core/ExitStatus.h"
 #include "app/gui/BatchSummary.h"
 #include "app/gui/Messages.h"
 #include "app/gui/AboutDialog.h"
@@ -462,17 +462,17 @@ void MainWindow::CompressSelection() {
     if (!reportProblem.empty()) {
       SayOnStandardError(reportProblem);
       fLeftOut.clear();
-      EndUnattendedStart({}, cli::ExitBadStart);
+      EndUnattendedStart({}, app::ExitBadStart);
       return;
     }
     if (!app::PrepareDestination(fState.settings, SayOnStandardError)) {
-      EndUnattendedStart({}, WriteUnattendedReport(cli::ExitBadStart));
+      EndUnattendedStart({}, WriteUnattendedReport(app::ExitBadStart));
       return;
     }
   }
   fBatch->StartBatch(std::move(items), folder);
   // An unattended start that has nothing to compress has said so: it ends.
-  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(cli::ExitBadStart));
+  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(app::ExitBadStart));
 }
 
 std::vector<app::FileItem> MainWindow::BatchItems(std::string& folder) {
@@ -511,7 +511,7 @@ int MainWindow::WriteUnattendedReport(int status) {
   std::string why;
   if (app::WriteReportFile(fState.Options.ReportFile, app::BatchReportText(report), &why)) return status;
   SayOnStandardError(why);
-  return status == cli::ExitCompressed ? cli::ExitFileFailed : status;
+  return status == app::ExitCompressed ? app::ExitFileFailed : status;
 }
 
 void MainWindow::SetProgressWindow(ProgressWindow* progressWindow) {

@@ -21,7 +21,7 @@
 #include "app/core/TargetFormatText.h"
 #include "app/core/Processors.h"
 #include "app/core/StartUp.h"
-#include "app/cli/ExitStatus.h"
+#include "app/core/ExitStatus.h"
 #include "codecs/Mp3Frames.h"
 #include "app/gui/Messages.h"
 #include "app/gui/RunState.h"
@@ -222,7 +222,7 @@ bool PreferencesDialog::FormCreate() {
     // An unattended start that cannot read its command line (a folder that
     // cannot be entered, a bad number) has nothing to show: it ends.
     if (fState.Unattended())
-      fMainWindow.EndUnattendedStart(QString::fromUtf8(error.what()), cli::ExitBadStart);
+      fMainWindow.EndUnattendedStart(QString::fromUtf8(error.what()), app::ExitBadStart);
     else
       ShowRunTimeError(&fMainWindow, error.what());
     return false;
@@ -234,7 +234,7 @@ bool PreferencesDialog::FormCreate() {
     if (fMainWindow.FileList->count() == 0 && !fState.Options.Recursive) {
       fMainWindow.EndUnattendedStart(QString("No file matches %1 in %2")
                                     .arg(ToQString(fState.commandLine.FileMask), ToQString(fState.settings.SourceFolder)),
-                                cli::ExitBadStart);
+                                app::ExitBadStart);
       return false;
     }
     fMainWindow.CompressSelection();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/ExitStatus.h"
-#include "app/cli/Interruption.h"
+#include "app/core/ExitStatus.h"
+#include "app/core/Interruption.h"
 #include "app/gui/CommandLineHelpWindow.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/DesktopRun.h"
@@ -37,7 +37,7 @@ void ConnectionMessages(QtMsgType type, const QMessageLogContext&, const QString
                "--headless, see ondrix --help\n",
                why.c_str());
   std::fflush(stderr);
-  std::_Exit(cli::ExitBadStart);
+  std::_Exit(app::ExitBadStart);
 }
 
 }  // namespace
@@ -58,10 +58,10 @@ int RunDesktopWindows(int argc, char** argv, const app::CommandLine& commandLine
   DesktopRun run(commandLine, app::DefaultSettingsFileName());
   // SIGTERM, SIGHUP and Ctrl-C stop the run as the terminal's do: a batch is
   // interrupted, its temporaries removed and its sources kept.
-  cli::InterruptGuard interruptGuard;
+  app::InterruptGuard interruptGuard;
   QTimer stopWatch;
   QObject::connect(&stopWatch, &QTimer::timeout, &run, [&run] {
-    if (!cli::InterruptGuard::TakeRequest()) return;
+    if (!app::InterruptGuard::TakeRequest()) return;
     if (run.CommandLineHelp)
       run.CommandLineHelp->done(0);
     else

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ondrix::cli {
+namespace ondrix::app {
 
 // Ctrl-C as the interruption of a batch. While a InterruptGuard lives,
 // SIGINT only raises a flag that the UI thread polls; a read waiting for the
@@ -26,4 +26,4 @@ class InterruptGuard {
 // of input or a Ctrl-C, the answer is No.
 bool AskYesNo(const char* question);
 
-}  // namespace ondrix::cli
+}  // namespace ondrix::app

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace ondrix::cli {
+namespace ondrix::app {
 
-// The exit statuses of an unattended run in the terminal.
+// The exit statuses of an unattended run, in the terminal and on a desktop alike.
 
 enum ExitStatus : int {
   ExitCompressed = 0,    // every file was compressed (or help was shown)
@@ -11,4 +11,4 @@ enum ExitStatus : int {
   ExitInterrupted = 130  // the user interrupted the batch
 };
 
-}  // namespace ondrix::cli
+}  // namespace ondrix::app

@@ -1,4 +1,4 @@
-#include "app/cli/Interruption.h"
+#include "app/core/Interruption.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <iterator>
 
-namespace ondrix::cli {
+namespace ondrix::app {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool AskYesNo(const char* question) {
   return answer[0] == 'y' || answer[0] == 'Y';
 }
 
-}  // namespace ondrix::cli
+}  // namespace ondrix::app
