@@ -6,18 +6,15 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/core/ExitStatus.h"
 #include "app/core/Interruption.h"
 #include "app/cli/PrintableText.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
-#include "app/core/BatchReport.h"
-#include "app/core/BatchSelection.h"
 #include "app/core/DestFormat.h"
-#include "app/core/TargetFormatText.h"
 #include "app/core/Paths.h"
 #include "app/core/ThreadPriority.h"
+#include "app/core/UnattendedRun.h"
 #include "wave/WaveFormat.h"
 
 namespace ondrix::cli {
@@ -33,8 +30,9 @@ int TerminalWidth() {
 class TerminalView : public app::BatchView {
  public:
   // Files are named by their path below sourceFolder.
-  TerminalView(UiQueue& queue, std::string sourceFolder)
+  TerminalView(UiQueue& queue, std::string sourceFolder, const app::UnattendedRun& run)
       : fQueue(queue),
+        fRun(run),
         fSourceFolder(std::move(sourceFolder)),
         fLive(isatty(STDERR_FILENO) != 0),
         fWidth(fLive ? TerminalWidth() : 1000) {}
@@ -79,9 +77,9 @@ class TerminalView : public app::BatchView {
   }
 
   void Error(const std::string& text) override { Say(text); }
-  void Warning(const std::string& text) override { Say("warning: " + text); }
+  void Warning(const std::string& text) override { fRun.Warning(text); }
   void FileFailed(const std::string& fileName, const std::string& reason) override {
-    Say(fileName + ": " + reason + " (the source is kept)");
+    fRun.FileFailed(fileName, reason);
   }
   bool AskSaveAnyway(const std::vector<std::string>& sources) override {
     // One answer for every file cut short: each is named first.
@@ -128,6 +126,7 @@ class TerminalView : public app::BatchView {
   }
 
   UiQueue& fQueue;
+  const app::UnattendedRun& fRun;
   const std::string fSourceFolder;
   const app::Batch* fBatch = nullptr;
   bool fLive;
@@ -143,43 +142,20 @@ class TerminalView : public app::BatchView {
 int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& commandLine,
                        const app::UnattendedOptions& options) {
   UiQueue queue;
-  TerminalView view(queue, settings.SourceFolder);
-  const auto started = std::chrono::steady_clock::now();
-  app::BatchReport report = app::ReportOfStart(settings, commandLine, options);
-  // The report is written whatever the end, once its exit status is known.
-  const auto finish = [&](int status) {
-    report.ExitStatus = status;
-    report.WorkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (options.ReportFile.empty()) return status;
-    std::string why;
-    if (!app::WriteReportFile(options.ReportFile, app::BatchReportText(report), &why)) {
-      view.Say(why);
-      return status == app::ExitCompressed ? app::ExitFileFailed : status;
-    }
-    return status;
-  };
-
-  const auto say = [&view](const std::string& text) { view.Say(text); };
-  for (const std::string& warning : options.Warnings) view.Warning(warning);
-  const app::BatchSelection selection = app::SelectBatchFiles(settings, commandLine, options, say);
-  // A report at a name it may not take is refused before anything is made.
-  const std::string reportProblem = app::ReportNameProblem(options.ReportFile, selection.Items, settings.SourceFolder, settings);
-  if (!reportProblem.empty()) {
-    view.Say(reportProblem);
-    return app::ExitBadStart;
-  }
-  if (!app::PrepareDestination(settings, say)) return finish(app::ExitBadStart);
+  TerminalView* shown = nullptr;
+  app::UnattendedRun run(settings, commandLine, options, [&shown](const std::string& text) {
+    if (shown != nullptr) shown->Say(text);
+  });
+  TerminalView view(queue, settings.SourceFolder, run);
+  shown = &view;
+  if (!run.Prepare()) return run.ExitStatus();
 
   wave::WaveFormat destFormat;
   app::BuiltDestFormat(settings, destFormat);
   app::InterruptGuard interruptGuard;
   app::Batch batch(settings, destFormat, view);
   view.Attach(batch);
-  batch.StartBatch(selection.Items, settings.SourceFolder);
-  if (!batch.Outcome().Started) {
-    report.Files = selection.Left;
-    return finish(app::ExitBadStart);
-  }
+  if (!run.Start(batch)) return run.ExitStatus();
 
   bool stopAsked = false;
   while (batch.Busy()) {
@@ -191,27 +167,7 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
     view.Refresh();
   }
   queue.RunPending(std::chrono::milliseconds(0));
-
-  const app::BatchOutcome& outcome = batch.Outcome();
-  report.Files = app::AllRecords(selection.Left, selection.Items, outcome, settings.SourceFolder);
-  report.Interrupted = outcome.Interrupted;
-  const int failed = static_cast<int>(outcome.Failed.size()) + selection.Failed;
-  // Every file that was to be compressed counts, the skipped ones too.
-  std::string summary = std::to_string(outcome.Compressed) + " of " +
-                        std::to_string(batch.State().FileCount + selection.Failed) + " files compressed at " +
-                        app::EncodingText(settings);
-  if (outcome.Complete > 0) summary += ", " + std::to_string(outcome.Complete) + " already complete";
-  if (outcome.Copied > 0) summary += ", " + std::to_string(outcome.Copied) + " copied";
-  if (failed > 0) summary += ", " + std::to_string(failed) + " failed";
-  const int notRemoved = static_cast<int>(outcome.NotRemoved.size());
-  if (notRemoved > 0) {
-    summary += ", " + std::to_string(notRemoved) + (notRemoved == 1 ? " source" : " sources") +
-               (settings.MoveToTrash ? " not moved to the trash" : " not deleted");
-  }
-  if (outcome.Interrupted) summary += ", interrupted";
-  view.Say(summary);
-  if (outcome.Interrupted) return finish(app::ExitInterrupted);
-  return finish(failed > 0 || notRemoved > 0 ? app::ExitFileFailed : app::ExitCompressed);
+  return run.Finish(batch);
 }
 
 }  // namespace ondrix::cli

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "app/core/Interruption.h"
+#include "app/core/UnattendedRun.h"
 #include "app/gui/Messages.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/ProgressWindow.h"
@@ -49,6 +50,8 @@ QWidget* DesktopBatchView::MessageParent() const {
 void DesktopBatchView::Error(const std::string& text) { ShowErrorBox(MessageParent(), ToQString(text)); }
 
 void DesktopBatchView::Warning(const std::string& text) {
+  // An unattended run says it on standard error at once, as in the terminal.
+  if (const app::UnattendedRun* run = fMainWindow.Unattended()) run->Warning(text);
   // A running batch keeps going: its warnings wait for the summary at its end.
   if (fMainWindow.batch().Busy())
     fNotes.push_back(text);
@@ -56,8 +59,10 @@ void DesktopBatchView::Warning(const std::string& text) {
     ShowWarningBox(MessageParent(), ToQString(text));
 }
 
-void DesktopBatchView::FileFailed(const std::string&, const std::string&) {
-  // The batch records the file with its reason; the summary at its end lists it.
+void DesktopBatchView::FileFailed(const std::string& fileName, const std::string& reason) {
+  // The batch records the file with its reason; the summary at its end lists
+  // it. An unattended run says it on standard error too, as in the terminal.
+  if (const app::UnattendedRun* run = fMainWindow.Unattended()) run->FileFailed(fileName, reason);
 }
 
 bool DesktopBatchView::AskSaveAnyway(const std::vector<std::string>& sources) {
@@ -78,7 +83,9 @@ app::BatchView::ReplaceAnswer DesktopBatchView::AskReplace(const std::vector<std
   for (const std::string& line : inTheWay) lines << ToQString(line);
   switch (AskReplaceOrSkip(MessageParent(), app::ReplaceQuestionText, lines.join('\n'))) {
     case QMessageBox::Yes: return ReplaceAnswer::Replace;
-    case QMessageBox::No: return ReplaceAnswer::Skip;
+    case QMessageBox::No:
+      if (app::UnattendedRun* run = fMainWindow.Unattended()) run->SkippedAtUsersWord();
+      return ReplaceAnswer::Skip;
     default: return ReplaceAnswer::Cancel;
   }
 }

@@ -1,7 +1,10 @@
 #include "app/gui/DesktopRun.h"
 
+#include "app/core/ExitStatus.h"
+#include "app/core/StartUp.h"
 #include "app/gui/CommandLineHelpWindow.h"
 #include "app/gui/MainWindow.h"
+#include "app/gui/Messages.h"
 #include "app/gui/PreferencesDialog.h"
 #include "app/gui/BatchControl.h"
 #include "app/gui/ProgressWindow.h"
@@ -28,8 +31,29 @@ DesktopRun::~DesktopRun() {
   if (Main) Main->SetProgressWindow(nullptr);
 }
 
+bool DesktopRun::StartUp() {
+  try {
+    if (State.Unattended()) Main->ReduceForUnattendedStart();
+    State.Options = app::StartUpSettings(State.settings, State.commandLine, State.SettingsFileName,
+                                         [this](const std::string& folder) { Main->MoveFolder(folder); });
+    if (!State.Options.ExtraNames.empty()) Main->AddNamesToFileList(State.Options.ExtraNames);
+    Preferences->ShowSettings();
+    Main->ShowTargetFormat();
+  } catch (const std::exception& error) {
+    Preferences->ShowSettings();
+    // An unattended start that cannot read its command line (a folder that
+    // cannot be entered, a bad number) has nothing to show: it ends.
+    if (State.Unattended())
+      Main->EndUnattendedStart(QString::fromUtf8(error.what()), app::ExitBadStart);
+    else
+      ShowRunTimeError(Main.get(), error.what());
+    return false;
+  }
+  return !State.Unattended() || Main->RunUnattended();
+}
+
 void DesktopRun::Start() {
-  Preferences->FormCreate();
+  StartUp();
   if (fEnded) return;  // an unattended start that ended (or could not begin) during the start-up
   if (CommandLineHelp)
     CommandLineHelp->show();

@@ -26,7 +26,13 @@ class DesktopRun : public QObject {
   DesktopRun(const app::CommandLine& commandLine, const std::string& settingsFileName);
   ~DesktopRun() override;
 
-  // The start-up sequence, then shows the run's main window.
+  // The program's start-up: the settings file (made with the defaults when
+  // there is none), the settings or the command line, the dialog's controls
+  // and the target format, and in an unattended start the core's unattended
+  // run. False when a step failed: its message was shown and the later steps
+  // were skipped (an unattended start has ended then).
+  bool StartUp();
+  // StartUp, then shows the run's main window (or the command line help).
   void Start();
 
   RunState State;

@@ -27,11 +27,10 @@
 #include "convert/FormatDetails.h"
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
-#include "app/core/BatchReport.h"
-#include "app/core/BatchSelection.h"
 #include "app/core/DestFormat.h"
 #include "app/core/FileList.h"
 #include "app/core/TargetFormatText.h"
+#include "app/core/UnattendedRun.h"
 #include "app/core/Paths.h"
 #include "app/core/SettingsFile.h"
 #include "wave/WaveFormat.h"
@@ -449,69 +448,45 @@ void MainWindow::PlayerButtonAction(PlayerButton button) {
   }
 }
 
-void MainWindow::CompressSelection() {
+void MainWindow::StopPlayer() {
   fPlayer->Close();
   PlayerButtons->DisableAll();
   fPlayerClock->stop();
   ShowPlayerPosition();
-  std::string folder;
-  std::vector<app::FileItem> items = BatchItems(folder);
-  if (fState.Unattended()) {
-    // A report at a name it may not take is refused before anything is made.
-    const std::string reportProblem = app::ReportNameProblem(fState.Options.ReportFile, items, folder, fState.settings);
-    if (!reportProblem.empty()) {
-      SayOnStandardError(reportProblem);
-      fLeftOut.clear();
-      EndUnattendedStart({}, app::ExitBadStart);
-      return;
-    }
-    if (!app::PrepareDestination(fState.settings, SayOnStandardError)) {
-      EndUnattendedStart({}, WriteUnattendedReport(app::ExitBadStart));
-      return;
-    }
-  }
-  fBatch->StartBatch(std::move(items), folder);
-  // An unattended start that has nothing to compress has said so: it ends.
-  if (fState.Unattended() && !fBatch->Outcome().Started) EndUnattendedStart({}, WriteUnattendedReport(app::ExitBadStart));
 }
 
-std::vector<app::FileItem> MainWindow::BatchItems(std::string& folder) {
+void MainWindow::CompressSelection() {
+  StopPlayer();
   std::vector<app::FileItem> items;
-  fLeftOut.clear();
-  if (fState.Unattended()) {
-    // As the terminal selects: with /recursive the tree the file list does
-    // not show, and never the outputs of an earlier run. The summary names
-    // every file left out, once, at the end.
-    app::BatchSelection selection =
-        app::SelectBatchFiles(fState.settings, fState.commandLine, fState.Options, [](const std::string&) {});
-    items = std::move(selection.Items);
-    fLeftOut = std::move(selection.Left);
-    folder = fState.settings.SourceFolder;
-  } else {
-    for (int row = 0; row < FileList->count(); ++row)
-      items.push_back({ToStdString(FileList->item(row)->text()), FileList->IsSelected(row)});
-    folder = ToStdString(FileList->Directory());
-  }
+  for (int row = 0; row < FileList->count(); ++row)
+    items.push_back({ToStdString(FileList->item(row)->text()), FileList->IsSelected(row)});
   fHandedItems = items;
-  fHandedFolder = folder;
-  return items;
+  fHandedFolder = ToStdString(FileList->Directory());
+  fBatch->StartBatch(std::move(items), fHandedFolder);
 }
 
-int MainWindow::WriteUnattendedReport(int status) {
-  if (fState.Options.ReportFile.empty()) return status;
-  app::BatchReport report = app::ReportOfStart(fState.settings, fState.commandLine, fState.Options);
-  const app::BatchOutcome& outcome = fBatch->Outcome();
-  report.Files = app::AllRecords(fLeftOut, fHandedItems, outcome, fHandedFolder);
-  if (outcome.Started) {
-    report.WorkSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - fBatch->State().StartTime).count();
+bool MainWindow::RunUnattended() {
+  show();
+  SelectEveryFile();
+  // With /recursive the subfolders may hold what the source folder does not.
+  if (FileList->count() == 0 && !fState.Options.Recursive) {
+    EndUnattendedStart(QString("No file matches %1 in %2")
+                           .arg(ToQString(fState.commandLine.FileMask), ToQString(fState.settings.SourceFolder)),
+                       app::ExitBadStart);
+    return false;
   }
-  report.Interrupted = outcome.Interrupted;
-  report.ExitStatus = status;
-  std::string why;
-  if (app::WriteReportFile(fState.Options.ReportFile, app::BatchReportText(report), &why)) return status;
-  SayOnStandardError(why);
-  return status == app::ExitCompressed ? app::ExitFileFailed : status;
+  StopPlayer();
+  // As the terminal selects: with /recursive the tree the file list does
+  // not show, and never the outputs of an earlier run.
+  fUnattended = std::make_unique<app::UnattendedRun>(fState.settings, fState.commandLine, fState.Options,
+                                                     SayOnStandardError);
+  fHandedFolder = fState.settings.SourceFolder;
+  if (fUnattended->Prepare()) {
+    fHandedItems = fUnattended->Items();
+    if (fUnattended->Start(*fBatch)) return true;
+  }
+  EndUnattendedStart({}, fUnattended->ExitStatus());
+  return false;
 }
 
 void MainWindow::SetProgressWindow(ProgressWindow* progressWindow) {
@@ -524,21 +499,18 @@ void MainWindow::BatchEnded(bool windowsWereInTray, std::vector<std::string> not
   std::vector<std::string> handed;
   for (const app::FileItem& item : fHandedItems)
     if (item.Selected) handed.push_back(app::AddDir(fHandedFolder, item.Name));
-  BatchSummary summary = SummariseBatch(fBatch->Outcome(), fLeftOut, handed, fState.settings,
-                                        ToStdString(FileList->Directory()));
+  const std::vector<app::FileRecord> noneLeftOut;
+  BatchSummary summary = SummariseBatch(fBatch->Outcome(), fUnattended ? fUnattended->LeftOut() : noneLeftOut,
+                                        handed, fState.settings, ToStdString(FileList->Directory()));
   // The command line's own warnings (an unknown option) come first: they were met first.
   if (fState.Unattended()) summary.Notes = fState.Options.Warnings;
   summary.Notes.insert(summary.Notes.end(), notes.begin(), notes.end());
-  fLeftOut.clear();
   fLastSummary = summary;
   const QString notice = ToQString(NoticeText(summary));
-  if (fState.Unattended()) {
-    // Nobody watches an unattended run: the summary goes to the desktop and the terminal.
-    std::fprintf(stderr, "%s\n", NoticeText(summary).c_str());
-    for (const app::FileRecord& file : summary.NotDone)
-      std::fprintf(stderr, "%s: %s (%s)\n", file.Source.c_str(), file.Reason.c_str(), app::FileStatusName(file.Status));
-    for (const std::string& note : summary.Notes) std::fprintf(stderr, "%s\n", note.c_str());
-    fState.ExitStatus = WriteUnattendedReport(ExitStatusOf(summary));
+  if (fUnattended) {
+    // Nobody watches an unattended run: the run says its summary on standard
+    // error and writes its report; the desktop gets the notice.
+    fState.ExitStatus = fUnattended->Finish(*fBatch);
     // A message the tray icon shows itself lives only as long as the program: it waits for it.
     if (fNotify("Ondrix", notice) == NoticeWay::TrayMessage) {
       hide();
@@ -611,7 +583,9 @@ void MainWindow::DropPaths(const QStringList& paths) {
   FileSelectionChanged();
 }
 
-void MainWindow::SelectAllFiles() {
+void MainWindow::SelectAllFiles() { SelectEveryFile(); }
+
+void MainWindow::SelectEveryFile() {
   {
     const QSignalBlocker quiet(FileList);
     FileList->selectAll();

@@ -26,6 +26,7 @@ class QSlider;
 class QTimer;
 namespace ondrix::app {
 class Batch;
+class UnattendedRun;
 }  // namespace ondrix::app
 namespace ondrix::wave {
 class WaveFormat;
@@ -91,6 +92,13 @@ class MainWindow : public QWidget {
   void BatchEnded(bool windowsWereInTray, std::vector<std::string> notes);
   // An unattended start that cannot run: says why and ends with status.
   void EndUnattendedStart(const QString& why, int status);
+  // An unattended start, once the settings are read: shows the window with
+  // every file of the list selected, then hands the batch to the core's
+  // unattended run, which selects, checks and starts it. False when the run
+  // ended at once (the status is set and the window closes).
+  bool RunUnattended();
+  // The unattended run going on; none in an interactive start.
+  app::UnattendedRun* Unattended() const { return fUnattended.get(); }
   // "*.*": selects every file, then applies the selection rules.
   void SelectAllFiles();
   // "Preferences...": shows the dialog without waiting.
@@ -158,12 +166,10 @@ class MainWindow : public QWidget {
   void PlayerEnded();
   void ShowPlayerPosition();
   void ShowSoundNotice(bool noDevice);
-  // The items of the batch to start and its folder; for an unattended start
-  // also fLeftOut and fHandedItems.
-  std::vector<app::FileItem> BatchItems(std::string& folder);
-  // An unattended start's JSON report (--report), when one is wanted; the
-  // status to end with (a report that cannot be written makes 0 a 1).
-  int WriteUnattendedReport(int status);
+  // The player closed and its buttons off, before a batch starts.
+  void StopPlayer();
+  // Selects every file of the list, then applies the selection rules.
+  void SelectEveryFile();
   // Where the settings file left the window (wholly on a screen), or the screen's centre.
   void PlaceOnScreen();
   // Keeps the window's place in the settings, for the settings file.
@@ -177,8 +183,8 @@ class MainWindow : public QWidget {
   ProgressWindow* fProgressWindow = nullptr;  // borrowed; none before the progress window exists
   QTimer* fPlayerClock;                     // moves the position while playing
   DesktopNotifier fNotify;
-  std::vector<app::FileRecord> fLeftOut;        // of the running unattended batch
-  std::vector<app::FileItem> fHandedItems;      // what the running batch was given (its report, its summary)
+  std::unique_ptr<app::UnattendedRun> fUnattended;
+  std::vector<app::FileItem> fHandedItems;      // what the running batch was given (its summary)
   std::string fHandedFolder;
   BatchSummary fLastSummary;
   bool fPlaced = false;

@@ -209,39 +209,6 @@ void PreferencesDialog::showEvent(QShowEvent* event) {
   }
 }
 
-bool PreferencesDialog::FormCreate() {
-  try {
-    if (fState.Unattended()) fMainWindow.ReduceForUnattendedStart();
-    fState.Options = app::StartUpSettings(fState.settings, fState.commandLine, fState.SettingsFileName,
-                                     [this](const std::string& folder) { fMainWindow.MoveFolder(folder); });
-    if (!fState.Options.ExtraNames.empty()) fMainWindow.AddNamesToFileList(fState.Options.ExtraNames);
-    ShowSettings();
-    fMainWindow.ShowTargetFormat();
-  } catch (const std::exception& error) {
-    ShowSettings();
-    // An unattended start that cannot read its command line (a folder that
-    // cannot be entered, a bad number) has nothing to show: it ends.
-    if (fState.Unattended())
-      fMainWindow.EndUnattendedStart(QString::fromUtf8(error.what()), app::ExitBadStart);
-    else
-      ShowRunTimeError(&fMainWindow, error.what());
-    return false;
-  }
-  if (fState.Unattended()) {
-    fMainWindow.show();
-    fMainWindow.SelectAllFiles();
-    // With /recursive the subfolders may hold what the source folder does not.
-    if (fMainWindow.FileList->count() == 0 && !fState.Options.Recursive) {
-      fMainWindow.EndUnattendedStart(QString("No file matches %1 in %2")
-                                    .arg(ToQString(fState.commandLine.FileMask), ToQString(fState.settings.SourceFolder)),
-                                app::ExitBadStart);
-      return false;
-    }
-    fMainWindow.CompressSelection();
-  }
-  return true;
-}
-
 void PreferencesDialog::ShowNominalBitRate() {
   BitRateLabel->setText(ToQString(app::NominalBitRateText(fState.settings)));
 }

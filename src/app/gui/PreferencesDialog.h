@@ -29,11 +29,6 @@ class PreferencesDialog : public QDialog {
 
   PreferencesDialog(RunState& state, MainWindow& mainWindow);
 
-  // The rest of the program's start-up (settings file, settings or command
-  // line, target format, and in an unattended start the batch). False when a
-  // step failed: its message was shown and the later steps were skipped.
-  bool FormCreate();
-
   void AcceptSettings();
   void DiscardChanges();
   void RestoreDefaults();

@@ -73,7 +73,7 @@ namespace ondrix::gui { class PreferencesDialog; }
 class QComboBox;
 
 // The windows of one run, as the start-up creates them, over a settings file
-// in a private folder. The start-up itself (FormCreate) is left to the test.
+// in a private folder. The start-up itself (DesktopRun::StartUp) is left to the test.
 struct TestRun {
   // arguments: the command line without the program's name.
   explicit TestRun(const std::vector<std::string>& arguments = {});

@@ -41,7 +41,7 @@ struct Started {
   Started() {
     QVERIFY(QDir::setCurrent(Folder.path()));
     run = std::make_unique<TestRun>();
-    QVERIFY(run->Preferences->FormCreate());
+    QVERIFY(run->Windows->StartUp());
     run->Main->show();
     run->Main->ShowPreferences();
     QVERIFY(QTest::qWaitForWindowExposed(run->Preferences, kPatienceMs));
@@ -162,7 +162,7 @@ class PreferencesDialogTest : public QObject {
                            "DeleteAfterCompress=True", "Sample=True", "StartSample=00:20", "EndSapmple=02:00",
                            "InDir=" + in, "SameDestinationDir=False", "OutDir=/tmp/out", "Priority=5",
                            "MoveToTrash=True", "FilesAtOnce=1", "BitRate=96"}));
-    QVERIFY(run.Preferences->FormCreate());
+    QVERIFY(run.Windows->StartUp());
     PreferencesDialog* form = run.Preferences;
     QCOMPARE(form->FilesAtOnceBox->currentText(), QString("1"));
     QCOMPARE(form->SampleRateBox->currentText(), QString("22050 Hz"));
@@ -216,7 +216,7 @@ class PreferencesDialogTest : public QObject {
     TestRun run;
     run.WriteIni(IniLines({"Frequency = 2", "Stereo=False"}));
     MessageBoxAnswerer answerer;
-    QVERIFY(!run.Preferences->FormCreate());
+    QVERIFY(!run.Windows->StartUp());
     QCOMPARE(answerer.Texts(), QStringList{"'' is not a valid integer value"});
     // The summary line was never made.
     QVERIFY(run.Main->SummaryLabel->text().isEmpty());

@@ -175,7 +175,8 @@ class StartUpTest : public QObject {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     const QString said = QString::fromUtf8(program.readAllStandardError());
-    QVERIFY2(said.contains("1 compressed, 0 copied, 0 skipped, 1 failed"), qPrintable(said));
+    // Said as the terminal says it, by the same unattended run.
+    QVERIFY2(said.contains("ondrix: 1 of 2 files compressed at 128 kbit/s, 1 failed\n"), qPrintable(said));
     QVERIFY2(said.contains(path + "/broken.wav: "), qPrintable(said));
     QVERIFY(QFile::exists(path + "/take!.wav"));
   }
