@@ -183,7 +183,7 @@ ProgressWindow::ProgressWindow(RunState& state, std::unique_ptr<BatchControl> ba
   });
 
   InstallHelpKey(this, kHelpContext);
-  FormCreate();
+  ShowRecordPicture();
 }
 
 ProgressWindow::~ProgressWindow() = default;
@@ -291,7 +291,7 @@ void ProgressWindow::WorkerEnded() {
 
 void ProgressWindow::EndShowing() {
   if (fInTray)
-    FormHide();  // hidden already; this brings the main window back
+    InterruptOnHiding();  // hidden already; this brings the main window back
   else
     hide();
   if (fMainWindow != nullptr) fMainWindow->setEnabled(true);
@@ -306,9 +306,9 @@ void ProgressWindow::EndShowing() {
   ShowTitles();
 }
 
-void ProgressWindow::FormCreate() { SetTrayPicture("RECORD"); }
+void ProgressWindow::ShowRecordPicture() { SetTrayPicture("RECORD"); }
 
-void ProgressWindow::FormShow() {
+void ProgressWindow::PrepareForShowing() {
   setEnabled(true);
   if (fMainWindow != nullptr) fMainWindow->setEnabled(false);
   WarningLabel->hide();
@@ -328,7 +328,7 @@ void ProgressWindow::FormShow() {
   setEnabled(true);
 }
 
-void ProgressWindow::FormHide() {
+void ProgressWindow::InterruptOnHiding() {
   fTrayTimer->stop();
   if (fInTray) {
     fInTray = false;
@@ -340,7 +340,7 @@ void ProgressWindow::FormHide() {
   TrayIcon->hide();
 }
 
-void ProgressWindow::FormResize() {
+void ProgressWindow::GoToTrayWhenMinimised() {
   if (fInTray || !(windowState() & Qt::WindowMinimized)) return;
   if (!fTrayAvailable) {
     // No notification area: the main window's taskbar entry keeps the program, minimised with it.
@@ -351,7 +351,7 @@ void ProgressWindow::FormResize() {
   RefreshTimer->stop();
   fTrayTimer->start();
   ViewItem->setEnabled(true);
-  // Hidden without FormHide: the worker goes on, only the tray icon remains.
+  // Hidden without InterruptOnHiding: the worker goes on, only the tray icon remains.
   // The windows go once the minimising itself is over.
   fInTray = true;
   QMetaObject::invokeMethod(
@@ -365,7 +365,7 @@ void ProgressWindow::FormResize() {
       Qt::QueuedConnection);
 }
 
-bool ProgressWindow::FormCloseQuery() {
+bool ProgressWindow::AllowClose() {
   if (ShownText(PauseButton->text()) == kResume) {
     // The stop comes before the resume, so a paused worker writes nothing more:
     // the kept part ends where the user paused.
@@ -522,16 +522,16 @@ void ProgressWindow::SetTrayPicture(const QString& name) {
 
 void ProgressWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  if (!event->spontaneous() && !fInTray) FormShow();
+  if (!event->spontaneous() && !fInTray) PrepareForShowing();
 }
 
 void ProgressWindow::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  if (!event->spontaneous() && !fInTray) FormHide();
+  if (!event->spontaneous() && !fInTray) InterruptOnHiding();
 }
 
 void ProgressWindow::closeEvent(QCloseEvent* event) {
-  if (FormCloseQuery())
+  if (AllowClose())
     event->accept();
   else
     event->ignore();
@@ -539,7 +539,7 @@ void ProgressWindow::closeEvent(QCloseEvent* event) {
 
 void ProgressWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange) FormResize();
+  if (event->type() == QEvent::WindowStateChange || event->type() == QEvent::ActivationChange) GoToTrayWhenMinimised();
 }
 
 void ProgressWindow::contextMenuEvent(QContextMenuEvent* event) { TrayMenu->popup(event->globalPos()); }

@@ -69,12 +69,12 @@ class ProgressWindow : public QWidget {
   void EndShowing();
 
   // Handlers.
-  void FormCreate();
-  void FormShow();
-  void FormHide();
-  void FormResize();
+  void ShowRecordPicture();
+  void PrepareForShowing();
+  void InterruptOnHiding();
+  void GoToTrayWhenMinimised();
   // Whether the close goes ahead (always); a paused worker is resumed first.
-  bool FormCloseQuery();
+  bool AllowClose();
   void RefreshProgress();
   void SwitchTotalAndEndTime();
   void PrioritySliderMoved();

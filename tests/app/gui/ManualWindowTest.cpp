@@ -60,12 +60,12 @@ class ManualWindowTest : public QObject {
   void F1InEachWindow_data() {
     QTest::addColumn<WindowPicker>("pick");
     QTest::addColumn<int>("context");
-    QTest::newRow("TForm1") << WindowPicker([](TestRun& run) -> QWidget* { return run.Main; }) << 1;
-    QTest::newRow("TPrefForm") << WindowPicker([](TestRun& run) -> QWidget* { return run.Preferences; }) << 4;
-    QTest::newRow("TAboutBox") << WindowPicker([](TestRun& run) -> QWidget* {
+    QTest::newRow("MainWindow") << WindowPicker([](TestRun& run) -> QWidget* { return run.Main; }) << 1;
+    QTest::newRow("PreferencesDialog") << WindowPicker([](TestRun& run) -> QWidget* { return run.Preferences; }) << 4;
+    QTest::newRow("AboutDialog") << WindowPicker([](TestRun& run) -> QWidget* {
       return new AboutDialog(run.Main);
     }) << 8;
-    QTest::newRow("TCLForm") << WindowPicker([](TestRun& run) -> QWidget* {
+    QTest::newRow("CommandLineHelpWindow") << WindowPicker([](TestRun& run) -> QWidget* {
       return new CommandLineHelpWindow(run.Main);
     }) << 10;
   }
