@@ -7,11 +7,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -139,9 +139,12 @@ int main(int argc, char** argv) {
   int repeat = 3;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--best") best = true;
-    else if (a == "--minutes" && i + 1 < argc) minutes = std::stod(argv[++i]);
-    else if (a == "--repeat" && i + 1 < argc) repeat = std::max(1, std::stoi(argv[++i]));
+    if (a == "--best")
+      best = true;
+    else if (a == "--minutes" && i + 1 < argc)
+      minutes = std::stod(argv[++i]);
+    else if (a == "--repeat" && i + 1 < argc)
+      repeat = std::max(1, std::stoi(argv[++i]));
     else {
       std::fprintf(stderr, "usage: %s [--best] [--minutes N] [--repeat N]\n", argv[0]);
       return 2;
@@ -158,7 +161,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < repeat; ++r) {
     for (int k = 0; k < 3; ++k) {
       const int which = (r + k) % 3;
-      const Run run = which == 0 ? throughManager(pcm, best)
+      const Run run = which == 0   ? throughManager(pcm, best)
                       : which == 1 ? straight(pcm, best, frames)
                                    : straight(pcm, best, 2048);
       (which == 0 ? manager : which == 1 ? lameWhole : lameChunks).add(run);
@@ -167,16 +170,15 @@ int main(int argc, char** argv) {
     }
   }
   const Best& peer = lameWhole.cpu < lameChunks.cpu ? lameWhole : lameChunks;
-  std::printf("%.1f min of 44.1 kHz stereo, 128 kbit/s CBR, LAME quality %d, best of %d\n", minutes,
-              best ? 2 : 5, repeat);
+  std::printf("%.1f min of 44.1 kHz stereo, 128 kbit/s CBR, LAME quality %d, best of %d\n", minutes, best ? 2 : 5,
+              repeat);
   std::printf("                                        wall s    cpu s\n");
-  std::printf("  manager (8192-byte source buffer)   %7.3f  %7.3f  (%.1fx real time)\n", manager.wall,
-              manager.cpu, minutes * 60 / manager.wall);
+  std::printf("  manager (8192-byte source buffer)   %7.3f  %7.3f  (%.1fx real time)\n", manager.wall, manager.cpu,
+              minutes * 60 / manager.wall);
   std::printf("  libmp3lame, one call                %7.3f  %7.3f\n", lameWhole.wall, lameWhole.cpu);
   std::printf("  libmp3lame, 2048-sample calls       %7.3f  %7.3f\n", lameChunks.wall, lameChunks.cpu);
   const double peerWall = std::min(lameWhole.wall, lameChunks.wall);
-  std::printf("  ratio manager / faster libmp3lame   %7.3f  %7.3f\n", manager.wall / peerWall,
-              manager.cpu / peer.cpu);
+  std::printf("  ratio manager / faster libmp3lame   %7.3f  %7.3f\n", manager.wall / peerWall, manager.cpu / peer.cpu);
   std::printf("  outputs identical: %s\n", same ? "yes" : "NO");
   return same ? 0 : 1;
 }

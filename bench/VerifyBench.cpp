@@ -80,11 +80,16 @@ int main(int argc, char** argv) {
   fs::path dir = fs::temp_directory_path();
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg == "--minutes" && i + 1 < argc) minutes = std::atoi(argv[++i]);
-    else if (arg == "--repeat" && i + 1 < argc) repeat = std::atoi(argv[++i]);
-    else if (arg == "--dir" && i + 1 < argc) dir = argv[++i];
-    else if (arg == "--both") both = true;
-    else if (arg == "--files" && i + 1 < argc) files = std::max(1, std::atoi(argv[++i]));
+    if (arg == "--minutes" && i + 1 < argc)
+      minutes = std::atoi(argv[++i]);
+    else if (arg == "--repeat" && i + 1 < argc)
+      repeat = std::atoi(argv[++i]);
+    else if (arg == "--dir" && i + 1 < argc)
+      dir = argv[++i];
+    else if (arg == "--both")
+      both = true;
+    else if (arg == "--files" && i + 1 < argc)
+      files = std::max(1, std::atoi(argv[++i]));
     else {
       std::fprintf(stderr, "usage: bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both] [--files N]\n");
       return 2;

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/core/ExitStatus.h"
 #include "app/cli/PrintableText.h"
+#include "app/core/ExitStatus.h"
 #include "app/gui/WindowsModule.h"
 #include "modules/ProgramModules.h"
 

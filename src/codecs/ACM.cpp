@@ -71,8 +71,7 @@ MMRESULT acmMetrics(uint32_t uMetric, uint32_t* pMetric) {
   return MMSYSERR_NOERROR;
 }
 
-MMRESULT acmFormatSuggest(const WAVEFORMATEX* pwfxSrc, WAVEFORMATEX* pwfxDst, uint32_t cbwfxDst,
-                          uint32_t fdwSuggest) {
+MMRESULT acmFormatSuggest(const WAVEFORMATEX* pwfxSrc, WAVEFORMATEX* pwfxDst, uint32_t cbwfxDst, uint32_t fdwSuggest) {
   constexpr uint32_t kKnown = ACM_FORMATSUGGESTF_WFORMATTAG | ACM_FORMATSUGGESTF_NCHANNELS |
                               ACM_FORMATSUGGESTF_NSAMPLESPERSEC | ACM_FORMATSUGGESTF_WBITSPERSAMPLE |
                               ACM_FORMATSUGGESTF_NAVGBYTESPERSEC;
@@ -95,8 +94,7 @@ MMRESULT acmFormatSuggest(const WAVEFORMATEX* pwfxSrc, WAVEFORMATEX* pwfxDst, ui
 
 MMRESULT acmFormatDetailsA(ACMFORMATDETAILSA* pafd, uint32_t fdwDetails) {
   if (fdwDetails != ACM_FORMATDETAILSF_FORMAT) return MMSYSERR_INVALFLAG;
-  if (pafd == nullptr || pafd->cbStruct < sizeof(ACMFORMATDETAILSA) || pafd->pwfx == nullptr ||
-      pafd->cbwfx == 0) {
+  if (pafd == nullptr || pafd->cbStruct < sizeof(ACMFORMATDETAILSA) || pafd->pwfx == nullptr || pafd->cbwfx == 0) {
     return MMSYSERR_INVALPARAM;
   }
   return guarded([&] {
@@ -116,10 +114,8 @@ MMRESULT acmFormatDetailsA(ACMFORMATDETAILSA* pafd, uint32_t fdwDetails) {
   });
 }
 
-MMRESULT acmStreamOpen(HACMSTREAM* phas, const WAVEFORMATEX* pwfxSrc, const WAVEFORMATEX* pwfxDst,
-                       uint32_t fdwOpen) {
-  constexpr uint32_t kKnown =
-      ACM_STREAMOPENF_QUERY | ACM_STREAMOPENF_NONREALTIME | ACM_STREAMOPENF_VBRQUALITY_MASK;
+MMRESULT acmStreamOpen(HACMSTREAM* phas, const WAVEFORMATEX* pwfxSrc, const WAVEFORMATEX* pwfxDst, uint32_t fdwOpen) {
+  constexpr uint32_t kKnown = ACM_STREAMOPENF_QUERY | ACM_STREAMOPENF_NONREALTIME | ACM_STREAMOPENF_VBRQUALITY_MASK;
   if ((fdwOpen & ~kKnown) != 0) return MMSYSERR_INVALFLAG;
   const int vbrQuality = int((fdwOpen & ACM_STREAMOPENF_VBRQUALITY_MASK) >> 20) - 1;
   if (vbrQuality > 9) return MMSYSERR_INVALFLAG;
@@ -153,8 +149,7 @@ MMRESULT acmStreamSize(HACMSTREAM has, uint32_t cbInput, uint32_t* pdwOutputByte
   const DriverStream& conversion = *has->conversion;
   const uint64_t bytes = fdwSize == ACM_STREAMSIZEF_SOURCE
                              ? conversion.destinationBytesFor(cbInput)
-                             : std::max<uint64_t>(conversion.sourceBytesFor(cbInput),
-                                                  conversion.sourceBlockBytes());
+                             : std::max<uint64_t>(conversion.sourceBytesFor(cbInput), conversion.sourceBlockBytes());
   if (bytes > std::numeric_limits<uint32_t>::max()) return ACMERR_NOTPOSSIBLE;
   *pdwOutputBytes = uint32_t(bytes);
   return MMSYSERR_NOERROR;
@@ -164,8 +159,7 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t 
   if (fdwPrepare != 0) return MMSYSERR_INVALFLAG;
   if (MMRESULT r = checkHeader(has, pash); r != MMSYSERR_NOERROR) return r;
   if ((pash->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED) != 0) return ACMERR_BUSY;
-  if (pash->pbSrc == nullptr || pash->cbSrcLength == 0 || pash->pbDst == nullptr ||
-      pash->cbDstLength == 0) {
+  if (pash->pbSrc == nullptr || pash->cbSrcLength == 0 || pash->pbDst == nullptr || pash->cbDstLength == 0) {
     return MMSYSERR_INVALPARAM;
   }
   pash->dwReservedDriver[kPreparedBy] = has->serial;
@@ -176,8 +170,7 @@ MMRESULT acmStreamPrepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t 
 }
 
 MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwConvert) {
-  constexpr uint32_t kKnown =
-      ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START | ACM_STREAMCONVERTF_END;
+  constexpr uint32_t kKnown = ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START | ACM_STREAMCONVERTF_END;
   if ((fdwConvert & ~kKnown) != 0) return MMSYSERR_INVALFLAG;
   if (MMRESULT r = checkHeader(has, pash); r != MMSYSERR_NOERROR) return r;
   if (MMRESULT r = checkPrepared(has, pash); r != MMSYSERR_NOERROR) return r;
@@ -189,8 +182,8 @@ MMRESULT acmStreamConvert(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_t fdwCon
   pash->cbSrcLengthUsed = 0;
   pash->cbDstLengthUsed = 0;
   const MMRESULT result = guarded([&] {
-    return has->conversion->convert(pash->pbSrc, pash->cbSrcLength, pash->pbDst, pash->cbDstLength,
-                                    fdwConvert, pash->cbSrcLengthUsed, pash->cbDstLengthUsed);
+    return has->conversion->convert(pash->pbSrc, pash->cbSrcLength, pash->pbDst, pash->cbDstLength, fdwConvert,
+                                    pash->cbSrcLengthUsed, pash->cbDstLengthUsed);
   });
   pash->fdwStatus |= ACMSTREAMHEADER_STATUSF_DONE;
   return result;

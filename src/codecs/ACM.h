@@ -118,8 +118,7 @@ MMRESULT acmMetrics(uint32_t uMetric, uint32_t* pMetric);
 // success it holds a complete format (cbwfxDst bytes at most) that agrees with
 // them and that some driver converts pwfxSrc into. ACMERR_NOTPOSSIBLE when no
 // driver can.
-MMRESULT acmFormatSuggest(const WAVEFORMATEX* pwfxSrc, WAVEFORMATEX* pwfxDst,
-                          uint32_t cbwfxDst, uint32_t fdwSuggest);
+MMRESULT acmFormatSuggest(const WAVEFORMATEX* pwfxSrc, WAVEFORMATEX* pwfxDst, uint32_t cbwfxDst, uint32_t fdwSuggest);
 
 // fdwDetails must be ACM_FORMATDETAILSF_FORMAT. Fills dwFormatTag, fdwSupport
 // and szFormat ("44.100 kHz, 16 Bit, Stereo"); ACMERR_NOTPOSSIBLE for a format
@@ -129,15 +128,13 @@ MMRESULT acmFormatDetailsA(ACMFORMATDETAILSA* pafd, uint32_t fdwDetails);
 // Opens a conversion from exactly pwfxSrc to exactly pwfxDst; both records
 // are copied. With ACM_STREAMOPENF_QUERY phas may be null and no stream is
 // made. ACMERR_NOTPOSSIBLE when no driver converts between them.
-MMRESULT acmStreamOpen(HACMSTREAM* phas, const WAVEFORMATEX* pwfxSrc,
-                       const WAVEFORMATEX* pwfxDst, uint32_t fdwOpen);
+MMRESULT acmStreamOpen(HACMSTREAM* phas, const WAVEFORMATEX* pwfxSrc, const WAVEFORMATEX* pwfxDst, uint32_t fdwOpen);
 
 // The driver's figure for cbInput bytes: with ACM_STREAMSIZEF_SOURCE the most
 // destination bytes that converting cbInput source bytes gives; with
 // ACM_STREAMSIZEF_DESTINATION the source bytes (whole blocks, at least one)
 // whose conversion fits in cbInput destination bytes.
-MMRESULT acmStreamSize(HACMSTREAM has, uint32_t cbInput, uint32_t* pdwOutputBytes,
-                       uint32_t fdwSize);
+MMRESULT acmStreamSize(HACMSTREAM has, uint32_t cbInput, uint32_t* pdwOutputBytes, uint32_t fdwSize);
 
 // fdwPrepare must be 0. Both buffers are set at their full lengths; sets
 // ACMSTREAMHEADER_STATUSF_PREPARED. A prepared header gives ACMERR_BUSY.

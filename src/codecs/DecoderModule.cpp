@@ -2,10 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -75,7 +75,8 @@ Loaded load() {
     result.module = module;  // kept loaded for the rest of the run
     return result;
   }
-  result.failure = "the decoder module is not installed (looked for " + (tried.empty() ? std::string(kModuleFile) : tried) + ")";
+  result.failure =
+      "the decoder module is not installed (looked for " + (tried.empty() ? std::string(kModuleFile) : tried) + ")";
   return result;
 }
 

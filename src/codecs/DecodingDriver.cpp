@@ -12,8 +12,8 @@ namespace {
 // Formats no other driver reads: the only ones worth loading the module for.
 bool othersRead(const FormatRecord& f) {
   const uint16_t tag = f.wfx.wFormatTag;
-  return f.isPcmLayout() || tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT ||
-         tag == WAVE_FORMAT_MPEGLAYER3 || f.tag == WAVE_FORMAT_PCM || f.tag == WAVE_FORMAT_IEEE_FLOAT;
+  return f.isPcmLayout() || tag == WAVE_FORMAT_PCM || tag == WAVE_FORMAT_IEEE_FLOAT || tag == WAVE_FORMAT_MPEGLAYER3 ||
+         f.tag == WAVE_FORMAT_PCM || f.tag == WAVE_FORMAT_IEEE_FLOAT;
 }
 
 // The module's word on the format; none when it does not decode it or
@@ -45,8 +45,7 @@ uint32_t DecodingDriver::support() const { return ACMDRIVERDETAILS_SUPPORTF_CODE
 std::optional<FormatRecord> DecodingDriver::suggest(const FormatRecord& source, const WantedFormat& wanted) const {
   if (wanted.tag.value_or(WAVE_FORMAT_PCM) != WAVE_FORMAT_PCM || wanted.bitsPerSample.value_or(16) != 16 ||
       wanted.channels.value_or(source.wfx.nChannels) != source.wfx.nChannels ||
-      wanted.samplesPerSec.value_or(source.wfx.nSamplesPerSec) != source.wfx.nSamplesPerSec ||
-      !identified(source)) {
+      wanted.samplesPerSec.value_or(source.wfx.nSamplesPerSec) != source.wfx.nSamplesPerSec || !identified(source)) {
     return std::nullopt;
   }
   return pcmFormat(SampleType::Int16, source.wfx.nChannels, source.wfx.nSamplesPerSec);

@@ -22,8 +22,7 @@ class Driver {
 
   // A complete format, agreeing with every wanted field, that this driver
   // converts `source` into; none when it converts it into no such format.
-  virtual std::optional<FormatRecord> suggest(const FormatRecord& source,
-                                              const WantedFormat& wanted) const = 0;
+  virtual std::optional<FormatRecord> suggest(const FormatRecord& source, const WantedFormat& wanted) const = 0;
 
   // The description of a format this driver knows; none for any other.
   virtual std::optional<std::string> describe(const FormatRecord& format) const = 0;
@@ -31,8 +30,7 @@ class Driver {
   virtual bool converts(const FormatRecord& source, const FormatRecord& destination) const = 0;
 
   // A conversion that converts() allows; none when its codec cannot start.
-  virtual std::unique_ptr<DriverStream> open(const FormatRecord& source,
-                                             const FormatRecord& destination,
+  virtual std::unique_ptr<DriverStream> open(const FormatRecord& source, const FormatRecord& destination,
                                              bool nonRealTime) const = 0;
 };
 

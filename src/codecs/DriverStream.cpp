@@ -23,8 +23,7 @@ bool DriverStream::feed(const uint8_t* source, size_t blocks) {
 }
 
 MMRESULT DriverStream::convert(const uint8_t* source, uint32_t sourceBytes, uint8_t* destination,
-                               uint32_t destinationBytes, uint32_t flags, uint32_t& used,
-                               uint32_t& produced) {
+                               uint32_t destinationBytes, uint32_t flags, uint32_t& used, uint32_t& produced) {
   used = 0;
   produced = 0;
   const bool wholeBlocks = (flags & ACM_STREAMCONVERTF_BLOCKALIGN) != 0;

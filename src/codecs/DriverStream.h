@@ -22,8 +22,8 @@ class DriverStream {
 
   // flags: ACM_STREAMCONVERTF_*. A BLOCKALIGN call either uses source bytes
   // or gives out nothing, so its output always answers its input.
-  MMRESULT convert(const uint8_t* source, uint32_t sourceBytes, uint8_t* destination,
-                   uint32_t destinationBytes, uint32_t flags, uint32_t& used, uint32_t& produced);
+  MMRESULT convert(const uint8_t* source, uint32_t sourceBytes, uint8_t* destination, uint32_t destinationBytes,
+                   uint32_t flags, uint32_t& used, uint32_t& produced);
 
   // The most destination bytes that sourceBytes source bytes convert into.
   virtual uint64_t destinationBytesFor(uint64_t sourceBytes) const = 0;

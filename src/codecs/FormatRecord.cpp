@@ -8,20 +8,32 @@ namespace {
 
 SampleType integerType(unsigned containerBytes) {
   switch (containerBytes) {
-    case 1: return SampleType::UInt8;
-    case 2: return SampleType::Int16;
-    case 3: return SampleType::Int24;
-    case 4: return SampleType::Int32;
-    case 5: case 6: case 7: case 8: return SampleType::IntWide;
-    default: return SampleType::None;
+    case 1:
+      return SampleType::UInt8;
+    case 2:
+      return SampleType::Int16;
+    case 3:
+      return SampleType::Int24;
+    case 4:
+      return SampleType::Int32;
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      return SampleType::IntWide;
+    default:
+      return SampleType::None;
   }
 }
 
 SampleType floatType(uint16_t bits) {
   switch (bits) {
-    case 32: return SampleType::Float32;
-    case 64: return SampleType::Float64;
-    default: return SampleType::None;
+    case 32:
+      return SampleType::Float32;
+    case 64:
+      return SampleType::Float64;
+    default:
+      return SampleType::None;
   }
 }
 
@@ -64,8 +76,8 @@ MMRESULT readExtensible(FormatRecord& out) {
               WAVEFORMATEXTENSIBLE_EXTRA_BYTES);
   out.channelMask = ext.dwChannelMask;
   const bool standard = std::memcmp(ext.SubFormat + 2, WAVE_SUBFORMAT_TAIL, sizeof WAVE_SUBFORMAT_TAIL) == 0;
-  const bool bigEndian = std::memcmp(ext.SubFormat + 2, WAVE_SUBFORMAT_BIG_ENDIAN_TAIL,
-                                     sizeof WAVE_SUBFORMAT_BIG_ENDIAN_TAIL) == 0;
+  const bool bigEndian =
+      std::memcmp(ext.SubFormat + 2, WAVE_SUBFORMAT_BIG_ENDIAN_TAIL, sizeof WAVE_SUBFORMAT_BIG_ENDIAN_TAIL) == 0;
   // An unknown sub-format is a well-formed record that no driver reads.
   if (!standard && !bigEndian) return MMSYSERR_NOERROR;
   const uint16_t subTag = uint16_t(ext.SubFormat[0] | ext.SubFormat[1] << 8);

@@ -33,8 +33,7 @@ uint64_t boundedFrameBytes(uint32_t samplesPerSec, uint32_t avgBytesPerSec) {
 
 }  // namespace
 
-std::unique_ptr<Mp3Decoder> Mp3Decoder::create(unsigned channels, uint32_t samplesPerSec,
-                                               uint32_t avgBytesPerSec) {
+std::unique_ptr<Mp3Decoder> Mp3Decoder::create(unsigned channels, uint32_t samplesPerSec, uint32_t avgBytesPerSec) {
   std::unique_ptr<Mp3Decoder> decoder(new Mp3Decoder(channels, samplesPerSec, avgBytesPerSec));
   if (!decoder->start()) return nullptr;
   return decoder;
@@ -64,8 +63,8 @@ bool Mp3Decoder::start() {
   return mpg123_param(fHandle, MPG123_ADD_FLAGS, MPG123_QUIET | channelFlag, 0) == MPG123_OK &&
          mpg123_param(fHandle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK &&
          mpg123_format_none(fHandle) == MPG123_OK &&
-         mpg123_format(fHandle, long(fRate), fChannels == 1 ? MPG123_MONO : MPG123_STEREO,
-                       MPG123_ENC_SIGNED_16) == MPG123_OK &&
+         mpg123_format(fHandle, long(fRate), fChannels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) ==
+             MPG123_OK &&
          mpg123_open_feed(fHandle) == MPG123_OK;
 }
 

@@ -15,8 +15,7 @@ class Mp3Decoder final : public DriverStream {
  public:
   // avgBytesPerSec steers only the size figures; 0 means unknown. None when
   // libmpg123 cannot start.
-  static std::unique_ptr<Mp3Decoder> create(unsigned channels, uint32_t samplesPerSec,
-                                            uint32_t avgBytesPerSec);
+  static std::unique_ptr<Mp3Decoder> create(unsigned channels, uint32_t samplesPerSec, uint32_t avgBytesPerSec);
   ~Mp3Decoder() override;
 
   uint64_t destinationBytesFor(uint64_t sourceBytes) const override;
@@ -34,8 +33,8 @@ class Mp3Decoder final : public DriverStream {
 
   const unsigned fChannels;
   const uint32_t fRate;
-  const uint64_t fFrameBytes;    // average bytes of one frame
-  const uint64_t fFrameOutput;   // PCM bytes of one frame
+  const uint64_t fFrameBytes;   // average bytes of one frame
+  const uint64_t fFrameOutput;  // PCM bytes of one frame
   mpg123_handle_struct* fHandle = nullptr;
 };
 

@@ -16,9 +16,7 @@ constexpr int kNonRealTimeQuality = 2;
 // A variable rate opened without a quality: LAME's own default.
 constexpr int kDefaultVbrQuality = 4;
 
-bool fitsMp3(uint16_t channels, uint32_t rate) {
-  return (channels == 1 || channels == 2) && isMp3Rate(rate);
-}
+bool fitsMp3(uint16_t channels, uint32_t rate) { return (channels == 1 || channels == 2) && isMp3Rate(rate); }
 
 bool isEncodable(const FormatRecord& f) {
   return f.tag == WAVE_FORMAT_PCM && f.sample == SampleType::Int16 && f.isPackedLittleEndian() &&
@@ -42,8 +40,7 @@ MPEGLAYER3WAVEFORMAT mp3Record(const FormatRecord& f) {
   MPEGLAYER3WAVEFORMAT record{};
   record.wfx = f.wfx;
   if (f.wfx.cbSize >= MPEGLAYER3_WFX_EXTRA_BYTES) {
-    std::memcpy(reinterpret_cast<uint8_t*>(&record) + sizeof(WAVEFORMATEX), f.extra.data(),
-                MPEGLAYER3_WFX_EXTRA_BYTES);
+    std::memcpy(reinterpret_cast<uint8_t*>(&record) + sizeof(WAVEFORMATEX), f.extra.data(), MPEGLAYER3_WFX_EXTRA_BYTES);
   }
   return record;
 }
@@ -70,8 +67,8 @@ bool keepsShape(const FormatRecord& source, const WantedFormat& wanted) {
 }  // namespace
 
 bool isVariableMp3(const FormatRecord& format) {
-  return format.wfx.wFormatTag == WAVE_FORMAT_MPEGLAYER3 &&
-         format.wfx.cbSize >= MPEGLAYER3_WFX_EXTRA_BYTES && mp3Record(format).nBlockSize == 0;
+  return format.wfx.wFormatTag == WAVE_FORMAT_MPEGLAYER3 && format.wfx.cbSize >= MPEGLAYER3_WFX_EXTRA_BYTES &&
+         mp3Record(format).nBlockSize == 0;
 }
 
 FormatRecord mp3Format(uint16_t channels, uint32_t rate, unsigned kbit) {
@@ -101,8 +98,7 @@ FormatRecord mp3Format(uint16_t channels, uint32_t rate, unsigned kbit) {
 
 uint32_t Mp3Driver::support() const { return ACMDRIVERDETAILS_SUPPORTF_CODEC; }
 
-std::optional<FormatRecord> Mp3Driver::suggest(const FormatRecord& source,
-                                               const WantedFormat& wanted) const {
+std::optional<FormatRecord> Mp3Driver::suggest(const FormatRecord& source, const WantedFormat& wanted) const {
   if (!keepsShape(source, wanted)) return std::nullopt;
   const uint16_t channels = source.wfx.nChannels;
   const uint32_t rate = source.wfx.nSamplesPerSec;
@@ -124,8 +120,8 @@ std::optional<FormatRecord> Mp3Driver::suggest(const FormatRecord& source,
 std::optional<std::string> Mp3Driver::describe(const FormatRecord& format) const {
   if (format.wfx.wFormatTag != WAVE_FORMAT_MPEGLAYER3) return std::nullopt;
   const uint64_t kbit = (uint64_t(format.wfx.nAvgBytesPerSec) * 8 + 500) / 1000;
-  return std::to_string(kbit) + (isVariableMp3(format) ? " kBit/s VBR, " : " kBit/s, ") + rateText(format.wfx.nSamplesPerSec) + ", " +
-         channelsText(format.wfx.nChannels);
+  return std::to_string(kbit) + (isVariableMp3(format) ? " kBit/s VBR, " : " kBit/s, ") +
+         rateText(format.wfx.nSamplesPerSec) + ", " + channelsText(format.wfx.nChannels);
 }
 
 bool Mp3Driver::converts(const FormatRecord& source, const FormatRecord& destination) const {
@@ -139,18 +135,15 @@ bool Mp3Driver::converts(const FormatRecord& source, const FormatRecord& destina
   return false;
 }
 
-std::unique_ptr<DriverStream> Mp3Driver::open(const FormatRecord& source,
-                                              const FormatRecord& destination,
+std::unique_ptr<DriverStream> Mp3Driver::open(const FormatRecord& source, const FormatRecord& destination,
                                               bool nonRealTime) const {
   if (isEncodable(source)) {
     const bool variable = isVariableMp3(destination);
-    return Mp3Encoder::create(
-        source.wfx.nChannels, source.wfx.nSamplesPerSec, variable ? 0 : bitrateOf(destination),
-        destination.vbrQuality >= 0 ? destination.vbrQuality : kDefaultVbrQuality,
-        nonRealTime ? kNonRealTimeQuality : kRealTimeQuality);
+    return Mp3Encoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec, variable ? 0 : bitrateOf(destination),
+                              destination.vbrQuality >= 0 ? destination.vbrQuality : kDefaultVbrQuality,
+                              nonRealTime ? kNonRealTimeQuality : kRealTimeQuality);
   }
-  return Mp3Decoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec,
-                            source.wfx.nAvgBytesPerSec);
+  return Mp3Decoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec, source.wfx.nAvgBytesPerSec);
 }
 
 }  // namespace ondrix::codecs

@@ -31,16 +31,14 @@ size_t outputRoom(size_t samples) { return samples + samples / 4 + 7200; }
 
 std::string mp3EncoderName() { return std::string("LAME") + get_lame_short_version(); }
 
-std::unique_ptr<Mp3Encoder> Mp3Encoder::create(unsigned channels, uint32_t samplesPerSec,
-                                               unsigned kbitPerSec, int vbrQuality, int quality) {
-  std::unique_ptr<Mp3Encoder> encoder(
-      new Mp3Encoder(channels, samplesPerSec, kbitPerSec, vbrQuality, quality));
+std::unique_ptr<Mp3Encoder> Mp3Encoder::create(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec,
+                                               int vbrQuality, int quality) {
+  std::unique_ptr<Mp3Encoder> encoder(new Mp3Encoder(channels, samplesPerSec, kbitPerSec, vbrQuality, quality));
   if (!encoder->start()) return nullptr;
   return encoder;
 }
 
-Mp3Encoder::Mp3Encoder(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec,
-                       int vbrQuality, int quality)
+Mp3Encoder::Mp3Encoder(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec, int vbrQuality, int quality)
     : DriverStream(2 * channels),
       fChannels(channels),
       fRate(samplesPerSec),
@@ -86,9 +84,7 @@ uint64_t Mp3Encoder::destinationBytesFor(uint64_t sourceBytes) const {
   return frames * (largestFrameBytes() + 1) + reservoirBytes(fRate);
 }
 
-unsigned Mp3Encoder::largestFrameBytes() const {
-  return frameBytes(fRate, fKbit != 0 ? fKbit : highestBitrate(fRate));
-}
+unsigned Mp3Encoder::largestFrameBytes() const { return frameBytes(fRate, fKbit != 0 ? fKbit : highestBitrate(fRate)); }
 
 uint64_t Mp3Encoder::sourceBytesFor(uint64_t destinationBytes) const {
   const uint64_t reserve = reservoirBytes(fRate);
@@ -106,8 +102,8 @@ bool Mp3Encoder::process(const uint8_t* source, size_t blocks, ByteQueue& out) {
     const size_t room = outputRoom(samples);
     unsigned char* buffer = out.reserve(room);
     const int made = fChannels == 2
-        ? lame_encode_buffer_interleaved(fLame, fPcm.data(), int(samples), buffer, int(room))
-        : lame_encode_buffer(fLame, fPcm.data(), fPcm.data(), int(samples), buffer, int(room));
+                         ? lame_encode_buffer_interleaved(fLame, fPcm.data(), int(samples), buffer, int(room))
+                         : lame_encode_buffer(fLame, fPcm.data(), fPcm.data(), int(samples), buffer, int(room));
     if (made < 0) return false;
     out.commit(size_t(made));
     done += samples;

@@ -21,8 +21,8 @@ class Mp3Encoder final : public DriverStream {
   // kbitPerSec: the constant bit rate, or 0 for a variable one at
   // vbrQuality (LAME's 0 best to 9 smallest). quality: LAME's 0 (best) to 9
   // (fastest). None when LAME refuses.
-  static std::unique_ptr<Mp3Encoder> create(unsigned channels, uint32_t samplesPerSec,
-                                            unsigned kbitPerSec, int vbrQuality, int quality);
+  static std::unique_ptr<Mp3Encoder> create(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec,
+                                            int vbrQuality, int quality);
   ~Mp3Encoder() override;
 
   uint64_t destinationBytesFor(uint64_t sourceBytes) const override;
@@ -34,8 +34,7 @@ class Mp3Encoder final : public DriverStream {
   bool restart() override;
 
  private:
-  Mp3Encoder(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec, int vbrQuality,
-             int quality);
+  Mp3Encoder(unsigned channels, uint32_t samplesPerSec, unsigned kbitPerSec, int vbrQuality, int quality);
   // The largest frame the stream may have, without its padding byte.
   unsigned largestFrameBytes() const;
   bool start();

@@ -7,10 +7,8 @@ namespace ondrix::codecs {
 
 namespace {
 
-constexpr std::array<unsigned, 14> kMpeg1Bitrates = {32,  40,  48,  56,  64,  80,  96,
-                                                     112, 128, 160, 192, 224, 256, 320};
-constexpr std::array<unsigned, 14> kLowRateBitrates = {8,  16, 24, 32,  40,  48,  56,
-                                                       64, 80, 96, 112, 128, 144, 160};
+constexpr std::array<unsigned, 14> kMpeg1Bitrates = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr std::array<unsigned, 14> kLowRateBitrates = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
 
 bool isMpeg1(uint32_t rate) { return rate >= 32000; }
 
@@ -34,9 +32,15 @@ constexpr std::array<VersionRates, 3> kVersions = {{
 
 bool isMp3Rate(uint32_t rate) {
   switch (rate) {
-    case 8000: case 11025: case 12000:
-    case 16000: case 22050: case 24000:
-    case 32000: case 44100: case 48000:
+    case 8000:
+    case 11025:
+    case 12000:
+    case 16000:
+    case 22050:
+    case 24000:
+    case 32000:
+    case 44100:
+    case 48000:
       return true;
     default:
       return false;

@@ -64,7 +64,6 @@ std::optional<Mp3FrameHeader> parseFrameHeader(const uint8_t header[4]);
 
 // The four header bytes of a frame without CRC or padding at that rate,
 // bit rate and channel count; requires isMp3Bitrate.
-void writeFrameHeader(uint32_t samplesPerSec, unsigned kbitPerSec, unsigned channels,
-                      uint8_t header[4]);
+void writeFrameHeader(uint32_t samplesPerSec, unsigned kbitPerSec, unsigned channels, uint8_t header[4]);
 
 }  // namespace ondrix::codecs

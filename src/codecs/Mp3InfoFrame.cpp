@@ -114,8 +114,8 @@ uint64_t Mp3StreamSummary::offsetOfFrame(uint64_t index) const {
   return fOffsets[std::min<size_t>(size_t(index / fStride), fOffsets.size() - 1)];
 }
 
-std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio,
-                                                   const Mp3InfoFacts& facts, std::string* why) {
+std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio, const Mp3InfoFacts& facts,
+                                                   std::string* why) {
   const auto refuse = [&](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
     if (why != nullptr) *why = reason;
     return std::nullopt;
@@ -153,8 +153,8 @@ std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio
 
   const uint64_t total = frame.size() + audio.bytes();  // the header frame and the audio
   uint8_t* xing = frame.data() + 4 + header.sideInfoBytes();
-  const uint8_t tag[4] = {uint8_t(constant ? 'I' : 'X'), uint8_t(constant ? 'n' : 'i'),
-                          uint8_t(constant ? 'f' : 'n'), uint8_t(constant ? 'o' : 'g')};
+  const uint8_t tag[4] = {uint8_t(constant ? 'I' : 'X'), uint8_t(constant ? 'n' : 'i'), uint8_t(constant ? 'f' : 'n'),
+                          uint8_t(constant ? 'o' : 'g')};
   std::copy(tag, tag + 4, xing);
   put32(xing + 4, kXingFlags);
   put32(xing + 8, clamp32(audio.frames()));

@@ -65,16 +65,16 @@ class Mp3StreamSummary {
 struct Mp3InfoFacts {
   uint64_t samples = 0;  // per channel, at the stream's rate: the source's length
   unsigned encoderDelay = kMp3EncoderDelay;
-  int vbrQuality = -1;  // LAME's 0..9 for a variable bit rate; -1 constant
+  int vbrQuality = -1;     // LAME's 0..9 for a variable bit rate; -1 constant
   int encoderQuality = 5;  // LAME's 0..9
-  std::string encoder;  // nine characters at most, "LAME3.100"
+  std::string encoder;     // nine characters at most, "LAME3.100"
 };
 
 // The header frame, or none (*why says why) when the audio is not whole or
 // holds no frame to take the layout from. A length longer than the frames
 // hold is cut to theirs; a padding past the extension's twelve bits to 4095.
-std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio,
-                                                   const Mp3InfoFacts& facts, std::string* why);
+std::optional<std::vector<uint8_t>> BuildInfoFrame(const Mp3StreamSummary& audio, const Mp3InfoFacts& facts,
+                                                   std::string* why);
 
 // What a header frame as BuildInfoFrame writes it tells a gapless decoder.
 struct Mp3InfoFields {

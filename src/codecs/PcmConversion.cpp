@@ -12,13 +12,12 @@ namespace {
 constexpr size_t kSliceFrames = 4096;
 }  // namespace
 
-std::unique_ptr<PcmConversion> PcmConversion::create(const FormatRecord& source,
-                                                     const FormatRecord& destination,
+std::unique_ptr<PcmConversion> PcmConversion::create(const FormatRecord& source, const FormatRecord& destination,
                                                      bool highQuality) {
   std::unique_ptr<Resampler> resampler;
   if (source.wfx.nSamplesPerSec != destination.wfx.nSamplesPerSec) {
-    resampler = Resampler::create(source.wfx.nSamplesPerSec, destination.wfx.nSamplesPerSec,
-                                  destination.wfx.nChannels, highQuality);
+    resampler = Resampler::create(source.wfx.nSamplesPerSec, destination.wfx.nSamplesPerSec, destination.wfx.nChannels,
+                                  highQuality);
     if (!resampler) return nullptr;
   }
   return std::unique_ptr<PcmConversion>(new PcmConversion(source, destination, std::move(resampler)));

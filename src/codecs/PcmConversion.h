@@ -15,8 +15,8 @@ namespace ondrix::codecs {
 class PcmConversion final : public DriverStream {
  public:
   // None when the resampler cannot be made.
-  static std::unique_ptr<PcmConversion> create(const FormatRecord& source,
-                                               const FormatRecord& destination, bool highQuality);
+  static std::unique_ptr<PcmConversion> create(const FormatRecord& source, const FormatRecord& destination,
+                                               bool highQuality);
 
   uint64_t destinationBytesFor(uint64_t sourceBytes) const override;
   uint64_t sourceBytesFor(uint64_t destinationBytes) const override;
@@ -27,8 +27,7 @@ class PcmConversion final : public DriverStream {
   bool restart() override;
 
  private:
-  PcmConversion(const FormatRecord& source, const FormatRecord& destination,
-                std::unique_ptr<Resampler> resampler);
+  PcmConversion(const FormatRecord& source, const FormatRecord& destination, std::unique_ptr<Resampler> resampler);
   void emit(const float* samples, size_t frames, ByteQueue& out);
 
   FormatRecord fSource;

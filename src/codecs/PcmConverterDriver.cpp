@@ -23,17 +23,15 @@ SampleType writableType(uint16_t bits) {
 
 uint32_t PcmConverterDriver::support() const { return ACMDRIVERDETAILS_SUPPORTF_CONVERTER; }
 
-std::optional<FormatRecord> PcmConverterDriver::suggest(const FormatRecord& source,
-                                                        const WantedFormat& wanted) const {
+std::optional<FormatRecord> PcmConverterDriver::suggest(const FormatRecord& source, const WantedFormat& wanted) const {
   if (!readable(source)) return std::nullopt;
   if (wanted.tag && *wanted.tag != WAVE_FORMAT_PCM) return std::nullopt;
-  const SampleType type = wanted.bitsPerSample ? writableType(*wanted.bitsPerSample)
+  const SampleType type = wanted.bitsPerSample                 ? writableType(*wanted.bitsPerSample)
                           : source.sample == SampleType::UInt8 ? SampleType::UInt8
                                                                : SampleType::Int16;
   const uint16_t channels = wanted.channels.value_or(source.wfx.nChannels);
   const uint32_t rate = wanted.samplesPerSec.value_or(source.wfx.nSamplesPerSec);
-  if (type == SampleType::None || !channelsReachable(source.wfx.nChannels, channels) ||
-      !rateInRange(rate)) {
+  if (type == SampleType::None || !channelsReachable(source.wfx.nChannels, channels) || !rateInRange(rate)) {
     return std::nullopt;
   }
   return pcmFormat(type, channels, rate);
@@ -53,8 +51,7 @@ bool PcmConverterDriver::converts(const FormatRecord& source, const FormatRecord
          rateInRange(destination.wfx.nSamplesPerSec);
 }
 
-std::unique_ptr<DriverStream> PcmConverterDriver::open(const FormatRecord& source,
-                                                       const FormatRecord& destination,
+std::unique_ptr<DriverStream> PcmConverterDriver::open(const FormatRecord& source, const FormatRecord& destination,
                                                        bool nonRealTime) const {
   return PcmConversion::create(source, destination, nonRealTime);
 }

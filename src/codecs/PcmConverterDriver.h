@@ -13,8 +13,7 @@ namespace ondrix::codecs {
 class PcmConverterDriver final : public Driver {
  public:
   uint32_t support() const override;
-  std::optional<FormatRecord> suggest(const FormatRecord& source,
-                                      const WantedFormat& wanted) const override;
+  std::optional<FormatRecord> suggest(const FormatRecord& source, const WantedFormat& wanted) const override;
   std::optional<std::string> describe(const FormatRecord& format) const override;
   bool converts(const FormatRecord& source, const FormatRecord& destination) const override;
   std::unique_ptr<DriverStream> open(const FormatRecord& source, const FormatRecord& destination,

@@ -6,8 +6,7 @@
 
 namespace ondrix::codecs {
 
-std::unique_ptr<Resampler> Resampler::create(uint32_t inRate, uint32_t outRate, unsigned channels,
-                                             bool highQuality) {
+std::unique_ptr<Resampler> Resampler::create(uint32_t inRate, uint32_t outRate, unsigned channels, bool highQuality) {
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   // The quick recipe is soxr's 16-bit one: flat to about 91 % of the lower
   // Nyquist frequency with aliases more than 100 dB down, for a little more

@@ -16,8 +16,7 @@ namespace ondrix::codecs {
 class Resampler {
  public:
   // None when soxr refuses the rates.
-  static std::unique_ptr<Resampler> create(uint32_t inRate, uint32_t outRate, unsigned channels,
-                                           bool highQuality);
+  static std::unique_ptr<Resampler> create(uint32_t inRate, uint32_t outRate, unsigned channels, bool highQuality);
   ~Resampler();
   Resampler(const Resampler&) = delete;
   Resampler& operator=(const Resampler&) = delete;

@@ -42,11 +42,11 @@ struct WAVEFORMATEXTENSIBLE {
 // Tag 0x55 with its 12-byte extra part.
 struct MPEGLAYER3WAVEFORMAT {
   WAVEFORMATEX wfx;
-  uint16_t wID;             // MPEGLAYER3_ID_MPEG
-  uint32_t fdwFlags;        // MPEGLAYER3_FLAG_PADDING_*
-  uint16_t nBlockSize;      // bytes of one frame (without the padding byte)
+  uint16_t wID;         // MPEGLAYER3_ID_MPEG
+  uint32_t fdwFlags;    // MPEGLAYER3_FLAG_PADDING_*
+  uint16_t nBlockSize;  // bytes of one frame (without the padding byte)
   uint16_t nFramesPerBlock;
-  uint16_t nCodecDelay;     // samples before the first input sample in decoded output
+  uint16_t nCodecDelay;  // samples before the first input sample in decoded output
 };
 
 #pragma pack(pop)

@@ -14,22 +14,22 @@ class WaveStreamFormat;
 namespace ondrix::convert {
 
 class Chains {
-public:
-    Chains() = delete;
+ public:
+  Chains() = delete;
 
-    // A copy of the format and fact of the WAVE file FileName, or none when it
-    // cannot be opened as a WAVE file (*Why, when given, says why). The file
-    // is closed again.
-    static std::unique_ptr<wave::WaveStreamFormat> FileFormat(const std::string& FileName, std::string* Why = nullptr);
+  // A copy of the format and fact of the WAVE file FileName, or none when it
+  // cannot be opened as a WAVE file (*Why, when given, says why). The file
+  // is closed again.
+  static std::unique_ptr<wave::WaveStreamFormat> FileFormat(const std::string& FileName, std::string* Why = nullptr);
 
-    // Finishes a chain from its top link down and destroys it: a thread
-    // stream hands on every byte it holds, each writing conversion link
-    // converts what it holds and pushes it with all the codec held back, and
-    // the WAVE file stream writes its sizes and closes the file. True when
-    // every link finished cleanly, so that a written file is complete; false
-    // when any byte was lost or a size could not be written. Errors that a
-    // link raises while finishing count as failure. No chain gives false.
-    static bool Finish(std::unique_ptr<stream::Stream> Chain);
+  // Finishes a chain from its top link down and destroys it: a thread
+  // stream hands on every byte it holds, each writing conversion link
+  // converts what it holds and pushes it with all the codec held back, and
+  // the WAVE file stream writes its sizes and closes the file. True when
+  // every link finished cleanly, so that a written file is complete; false
+  // when any byte was lost or a size could not be written. Errors that a
+  // link raises while finishing count as failure. No chain gives false.
+  static bool Finish(std::unique_ptr<stream::Stream> Chain);
 };
 
 }  // namespace ondrix::convert

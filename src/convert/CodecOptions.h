@@ -7,8 +7,8 @@ namespace ondrix::convert {
 // (0 best to 9 smallest, -1 none) the quality of a variable bit rate encoder.
 
 struct CodecOptions {
-    bool NonRealTime = false;
-    int VbrQuality = -1;
+  bool NonRealTime = false;
+  int VbrQuality = -1;
 };
 
 }  // namespace ondrix::convert

@@ -16,37 +16,37 @@
 namespace ondrix::convert {
 
 class CodecStreamHeader {
-public:
-    CodecStreamHeader();
-    CodecStreamHeader(const CodecStreamHeader&) = delete;
-    CodecStreamHeader& operator=(const CodecStreamHeader&) = delete;
+ public:
+  CodecStreamHeader();
+  CodecStreamHeader(const CodecStreamHeader&) = delete;
+  CodecStreamHeader& operator=(const CodecStreamHeader&) = delete;
 
-    bool IsPrepared() const;
+  bool IsPrepared() const;
 
-    // Raise on an empty block or a prepared header.
-    void SetSource(const stream::MemoryBlock& Block);
-    void SetDestination(const stream::MemoryBlock& Block);
+  // Raise on an empty block or a prepared header.
+  void SetSource(const stream::MemoryBlock& Block);
+  void SetDestination(const stream::MemoryBlock& Block);
 
-    // The valid source bytes for the next conversion; raises when prepared and
-    // Count exceeds the length saved at prepare, or when Count is negative.
-    void SetSourceLength(std::int64_t Count);
-    std::int64_t SourceLength() const;
+  // The valid source bytes for the next conversion; raises when prepared and
+  // Count exceeds the length saved at prepare, or when Count is negative.
+  void SetSourceLength(std::int64_t Count);
+  std::int64_t SourceLength() const;
 
-    // What the last conversion used and produced; raise unless prepared.
-    std::int64_t SourceUsed() const;
-    std::int64_t DestinationUsed() const;
+  // What the last conversion used and produced; raise unless prepared.
+  std::int64_t SourceUsed() const;
+  std::int64_t DestinationUsed() const;
 
-    // After preparing / before unpreparing; both raise unless prepared.
-    void SaveLengths();
-    void RestoreLengths();
+  // After preparing / before unpreparing; both raise unless prepared.
+  void SaveLengths();
+  void RestoreLengths();
 
-    // The record handed to the codec calls.
-    ACMSTREAMHEADER& Record() { return fRecord; }
+  // The record handed to the codec calls.
+  ACMSTREAMHEADER& Record() { return fRecord; }
 
-private:
-    ACMSTREAMHEADER fRecord;
-    std::int64_t fSavedSourceLength = 0;
-    std::int64_t fSavedDestinationLength = 0;
+ private:
+  ACMSTREAMHEADER fRecord;
+  std::int64_t fSavedSourceLength = 0;
+  std::int64_t fSavedDestinationLength = 0;
 };
 
 }  // namespace ondrix::convert

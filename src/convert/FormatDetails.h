@@ -14,21 +14,21 @@ namespace ondrix::convert {
 
 // Support flags of the describing codec, one bit each.
 enum FormatSupportFlag : std::uint8_t {
-    dsAsync = 1 << 0,
-    dsCodec = 1 << 1,
-    dsConverter = 1 << 2,
-    dsFilter = 1 << 3,
-    dsHardware = 1 << 4,
+  dsAsync = 1 << 0,
+  dsCodec = 1 << 1,
+  dsConverter = 1 << 2,
+  dsFilter = 1 << 3,
+  dsHardware = 1 << 4,
 };
 using FormatSupport = std::uint8_t;
 
 class FormatDetails {
-public:
-    explicit FormatDetails(wave::WaveFormat& Format);
+ public:
+  explicit FormatDetails(wave::WaveFormat& Format);
 
-    std::uint32_t FormatTag = 0;
-    FormatSupport Support = 0;
-    std::string Description;
+  std::uint32_t FormatTag = 0;
+  FormatSupport Support = 0;
+  std::string Description;
 };
 
 }  // namespace ondrix::convert

@@ -34,55 +34,56 @@ class ConversionStream;
 class ChainBuilder;
 
 class WaveChainFactory : public stream::LibraryObject {
-public:
-    std::string ClassName() const override { return "TDSWaveStreamFactory"; }
-    WaveChainFactory();
-    ~WaveChainFactory() override;
+ public:
+  std::string ClassName() const override { return "TDSWaveStreamFactory"; }
+  WaveChainFactory();
+  ~WaveChainFactory() override;
 
-    // No target field, RealTime and Threaded false, VbrQuality -1, BufferTime 3000.
-    void Reset();
+  // No target field, RealTime and Threaded false, VbrQuality -1, BufferTime 3000.
+  void Reset();
 
-    // The wanted format; it may set any of its fields or none.
-    wave::WaveFormat& TargetFormat() { return *fTargetFormat; }
-    // False: every conversion link works for quality (non-real-time).
-    bool RealTime = false;
-    // The quality of a variable bit rate target (0 best to 9 smallest); -1 none.
-    int VbrQuality = -1;
-    // A thread stream on top of every chain, with a FIFO of BufferTime
-    // milliseconds of the top link's audio.
-    bool Threaded = false;
-    std::int32_t BufferTime = 3000;
+  // The wanted format; it may set any of its fields or none.
+  wave::WaveFormat& TargetFormat() { return *fTargetFormat; }
+  // False: every conversion link works for quality (non-real-time).
+  bool RealTime = false;
+  // The quality of a variable bit rate target (0 best to 9 smallest); -1 none.
+  int VbrQuality = -1;
+  // A thread stream on top of every chain, with a FIFO of BufferTime
+  // milliseconds of the top link's audio.
+  bool Threaded = false;
+  std::int32_t BufferTime = 3000;
 
-    // A chain over the WAVE file FileName whose top link delivers audio that
-    // agrees with the target in the fields the target sets (the file's own
-    // audio when it sets none), or none when the file cannot be opened as a
-    // WAVE file or no conversion leads to the target. *Why (when given) then
-    // says what went wrong.
-    std::unique_ptr<stream::Stream> OpenRead(const std::string& FileName, std::string* Why = nullptr);
+  // A chain over the WAVE file FileName whose top link delivers audio that
+  // agrees with the target in the fields the target sets (the file's own
+  // audio when it sets none), or none when the file cannot be opened as a
+  // WAVE file or no conversion leads to the target. *Why (when given) then
+  // says what went wrong.
+  std::unique_ptr<stream::Stream> OpenRead(const std::string& FileName, std::string* Why = nullptr);
 
-    // A chain that accepts audio in StreamFormat's format and writes the new
-    // WAVE file FileName in the target format (StreamFormat's when the target
-    // sets no field), with StreamFormat's fact counted at the file's rate
-    // (scaled by file rate / source rate, rounded, when the path resamples).
-    // None when no conversion leads to the target (no file is then made), the
-    // file cannot be created, or a conversion link cannot be made (the file
-    // is then removed again).
-    std::unique_ptr<stream::Stream> CreateWrite(const std::string& FileName, const wave::WaveStreamFormat& StreamFormat,
-                                           std::string* Why = nullptr);
+  // A chain that accepts audio in StreamFormat's format and writes the new
+  // WAVE file FileName in the target format (StreamFormat's when the target
+  // sets no field), with StreamFormat's fact counted at the file's rate
+  // (scaled by file rate / source rate, rounded, when the path resamples).
+  // None when no conversion leads to the target (no file is then made), the
+  // file cannot be created, or a conversion link cannot be made (the file
+  // is then removed again).
+  std::unique_ptr<stream::Stream> CreateWrite(const std::string& FileName, const wave::WaveStreamFormat& StreamFormat,
+                                              std::string* Why = nullptr);
 
-private:
-    std::unique_ptr<stream::Stream> BuildRead(ChainBuilder& Factory, const std::string& FileName, std::string* Why);
-    std::unique_ptr<stream::Stream> BuildWrite(ChainBuilder& Factory, const std::string& FileName,
-                                          const wave::WaveStreamFormat& StreamFormat, bool& FileMade, std::string* Why);
-    // The options of every conversion link.
-    CodecOptions Options() const;
-    // Adds Link on top, or, when there is none, clears the chain and says why.
-    static bool AddConversion(ChainBuilder& Factory, std::unique_ptr<ConversionStream> Link,
-                              const std::string& FileName, std::string* Why);
-    // The thread stream when asked for, then the chain.
-    std::unique_ptr<stream::Stream> Complete(ChainBuilder& Factory);
+ private:
+  std::unique_ptr<stream::Stream> BuildRead(ChainBuilder& Factory, const std::string& FileName, std::string* Why);
+  std::unique_ptr<stream::Stream> BuildWrite(ChainBuilder& Factory, const std::string& FileName,
+                                             const wave::WaveStreamFormat& StreamFormat, bool& FileMade,
+                                             std::string* Why);
+  // The options of every conversion link.
+  CodecOptions Options() const;
+  // Adds Link on top, or, when there is none, clears the chain and says why.
+  static bool AddConversion(ChainBuilder& Factory, std::unique_ptr<ConversionStream> Link, const std::string& FileName,
+                            std::string* Why);
+  // The thread stream when asked for, then the chain.
+  std::unique_ptr<stream::Stream> Complete(ChainBuilder& Factory);
 
-    std::unique_ptr<wave::WaveFormat> fTargetFormat;
+  std::unique_ptr<wave::WaveFormat> fTargetFormat;
 };
 
 }  // namespace ondrix::convert

@@ -15,29 +15,29 @@ namespace ondrix::stream {
 
 // The general-purpose order: 1 is from the current position, 2 from the end.
 enum ByteSeekOrigin : std::uint8_t {
-    soBeginning = 0,
-    soCurrent = 1,
-    soEnd = 2,
+  soBeginning = 0,
+  soCurrent = 1,
+  soEnd = 2,
 };
 
 class ByteStream {
-public:
-    ByteStream() = default;
-    virtual ~ByteStream() = default;
-    ByteStream(const ByteStream&) = delete;
-    ByteStream& operator=(const ByteStream&) = delete;
+ public:
+  ByteStream() = default;
+  virtual ~ByteStream() = default;
+  ByteStream(const ByteStream&) = delete;
+  ByteStream& operator=(const ByteStream&) = delete;
 
-    virtual std::int64_t Read(void* Buffer, std::int64_t Count) = 0;
-    virtual std::int64_t Write(const void* Buffer, std::int64_t Count) = 0;
-    virtual std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) = 0;
+  virtual std::int64_t Read(void* Buffer, std::int64_t Count) = 0;
+  virtual std::int64_t Write(const void* Buffer, std::int64_t Count) = 0;
+  virtual std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) = 0;
 
-    // The current position, or -1.
-    std::int64_t Position();
-    // The size, found by seeking to the end and back; -1 when either fails.
-    std::int64_t Size();
-    // True when exactly Count bytes were read or written.
-    bool ReadBuffer(void* Buffer, std::int64_t Count);
-    bool WriteBuffer(const void* Buffer, std::int64_t Count);
+  // The current position, or -1.
+  std::int64_t Position();
+  // The size, found by seeking to the end and back; -1 when either fails.
+  std::int64_t Size();
+  // True when exactly Count bytes were read or written.
+  bool ReadBuffer(void* Buffer, std::int64_t Count);
+  bool WriteBuffer(const void* Buffer, std::int64_t Count);
 };
 
 }  // namespace ondrix::stream

@@ -11,15 +11,15 @@ namespace ondrix::stream {
 class Stream;
 
 class BytesOverStream : public ByteStream {
-public:
-    explicit BytesOverStream(Stream& Target);
+ public:
+  explicit BytesOverStream(Stream& Target);
 
-    std::int64_t Read(void* Buffer, std::int64_t Count) override;
-    std::int64_t Write(const void* Buffer, std::int64_t Count) override;
-    std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) override;
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) override;
 
-private:
-    Stream& fTarget;
+ private:
+  Stream& fTarget;
 };
 
 }  // namespace ondrix::stream

@@ -13,24 +13,24 @@
 namespace ondrix::stream {
 
 class ChildStream : public Stream {
-public:
-    std::string ClassName() const override { return "TDSChildStream"; }
-    // Window: byte offsets in Parent; the position starts at 0.
-    ChildStream(Stream& Parent, const Range& Window);
+ public:
+  std::string ClassName() const override { return "TDSChildStream"; }
+  // Window: byte offsets in Parent; the position starts at 0.
+  ChildStream(Stream& Parent, const Range& Window);
 
-    std::int64_t GetPosition() override;
-    // Raises LibraryError for a block of negative length.
-    std::int64_t Read(const MemoryBlock& Block) override;
-    std::int64_t Write(const MemoryBlock& Block) override;
-    bool Seek(const SeekRequest& S) override;
+  std::int64_t GetPosition() override;
+  // Raises LibraryError for a block of negative length.
+  std::int64_t Read(const MemoryBlock& Block) override;
+  std::int64_t Write(const MemoryBlock& Block) override;
+  bool Seek(const SeekRequest& S) override;
 
-    const Cursor& cursor() const { return fCursor; }
+  const Cursor& cursor() const { return fCursor; }
 
-private:
-    bool SeekParent(std::uint64_t Offset);
+ private:
+  bool SeekParent(std::uint64_t Offset);
 
-    Stream& fParent;
-    Cursor fCursor;
+  Stream& fParent;
+  Cursor fCursor;
 };
 
 }  // namespace ondrix::stream

@@ -9,8 +9,8 @@
 namespace ondrix::stream {
 
 class ConversionError : public std::runtime_error {
-public:
-    explicit ConversionError(const std::string& Message);
+ public:
+  explicit ConversionError(const std::string& Message);
 };
 
 }  // namespace ondrix::stream

@@ -14,9 +14,9 @@
 namespace ondrix::stream {
 
 struct Cursor {
-    std::int64_t Length = 0;
-    std::uint64_t Start = 0;
-    std::int64_t Pos = 0;
+  std::int64_t Length = 0;
+  std::uint64_t Start = 0;
+  std::int64_t Pos = 0;
 };
 
 Cursor MakeCursor(const Range& R);

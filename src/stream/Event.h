@@ -18,31 +18,31 @@ namespace ondrix::stream {
 enum class EventMode { AutoReset, ManualReset };
 
 class Event {
-public:
-    explicit Event(EventMode Mode = EventMode::AutoReset);
-    ~Event();
-    Event(const Event&) = delete;
-    Event& operator=(const Event&) = delete;
+ public:
+  explicit Event(EventMode Mode = EventMode::AutoReset);
+  ~Event();
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
 
-    static std::unique_ptr<Event> Create();
-    static std::unique_ptr<Event> CreateManual();
+  static std::unique_ptr<Event> Create();
+  static std::unique_ptr<Event> CreateManual();
 
-    void Signal();
-    void Reset();
+  void Signal();
+  void Reset();
 
-    // The longest list one wait takes.
-    static constexpr std::size_t MaxWaitEvents = 64;
-    // Raises for an empty list, a list of more than 64 or a missing event.
-    static Event& WaitForAny(std::span<Event* const> Events);
-    static Event& WaitForAny(std::initializer_list<Event*> Events);
+  // The longest list one wait takes.
+  static constexpr std::size_t MaxWaitEvents = 64;
+  // Raises for an empty list, a list of more than 64 or a missing event.
+  static Event& WaitForAny(std::span<Event* const> Events);
+  static Event& WaitForAny(std::initializer_list<Event*> Events);
 
-private:
-    class Registration;
+ private:
+  class Registration;
 
-    const bool fManualReset;
-    bool fSignalled = false;
-    // The waits currently registered on this event; each is woken by Signal.
-    std::vector<std::condition_variable*> fWaiters;
+  const bool fManualReset;
+  bool fSignalled = false;
+  // The waits currently registered on this event; each is woken by Signal.
+  std::vector<std::condition_variable*> fWaiters;
 };
 
 }  // namespace ondrix::stream

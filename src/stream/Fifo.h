@@ -15,9 +15,9 @@
 #include <cstdint>
 #include <string>
 
-#include "stream/ReentrantLock.h"
 #include "stream/Event.h"
 #include "stream/Range.h"
+#include "stream/ReentrantLock.h"
 #include "stream/RingRegion.h"
 
 namespace ondrix::stream {
@@ -25,54 +25,54 @@ namespace ondrix::stream {
 class Stream;
 
 class Fifo {
-public:
-    // The capacity is Size, or 1024 when Size is smaller.
-    explicit Fifo(std::int64_t Size);
-    virtual ~Fifo();
-    Fifo(const Fifo&) = delete;
-    Fifo& operator=(const Fifo&) = delete;
+ public:
+  // The capacity is Size, or 1024 when Size is smaller.
+  explicit Fifo(std::int64_t Size);
+  virtual ~Fifo();
+  Fifo(const Fifo&) = delete;
+  Fifo& operator=(const Fifo&) = delete;
 
-    static constexpr std::int64_t MinCapacity = 1024;
-    std::int64_t Capacity() const { return fBuffer.Length; }
+  static constexpr std::int64_t MinCapacity = 1024;
+  std::int64_t Capacity() const { return fBuffer.Length; }
 
-    // Producer: stores up to Block.Length bytes and returns the count. An
-    // empty block stores nothing and signals the end of data.
-    std::int64_t Put(const MemoryBlock& Block);
-    // Consumer: takes up to Block.Length bytes and returns the count. An empty
-    // block on a FIFO that holds bytes raises "<class>.Consumed(0)".
-    std::int64_t Get(const MemoryBlock& Block);
-    // Producer: stores at most MaxCount bytes read from Stream. A stream that
-    // delivers nothing (0 or -1) signals the end of data.
-    std::int64_t PutFromStream(Stream& stream, std::int64_t MaxCount);
-    // Consumer: writes at most MaxCount stored bytes to Stream. A stream that
-    // takes nothing raises "<class>.Consumed(0)" and leaves the FIFO as it was.
-    std::int64_t GetToStream(Stream& stream, std::int64_t MaxCount);
+  // Producer: stores up to Block.Length bytes and returns the count. An
+  // empty block stores nothing and signals the end of data.
+  std::int64_t Put(const MemoryBlock& Block);
+  // Consumer: takes up to Block.Length bytes and returns the count. An empty
+  // block on a FIFO that holds bytes raises "<class>.Consumed(0)".
+  std::int64_t Get(const MemoryBlock& Block);
+  // Producer: stores at most MaxCount bytes read from Stream. A stream that
+  // delivers nothing (0 or -1) signals the end of data.
+  std::int64_t PutFromStream(Stream& stream, std::int64_t MaxCount);
+  // Consumer: writes at most MaxCount stored bytes to Stream. A stream that
+  // takes nothing raises "<class>.Consumed(0)" and leaves the FIFO as it was.
+  std::int64_t GetToStream(Stream& stream, std::int64_t MaxCount);
 
-    // No more bytes will come, or the FIFO is shutting down. Any thread.
-    void SignalEndOfData();
+  // No more bytes will come, or the FIFO is shutting down. Any thread.
+  void SignalEndOfData();
 
-    // Copies of the two regions, taken under the lock.
-    RingRegion GetFreeRing();
-    RingRegion GetDataRing();
+  // Copies of the two regions, taken under the lock.
+  RingRegion GetFreeRing();
+  RingRegion GetDataRing();
 
-    // "TDSFIFO", for the message of Consumed(0).
-    std::string ClassName() const;
+  // "TDSFIFO", for the message of Consumed(0).
+  std::string ClassName() const;
 
-private:
-    bool CanPut();
-    bool CanGet();
-    bool WaitForSpace();
-    bool WaitForData();
-    void Produced(std::int64_t N);
-    void Consumed(std::int64_t N);
+ private:
+  bool CanPut();
+  bool CanGet();
+  bool WaitForSpace();
+  bool WaitForData();
+  void Produced(std::int64_t N);
+  void Consumed(std::int64_t N);
 
-    MemoryBlock fBuffer;
-    ReentrantLock fLock;
-    RingRegion fFree;
-    RingRegion fData;
-    Event fEndOfData{EventMode::ManualReset};
-    Event fDataAvailable{EventMode::AutoReset};
-    Event fSpaceAvailable{EventMode::AutoReset};
+  MemoryBlock fBuffer;
+  ReentrantLock fLock;
+  RingRegion fFree;
+  RingRegion fData;
+  Event fEndOfData{EventMode::ManualReset};
+  Event fDataAvailable{EventMode::AutoReset};
+  Event fSpaceAvailable{EventMode::AutoReset};
 };
 
 }  // namespace ondrix::stream

@@ -14,39 +14,38 @@
 namespace ondrix::stream {
 
 enum class FileMode {
-    OpenRead,       // an existing file, read only
-    OpenReadWrite,  // an existing file, read and write
-    Create,         // a new or emptied file, read and write
+  OpenRead,       // an existing file, read only
+  OpenReadWrite,  // an existing file, read and write
+  Create,         // a new or emptied file, read and write
 };
 
 class FileByteStream : public ByteStream {
-public:
-    // The open file, or none; then *Error (when given) says which file could
-    // not be opened and why.
-    static std::unique_ptr<FileByteStream> Open(const std::string& FileName, FileMode Mode,
-                                             std::string* Error = nullptr);
-    ~FileByteStream() override;
+ public:
+  // The open file, or none; then *Error (when given) says which file could
+  // not be opened and why.
+  static std::unique_ptr<FileByteStream> Open(const std::string& FileName, FileMode Mode, std::string* Error = nullptr);
+  ~FileByteStream() override;
 
-    std::int64_t Read(void* Buffer, std::int64_t Count) override;
-    std::int64_t Write(const void* Buffer, std::int64_t Count) override;
-    std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) override;
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) override;
 
-    // Closes the file; false when that failed or an earlier write had failed.
-    // Later calls answer -1.
-    bool Close();
+  // Closes the file; false when that failed or an earlier write had failed.
+  // Later calls answer -1.
+  bool Close();
 
-    const std::string& FileName() const { return fFileName; }
-    // The file name and the reason of the last failure, or empty.
-    std::string ErrorText() const;
+  const std::string& FileName() const { return fFileName; }
+  // The file name and the reason of the last failure, or empty.
+  std::string ErrorText() const;
 
-private:
-    FileByteStream(int Handle, std::string FileName);
-    std::int64_t Fail();
+ private:
+  FileByteStream(int Handle, std::string FileName);
+  std::int64_t Fail();
 
-    int fHandle;
-    std::string fFileName;
-    int fLastError = 0;
-    bool fWriteFailed = false;
+  int fHandle;
+  std::string fFileName;
+  int fLastError = 0;
+  bool fWriteFailed = false;
 };
 
 }  // namespace ondrix::stream

@@ -4,14 +4,8 @@ namespace ondrix::stream {
 
 LibraryError::LibraryError(const std::string& Message) : std::runtime_error(Message) {}
 
-void RaiseLibraryError()
-{
-    throw LibraryError();
-}
+void RaiseLibraryError() { throw LibraryError(); }
 
-void RaiseLibraryError(const std::string& Message)
-{
-    throw LibraryError(Message);
-}
+void RaiseLibraryError(const std::string& Message) { throw LibraryError(Message); }
 
 }  // namespace ondrix::stream

@@ -10,8 +10,8 @@
 namespace ondrix::stream {
 
 class LibraryError : public std::runtime_error {
-public:
-    explicit LibraryError(const std::string& Message = std::string());
+ public:
+  explicit LibraryError(const std::string& Message = std::string());
 };
 
 // Raises the general error with an empty message.
@@ -19,10 +19,8 @@ public:
 [[noreturn]] void RaiseLibraryError(const std::string& Message);
 
 // Raises the general error with an empty message unless Condition holds.
-inline void CheckOrRaise(bool Condition)
-{
-    if (!Condition)
-        RaiseLibraryError();
+inline void CheckOrRaise(bool Condition) {
+  if (!Condition) RaiseLibraryError();
 }
 
 }  // namespace ondrix::stream

@@ -2,9 +2,6 @@
 
 namespace ondrix::stream {
 
-std::string LibraryObject::ClassName() const
-{
-    return "TDSObject";
-}
+std::string LibraryObject::ClassName() const { return "TDSObject"; }
 
 }  // namespace ondrix::stream

@@ -11,15 +11,15 @@
 namespace ondrix::stream {
 
 class LibraryObject {
-public:
-    LibraryObject() = default;
-    virtual ~LibraryObject() = default;
-    LibraryObject(const LibraryObject&) = delete;
-    LibraryObject& operator=(const LibraryObject&) = delete;
+ public:
+  LibraryObject() = default;
+  virtual ~LibraryObject() = default;
+  LibraryObject(const LibraryObject&) = delete;
+  LibraryObject& operator=(const LibraryObject&) = delete;
 
-    // The name of the object's class in messages, such as "TDSCombinedStream";
-    // a class that does not state one answers with its nearest base's.
-    virtual std::string ClassName() const;
+  // The name of the object's class in messages, such as "TDSCombinedStream";
+  // a class that does not state one answers with its nearest base's.
+  virtual std::string ClassName() const;
 };
 
 }  // namespace ondrix::stream

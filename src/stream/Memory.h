@@ -7,14 +7,14 @@
 namespace ondrix::stream {
 
 class Memory {
-public:
-    Memory() = delete;
+ public:
+  Memory() = delete;
 
-    // The two areas must not overlap.
-    static void Copy(const void* Source, void* Dest, std::int64_t Count);
-    // Correct also when the areas overlap.
-    static void Move(const void* Source, void* Dest, std::int64_t Count);
-    static void Zero(void* Dest, std::int64_t Count);
+  // The two areas must not overlap.
+  static void Copy(const void* Source, void* Dest, std::int64_t Count);
+  // Correct also when the areas overlap.
+  static void Move(const void* Source, void* Dest, std::int64_t Count);
+  static void Zero(void* Dest, std::int64_t Count);
 };
 
 }  // namespace ondrix::stream

@@ -11,20 +11,20 @@
 namespace ondrix::stream {
 
 class MemoryByteStream : public ByteStream {
-public:
-    MemoryByteStream() = default;
-    explicit MemoryByteStream(std::vector<std::uint8_t> Bytes);
+ public:
+  MemoryByteStream() = default;
+  explicit MemoryByteStream(std::vector<std::uint8_t> Bytes);
 
-    std::int64_t Read(void* Buffer, std::int64_t Count) override;
-    std::int64_t Write(const void* Buffer, std::int64_t Count) override;
-    std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) override;
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  std::int64_t Seek(std::int64_t Offset, ByteSeekOrigin Origin) override;
 
-    const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
-    std::vector<std::uint8_t>& Bytes() { return fBytes; }
+  const std::vector<std::uint8_t>& Bytes() const { return fBytes; }
+  std::vector<std::uint8_t>& Bytes() { return fBytes; }
 
-private:
-    std::vector<std::uint8_t> fBytes;
-    std::int64_t fPosition = 0;
+ private:
+  std::vector<std::uint8_t> fBytes;
+  std::int64_t fPosition = 0;
 };
 
 }  // namespace ondrix::stream

@@ -4,20 +4,16 @@ namespace ondrix::stream {
 
 OwnedBlock::OwnedBlock(MemoryBlock Block) : fBlock(Block) {}
 
-OwnedBlock::~OwnedBlock()
-{
-    FreeBlock(fBlock);
-}
+OwnedBlock::~OwnedBlock() { FreeBlock(fBlock); }
 
-std::unique_ptr<OwnedBlock> OwnedBlock::Allocate(std::int64_t Size)
-{
-    MemoryBlock block = AllocBlock(Size);
-    try {
-        return std::make_unique<OwnedBlock>(block);
-    } catch (...) {
-        FreeBlock(block);
-        throw;
-    }
+std::unique_ptr<OwnedBlock> OwnedBlock::Allocate(std::int64_t Size) {
+  MemoryBlock block = AllocBlock(Size);
+  try {
+    return std::make_unique<OwnedBlock>(block);
+  } catch (...) {
+    FreeBlock(block);
+    throw;
+  }
 }
 
 }  // namespace ondrix::stream

@@ -10,17 +10,17 @@
 namespace ondrix::stream {
 
 class OwnedBlock {
-public:
-    // Takes over Block, which must come from AllocBlock.
-    explicit OwnedBlock(MemoryBlock Block);
-    ~OwnedBlock();
-    OwnedBlock(const OwnedBlock&) = delete;
-    OwnedBlock& operator=(const OwnedBlock&) = delete;
+ public:
+  // Takes over Block, which must come from AllocBlock.
+  explicit OwnedBlock(MemoryBlock Block);
+  ~OwnedBlock();
+  OwnedBlock(const OwnedBlock&) = delete;
+  OwnedBlock& operator=(const OwnedBlock&) = delete;
 
-    // A new chunk over AllocBlock(Size).
-    static std::unique_ptr<OwnedBlock> Allocate(std::int64_t Size);
+  // A new chunk over AllocBlock(Size).
+  static std::unique_ptr<OwnedBlock> Allocate(std::int64_t Size);
 
-    MemoryBlock fBlock;
+  MemoryBlock fBlock;
 };
 
 }  // namespace ondrix::stream

@@ -11,12 +11,12 @@
 namespace ondrix::stream {
 
 struct Range {
-    std::int64_t Length = 0;  // bytes in the range; a negative length counts as empty
-    std::uint64_t Start = 0;  // first byte: a stream offset or a memory address
+  std::int64_t Length = 0;  // bytes in the range; a negative length counts as empty
+  std::uint64_t Start = 0;  // first byte: a stream offset or a memory address
 
-    // The memory-block view of the same two fields.
-    std::uint8_t* Data() const { return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(Start)); }
-    std::int64_t Size() const { return Length; }
+  // The memory-block view of the same two fields.
+  std::uint8_t* Data() const { return reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(Start)); }
+  std::int64_t Size() const { return Length; }
 };
 
 // A range that describes memory.

@@ -8,20 +8,20 @@
 namespace ondrix::stream {
 
 class ReentrantLock {
-public:
-    ReentrantLock() = default;
-    ReentrantLock(const ReentrantLock&) = delete;
-    ReentrantLock& operator=(const ReentrantLock&) = delete;
+ public:
+  ReentrantLock() = default;
+  ReentrantLock(const ReentrantLock&) = delete;
+  ReentrantLock& operator=(const ReentrantLock&) = delete;
 
-    // Waits without time limit until the calling thread holds the lock.
-    void Enter() { fSection.lock(); }
-    void Leave() { fSection.unlock(); }
+  // Waits without time limit until the calling thread holds the lock.
+  void Enter() { fSection.lock(); }
+  void Leave() { fSection.unlock(); }
 
-    void lock() { Enter(); }
-    void unlock() { Leave(); }
+  void lock() { Enter(); }
+  void unlock() { Leave(); }
 
-private:
-    std::recursive_mutex fSection;
+ private:
+  std::recursive_mutex fSection;
 };
 
 }  // namespace ondrix::stream

@@ -13,8 +13,8 @@
 namespace ondrix::stream {
 
 struct RingRegion {
-    MemoryBlock Buffer;  // the whole circular buffer
-    MemoryBlock Region;  // the occupied part
+  MemoryBlock Buffer;  // the whole circular buffer
+  MemoryBlock Region;  // the occupied part
 };
 
 RingRegion MakeRing(const MemoryBlock& Buffer, const MemoryBlock& Region);

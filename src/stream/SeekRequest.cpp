@@ -2,19 +2,10 @@
 
 namespace ondrix::stream {
 
-SeekRequest SeekFromBeginning(std::int64_t Offset)
-{
-    return SeekRequest{Offset, dsFromBeginning};
-}
+SeekRequest SeekFromBeginning(std::int64_t Offset) { return SeekRequest{Offset, dsFromBeginning}; }
 
-SeekRequest SeekFromEnd(std::int64_t Offset)
-{
-    return SeekRequest{Offset, dsFromEnd};
-}
+SeekRequest SeekFromEnd(std::int64_t Offset) { return SeekRequest{Offset, dsFromEnd}; }
 
-SeekRequest SeekFromCurrent(std::int64_t Offset)
-{
-    return SeekRequest{Offset, dsFromCurrent};
-}
+SeekRequest SeekFromCurrent(std::int64_t Offset) { return SeekRequest{Offset, dsFromCurrent}; }
 
 }  // namespace ondrix::stream

@@ -7,14 +7,14 @@
 namespace ondrix::stream {
 
 enum SeekOrigin : std::uint8_t {
-    dsFromBeginning = 0,
-    dsFromEnd = 1,
-    dsFromCurrent = 2,
+  dsFromBeginning = 0,
+  dsFromEnd = 1,
+  dsFromCurrent = 2,
 };
 
 struct SeekRequest {
-    std::int64_t Offset = 0;
-    SeekOrigin Origin = dsFromBeginning;  // any value other than the three is invalid
+  std::int64_t Offset = 0;
+  SeekOrigin Origin = dsFromBeginning;  // any value other than the three is invalid
 };
 
 SeekRequest SeekFromBeginning(std::int64_t Offset);

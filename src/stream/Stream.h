@@ -27,31 +27,31 @@ class ByteStream;
 class BytesOverStream;
 
 class Stream : public LibraryObject {
-public:
-    std::string ClassName() const override { return "TDSStream"; }
-    Stream();
-    ~Stream() override;
+ public:
+  std::string ClassName() const override { return "TDSStream"; }
+  Stream();
+  ~Stream() override;
 
-    virtual std::int64_t GetPosition();
-    virtual StreamFormat* GetFormat();
-    // Raises LibraryError "<class name>Can't set a format in TDSStream".
-    virtual void SetFormat(const StreamFormat* Format);
-    virtual std::int64_t Read(const MemoryBlock& Block);
-    virtual std::int64_t Write(const MemoryBlock& Block);
-    virtual bool Seek(const SeekRequest& S);
+  virtual std::int64_t GetPosition();
+  virtual StreamFormat* GetFormat();
+  // Raises LibraryError "<class name>Can't set a format in TDSStream".
+  virtual void SetFormat(const StreamFormat* Format);
+  virtual std::int64_t Read(const MemoryBlock& Block);
+  virtual std::int64_t Write(const MemoryBlock& Block);
+  virtual bool Seek(const SeekRequest& S);
 
-    // The size of the data found by seeking to the end and back to the current
-    // position, or -1 when the stream cannot tell its position, cannot seek to
-    // its end, or cannot seek back (then the position is lost). Must not run
-    // while another thread uses this stream or one that wraps it.
-    std::int64_t GetSize();
+  // The size of the data found by seeking to the end and back to the current
+  // position, or -1 when the stream cannot tell its position, cannot seek to
+  // its end, or cannot seek back (then the position is lost). Must not run
+  // while another thread uses this stream or one that wraps it.
+  std::int64_t GetSize();
 
-    // This stream as a general-purpose ByteStream. Made on the first call and
-    // owned by this stream; every call returns the same object.
-    ByteStream& AsStream();
+  // This stream as a general-purpose ByteStream. Made on the first call and
+  // owned by this stream; every call returns the same object.
+  ByteStream& AsStream();
 
-private:
-    std::unique_ptr<BytesOverStream> fAdapter;
+ private:
+  std::unique_ptr<BytesOverStream> fAdapter;
 };
 
 }  // namespace ondrix::stream

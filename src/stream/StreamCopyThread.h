@@ -21,37 +21,37 @@ class Fifo;
 class Stream;
 
 class StreamCopyThread {
-public:
-    static std::unique_ptr<StreamCopyThread> CreateReader(Stream& stream, Fifo& FIFO);
-    static std::unique_ptr<StreamCopyThread> CreateWriter(Stream& stream, Fifo& FIFO);
-    // Stop(), then the thread is released.
-    ~StreamCopyThread();
-    StreamCopyThread(const StreamCopyThread&) = delete;
-    StreamCopyThread& operator=(const StreamCopyThread&) = delete;
+ public:
+  static std::unique_ptr<StreamCopyThread> CreateReader(Stream& stream, Fifo& FIFO);
+  static std::unique_ptr<StreamCopyThread> CreateWriter(Stream& stream, Fifo& FIFO);
+  // Stop(), then the thread is released.
+  ~StreamCopyThread();
+  StreamCopyThread(const StreamCopyThread&) = delete;
+  StreamCopyThread& operator=(const StreamCopyThread&) = delete;
 
-    // Signals the FIFO's end of data and waits without time limit for the
-    // thread to end. A writer first writes every stored byte; a reader that
-    // is reading stops when the FIFO is full or the stream ends. Later calls
-    // return at once. From the owner's thread only.
-    void Stop();
+  // Signals the FIFO's end of data and waits without time limit for the
+  // thread to end. A writer first writes every stored byte; a reader that
+  // is reading stops when the FIFO is full or the stream ends. Later calls
+  // return at once. From the owner's thread only.
+  void Stop();
 
-    bool WriteMode() const { return fWriteMode; }
-    // The inner stream failed (-1 on a read) or the loop ended by an
-    // exception. Any thread, any time.
-    bool Failed() const { return fFailed.load(); }
-    // The exception that ended the loop, or none. Valid after Stop.
-    std::exception_ptr FatalException() const { return fFatalException; }
+  bool WriteMode() const { return fWriteMode; }
+  // The inner stream failed (-1 on a read) or the loop ended by an
+  // exception. Any thread, any time.
+  bool Failed() const { return fFailed.load(); }
+  // The exception that ended the loop, or none. Valid after Stop.
+  std::exception_ptr FatalException() const { return fFatalException; }
 
-private:
-    StreamCopyThread(bool WriteMode, Stream& stream, Fifo& FIFO);
-    void Execute();
+ private:
+  StreamCopyThread(bool WriteMode, Stream& stream, Fifo& FIFO);
+  void Execute();
 
-    const bool fWriteMode;
-    Stream& fStream;
-    Fifo& fFIFO;
-    std::atomic<bool> fFailed{false};
-    std::exception_ptr fFatalException;
-    std::thread fThread;
+  const bool fWriteMode;
+  Stream& fStream;
+  Fifo& fFIFO;
+  std::atomic<bool> fFailed{false};
+  std::exception_ptr fFatalException;
+  std::thread fThread;
 };
 
 }  // namespace ondrix::stream

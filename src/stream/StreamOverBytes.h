@@ -5,31 +5,31 @@
 // accepts targets past its end, where reads give 0 and writes extend it).
 // The ByteStream is borrowed or owned, as the constructor says.
 
-#include <string>
 #include <memory>
+#include <string>
 
-#include "stream/Stream.h"
 #include "stream/ByteStream.h"
+#include "stream/Stream.h"
 
 namespace ondrix::stream {
 
 class StreamOverBytes : public Stream {
-public:
-    std::string ClassName() const override { return "TDSByteStream"; }
-    // Borrows Target, which must outlive this stream.
-    explicit StreamOverBytes(ByteStream& Target);
-    explicit StreamOverBytes(std::unique_ptr<ByteStream> Target);
+ public:
+  std::string ClassName() const override { return "TDSByteStream"; }
+  // Borrows Target, which must outlive this stream.
+  explicit StreamOverBytes(ByteStream& Target);
+  explicit StreamOverBytes(std::unique_ptr<ByteStream> Target);
 
-    std::int64_t GetPosition() override;
-    std::int64_t Read(const MemoryBlock& Block) override;
-    std::int64_t Write(const MemoryBlock& Block) override;
-    bool Seek(const SeekRequest& S) override;
+  std::int64_t GetPosition() override;
+  std::int64_t Read(const MemoryBlock& Block) override;
+  std::int64_t Write(const MemoryBlock& Block) override;
+  bool Seek(const SeekRequest& S) override;
 
-    ByteStream& Target() const { return *fTarget; }
+  ByteStream& Target() const { return *fTarget; }
 
-private:
-    std::unique_ptr<ByteStream> fOwned;
-    ByteStream* fTarget;
+ private:
+  std::unique_ptr<ByteStream> fOwned;
+  ByteStream* fTarget;
 };
 
 }  // namespace ondrix::stream

@@ -30,35 +30,35 @@
 namespace ondrix::stream {
 
 class ThreadStream : public Stream {
-public:
-    std::string ClassName() const override { return "TDSThreadStream"; }
-    // Size: the FIFO's capacity in bytes, at least 1024.
-    static std::unique_ptr<ThreadStream> CreateReader(Stream& stream, std::int64_t Size);
-    static std::unique_ptr<ThreadStream> CreateWriter(Stream& stream, std::int64_t Size);
-    // Ends the copy thread, then releases the FIFO. The inner stream stays.
-    ~ThreadStream() override;
+ public:
+  std::string ClassName() const override { return "TDSThreadStream"; }
+  // Size: the FIFO's capacity in bytes, at least 1024.
+  static std::unique_ptr<ThreadStream> CreateReader(Stream& stream, std::int64_t Size);
+  static std::unique_ptr<ThreadStream> CreateWriter(Stream& stream, std::int64_t Size);
+  // Ends the copy thread, then releases the FIFO. The inner stream stays.
+  ~ThreadStream() override;
 
-    StreamFormat* GetFormat() override;
-    std::int64_t Read(const MemoryBlock& Block) override;
-    std::int64_t Write(const MemoryBlock& Block) override;
+  StreamFormat* GetFormat() override;
+  std::int64_t Read(const MemoryBlock& Block) override;
+  std::int64_t Write(const MemoryBlock& Block) override;
 
-    // Ends the copying as the destructor does and answers true when nothing
-    // failed. Afterwards a writer answers -1 to Write; a reader still delivers
-    // what its FIFO holds.
-    bool Finish();
-    // The exception that ended the copy thread, or none. Valid after Finish.
-    std::exception_ptr FatalException() const;
+  // Ends the copying as the destructor does and answers true when nothing
+  // failed. Afterwards a writer answers -1 to Write; a reader still delivers
+  // what its FIFO holds.
+  bool Finish();
+  // The exception that ended the copy thread, or none. Valid after Finish.
+  std::exception_ptr FatalException() const;
 
-    Stream& InnerStream() const { return fStream; }
-    const Fifo& FIFO() const { return *fFIFO; }
+  Stream& InnerStream() const { return fStream; }
+  const Fifo& FIFO() const { return *fFIFO; }
 
-private:
-    ThreadStream(Stream& stream, std::int64_t Size, bool WriteMode);
+ private:
+  ThreadStream(Stream& stream, std::int64_t Size, bool WriteMode);
 
-    Stream& fStream;
-    std::unique_ptr<Fifo> fFIFO;
-    std::unique_ptr<StreamCopyThread> fThread;
-    bool fFinished = false;
+  Stream& fStream;
+  std::unique_ptr<Fifo> fFIFO;
+  std::unique_ptr<StreamCopyThread> fThread;
+  bool fFinished = false;
 };
 
 }  // namespace ondrix::stream

@@ -123,8 +123,12 @@ std::int64_t BufferedFile::Seek(std::int64_t Offset, StoreOrigin Origin) {
   if (!fProc) return -1;
   std::int64_t Target = 0;
   switch (Origin) {
-    case StoreOrigin::Set: Target = Offset; break;
-    case StoreOrigin::Current: Target = Position() + Offset; break;
+    case StoreOrigin::Set:
+      Target = Offset;
+      break;
+    case StoreOrigin::Current:
+      Target = Position() + Offset;
+      break;
     case StoreOrigin::End: {
       if (!Flush()) return -1;
       DropReadBuffer();
@@ -134,7 +138,8 @@ std::int64_t BufferedFile::Seek(std::int64_t Offset, StoreOrigin Origin) {
       Target = End + Offset;
       break;
     }
-    default: return -1;
+    default:
+      return -1;
   }
   if (Target < 0) return -1;
   if (Target == Position()) return Target;

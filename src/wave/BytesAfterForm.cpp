@@ -78,8 +78,7 @@ std::string BytesAfterForm(RiffFile& MMIO, const RiffChunk& Riff, std::int64_t D
   try {
     for (const std::int64_t At : {Start, FormEnd}) {
       if (At >= DataEnd && FormStartsAt(MMIO, At))
-        return "a second RIFF WAVE form follows the first at byte " + std::to_string(At) +
-               "; only the first is read";
+        return "a second RIFF WAVE form follows the first at byte " + std::to_string(At) + "; only the first is read";
     }
     // Past 4 GiB no 32-bit size can say where the form ends: whole chunks up
     // to the end of the file are the form's own.

@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <taglib/id3v2framefactory.h>
-#include <taglib/privateframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/privateframe.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
 
@@ -49,8 +49,8 @@ std::vector<char> LeadingTag(const std::string& FileName) {
     }
     return true;
   };
-  bool Found = fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && ReadAll(Bytes.data(), 10) &&
-               Bytes[0] == 'I' && Bytes[1] == 'D' && Bytes[2] == '3';
+  bool Found = fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && ReadAll(Bytes.data(), 10) && Bytes[0] == 'I' &&
+               Bytes[1] == 'D' && Bytes[2] == '3';
   if (Found) {
     std::size_t Size = 10;
     for (int i = 6; i < 10; ++i) Size = (Size - 10) * 128 + (static_cast<unsigned char>(Bytes[i]) & 0x7F) + 10;

@@ -17,10 +17,22 @@ struct InfoName {
 // The INFO texts that have an ID3v2 counterpart, with the property name
 // TagLib gives it. ITRK and IPRT both name the track; ITRK is written.
 constexpr std::array<InfoName, 16> kInfoNames = {{
-    {"INAM", "TITLE"},      {"IART", "ARTIST"},    {"IPRD", "ALBUM"},     {"ICRD", "DATE"},
-    {"IGNR", "GENRE"},      {"ICMT", "COMMENT"},   {"ITRK", "TRACKNUMBER"}, {"IPRT", "TRACKNUMBER"},
-    {"ICOP", "COPYRIGHT"},  {"ISFT", "ENCODING"},  {"ITCH", "ENCODEDBY"}, {"IENG", "ENGINEER"},
-    {"ILNG", "LANGUAGE"},   {"IMUS", "COMPOSER"},  {"IWRI", "LYRICIST"},  {"IPRO", "PRODUCER"},
+    {"INAM", "TITLE"},
+    {"IART", "ARTIST"},
+    {"IPRD", "ALBUM"},
+    {"ICRD", "DATE"},
+    {"IGNR", "GENRE"},
+    {"ICMT", "COMMENT"},
+    {"ITRK", "TRACKNUMBER"},
+    {"IPRT", "TRACKNUMBER"},
+    {"ICOP", "COPYRIGHT"},
+    {"ISFT", "ENCODING"},
+    {"ITCH", "ENCODEDBY"},
+    {"IENG", "ENGINEER"},
+    {"ILNG", "LANGUAGE"},
+    {"IMUS", "COMPOSER"},
+    {"IWRI", "LYRICIST"},
+    {"IPRO", "PRODUCER"},
 }};
 
 std::uint32_t Le32(const std::uint8_t* P) {
@@ -62,8 +74,8 @@ void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, W
                          " runs past the end of its chunk; the texts from there on are skipped");
       return;
     }
-    const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
-                                    [&](const InfoName& Name) { return Id == Name.Id; });
+    const auto Known =
+        std::find_if(kInfoNames.begin(), kInfoNames.end(), [&](const InfoName& Name) { return Id == Name.Id; });
     if (Known != kInfoNames.end()) Tags.Add(Known->Key, TextOfField(Data + Start, Length));
     Pos = Start + Length;
     if (Length % 2 == 1 && Pos < Size) ++Pos;  // the pad byte, when the chunk holds it
@@ -104,8 +116,8 @@ std::vector<std::uint8_t> InfoListBody(const WaveTags& Tags) {
     // Named references, not a structured binding: clang 14 lets no lambda capture a binding.
     const std::string& Key = Item.first;
     const std::string& Value = Item.second;
-    const auto Known = std::find_if(kInfoNames.begin(), kInfoNames.end(),
-                                    [&](const InfoName& Name) { return Key == Name.Key; });
+    const auto Known =
+        std::find_if(kInfoNames.begin(), kInfoNames.end(), [&](const InfoName& Name) { return Key == Name.Key; });
     if (Known == kInfoNames.end()) continue;
     const std::size_t Length = Value.size() + 1;
     if (Length > 0xFFFF) continue;  // a text that long is no INFO text

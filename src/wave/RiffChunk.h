@@ -19,7 +19,9 @@ class RiffChunk {
   ChunkInfo& Info() { return fInfo; }
   const ChunkInfo& Info() const { return fInfo; }
   // The chunk's data in file offsets: Length = cksize, Start = dwDataOffset.
-  stream::Range DataRange() const { return stream::MakeRange(static_cast<std::uint64_t>(fInfo.dwDataOffset), fInfo.cksize); }
+  stream::Range DataRange() const {
+    return stream::MakeRange(static_cast<std::uint64_t>(fInfo.dwDataOffset), fInfo.cksize);
+  }
 
  private:
   ChunkInfo fInfo;

@@ -9,16 +9,16 @@
 
 #include <cstdint>
 
-#include "wave/FourCC.h"
 #include "wave/BufferedFile.h"
+#include "wave/FourCC.h"
 
 namespace ondrix::wave {
 
 // The chunk record, one per chunk created or found.
 struct ChunkInfo {
-  FourCC ckid = 0;             // chunk identifier ("RIFF" for a form)
+  FourCC ckid = 0;                // chunk identifier ("RIFF" for a form)
   std::int64_t cksize = 0;        // data bytes, without the header or a pad byte
-  FourCC fccType = 0;          // form type of a RIFF chunk ("WAVE")
+  FourCC fccType = 0;             // form type of a RIFF chunk ("WAVE")
   std::int64_t dwDataOffset = 0;  // file offset of the first data byte (of the form type for a form)
   std::uint32_t dwFlags = 0;      // MMIO_DIRTY for a chunk created here
   // A chunk found by a search: the offset of an odd chunk without its pad

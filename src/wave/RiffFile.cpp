@@ -10,16 +10,21 @@ namespace {
 
 StoreOrigin OriginOf(const stream::SeekRequest& Request) {
   switch (Request.Origin) {
-    case stream::dsFromBeginning: return StoreOrigin::Set;
-    case stream::dsFromEnd: return StoreOrigin::End;
-    case stream::dsFromCurrent: return StoreOrigin::Current;
+    case stream::dsFromBeginning:
+      return StoreOrigin::Set;
+    case stream::dsFromEnd:
+      return StoreOrigin::End;
+    case stream::dsFromCurrent:
+      return StoreOrigin::Current;
   }
   stream::RaiseLibraryError();
 }
 
 }  // namespace
 
-RiffFile::RiffFile(std::unique_ptr<BufferedFile> Handle) : fHandle(std::move(Handle)) { stream::CheckOrRaise(fHandle != nullptr); }
+RiffFile::RiffFile(std::unique_ptr<BufferedFile> Handle) : fHandle(std::move(Handle)) {
+  stream::CheckOrRaise(fHandle != nullptr);
+}
 
 RiffFile::~RiffFile() = default;
 

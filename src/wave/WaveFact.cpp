@@ -23,8 +23,8 @@ std::unique_ptr<WaveFact> WaveFact::ReadFrom(std::int64_t Size, stream::ByteStre
   if (stream.Read(Bytes, 4) != 4) return nullptr;
   if (BigEndian) std::swap(Bytes[0], Bytes[3]), std::swap(Bytes[1], Bytes[2]);
   return std::make_unique<WaveFact>(static_cast<std::uint32_t>(Bytes[0]) | static_cast<std::uint32_t>(Bytes[1]) << 8 |
-                                       static_cast<std::uint32_t>(Bytes[2]) << 16 |
-                                       static_cast<std::uint32_t>(Bytes[3]) << 24);
+                                    static_cast<std::uint32_t>(Bytes[2]) << 16 |
+                                    static_cast<std::uint32_t>(Bytes[3]) << 24);
 }
 
 void WaveFact::Assign(const stream::AssignableRecord* Source) {

@@ -89,19 +89,21 @@ void CollectTags(RiffFile& MMIO, stream::ByteStream& Bytes, const RiffChunk& Rif
   };
   ForEachChunk(MMIO, Bytes, Riff, ckidId3, "id3 ", Warnings, Id3);
   ForEachChunk(MMIO, Bytes, Riff, ckidID3, "ID3 ", Warnings, Id3);
-  ForEachChunk(MMIO, Bytes, Riff, ckidList, "LIST", Warnings, [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
-    if (Data.size() >= 4 && std::string_view(reinterpret_cast<const char*>(Data.data()), 4) == "INFO")
-      ReadInfoList(Data.data() + 4, Data.size() - 4, At, Tags, Warnings);
-  });
-  ForEachChunk(MMIO, Bytes, Riff, ckidBext, "bext", Warnings, [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
-    ReadBext(Data.data(), Data.size(), At, Tags, Warnings);
-  });
+  ForEachChunk(MMIO, Bytes, Riff, ckidList, "LIST", Warnings,
+               [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
+                 if (Data.size() >= 4 && std::string_view(reinterpret_cast<const char*>(Data.data()), 4) == "INFO")
+                   ReadInfoList(Data.data() + 4, Data.size() - 4, At, Tags, Warnings);
+               });
+  ForEachChunk(MMIO, Bytes, Riff, ckidBext, "bext", Warnings,
+               [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
+                 ReadBext(Data.data(), Data.size(), At, Tags, Warnings);
+               });
 }
 
 }  // namespace
 
 WaveFileStream::WaveFileStream(std::unique_ptr<RiffFileStream> MMIOStream, std::unique_ptr<RiffChunk> riffChunk,
-                                     std::unique_ptr<RiffChunk> DataChunk, const stream::StreamFormat& Format)
+                               std::unique_ptr<RiffChunk> DataChunk, const stream::StreamFormat& Format)
     : fMMIOStream(std::move(MMIOStream)),
       fRiffChunk(std::move(riffChunk)),
       fDataChunk(std::move(DataChunk)),
@@ -166,7 +168,7 @@ std::unique_ptr<WaveFileStream> WaveFileStream::OpenReadStream(stream::Stream& s
 }
 
 std::unique_ptr<WaveFileStream> WaveFileStream::OpenReadMMIO(std::unique_ptr<RiffFileStream>& MMIOStream,
-                                                                   std::string* Why) {
+                                                             std::string* Why) {
   stream::CheckOrRaise(MMIOStream != nullptr);
   RiffFile& MMIO = MMIOStream->MMIO();
   stream::ByteStream& Bytes = MMIOStream->AsStream();
@@ -200,8 +202,7 @@ std::unique_ptr<WaveFileStream> WaveFileStream::OpenReadMMIO(std::unique_ptr<Rif
   }
 
   auto DataChunk = MMIO.Descend(*Riff, ckidData);
-  if (!DataChunk)
-    return Fail(std::string("no \"data\" chunk after the \"") + (Fact ? "fact" : "fmt ") + "\" chunk");
+  if (!DataChunk) return Fail(std::string("no \"data\" chunk after the \"") + (Fact ? "fact" : "fmt ") + "\" chunk");
 
   // The data chunk's search began after "fmt " or "fact", whose own searches
   // went before: an unpadded odd chunk shows in one of the three.
@@ -240,8 +241,8 @@ std::unique_ptr<WaveFileStream> WaveFileStream::OpenReadMMIO(std::unique_ptr<Rif
   return stream;
 }
 
-std::unique_ptr<WaveFileStream> WaveFileStream::OpenWrite(const std::string& FileName, const stream::StreamFormat& Format,
-                                                                std::string* Why) {
+std::unique_ptr<WaveFileStream> WaveFileStream::OpenWrite(const std::string& FileName,
+                                                          const stream::StreamFormat& Format, std::string* Why) {
   auto MMIOStream = RiffFileStream::Open(FileName, omWrite);
   if (!MMIOStream) return Refuse(Why, FileName + ": cannot be created: " + std::strerror(errno));
   errno = 0;  // what a failed write of the header leaves is its reason
@@ -254,14 +255,15 @@ std::unique_ptr<WaveFileStream> WaveFileStream::OpenWrite(const std::string& Fil
   return stream;
 }
 
-std::unique_ptr<WaveFileStream> WaveFileStream::OpenWriteStream(stream::Stream& stream, const stream::StreamFormat& Format) {
+std::unique_ptr<WaveFileStream> WaveFileStream::OpenWriteStream(stream::Stream& stream,
+                                                                const stream::StreamFormat& Format) {
   auto MMIOStream = RiffFileStream::OpenStream(stream, omWrite);
   if (!MMIOStream) return nullptr;
   return OpenWriteMMIO(MMIOStream, Format);
 }
 
 std::unique_ptr<WaveFileStream> WaveFileStream::OpenWriteMMIO(std::unique_ptr<RiffFileStream>& MMIOStream,
-                                                                    const stream::StreamFormat& Format) {
+                                                              const stream::StreamFormat& Format) {
   stream::CheckOrRaise(MMIOStream != nullptr);
   auto Pair = std::make_unique<WaveStreamFormat>();
   Pair->Assign(&Format);
@@ -377,8 +379,8 @@ bool WaveFileStream::Finish() {
     if (Written && DataSized && !fTrailingList.empty()) {
       auto List = MMIO.CreateChunk(*fRiffChunk, ckidList);
       const auto Length = static_cast<std::int64_t>(fTrailingList.size());
-      ListWritten = List && MMIO.Write(stream::MakeBlock(fTrailingList.data(), Length)) == Length &&
-                    MMIO.Ascend(std::move(List));
+      ListWritten =
+          List && MMIO.Write(stream::MakeBlock(fTrailingList.data(), Length)) == Length && MMIO.Ascend(std::move(List));
     }
     if (Written && DataSized && ListWritten && !fTrailingChunk.empty()) {
       auto chunk = MMIO.CreateChunk(*fRiffChunk, fTrailingChunkId);
@@ -410,7 +412,8 @@ bool WaveFileStream::StateAverageRate(RiffFile& MMIO, std::int64_t DataBytes) {
   if (Samples == 0) return true;  // no length to average over: the record keeps its estimate
   const std::uint64_t Average =
       (static_cast<std::uint64_t>(DataBytes) * Format.SamplesPerSec() + Samples / 2) / Samples;
-  const auto Rate = static_cast<std::uint32_t>(std::min<std::uint64_t>(Average, std::numeric_limits<std::uint32_t>::max()));
+  const auto Rate =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(Average, std::numeric_limits<std::uint32_t>::max()));
   unsigned char Field[4];
   for (int i = 0; i < 4; ++i) Field[i] = static_cast<unsigned char>(Rate >> (8 * i));
   const std::int64_t End = MMIO.Seek(stream::SeekFromCurrent(0));

@@ -36,8 +36,8 @@
 
 #include "stream/ChildStream.h"
 #include "stream/Stream.h"
-#include "wave/RiffFileStream.h"
 #include "wave/RiffChunk.h"
+#include "wave/RiffFileStream.h"
 #include "wave/WaveStreamFormat.h"
 #include "wave/WaveTags.h"
 
@@ -49,7 +49,7 @@ class WaveFileStream : public stream::Stream {
   // Takes the file stream and both chunks; copies Format (a
   // WaveStreamFormat or a complete WaveFormat).
   WaveFileStream(std::unique_ptr<RiffFileStream> MMIOStream, std::unique_ptr<RiffChunk> riffChunk,
-                    std::unique_ptr<RiffChunk> DataChunk, const stream::StreamFormat& Format);
+                 std::unique_ptr<RiffChunk> DataChunk, const stream::StreamFormat& Format);
   // Finishes the file when Finish was not called; a failure then goes unreported.
   ~WaveFileStream() override;
 
@@ -58,7 +58,7 @@ class WaveFileStream : public stream::Stream {
   static std::unique_ptr<WaveFileStream> OpenRead(const std::string& FileName, std::string* Why = nullptr);
   static std::unique_ptr<WaveFileStream> OpenReadStream(stream::Stream& stream, std::string* Why = nullptr);
   static std::unique_ptr<WaveFileStream> OpenReadMMIO(std::unique_ptr<RiffFileStream>& MMIOStream,
-                                                         std::string* Why = nullptr);
+                                                      std::string* Why = nullptr);
 
   // The writing makers; Format is a WaveStreamFormat or a complete
   // WaveFormat (no fact then), an incomplete one raises. OpenWrite creates
@@ -66,10 +66,10 @@ class WaveFileStream : public stream::Stream {
   // takes MMIOStream only on success. On a failure after the form was
   // started, the header so far stays with the form's size fixed over it.
   static std::unique_ptr<WaveFileStream> OpenWrite(const std::string& FileName, const stream::StreamFormat& Format,
-                                                      std::string* Why = nullptr);
+                                                   std::string* Why = nullptr);
   static std::unique_ptr<WaveFileStream> OpenWriteStream(stream::Stream& stream, const stream::StreamFormat& Format);
   static std::unique_ptr<WaveFileStream> OpenWriteMMIO(std::unique_ptr<RiffFileStream>& MMIOStream,
-                                                          const stream::StreamFormat& Format);
+                                                       const stream::StreamFormat& Format);
 
   // A copy of the file's format and fact, or none (*Why says why). The file
   // is closed again.
@@ -154,7 +154,7 @@ class WaveFileStream : public stream::Stream {
   std::int64_t fDeclaredDataSize = 0;
   std::int64_t fFileDataSize = 0;  // bytes of the data chunk that the file holds, when reading
   bool fDataShort = false;
-  bool fDataExtended = false;  // read past its declared size, to the end of the file
+  bool fDataExtended = false;     // read past its declared size, to the end of the file
   std::int64_t fUnpaddedAt = -1;  // an odd chunk without its pad byte before the data, or -1
   WaveTags fTags;
   std::vector<std::string> fTagWarnings;
@@ -162,13 +162,13 @@ class WaveFileStream : public stream::Stream {
   std::vector<std::uint8_t> fTrailingList;
   FourCC fTrailingChunkId = 0;
   std::vector<std::uint8_t> fTrailingChunk;
-  std::int64_t fTrailingChunkRoom = 0;  // the size of the first body given
-  std::string fFormatMended;      // what the reader replaced in the format record, or empty
-  std::string fFactIgnored;       // why the reader ignored the file's fact, or empty
-  std::int64_t fFactAt = -1;              // the file position of the fact's 4 bytes, when writing
-  std::int64_t fFinalSampleLength = -1;   // the fact Finish writes, or -1 to keep the first
-  std::int64_t fOtherDataAt = -1;  // a "data" chunk that is not read, or -1
-  std::string fAfterForm;          // what follows the RIFF form that may be audio, or empty
+  std::int64_t fTrailingChunkRoom = 0;   // the size of the first body given
+  std::string fFormatMended;             // what the reader replaced in the format record, or empty
+  std::string fFactIgnored;              // why the reader ignored the file's fact, or empty
+  std::int64_t fFactAt = -1;             // the file position of the fact's 4 bytes, when writing
+  std::int64_t fFinalSampleLength = -1;  // the fact Finish writes, or -1 to keep the first
+  std::int64_t fOtherDataAt = -1;        // a "data" chunk that is not read, or -1
+  std::string fAfterForm;                // what follows the RIFF form that may be audio, or empty
   bool fWriteFailed = false;
   bool fLimitReached = false;  // a write was refused at the 4 GiB limit
   bool fFinishedCleanly = false;

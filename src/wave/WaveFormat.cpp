@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stream/LibraryError.h"
 #include "codecs/FormatLimits.h"
+#include "stream/LibraryError.h"
 #include "wave/CodecMetrics.h"
 #include "wave/WaveRecordFixes.h"
 
@@ -13,8 +13,8 @@ namespace ondrix::wave {
 namespace {
 
 // Offsets of the WAVEFORMATEX fields.
-constexpr int oTag = 0, oChannels = 2, oSamplesPerSec = 4, oAvgBytesPerSec = 8, oBlockAlign = 12,
-              oBitsPerSample = 14, oExtraSize = 16;
+constexpr int oTag = 0, oChannels = 2, oSamplesPerSec = 4, oAvgBytesPerSec = 8, oBlockAlign = 12, oBitsPerSample = 14,
+              oExtraSize = 16;
 constexpr std::int32_t StandardSize = 18;
 // Fewer bytes than this leave the basic fields or the block alignment unwritten.
 constexpr std::int64_t SmallestChunk = 16;
@@ -204,13 +204,12 @@ bool WaveFormat::WriteTo(stream::ByteStream& stream) {
 }
 
 std::unique_ptr<WaveFormat> WaveFormat::ReadFrom(stream::ByteStream& stream, std::int64_t Size, std::string* Why,
-                                                      bool BigEndian) {
+                                                 bool BigEndian) {
   auto Refuse = [Why](std::string Reason) -> std::unique_ptr<WaveFormat> {
     if (Why) *Why = std::move(Reason);
     return nullptr;
   };
-  if (Size < SmallestChunk)
-    return Refuse("the format record has " + std::to_string(Size) + " bytes, fewer than 16");
+  if (Size < SmallestChunk) return Refuse("the format record has " + std::to_string(Size) + " bytes, fewer than 16");
   if (Size > MaximumSize)
     return Refuse("the format record has " + std::to_string(Size) + " bytes, more than any format can hold");
   auto Format = CreateDefault();

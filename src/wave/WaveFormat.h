@@ -13,8 +13,8 @@
 #include <string>
 
 #include "codecs/WaveFormatRecord.h"
-#include "stream/StreamFormat.h"
 #include "stream/ByteStream.h"
+#include "stream/StreamFormat.h"
 
 namespace ondrix::wave {
 
@@ -109,7 +109,7 @@ class WaveFormat : public stream::StreamFormat {
   // MaximumSize, 0 channels or 0 samples per second, a cbSize beyond the
   // bytes read, or is PCM of 0 or more than 64 bits per sample.
   static std::unique_ptr<WaveFormat> ReadFrom(stream::ByteStream& stream, std::int64_t Size, std::string* Why = nullptr,
-                                                 bool BigEndian = false);
+                                              bool BigEndian = false);
 
   void Assign(const stream::AssignableRecord* Source) override;
 

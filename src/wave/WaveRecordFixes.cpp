@@ -10,8 +10,8 @@ namespace ondrix::wave {
 namespace {
 
 // Offsets in the record (WAVEFORMATEX, then the extensible part).
-constexpr int oTag = 0, oChannels = 2, oSamplesPerSec = 4, oAvgBytesPerSec = 8, oBlockAlign = 12,
-              oBitsPerSample = 14, oExtraSize = 16, oValidBits = 18, oChannelMask = 20, oSubFormat = 24;
+constexpr int oTag = 0, oChannels = 2, oSamplesPerSec = 4, oAvgBytesPerSec = 8, oBlockAlign = 12, oBitsPerSample = 14,
+              oExtraSize = 16, oValidBits = 18, oChannelMask = 20, oSubFormat = 24;
 constexpr std::int64_t ExtensibleSize = 40;
 
 void Swap(std::uint8_t* At, int Bytes) { std::reverse(At, At + Bytes); }
@@ -94,8 +94,8 @@ std::string MendPcmSizes(WaveFormat& Format) {
   std::string Text;
   if (Format.BlockAlign() < Needed) {
     Text = "the format's block alignment of " + std::to_string(Format.BlockAlign()) + " bytes is less than " +
-           std::to_string(Channels) + " channels of " + std::to_string(Bits) + " bits need; " +
-           std::to_string(Needed) + " is used";
+           std::to_string(Channels) + " channels of " + std::to_string(Bits) + " bits need; " + std::to_string(Needed) +
+           " is used";
     Store16(Record + oBlockAlign, static_cast<std::uint16_t>(Needed));
   }
   // A record the converter refuses all the same (an unknown sub-format, a

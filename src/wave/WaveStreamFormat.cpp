@@ -4,15 +4,16 @@
 
 namespace ondrix::wave {
 
-WaveStreamFormat::WaveStreamFormat()
-    : fFormat(WaveFormat::CreateDefault()), fFact(std::make_unique<WaveFact>()) {}
+WaveStreamFormat::WaveStreamFormat() : fFormat(WaveFormat::CreateDefault()), fFact(std::make_unique<WaveFact>()) {}
 
 WaveStreamFormat::~WaveStreamFormat() {
   fFact.reset();
   fFormat.reset();
 }
 
-std::unique_ptr<stream::AssignableRecord> WaveStreamFormat::Create() const { return std::make_unique<WaveStreamFormat>(); }
+std::unique_ptr<stream::AssignableRecord> WaveStreamFormat::Create() const {
+  return std::make_unique<WaveStreamFormat>();
+}
 
 std::unique_ptr<WaveStreamFormat> WaveStreamFormat::CreateFromFormat(const WaveFormat* Format) {
   stream::CheckOrRaise(Format != nullptr);
@@ -22,7 +23,7 @@ std::unique_ptr<WaveStreamFormat> WaveStreamFormat::CreateFromFormat(const WaveF
 }
 
 std::unique_ptr<WaveStreamFormat> WaveStreamFormat::CreateFromFormatAndFact(const WaveFormat* Format,
-                                                                                  const WaveFact* Fact) {
+                                                                            const WaveFact* Fact) {
   auto Pair = CreateFromFormat(Format);
   Pair->AssignFact(Fact);
   return Pair;

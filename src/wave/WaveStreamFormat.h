@@ -21,8 +21,7 @@ class WaveStreamFormat : public stream::StreamFormat {
 
   // Raise LibraryError for no format.
   static std::unique_ptr<WaveStreamFormat> CreateFromFormat(const WaveFormat* Format);
-  static std::unique_ptr<WaveStreamFormat> CreateFromFormatAndFact(const WaveFormat* Format,
-                                                                      const WaveFact* Fact);
+  static std::unique_ptr<WaveStreamFormat> CreateFromFormatAndFact(const WaveFormat* Format, const WaveFact* Fact);
 
   WaveFormat& Format() const { return *fFormat; }
   WaveFact& Fact() const { return *fFact; }

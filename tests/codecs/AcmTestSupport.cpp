@@ -49,12 +49,13 @@ FormatBuffer coded(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bloc
   FormatBuffer f;
   const WAVEFORMATEX w{tag, channels, rate, rate * blockAlign / 256 + 1, blockAlign, bits, uint16_t(extra.size())};
   std::memcpy(f.bytes.data(), &w, sizeof w);
-  std::copy(extra.begin(), extra.begin() + std::min(extra.size(), f.bytes.size() - sizeof w), f.bytes.begin() + sizeof w);
+  std::copy(extra.begin(), extra.begin() + std::min(extra.size(), f.bytes.size() - sizeof w),
+            f.bytes.begin() + sizeof w);
   return f;
 }
 
-FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t rate,
-                        uint32_t channelMask, uint16_t validBits) {
+FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t rate, uint32_t channelMask,
+                        uint16_t validBits) {
   WAVEFORMATEXTENSIBLE e{};
   e.Format = pcm(bits, channels, rate).fields();
   e.Format.wFormatTag = WAVE_FORMAT_EXTENSIBLE;
@@ -87,12 +88,12 @@ FormatBuffer suggestedMp3(uint16_t channels, uint32_t rate, unsigned kbit) {
   return wanted;
 }
 
-Converted convertAll(const FormatBuffer& source, const FormatBuffer& destination,
-                     std::span<const uint8_t> input, bool nonRealTime) {
+Converted convertAll(const FormatBuffer& source, const FormatBuffer& destination, std::span<const uint8_t> input,
+                     bool nonRealTime) {
   Converted result;
   HACMSTREAM stream = nullptr;
-  result.status = acmStreamOpen(&stream, source.record(), destination.record(),
-                                nonRealTime ? ACM_STREAMOPENF_NONREALTIME : 0);
+  result.status =
+      acmStreamOpen(&stream, source.record(), destination.record(), nonRealTime ? ACM_STREAMOPENF_NONREALTIME : 0);
   if (result.status != 0) return result;
 
   // The conversion link's sizing.
@@ -129,9 +130,7 @@ Converted convertAll(const FormatBuffer& source, const FormatBuffer& destination
     return result;
   }
 
-  auto take = [&] {
-    result.output.insert(result.output.end(), dst.begin(), dst.begin() + header.cbDstLengthUsed);
-  };
+  auto take = [&] { result.output.insert(result.output.end(), dst.begin(), dst.begin() + header.cbDstLengthUsed); };
   size_t next = 0, held = 0;
   while (result.status == 0) {
     const size_t more = std::min<size_t>(s - held, input.size() - next);
@@ -223,8 +222,8 @@ Decoded decodeWithMpg123(const std::vector<uint8_t>& mp3) {
   return result;
 }
 
-double snrDb(const std::vector<int16_t>& expected, size_t expectedOffset,
-             const std::vector<int16_t>& actual, size_t actualOffset, size_t frames, uint16_t channels) {
+double snrDb(const std::vector<int16_t>& expected, size_t expectedOffset, const std::vector<int16_t>& actual,
+             size_t actualOffset, size_t frames, uint16_t channels) {
   // The encoder may change the level a little; what counts is the shape, so
   // the actual signal is first scaled by its least-squares gain.
   double ee = 0, ea = 0, aa = 0;
@@ -241,8 +240,8 @@ double snrDb(const std::vector<int16_t>& expected, size_t expectedOffset,
   return noise <= 0 ? 200.0 : 10 * std::log10(ee / noise);
 }
 
-LameEncoded encodeWithLame(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate,
-                           int kbit, int quality) {
+LameEncoded encodeWithLame(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, int kbit,
+                           int quality) {
   LameEncoded result;
   lame_t lame = lame_init();
   lame_set_num_channels(lame, channels);
@@ -258,10 +257,10 @@ LameEncoded encodeWithLame(const std::vector<int16_t>& samples, uint16_t channel
   const int frames = int(samples.size() / channels);
   result.mp3.resize(size_t(frames) * 5 / 4 + 7200 + 16384);
   std::vector<int16_t> copy = samples;
-  int made = channels == 2 ? lame_encode_buffer_interleaved(lame, copy.data(), frames, result.mp3.data(),
-                                                            int(result.mp3.size()))
-                           : lame_encode_buffer(lame, copy.data(), copy.data(), frames, result.mp3.data(),
-                                                int(result.mp3.size()));
+  int made =
+      channels == 2
+          ? lame_encode_buffer_interleaved(lame, copy.data(), frames, result.mp3.data(), int(result.mp3.size()))
+          : lame_encode_buffer(lame, copy.data(), copy.data(), frames, result.mp3.data(), int(result.mp3.size()));
   made += lame_encode_flush(lame, result.mp3.data() + made, int(result.mp3.size()) - made);
   result.mp3.resize(size_t(made));
   result.delay = lame_get_encoder_delay(lame);

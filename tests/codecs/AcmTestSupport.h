@@ -19,8 +19,8 @@ struct FormatBuffer {
 
 FormatBuffer pcm(uint16_t bits, uint16_t channels, uint32_t rate);
 FormatBuffer ieeeFloat(uint16_t bits, uint16_t channels, uint32_t rate);
-FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t rate,
-                        uint32_t channelMask = 0, uint16_t validBits = 0);
+FormatBuffer extensible(uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t rate, uint32_t channelMask = 0,
+                        uint16_t validBits = 0);
 // A record of a codec's tag with its extra bytes (at most 46).
 FormatBuffer coded(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t blockAlign, uint16_t bits,
                    const std::vector<uint8_t>& extra = {});
@@ -40,13 +40,12 @@ struct Converted {
 // Opens a stream, sizes its buffers like a conversion link (8192 bytes unless
 // the codec's figures say otherwise), converts `input` in whole blocks, then
 // passes the end flag until the driver has given everything out.
-Converted convertAll(const FormatBuffer& source, const FormatBuffer& destination,
-                     std::span<const uint8_t> input, bool nonRealTime = false);
+Converted convertAll(const FormatBuffer& source, const FormatBuffer& destination, std::span<const uint8_t> input,
+                     bool nonRealTime = false);
 
 // A sine tone as 16-bit samples, the same on every channel but phase-shifted
 // on the second so that swapped channels would show.
-std::vector<int16_t> tone(uint32_t rate, uint16_t channels, size_t frames, double hz,
-                          double amplitude = 0.5);
+std::vector<int16_t> tone(uint32_t rate, uint16_t channels, size_t frames, double hz, double amplitude = 0.5);
 std::span<const uint8_t> asBytes(const std::vector<int16_t>& samples);
 std::vector<int16_t> asSamples(const std::vector<uint8_t>& bytes);
 
@@ -67,11 +66,10 @@ struct LameEncoded {
   int delay = 0;    // samples LAME puts before the input
   int padding = 0;  // samples LAME appends after it
 };
-LameEncoded encodeWithLame(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate,
-                           int kbit, int quality);
+LameEncoded encodeWithLame(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, int kbit,
+                           int quality);
 
 // Signal-to-noise ratio in dB of `actual` against `expected`, comparing
 // `frames` frames from the given offsets.
-double snrDb(const std::vector<int16_t>& expected, size_t expectedOffset,
-             const std::vector<int16_t>& actual, size_t actualOffset, size_t frames,
-             uint16_t channels);
+double snrDb(const std::vector<int16_t>& expected, size_t expectedOffset, const std::vector<int16_t>& actual,
+             size_t actualOffset, size_t frames, uint16_t channels);

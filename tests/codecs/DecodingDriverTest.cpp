@@ -66,7 +66,8 @@ TEST(DecodingDriver, DescribesTheFormatsItDecodes) {
 
 TEST(DecodingDriver, DecodesMuLawExactly) {
   // 0xFF and 0x7F are the two zeros of µ-law; 0x80 and 0x00 its extremes.
-  const Converted c = convertAll(coded(7, 1, 8000, 1, 8), pcm(16, 1, 8000), std::vector<uint8_t>{0xFF, 0x7F, 0x80, 0x00});
+  const Converted c =
+      convertAll(coded(7, 1, 8000, 1, 8), pcm(16, 1, 8000), std::vector<uint8_t>{0xFF, 0x7F, 0x80, 0x00});
   ASSERT_EQ(c.status, MMSYSERR_NOERROR);
   EXPECT_EQ(asSamples(c.output), (std::vector<int16_t>{0, 0, 32124, -32124}));
 }
@@ -85,8 +86,8 @@ class MalformedAdpcm : public ::testing::TestWithParam<Malformed> {};
 TEST_P(MalformedAdpcm, FailsWithAReason) {
   const Malformed& m = GetParam();
   takeDriverFailure();
-  const Converted c = convertAll(m.source, pcm(16, m.source.record()->nChannels, m.source.record()->nSamplesPerSec),
-                                 m.blocks);
+  const Converted c =
+      convertAll(m.source, pcm(16, m.source.record()->nChannels, m.source.record()->nSamplesPerSec), m.blocks);
   EXPECT_NE(c.status, MMSYSERR_NOERROR);
   if (m.source.record()->nBlockAlign != 0) {
     const std::string why = takeDriverFailure();
@@ -96,14 +97,14 @@ TEST_P(MalformedAdpcm, FailsWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MalformedAdpcm,
-    ::testing::Values(
-        Malformed{"BlockAlignmentZero", coded(0x11, 1, 8000, 0, 4, {0xF9, 0x01}), std::vector<uint8_t>(512, 0x11)},
-        Malformed{"CoefficientTableThatLies", coded(2, 1, 8000, 256, 4, msAdpcmExtra(500, 100)),
-                  std::vector<uint8_t>(1024, 0x11)},
-        Malformed{"BlockShorterThanItsHeader", coded(2, 1, 8000, 4, 4, msAdpcmExtra(2, 7)),
-                  std::vector<uint8_t>(64, 0x11)},
-        Malformed{"ImaBlockShorterThanItsHeader", coded(0x11, 2, 8000, 6, 4, {0x01, 0x00}),
-                  std::vector<uint8_t>(60, 0x11)}),
+    ::testing::Values(Malformed{"BlockAlignmentZero", coded(0x11, 1, 8000, 0, 4, {0xF9, 0x01}),
+                                std::vector<uint8_t>(512, 0x11)},
+                      Malformed{"CoefficientTableThatLies", coded(2, 1, 8000, 256, 4, msAdpcmExtra(500, 100)),
+                                std::vector<uint8_t>(1024, 0x11)},
+                      Malformed{"BlockShorterThanItsHeader", coded(2, 1, 8000, 4, 4, msAdpcmExtra(2, 7)),
+                                std::vector<uint8_t>(64, 0x11)},
+                      Malformed{"ImaBlockShorterThanItsHeader", coded(0x11, 2, 8000, 6, 4, {0x01, 0x00}),
+                                std::vector<uint8_t>(60, 0x11)}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -53,8 +53,8 @@ struct Suggestion {
 
 void PrintTo(const Suggestion& s, std::ostream* os) { *os << s.name; }
 
-WAVEFORMATEX fields(uint16_t tag, uint16_t channels, uint32_t rate, uint32_t avg, uint16_t align,
-                    uint16_t bits, uint16_t extra) {
+WAVEFORMATEX fields(uint16_t tag, uint16_t channels, uint32_t rate, uint32_t avg, uint16_t align, uint16_t bits,
+                    uint16_t extra) {
   return WAVEFORMATEX{tag, channels, rate, avg, align, bits, extra};
 }
 
@@ -75,18 +75,24 @@ std::vector<Suggestion> suggestionCases() {
       {"EightBitToMp3", pcm(8, 2, 44100), mp3Target(2, 44100), std::nullopt},
       {"NinetySixKilohertzToMp3", pcm(16, 2, 96000), mp3Target(2, 96000), std::nullopt},
       {"Mp3WithSixteenBits", pcm(16, 2, 44100), {WAVE_FORMAT_MPEGLAYER3, 2, 44100, 16, kTag | kBits}, std::nullopt},
-      {"EightBitTo16", pcm(8, 2, 44100), {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
+      {"EightBitTo16",
+       pcm(8, 2, 44100),
+       {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
        pcmFields(16, 2, 44100)},
       {"AnyPcmKeepsEightBits", pcm(8, 1, 11025), {WAVE_FORMAT_PCM, 0, 0, 0, kTag}, pcmFields(8, 1, 11025)},
       {"FloatToAnyPcm", ieeeFloat(32, 2, 48000), {WAVE_FORMAT_PCM, 0, 0, 0, kTag}, pcmFields(16, 2, 48000)},
-      {"SurroundToCdStereo", pcm(24, 6, 96000), {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
+      {"SurroundToCdStereo",
+       pcm(24, 6, 96000),
+       {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
        pcmFields(16, 2, 44100)},
       {"MonoToStereo", pcm(16, 1, 22050), {WAVE_FORMAT_PCM, 2, 0, 0, kTag | kChannels}, pcmFields(16, 2, 22050)},
       {"SixToFourChannels", pcm(16, 6, 48000), {WAVE_FORMAT_PCM, 4, 0, 0, kChannels}, std::nullopt},
       {"RateAboveRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 384001, 0, kTag | kRate}, std::nullopt},
       {"RateBelowRange", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 999, 0, kTag | kRate}, std::nullopt},
       {"TwentyFourBitOutput", pcm(16, 2, 44100), {WAVE_FORMAT_PCM, 0, 0, 24, kTag | kBits}, std::nullopt},
-      {"Mp3ToPcm", mp3At(2, 44100, 128), {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
+      {"Mp3ToPcm",
+       mp3At(2, 44100, 128),
+       {WAVE_FORMAT_PCM, 2, 44100, 16, kTag | kChannels | kRate | kBits},
        pcmFields(16, 2, 44100)},
       {"Mp3ToAnyPcm", mp3At(1, 22050, 32), {WAVE_FORMAT_PCM, 0, 0, 0, kTag}, pcmFields(16, 1, 22050)},
       {"Mp3ToEightBit", mp3At(2, 44100, 128), {WAVE_FORMAT_PCM, 0, 0, 8, kTag | kBits}, std::nullopt},
@@ -198,19 +204,18 @@ constexpr uint32_t kCodec = ACMDRIVERDETAILS_SUPPORTF_CODEC;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Describe,
-    ::testing::Values(
-        Description{"CdStereo", pcm(16, 2, 44100), 20, "44.100 kHz, 16 Bit, Stereo", kConverter},
-        Description{"TelephoneMono", pcm(8, 1, 8000), 20, "8.000 kHz, 8 Bit, Mono", kConverter},
-        Description{"Surround", pcm(24, 6, 96000), 20, "96.000 kHz, 24 Bit, 6 Channels", kConverter},
-        Description{"Float", ieeeFloat(32, 2, 48000), 20, "48.000 kHz, 32 Bit Float, Stereo", kConverter},
-        Description{"ExtensibleValidBits", extensible(WAVE_FORMAT_PCM, 24, 2, 88200, 3, 20), 42,
-                    "88.200 kHz, 20 Bit, Stereo", kConverter},
-        Description{"Mp3Stereo", mp3At(2, 44100, 128), 32, "128 kBit/s, 44.100 kHz, Stereo", kCodec},
-        Description{"Mp3Mono", mp3At(1, 8000, 16), 32, "16 kBit/s, 8.000 kHz, Mono", kCodec},
-        Description{"Mp3Lowest", mp3At(1, 11025, 24), 32, "24 kBit/s, 11.025 kHz, Mono", kCodec},
-        Description{"UnknownTag", tagged(0x1234), 20, "", 0},
-        Description{"UnknownSubFormat", extensible(0x1234, 16, 2, 44100), 42, "", 0},
-        Description{"SizeShorterThanTheExtraPart", mp3At(2, 44100, 128), 29, "", 0}),
+    ::testing::Values(Description{"CdStereo", pcm(16, 2, 44100), 20, "44.100 kHz, 16 Bit, Stereo", kConverter},
+                      Description{"TelephoneMono", pcm(8, 1, 8000), 20, "8.000 kHz, 8 Bit, Mono", kConverter},
+                      Description{"Surround", pcm(24, 6, 96000), 20, "96.000 kHz, 24 Bit, 6 Channels", kConverter},
+                      Description{"Float", ieeeFloat(32, 2, 48000), 20, "48.000 kHz, 32 Bit Float, Stereo", kConverter},
+                      Description{"ExtensibleValidBits", extensible(WAVE_FORMAT_PCM, 24, 2, 88200, 3, 20), 42,
+                                  "88.200 kHz, 20 Bit, Stereo", kConverter},
+                      Description{"Mp3Stereo", mp3At(2, 44100, 128), 32, "128 kBit/s, 44.100 kHz, Stereo", kCodec},
+                      Description{"Mp3Mono", mp3At(1, 8000, 16), 32, "16 kBit/s, 8.000 kHz, Mono", kCodec},
+                      Description{"Mp3Lowest", mp3At(1, 11025, 24), 32, "24 kBit/s, 11.025 kHz, Mono", kCodec},
+                      Description{"UnknownTag", tagged(0x1234), 20, "", 0},
+                      Description{"UnknownSubFormat", extensible(0x1234, 16, 2, 44100), 42, "", 0},
+                      Description{"SizeShorterThanTheExtraPart", mp3At(2, 44100, 128), 29, "", 0}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Describe, RefusesAMisfilledRecord) {

@@ -80,10 +80,9 @@ std::string shapeName(const ::testing::TestParamInfo<Shape>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRate, Mp3RoundTrip,
-                         ::testing::Combine(::testing::Values(8000u, 11025u, 12000u, 16000u, 22050u,
-                                                              24000u, 32000u, 44100u, 48000u),
-                                            ::testing::Values(uint16_t{1}, uint16_t{2}),
-                                            ::testing::Bool()),
+                         ::testing::Combine(::testing::Values(8000u, 11025u, 12000u, 16000u, 22050u, 24000u, 32000u,
+                                                              44100u, 48000u),
+                                            ::testing::Values(uint16_t{1}, uint16_t{2}), ::testing::Bool()),
                          shapeName);
 
 // A chosen bit rate keeps the links' encoder quality: byte for byte what

@@ -85,7 +85,8 @@ TEST(Mp3InfoFrame, PiecesOfAnySizeGiveTheSameFrame) {
   EXPECT_EQ(std::string(expected->begin() + 36, expected->begin() + 40), "Xing");
   for (const size_t piece : {size_t(1), size_t(3), size_t(417), size_t(4096)}) {
     Mp3StreamSummary pieces;
-    for (size_t at = 0; at < audio.size(); at += piece) pieces.add(audio.data() + at, std::min(piece, audio.size() - at));
+    for (size_t at = 0; at < audio.size(); at += piece)
+      pieces.add(audio.data() + at, std::min(piece, audio.size() - at));
     EXPECT_EQ(BuildInfoFrame(pieces, facts, nullptr), expected) << piece;
   }
   // The seek table rises with the frames' positions, from the first audio frame.

@@ -61,12 +61,18 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 std::vector<ByValue> byValueCases() {
   return {
-      {"Unsigned8To16", pcm(8, 1, 22050), pcm(16, 1, 22050), {0x00, 0x80, 0xFF, 0x81},
+      {"Unsigned8To16",
+       pcm(8, 1, 22050),
+       pcm(16, 1, 22050),
+       {0x00, 0x80, 0xFF, 0x81},
        bytesOf<int16_t>({-32768, 0, 32512, 256})},
-      {"SixteenTo8", pcm(16, 1, 22050), pcm(8, 1, 22050),
-       bytesOf<int16_t>({-32768, 0, 32767, 256, -256}), {0x00, 0x80, 0xFF, 0x81, 0x7F}},
-      {"SixteenUnchanged", pcm(16, 2, 44100), pcm(16, 2, 44100),
-       bytesOf<int16_t>({1, -2, 32767, -32768}), bytesOf<int16_t>({1, -2, 32767, -32768})},
+      {"SixteenTo8",
+       pcm(16, 1, 22050),
+       pcm(8, 1, 22050),
+       bytesOf<int16_t>({-32768, 0, 32767, 256, -256}),
+       {0x00, 0x80, 0xFF, 0x81, 0x7F}},
+      {"SixteenUnchanged", pcm(16, 2, 44100), pcm(16, 2, 44100), bytesOf<int16_t>({1, -2, 32767, -32768}),
+       bytesOf<int16_t>({1, -2, 32767, -32768})},
       {"TwentyFourRoundsToNearest", pcm(24, 1, 48000), pcm(16, 1, 48000),
        int24({0x123456, 0x1234FF, -8388608, 8388607, -129}), bytesOf<int16_t>({4660, 4661, -32768, 32767, -1})},
       {"ThirtyTwo", pcm(32, 1, 48000), pcm(16, 1, 48000),
@@ -78,20 +84,20 @@ std::vector<ByValue> byValueCases() {
       {"Float64", ieeeFloat(64, 1, 44100), pcm(16, 1, 44100), bytesOf<double>({0.25, -0.5, 1e300}),
        bytesOf<int16_t>({8192, -16384, 32767})},
       {"Float32To8", ieeeFloat(32, 1, 44100), pcm(8, 1, 44100), bytesOf<float>({0.5f, -1.0f}), {0xC0, 0x00}},
-      {"ExtensiblePcm24", extensible(WAVE_FORMAT_PCM, 24, 1, 96000), pcm(16, 1, 96000),
-       int24({0x123456, -8388608}), bytesOf<int16_t>({4660, -32768})},
+      {"ExtensiblePcm24", extensible(WAVE_FORMAT_PCM, 24, 1, 96000), pcm(16, 1, 96000), int24({0x123456, -8388608}),
+       bytesOf<int16_t>({4660, -32768})},
       {"ExtensibleFloat", extensible(WAVE_FORMAT_IEEE_FLOAT, 32, 2, 48000), pcm(16, 2, 48000),
        bytesOf<float>({0.5f, -0.5f}), bytesOf<int16_t>({16384, -16384})},
       {"StereoToMonoAverages", pcm(16, 2, 44100), pcm(16, 1, 44100),
        bytesOf<int16_t>({1000, -2000, 32767, 32767, -32768, -32768}), bytesOf<int16_t>({-500, 32767, -32768})},
       {"MonoToStereoCopies", pcm(16, 1, 44100), pcm(16, 2, 44100), bytesOf<int16_t>({1234, -32768}),
        bytesOf<int16_t>({1234, 1234, -32768, -32768})},
-      {"FiveOneFrontLeftGoesLeft", pcm(16, 6, 48000), pcm(16, 2, 48000),
-       bytesOf<int16_t>({10000, 0, 0, 0, 0, 0}), bytesOf<int16_t>({4142, 0})},
-      {"FiveOneCentreGoesToBoth", pcm(16, 6, 48000), pcm(16, 2, 48000),
-       bytesOf<int16_t>({0, 0, 10000, 0, 0, 0}), bytesOf<int16_t>({2929, 2929})},
-      {"FiveOneLowFrequencyIsLeftOut", pcm(16, 6, 48000), pcm(16, 2, 48000),
-       bytesOf<int16_t>({0, 0, 0, 30000, 0, 0}), bytesOf<int16_t>({0, 0})},
+      {"FiveOneFrontLeftGoesLeft", pcm(16, 6, 48000), pcm(16, 2, 48000), bytesOf<int16_t>({10000, 0, 0, 0, 0, 0}),
+       bytesOf<int16_t>({4142, 0})},
+      {"FiveOneCentreGoesToBoth", pcm(16, 6, 48000), pcm(16, 2, 48000), bytesOf<int16_t>({0, 0, 10000, 0, 0, 0}),
+       bytesOf<int16_t>({2929, 2929})},
+      {"FiveOneLowFrequencyIsLeftOut", pcm(16, 6, 48000), pcm(16, 2, 48000), bytesOf<int16_t>({0, 0, 0, 30000, 0, 0}),
+       bytesOf<int16_t>({0, 0})},
       {"FiveOneFullScaleNeverClips", pcm(16, 6, 48000), pcm(16, 2, 48000),
        bytesOf<int16_t>({32767, 32767, 32767, 32767, 32767, 32767}), bytesOf<int16_t>({32767, 32767})},
       {"QuadMaskBackRightGoesRight", extensible(WAVE_FORMAT_PCM, 16, 4, 44100, kQuad), pcm(16, 2, 44100),
@@ -99,24 +105,32 @@ std::vector<ByValue> byValueCases() {
       {"EightChannelsToMono", pcm(16, 8, 48000), pcm(16, 1, 48000),
        bytesOf<int16_t>({8000, 8000, 8000, 8000, 8000, 8000, 8000, 8000}), bytesOf<int16_t>({8000})},
       // Bits below the valid ones are padding, whatever they hold.
-      {"FiveBitsInAByteAreUnsigned", pcmIn(5, 1, 1), pcm(16, 1, 8000), {0xF8, 0xFF, 0x80, 0x87, 0x00},
+      {"FiveBitsInAByteAreUnsigned",
+       pcmIn(5, 1, 1),
+       pcm(16, 1, 8000),
+       {0xF8, 0xFF, 0x80, 0x87, 0x00},
        bytesOf<int16_t>({30720, 30720, 0, 0, -32768})},
       {"TwelveBitsInTwoBytes", pcmIn(12, 2, 1), pcm(16, 1, 8000), bytesOf<int16_t>({0x1234, 0x123F, -32768, -1}),
        bytesOf<int16_t>({0x1230, 0x1230, -32768, -16})},
       {"ThirtySixBitsInFiveBytes", pcmIn(36, 5, 1), pcm(16, 1, 8000),
-       packed(5, {0x1234000000, 0x1234FF000F, 0x8000000000, 0x7FFFFFFFFF}), bytesOf<int16_t>({4660, 4661, -32768, 32767})},
+       packed(5, {0x1234000000, 0x1234FF000F, 0x8000000000, 0x7FFFFFFFFF}),
+       bytesOf<int16_t>({4660, 4661, -32768, 32767})},
       {"FortyFiveBitsInSixBytes", pcmIn(45, 6, 1), pcm(16, 1, 8000), packed(6, {0x123400000000, 0xC00000000000}),
        bytesOf<int16_t>({4660, -16384})},
       {"FiftyThreeBitsInSevenBytes", pcmIn(53, 7, 1), pcm(16, 1, 8000), packed(7, {0x12340000000000, 0xFFFFFFFFFFFFFF}),
        bytesOf<int16_t>({4660, 0})},
       {"SixtyFourBits", pcmIn(64, 8, 1), pcm(16, 1, 8000),
-       packed(8, {0x1234000000000000, 0x8000000000000000, 0x7FFFFFFFFFFFFFFF}), bytesOf<int16_t>({4660, -32768, 32767})},
+       packed(8, {0x1234000000000000, 0x8000000000000000, 0x7FFFFFFFFFFFFFFF}),
+       bytesOf<int16_t>({4660, -32768, 32767})},
       // A plain record's block alignment that gives each channel a whole
       // wider share gives the container; one that does not ends in padding.
       {"AWiderShareIsTheContainer", pcmIn(16, 3, 2), pcm(16, 2, 8000), packed(3, {0x123400, 0xEDCCFF}),
        bytesOf<int16_t>({0x1234, -0x1234})},
-      {"PaddedFramesLeaveTheirPadding", pcmIn(16, 2, 2, 5), pcm(16, 2, 8000),
-       {100, 0, 56, 255, 0x55, 44, 1, 112, 254, 0xAA}, bytesOf<int16_t>({100, -200, 300, -400})},
+      {"PaddedFramesLeaveTheirPadding",
+       pcmIn(16, 2, 2, 5),
+       pcm(16, 2, 8000),
+       {100, 0, 56, 255, 0x55, 44, 1, 112, 254, 0xAA},
+       bytesOf<int16_t>({100, -200, 300, -400})},
       {"SixChannelsKeptAsSix", pcm(24, 6, 48000), pcm(16, 6, 48000), int24({256, 512, 768, 1024, 1280, -256}),
        bytesOf<int16_t>({1, 2, 3, 4, 5, -1})},
   };
@@ -168,16 +182,15 @@ TEST_P(PcmResampling, KeepsTheToneAndItsLength) {
   EXPECT_GT(snrDb(ideal, edge, got, edge, outFrames - 2 * edge, 2), r.snrFloor);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rates, PcmResampling,
-    ::testing::Values(Rates{48000, 44100, 16, true, 60}, Rates{48000, 44100, 16, false, 30},
-                      Rates{44100, 8000, 16, true, 60}, Rates{8000, 384000, 16, true, 55},
-                      Rates{384000, 11025, 16, false, 30}, Rates{96000, 22050, 8, true, 35}),
-    [](const auto& info) {
-      const Rates& r = info.param;
-      return std::to_string(r.from) + "To" + std::to_string(r.to) + "Bits" + std::to_string(r.bits) +
-             (r.best ? "Best" : "Quick");
-    });
+INSTANTIATE_TEST_SUITE_P(Rates, PcmResampling,
+                         ::testing::Values(Rates{48000, 44100, 16, true, 60}, Rates{48000, 44100, 16, false, 30},
+                                           Rates{44100, 8000, 16, true, 60}, Rates{8000, 384000, 16, true, 55},
+                                           Rates{384000, 11025, 16, false, 30}, Rates{96000, 22050, 8, true, 35}),
+                         [](const auto& info) {
+                           const Rates& r = info.param;
+                           return std::to_string(r.from) + "To" + std::to_string(r.to) + "Bits" +
+                                  std::to_string(r.bits) + (r.best ? "Best" : "Quick");
+                         });
 
 struct AboveNyquist {
   uint32_t from;

@@ -102,8 +102,7 @@ TEST(WholeBlocks, TheEncoderWaitsForAWholeSampleFrameToo) {
 
 TEST(EndFlag, AnIncompleteLastBlockIsTakenAndHoldsNoSample) {
   OpenStream s(pcm(16, 2, 44100), pcm(16, 2, 44100), 64, 64);
-  ASSERT_EQ(s.convert(int16Bytes({7, 8, 9}), ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_END),
-            MMSYSERR_NOERROR);
+  ASSERT_EQ(s.convert(int16Bytes({7, 8, 9}), ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_END), MMSYSERR_NOERROR);
   EXPECT_EQ(s.header.cbSrcLengthUsed, 6u);
   EXPECT_EQ(s.produced(), int16Bytes({7, 8}));
 }
@@ -135,8 +134,7 @@ TEST_P(OutputWaits, NoByteIsDroppedWhenTheDestinationIsTooSmall) {
   for (int calls = 0; calls < 100000; ++calls) {
     const size_t chunk = std::min<size_t>(8192, input.size() - next);
     const bool end = next + chunk == input.size();
-    ASSERT_EQ(s.convert(input.subspan(next, chunk),
-                        ACM_STREAMCONVERTF_BLOCKALIGN | (end ? ACM_STREAMCONVERTF_END : 0)),
+    ASSERT_EQ(s.convert(input.subspan(next, chunk), ACM_STREAMCONVERTF_BLOCKALIGN | (end ? ACM_STREAMCONVERTF_END : 0)),
               MMSYSERR_NOERROR);
     if (chunk > 0) {
       ASSERT_GT(s.header.cbSrcLengthUsed, 0u);
@@ -149,12 +147,11 @@ TEST_P(OutputWaits, NoByteIsDroppedWhenTheDestinationIsTooSmall) {
   EXPECT_EQ(output, roomy.output);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drivers, OutputWaits,
-    ::testing::Values(Squeeze{"PcmCopy", pcm(16, 2, 44100), pcm(16, 2, 44100), 10},
-                      Squeeze{"PcmResample", pcm(16, 2, 44100), pcm(16, 1, 48000), 100},
-                      Squeeze{"Mp3Encode", pcm(16, 2, 44100), suggestedMp3(2, 44100), 100}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Drivers, OutputWaits,
+                         ::testing::Values(Squeeze{"PcmCopy", pcm(16, 2, 44100), pcm(16, 2, 44100), 10},
+                                           Squeeze{"PcmResample", pcm(16, 2, 44100), pcm(16, 1, 48000), 100},
+                                           Squeeze{"Mp3Encode", pcm(16, 2, 44100), suggestedMp3(2, 44100), 100}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(OutputWaits, DecodedFramesLargerThanTheDestinationComeOutWhole) {
   const std::vector<int16_t> samples = tone(44100, 2, 20000, 440);
@@ -227,10 +224,11 @@ std::vector<Malformed> malformedCases() {
       changed("BlockAlignTooSmall", cd, [](WAVEFORMATEX& w) { w.nBlockAlign = 3; }),
       changed("BlockAlignZero", cd, [](WAVEFORMATEX& w) { w.nBlockAlign = 0; }),
       changed("ChannelsOverflowTheBlock", cd, [](WAVEFORMATEX& w) { w.nChannels = 65535; }),
-      changed("SixteenBitFloat", ieeeFloat(32, 2, 44100), [](WAVEFORMATEX& w) {
-        w.wBitsPerSample = 16;
-        w.nBlockAlign = 4;
-      }),
+      changed("SixteenBitFloat", ieeeFloat(32, 2, 44100),
+              [](WAVEFORMATEX& w) {
+                w.wBitsPerSample = 16;
+                w.nBlockAlign = 4;
+              }),
       changed("Mp3NoChannels", mp3, [](WAVEFORMATEX& w) { w.nChannels = 0; }),
       changed("Mp3NoRate", mp3, [](WAVEFORMATEX& w) { w.nSamplesPerSec = 0; }),
       changed("Mp3BlockAlignZero", mp3, [](WAVEFORMATEX& w) { w.nBlockAlign = 0; }),
@@ -282,7 +280,12 @@ TEST(Refusal, ConversionsNoDriverMakes) {
       {"NineChannels", pcm(16, 9, 44100), pcm(16, 2, 44100)},
       {"RateBelowRange", pcm(16, 2, 999), pcm(16, 2, 44100)},
       {"TwentyFourBitOutput", pcm(16, 2, 44100), pcm(24, 2, 44100)},
-      {"UnknownTag", [] { FormatBuffer f = pcm(16, 2, 44100); f.record()->wFormatTag = 0x1234; return f; }(),
+      {"UnknownTag",
+       [] {
+         FormatBuffer f = pcm(16, 2, 44100);
+         f.record()->wFormatTag = 0x1234;
+         return f;
+       }(),
        pcm(16, 2, 44100)},
   };
   for (const auto& c : cases) {

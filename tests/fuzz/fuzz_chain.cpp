@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "app/core/FileList.h"
 #include "convert/Chains.h"
 #include "convert/WaveChainFactory.h"
-#include "app/core/FileList.h"
 #include "stream/Stream.h"
 #include "wave/WaveFileStream.h"
 #include "wave/WaveFormat.h"

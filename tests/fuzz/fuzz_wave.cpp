@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "stream/StreamOverBytes.h"
 #include "stream/MemoryByteStream.h"
+#include "stream/StreamOverBytes.h"
 #include "wave/WaveFileStream.h"
 
 using namespace ondrix::stream;

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
   const Bytes Extensible = chunk("fmt ", FmtData(0xFFFE, 6, 48000, 24, true, Pattern(22)));
   const Bytes Float = chunk("fmt ", FmtData(3, 2, 48000, 32, true));
   // The coefficient table of Microsoft ADPCM: samples per block, count, seven pairs.
-  const Bytes MsCoefficients = {0xF4, 0x01, 7, 0, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0, 0, 0, 0, 0xC0, 0, 0x40, 0,
-                                0xF0, 0, 0, 0, 0xCC, 1, 0x30, 0xFF, 0x88, 1, 0x18, 0xFF};
+  const Bytes MsCoefficients = {0xF4, 0x01, 7,    0, 0,    1, 0, 0, 0,    2, 0,    0xFF, 0,    0, 0,    0,
+                                0xC0, 0,    0x40, 0, 0xF0, 0, 0, 0, 0xCC, 1, 0x30, 0xFF, 0x88, 1, 0x18, 0xFF};
   const Bytes MsAdpcm = chunk("fmt ", FmtData(2, 1, 8000, 4, true, MsCoefficients, 256));
   const Bytes ImaAdpcm = chunk("fmt ", FmtData(0x11, 1, 8000, 4, true, {0xF9, 0x01}, 256));
   const Bytes MuLaw = chunk("fmt ", FmtData(7, 1, 8000, 8, true));
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
     return chunk("fmt ", R);
   }();
   // A "RIFX" file: every number big-endian.
-  const Bytes Rifx = {'R', 'I', 'F', 'X', 0, 0, 0, 44, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0, 0, 0, 16,
-                      0, 1, 0, 1, 0, 0, 0x1F, 0x40, 0, 0, 0x3E, 0x80, 0, 2, 0, 16, 'd', 'a', 't', 'a', 0, 0, 0, 8,
-                      0x12, 0x34, 0x56, 0x78, 0x80, 0, 0x7F, 0xFF};
+  const Bytes Rifx = {'R', 'I', 'F', 'X', 0, 0, 0, 44, 'W',  'A',  'V',  'E',  'f',  'm',  't',  ' ', 0, 0,
+                      0,   16,  0,   1,   0, 1, 0, 0,  0x1F, 0x40, 0,    0,    0x3E, 0x80, 0,    2,   0, 16,
+                      'd', 'a', 't', 'a', 0, 0, 0, 8,  0x12, 0x34, 0x56, 0x78, 0x80, 0,    0x7F, 0xFF};
   const struct {
     const char* Name;
     Bytes File;
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
       {"extensible-long.wav", Riff({LongExtensible, chunk("data", Pattern(120))})},
       {"mp3-huge-byte-rate.wav", Riff({Mp3HugeRate, Fact(1152), chunk("data", Pattern(417))})},
       {"rifx-pcm16.wav", Rifx},
-      {"rf64-pcm16.wav", Rf64({chunk("ds64", Ds64(4 + 36 + 24 + 208, 200, 50)), Pcm,
-                               chunk("data", Pattern(200), 0xFFFFFFFF)})},
+      {"rf64-pcm16.wav",
+       Rf64({chunk("ds64", Ds64(4 + 36 + 24 + 208, 200, 50)), Pcm, chunk("data", Pattern(200), 0xFFFFFFFF)})},
       // Metadata: INFO texts (one without its NUL, one of odd size), a broadcast
       // extension, and an ID3v2 tag's header with a frame.
       {"metadata.wav", Riff({chunk("bext", Pattern(338)), Pcm, chunk("data", Pattern(40)),

@@ -5,15 +5,17 @@
 
 #include <cstdlib>
 
-#include "wave/WaveFileStream.h"
 #include "WaveTestSupport.h"
+#include "wave/WaveFileStream.h"
 
 using namespace ondrix::stream;
 using namespace ondrix::wave;
 
 namespace {
 
-bool Installed(const std::string& Tool) { return std::system(("command -v " + Tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool Installed(const std::string& Tool) {
+  return std::system(("command -v " + Tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 bool RunQuietly(const std::string& Command) { return std::system((Command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -49,12 +51,13 @@ std::vector<Foreign> Cases() {
        0xFFFE, 2, 48000, 32, 42, 24000, 24000},
       {"MPEG Layer-3 inside WAVE", "ffmpeg", Tone + "44100 -ac 2 -c:a libmp3lame -b:a 128k -f wav {out}",
        FfCopy + "-f mp3 -write_xing 0 -id3v2_version 0 {raw}", 0x55, 2, 44100, 0, 32, 22050, 22050 + 2 * 1152},
-      {"sox 24-bit extensible", "sox", "sox -n -r 44100 -c 2 -b 24 {out} synth 0.5 sine 440",
-       "sox {in} -t raw {raw}", 0xFFFE, 2, 44100, 24, 42, 22050, 22050},
-      {"sox float, 18-byte fmt and a fact", "sox", "sox -n -r 44100 -c 2 -e floating-point -b 32 {out} synth 0.5 sine 440",
-       "sox {in} -t raw {raw}", 3, 2, 44100, 32, 20, 22050, 22050},
-      {"sox 8-bit mono, odd data", "sox", "sox -n -r 22050 -c 1 -b 8 {out} synth 0.5 sine 440",
-       "sox {in} -t raw {raw}", 1, 1, 22050, 8, 20, 11025, 11025},
+      {"sox 24-bit extensible", "sox", "sox -n -r 44100 -c 2 -b 24 {out} synth 0.5 sine 440", "sox {in} -t raw {raw}",
+       0xFFFE, 2, 44100, 24, 42, 22050, 22050},
+      {"sox float, 18-byte fmt and a fact", "sox",
+       "sox -n -r 44100 -c 2 -e floating-point -b 32 {out} synth 0.5 sine 440", "sox {in} -t raw {raw}", 3, 2, 44100,
+       32, 20, 22050, 22050},
+      {"sox 8-bit mono, odd data", "sox", "sox -n -r 22050 -c 1 -b 8 {out} synth 0.5 sine 440", "sox {in} -t raw {raw}",
+       1, 1, 22050, 8, 20, 11025, 11025},
   };
 }
 

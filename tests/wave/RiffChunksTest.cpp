@@ -2,11 +2,11 @@
 // stream, and the streams made over a multimedia file.
 #include <gtest/gtest.h>
 
+#include "WaveTestSupport.h"
 #include "stream/LibraryError.h"
 #include "wave/RiffFile.h"
-#include "wave/StreamStore.h"
 #include "wave/RiffFileStream.h"
-#include "WaveTestSupport.h"
+#include "wave/StreamStore.h"
 
 using namespace ondrix::stream;
 using namespace ondrix::wave;
@@ -153,7 +153,7 @@ TEST(MMIO, FailuresRaise) {
   WriteFile(Folder / "a", {1, 2, 3});
   auto MMIO = RiffFile::Open(Folder / "a", omRead);
   std::uint8_t Byte = 0;
-  MMIO->Write(MakeBlock(&Byte, 1));  // gathered in the buffer
+  MMIO->Write(MakeBlock(&Byte, 1));           // gathered in the buffer
   EXPECT_THROW(MMIO->Flush(), LibraryError);  // a read-only file
   EXPECT_THROW(MMIO->Seek(SeekFromBeginning(-1)), LibraryError);
   SeekRequest Bad;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "wave/DiskStore.h"
 #include "wave/BufferedFile.h"
+#include "wave/DiskStore.h"
 
 using namespace ondrix::wave;
 
@@ -42,8 +42,9 @@ class MemoryProc final : public ByteStore {
   }
   std::int64_t Seek(std::int64_t Offset, StoreOrigin Origin) override {
     ++Calls;
-    const std::int64_t Base =
-        Origin == StoreOrigin::Set ? 0 : Origin == StoreOrigin::Current ? fPos : static_cast<std::int64_t>(fBytes.size());
+    const std::int64_t Base = Origin == StoreOrigin::Set       ? 0
+                              : Origin == StoreOrigin::Current ? fPos
+                                                               : static_cast<std::int64_t>(fBytes.size());
     if (Base + Offset < 0) return -1;
     return fPos = Base + Offset;
   }
@@ -78,8 +79,8 @@ struct Model {
 // of every origin, some inside the buffered area and some far outside it.
 void RunRandomMix(BufferedFile& File, Model& M, unsigned Seed) {
   std::mt19937 Random(Seed);
-  const std::int64_t Sizes[] = {1, 3, 4, 8, 100, 4000, BufferedFile::BufferSize - 1, BufferedFile::BufferSize,
-                                BufferedFile::BufferSize * 3 + 17};
+  const std::int64_t Sizes[] = {
+      1, 3, 4, 8, 100, 4000, BufferedFile::BufferSize - 1, BufferedFile::BufferSize, BufferedFile::BufferSize * 3 + 17};
   std::vector<unsigned char> In, Out, Expected;
   for (int Step = 0; Step < 3000; ++Step) {
     const std::int64_t Count = Sizes[Random() % std::size(Sizes)];

@@ -14,11 +14,11 @@
 #include <fstream>
 #include <future>
 
+#include "WaveTestSupport.h"
 #include "codecs/FormatRecord.h"
 #include "stream/LibraryError.h"
 #include "stream/StreamChain.h"
 #include "wave/WaveFileStream.h"
-#include "WaveTestSupport.h"
 
 using namespace ondrix::codecs;
 using namespace ondrix::stream;
@@ -79,8 +79,7 @@ std::vector<Written> WrittenCases() {
   Add("PCM with a fact", WaveStreamFormat::CreateFromFormatAndFact(Linear.get(), &Frames), 4000,
       {chunk("fmt ", RecordOf(*Linear)), Fact(1000)});
   // Compressed audio always gets a fact, 0 until the writer is told the length.
-  Add("3 bytes of audio", WaveStreamFormat::CreateFromFormat(Mp3.get()), 3,
-      {chunk("fmt ", RecordOf(*Mp3)), Fact(0)});
+  Add("3 bytes of audio", WaveStreamFormat::CreateFromFormat(Mp3.get()), 3, {chunk("fmt ", RecordOf(*Mp3)), Fact(0)});
   Add("no audio", CloneOf(*Linear), 0, {chunk("fmt ", RecordOf(*Linear))});
   return Cases;
 }
@@ -125,7 +124,7 @@ TEST(WaveStreamWrite, TheTwoInstancesOfTheLayout) {
   EXPECT_EQ(Read32(Pcm, 40), StringToFourCC("data"));
   EXPECT_EQ(Bytes(Pcm.begin() + 48, Pcm.begin() + 58), Pattern(10));
   EXPECT_EQ(Read32(Cases[2].Expected, 52), StringToFourCC("data"));  // with a fact: data at 52
-  const Bytes& Odd = Cases[3].Expected;                                // 3 bytes and a pad byte
+  const Bytes& Odd = Cases[3].Expected;                              // 3 bytes and a pad byte
   EXPECT_EQ(Read32(Odd, Odd.size() - 8), 3u);
   EXPECT_EQ(Odd.back(), 0);
   EXPECT_EQ(Read32(Odd, 4), Odd.size() - 8);
@@ -258,7 +257,8 @@ TEST(WaveStreamRead, ChunkOrdersThatWorkAndThatAreRefused) {
       {"a top-level chunk before the form", Prefixed, 44100, ""},
       {"RIFF size 0, as a streaming writer leaves it", Riff({Fmt, Data}, 0), 44100, ""},
       {"MPEG Layer-3 without a fact", Riff({Mp3Fmt, Data}), 0, ""},
-      {"fmt data fact: the fact hides the data", Riff({Fmt, Data, Fact(1234)}), -1, "no \"data\" chunk after the \"fact\""},
+      {"fmt data fact: the fact hides the data", Riff({Fmt, Data, Fact(1234)}), -1,
+       "no \"data\" chunk after the \"fact\""},
       {"data fmt", Riff({Data, Fmt}), -1, "no \"data\" chunk after the \"fmt \""},
       {"no fmt", Riff({List, Data}), -1, "no \"fmt \" chunk"},
       {"a fmt of 14 bytes", Riff({chunk("fmt ", Pattern(14)), Data}), -1, "fewer than 16"},
@@ -395,7 +395,8 @@ Bytes BigEndianFile(std::uint16_t Tag, std::uint16_t Bits, const Bytes& Samples)
   Bytes Body;
   AppendText(Body, "WAVEfmt ");
   BE32(Body, 16);
-  BE16(Body, Tag), BE16(Body, 1), BE32(Body, 8000), BE32(Body, 8000u * Bits / 8), BE16(Body, Bits / 8), BE16(Body, Bits);
+  BE16(Body, Tag), BE16(Body, 1), BE32(Body, 8000), BE32(Body, 8000u * Bits / 8), BE16(Body, Bits / 8),
+      BE16(Body, Bits);
   AppendText(Body, "fact");
   BE32(Body, 4), BE32(Body, std::uint32_t(Samples.size() / (Bits / 8)));
   AppendText(Body, "data");
@@ -464,13 +465,23 @@ TEST(WaveStreamRead, SizesThatDisagreeWithTheLayoutAreMendedWithAWarning) {
     std::uint32_t BytesPerSec;
     const char* Warning;  // empty: none
   } Cases[] = {
-      {"byte rate of another rate", [] { Bytes F = FmtData(1, 2, 44100, 24); F[8] = 0x10; return F; }(), 6, 264600,
-       "byte rate of"},
+      {"byte rate of another rate",
+       [] {
+         Bytes F = FmtData(1, 2, 44100, 24);
+         F[8] = 0x10;
+         return F;
+       }(),
+       6, 264600, "byte rate of"},
       {"block alignment too small", FmtData(1, 2, 44100, 24, false, {}, 3), 6, 264600, "block alignment of 3"},
       {"padded frames are no fault", FmtData(1, 2, 44100, 16, false, {}, 6), 6, 264600, ""},
       {"an extensible record longer than its 22 bytes",
-       FmtData(0xFFFE, 2, 48000, 24, true, [] { Bytes E = ExtensibleExtra(20, 1); E.resize(40, 7); return E; }()), 6,
-       288000, ""},
+       FmtData(0xFFFE, 2, 48000, 24, true,
+               [] {
+                 Bytes E = ExtensibleExtra(20, 1);
+                 E.resize(40, 7);
+                 return E;
+               }()),
+       6, 288000, ""},
   };
   for (const auto& C : Cases) {
     MemoryDSStream Store(Riff({chunk("fmt ", C.Fmt), chunk("data", Pattern(600))}));
@@ -600,9 +611,9 @@ TEST(WaveStreamRead, AudioPastFourGibibytesRunsToTheEndOfTheFile) {
   struct Case {
     const char* Name;
     std::uint32_t DeclaredData;
-    std::int64_t FileData;  // audio bytes in the file, then any chunks
+    std::int64_t FileData;                                    // audio bytes in the file, then any chunks
     std::vector<std::pair<const char*, std::int64_t>> After;  // chunks after the data
-    std::int64_t Read;      // data bytes the stream gives
+    std::int64_t Read;                                        // data bytes the stream gives
   };
   const std::int64_t Long = FourGiB + FourGiB / 8;  // 4.5 GiB of audio
   const std::vector<Case> Cases = {

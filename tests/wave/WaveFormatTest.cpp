@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "WaveTestSupport.h"
 #include "codecs/ACM.h"
 #include "stream/ConversionError.h"
 #include "stream/LibraryError.h"
 #include "stream/MemoryByteStream.h"
 #include "wave/WaveFormatList.h"
 #include "wave/WaveStreamFormat.h"
-#include "WaveTestSupport.h"
 
 using namespace ondrix::stream;
 using namespace ondrix::wave;
@@ -123,8 +123,13 @@ TEST(WaveFormat, ReadFromAcceptsWhatOtherWritersMake) {
       {"16-byte float", FmtData(3, 2, 48000, 32), 3, 20},
       {"18-byte float", FmtData(3, 2, 48000, 32, true), 3, 20},
       {"40-byte extensible", FmtData(0xFFFE, 6, 48000, 24, true, Pattern(22)), 0xFFFE, 42},
-      {"record longer than its cbSize", [] { auto R = FmtData(3, 1, 8000, 32, true); R.resize(30, 0xAB); return R; }(), 3,
-       20},
+      {"record longer than its cbSize",
+       [] {
+         auto R = FmtData(3, 1, 8000, 32, true);
+         R.resize(30, 0xAB);
+         return R;
+       }(),
+       3, 20},
   };
   for (const auto& C : Cases) {
     std::string Why;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "stream/StreamOverBytes.h"
 #include "stream/MemoryByteStream.h"
+#include "stream/StreamOverBytes.h"
 #include "wave/WaveFormat.h"
 
 using Bytes = std::vector<std::uint8_t>;
@@ -148,7 +148,8 @@ struct MemoryHolder {
 // A library stream over bytes in memory that it owns.
 class MemoryDSStream : private MemoryHolder, public ondrix::stream::StreamOverBytes {
  public:
-  explicit MemoryDSStream(Bytes Content = {}) : MemoryHolder(std::move(Content)), ondrix::stream::StreamOverBytes(fMemory) {}
+  explicit MemoryDSStream(Bytes Content = {})
+      : MemoryHolder(std::move(Content)), ondrix::stream::StreamOverBytes(fMemory) {}
   const Bytes& Content() const { return fMemory.Bytes(); }
 };
 
@@ -165,6 +166,7 @@ inline std::unique_ptr<ondrix::wave::WaveFormat> Pcm(std::uint16_t Channels, std
 inline Bytes ReadAll(ondrix::stream::Stream& stream) {
   Bytes Out;
   std::uint8_t Block[8000];
-  for (std::int64_t n; (n = stream.Read(ondrix::stream::MakeBlock(Block, sizeof Block))) > 0;) Out.insert(Out.end(), Block, Block + n);
+  for (std::int64_t n; (n = stream.Read(ondrix::stream::MakeBlock(Block, sizeof Block))) > 0;)
+    Out.insert(Out.end(), Block, Block + n);
   return Out;
 }

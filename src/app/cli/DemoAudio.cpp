@@ -71,8 +71,7 @@ double ToneSample(long long frame, int channel, int samplesPerSec) {
   return 0.5 * std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(frame) / samplesPerSec);
 }
 
-bool WriteToneFile(const std::string& fileName, const ToneLayout& layout, double seconds,
-                   std::string* why) {
+bool WriteToneFile(const std::string& fileName, const ToneLayout& layout, double seconds, std::string* why) {
   try {
     const std::unique_ptr<wave::WaveFormat> format = FormatOf(layout);
     const auto streamFormat = wave::WaveStreamFormat::CreateFromFormat(format.get());

@@ -20,8 +20,7 @@ struct ToneLayout {
 
 // Writes seconds of tone in the layout; false, with *why saying why, when the
 // file cannot be written.
-bool WriteToneFile(const std::string& fileName, const ToneLayout& layout, double seconds,
-                   std::string* why);
+bool WriteToneFile(const std::string& fileName, const ToneLayout& layout, double seconds, std::string* why);
 
 // A few layouts a user may have: CD stereo, 8-bit mono speech, 24-bit 48 kHz,
 // 32-bit float, 5.1 surround in the extensible format.

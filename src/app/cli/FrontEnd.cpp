@@ -14,9 +14,7 @@ bool IsSet(const char* name) {
 }
 }  // namespace
 
-bool HasDisplay() {
-  return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM");
-}
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }
 
 FrontEnd ChooseFrontEnd(const app::CommandLine& commandLine) {
   return commandLine.Headless || !HasDisplay() ? FrontEnd::Terminal : FrontEnd::Windows;

@@ -40,10 +40,9 @@ std::string HelpText() {
 }
 
 std::string NeedsDisplayText(bool displayFound) {
-  const std::string why = displayFound
-                              ? "ondrix: --headless: the window is not opened.\n"
-                              : "ondrix: the window needs a display, and none was found (DISPLAY,\n"
-                                "WAYLAND_DISPLAY and QT_QPA_PLATFORM are not set).\n";
+  const std::string why = displayFound ? "ondrix: --headless: the window is not opened.\n"
+                                       : "ondrix: the window needs a display, and none was found (DISPLAY,\n"
+                                         "WAYLAND_DISPLAY and QT_QPA_PLATFORM are not set).\n";
   return why +
          "To compress from the command line: ondrix FOLDER/*.wav [OPTION]...\n"
          "ondrix --help lists the options.\n";

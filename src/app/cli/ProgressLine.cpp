@@ -10,9 +10,8 @@ namespace {
 
 // Columns a UTF-8 text takes, one per character.
 int Columns(const std::string& text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
+  return static_cast<int>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // The last count characters of a UTF-8 text, never part of one.
@@ -57,15 +56,18 @@ std::string CountText(int number, int count) {
 }
 
 std::string TimesText(const app::ProgressFigures& figures) {
-  return "batch " + std::string(figures.BatchPercent < 10 ? "  " : figures.BatchPercent < 100 ? " " : "") +
+  return "batch " +
+         std::string(figures.BatchPercent < 10    ? "  "
+                     : figures.BatchPercent < 100 ? " "
+                                                  : "") +
          std::to_string(figures.BatchPercent) + "%  remaining " + app::DurationText(figures.RemainingSeconds) +
          "  total " + app::DurationText(figures.TotalSeconds);
 }
 
 }  // namespace
 
-std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
-                         const app::ProgressFigures& figures, int width) {
+std::string ProgressLine(int fileNumber, int fileCount, const std::string& name, const app::ProgressFigures& figures,
+                         int width) {
   constexpr int kBarWidth = 10;
   const int filled = figures.FilePercent * kBarWidth / 100;
   std::string bar(kBarWidth + 2, '-');
@@ -77,15 +79,14 @@ std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
   return FitLine(CountText(fileNumber, fileCount), name, gauge + TimesText(figures), width);
 }
 
-std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
-                              const app::ProgressFigures& figures, int width) {
+std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount, const app::ProgressFigures& figures,
+                              int width) {
   const std::string line = std::to_string(fileCount) + " files: " + std::to_string(filesDone) + " done, " +
                            std::to_string(filesInFlight) + " in flight  " + TimesText(figures);
   return Columns(line) > width ? FirstColumns(line, width) : line;
 }
 
-std::string FileEndLine(int filesDone, int fileCount, const std::string& name, const std::string& how,
-                        int width) {
+std::string FileEndLine(int filesDone, int fileCount, const std::string& name, const std::string& how, int width) {
   return FitLine(CountText(filesDone, fileCount), name, " " + how, width);
 }
 

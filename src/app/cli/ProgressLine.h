@@ -14,16 +14,15 @@ namespace ondrix::cli {
 // name (UTF-8) is shortened from the left, whole characters at a time, to
 // keep the line within width columns, down to 8; a terminal too narrow for
 // the figures gets the line cut at its width.
-std::string ProgressLine(int fileNumber, int fileCount, const std::string& name,
-                         const app::ProgressFigures& figures, int width);
+std::string ProgressLine(int fileNumber, int fileCount, const std::string& name, const app::ProgressFigures& figures,
+                         int width);
 
 // The batch with several files in flight, cut at width columns.
-std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount,
-                              const app::ProgressFigures& figures, int width);
+std::string BatchProgressLine(int filesDone, int filesInFlight, int fileCount, const app::ProgressFigures& figures,
+                              int width);
 
 // A file that has ended, as the filesDone-th of fileCount: its name (shortened
 // from the left as in ProgressLine) and how it ended.
-std::string FileEndLine(int filesDone, int fileCount, const std::string& name, const std::string& how,
-                        int width);
+std::string FileEndLine(int filesDone, int fileCount, const std::string& name, const std::string& how, int width);
 
 }  // namespace ondrix::cli

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/core/Interruption.h"
 #include "app/cli/PrintableText.h"
 #include "app/cli/ProgressLine.h"
 #include "app/cli/UiQueue.h"
 #include "app/core/Batch.h"
 #include "app/core/DestFormat.h"
+#include "app/core/Interruption.h"
 #include "app/core/Paths.h"
 #include "app/core/ThreadPriority.h"
 #include "app/core/UnattendedRun.h"
@@ -106,8 +106,7 @@ class TerminalView : public app::BatchView {
     const app::BatchSnapshot snapshot = fBatch->Snapshot();
     const app::ProgressFigures figures = app::ComputeProgress(snapshot.Progress);
     if (SeveralAtOnce()) {
-      return BatchProgressLine(snapshot.FilesDone, snapshot.FilesInFlight, snapshot.FileCount, figures,
-                               fWidth - 1);
+      return BatchProgressLine(snapshot.FilesDone, snapshot.FilesInFlight, snapshot.FileCount, figures, fWidth - 1);
     }
     return ProgressLine(fBatch->State().FileNumber, snapshot.FileCount, fName, figures, fWidth - 1);
   }
@@ -135,7 +134,6 @@ class TerminalView : public app::BatchView {
   bool fPriorityReported = false;
   std::string fName;
 };
-
 
 }  // namespace
 

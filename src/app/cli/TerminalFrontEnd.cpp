@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <exception>
 
-#include "app/core/ExitStatus.h"
 #include "app/cli/FrontEnd.h"
 #include "app/cli/HelpText.h"
 #include "app/cli/PrintableText.h"
 #include "app/cli/TerminalBatch.h"
 #include "app/core/CommandLine.h"
+#include "app/core/ExitStatus.h"
 
 namespace ondrix::cli {
 
@@ -30,7 +30,7 @@ int RunTerminal(const app::CommandLine& commandLine) {
   app::UnattendedOptions options;
   try {
     options = app::ApplyCommandLine(settings, commandLine,
-                               [&](const std::string& folder) { app::EnterFolder(settings, folder); });
+                                    [&](const std::string& folder) { app::EnterFolder(settings, folder); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ondrix: %s\n", PrintableText(e.what()).c_str());
     return app::ExitBadStart;

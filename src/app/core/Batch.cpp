@@ -11,8 +11,6 @@
 #include <optional>
 #include <system_error>
 
-#include "convert/Chains.h"
-#include "convert/WaveChainFactory.h"
 #include "app/core/DestFormat.h"
 #include "app/core/DestinationFolder.h"
 #include "app/core/ExistingOutputs.h"
@@ -20,6 +18,8 @@
 #include "app/core/Paths.h"
 #include "app/core/Processors.h"
 #include "app/core/Trash.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
 #include "stream/Stream.h"
 #include "wave/FourCC.h"
 #include "wave/MetadataChunks.h"
@@ -44,11 +44,16 @@ std::string DeleteFileReason(const std::string& fileName) {
 
 const char* FileStatusName(FileStatus status) {
   switch (status) {
-    case FileStatus::Compressed: return "compressed";
-    case FileStatus::Copied: return "copied";
-    case FileStatus::Skipped: return "skipped";
-    case FileStatus::Failed: return "failed";
-    case FileStatus::Interrupted: return "interrupted";
+    case FileStatus::Compressed:
+      return "compressed";
+    case FileStatus::Copied:
+      return "copied";
+    case FileStatus::Skipped:
+      return "skipped";
+    case FileStatus::Failed:
+      return "failed";
+    case FileStatus::Interrupted:
+      return "interrupted";
   }
   return "failed";
 }
@@ -97,7 +102,7 @@ void Batch::StartBatch(std::vector<FileItem> items, const std::string& folder) {
       const std::string fileName = MakeOutputNames(fFolder, fItems[i].Name, fSettings).SourceFileName;
       // Taken while every name still stands: a source deleted on the way
       // leaves its other names, and a link to it, without it.
-      if (struct stat id {}; stat(fileName.c_str(), &id) == 0) fSourceIds[i] = std::make_pair(id.st_dev, id.st_ino);
+      if (struct stat id{}; stat(fileName.c_str(), &id) == 0) fSourceIds[i] = std::make_pair(id.st_dev, id.st_ino);
       const FileInfo& info = fInfos[i] = ReadFileInfo(fileName);
       if (!info.Readable) continue;
       if (info.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
@@ -164,8 +169,10 @@ bool Batch::CheckSelection() {
   for (const NameCheck& check : checks) inTheWay.insert(inTheWay.end(), check.InTheWay.begin(), check.InTheWay.end());
   if (!inTheWay.empty()) {
     switch (fView.AskReplace(inTheWay)) {
-      case BatchView::ReplaceAnswer::Cancel: return false;
-      case BatchView::ReplaceAnswer::Skip: break;
+      case BatchView::ReplaceAnswer::Cancel:
+        return false;
+      case BatchView::ReplaceAnswer::Skip:
+        break;
       case BatchView::ReplaceAnswer::Replace:
         for (std::size_t k = 0; k < checks.size(); ++k) {
           if (!checks[k].InTheWay.empty()) fReplaceAny[itemOf[k]] = true;
@@ -216,7 +223,8 @@ void Batch::HandleItem(std::size_t item) {
   fTurnTimes[item] = std::chrono::steady_clock::now();
   fFacts[item] = ReadSourceFacts(names.SourceFileName);
   // What a killed run left of this file's outputs goes, also when it is skipped now.
-  for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) RemoveLeftTemporaries(output);
+  for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name})
+    RemoveLeftTemporaries(output);
 
   const FileInfo& info = fInfos[item];
   if (!info.Readable) {
@@ -298,7 +306,8 @@ bool Batch::StartWorker(FileJob& job, std::string& why) {
       // Room for the stamp of the source after the data; FileWorkerEnded writes it.
       if (wave::WaveFileStream* file = job.DestStream ? wave::WaveFileStream::FileOf(*job.DestStream) : nullptr) {
         const std::string path = StampPath(names.SourceFileName);
-        file->SetTrailingChunk(wave::StringToFourCC(StampChunkId), std::vector<std::uint8_t>(RenderedStampRoom(path), ' '));
+        file->SetTrailingChunk(wave::StringToFourCC(StampChunkId),
+                               std::vector<std::uint8_t>(RenderedStampRoom(path), ' '));
       }
       // A source that may go has its output decoded as it is written.
       if (wave::WaveFileStream* file = job.DestStream ? wave::WaveFileStream::FileOf(*job.DestStream) : nullptr;
@@ -367,8 +376,8 @@ void Batch::CloseChains(FileJob& job) {
 }
 
 void Batch::FileWorkerEnded(FileJob& handled) {
-  const auto found = std::find_if(fInFlight.begin(), fInFlight.end(),
-                                  [&handled](const auto& job) { return job.get() == &handled; });
+  const auto found =
+      std::find_if(fInFlight.begin(), fInFlight.end(), [&handled](const auto& job) { return job.get() == &handled; });
   if (found == fInFlight.end()) return;
   std::unique_ptr<FileJob> job = std::move(*found);
   const bool wasFirst = found == fInFlight.begin();
@@ -397,7 +406,8 @@ void Batch::FileWorkerEnded(FileJob& handled) {
   job->Outputs->SetStamp(stamp);
   if (wave::WaveFileStream* file = wave::WaveFileStream::FileOf(*job->DestStream); file != nullptr) {
     file->SetTrailingChunk(wave::StringToFourCC(StampChunkId), stamp);
-    if (file->LimitReached() && end == WorkerEnd::WriteFailed) errorText = "it would pass the 4 GiB limit of a WAVE file";
+    if (file->LimitReached() && end == WorkerEnd::WriteFailed)
+      errorText = "it would pass the 4 GiB limit of a WAVE file";
   }
   CloseChains(*job);
 
@@ -450,8 +460,8 @@ void Batch::CheckThenComplete(std::unique_ptr<FileJob> job) {
 }
 
 void Batch::ChecksEnded(FileJob& checked) {
-  const auto found = std::find_if(fChecking.begin(), fChecking.end(),
-                                  [&checked](const auto& job) { return job.get() == &checked; });
+  const auto found =
+      std::find_if(fChecking.begin(), fChecking.end(), [&checked](const auto& job) { return job.get() == &checked; });
   if (found == fChecking.end()) return;
   std::unique_ptr<FileJob> job = std::move(*found);
   fChecking.erase(found);
@@ -522,7 +532,8 @@ void Batch::DisposeOfSource(const FileJob& job) {
   if (why.empty()) return;
   // Its outputs are complete, but the file did not go as asked: the batch says so.
   fOutcome.NotRemoved.push_back(source);
-  fOutcome.Files.back().Reason = (fSettings.MoveToTrash ? "it could not be moved to the trash: " : "it could not be deleted: ") + why;
+  fOutcome.Files.back().Reason =
+      (fSettings.MoveToTrash ? "it could not be moved to the trash: " : "it could not be deleted: ") + why;
   fView.Warning(CannotDeleteText + source + ": " + why);
 }
 
@@ -560,8 +571,7 @@ std::string Batch::FirstNameOfSameFile(std::size_t item) {
 
 std::string Batch::SourceOf(std::size_t item) const { return AddDir(fFolder, fItems[item].Name); }
 
-void Batch::Record(std::size_t item, FileStatus status, const std::string& reason,
-                    std::vector<std::string> outputs) {
+void Batch::Record(std::size_t item, FileStatus status, const std::string& reason, std::vector<std::string> outputs) {
   FileRecord record{SourceOf(item), status, reason, std::move(outputs)};
   record.Input = fFacts[item];
   for (const std::string& output : record.Outputs) {
@@ -627,8 +637,8 @@ ThreadLevel Batch::WorkersLevel() const {
 }
 
 int Batch::WorkersHeld() const {
-  return static_cast<int>(std::count_if(fInFlight.begin(), fInFlight.end(),
-                                        [](const auto& job) { return job->CompressThread->Held(); }));
+  return static_cast<int>(
+      std::count_if(fInFlight.begin(), fInFlight.end(), [](const auto& job) { return job->CompressThread->Held(); }));
 }
 
 BatchSnapshot Batch::Snapshot(std::chrono::steady_clock::time_point now) const { return fCounters.Snapshot(now); }

@@ -38,24 +38,24 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/core/BatchCounters.h"
 #include "app/core/Estimates.h"
+#include "app/core/ExtractRawMp3.h"
 #include "app/core/FileList.h"
 #include "app/core/FileOutputs.h"
 #include "app/core/FileWorker.h"
+#include "app/core/OutputNameCheck.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Settings.h"
 #include "app/core/SourceFacts.h"
-#include "app/core/ExtractRawMp3.h"
 #include "app/core/SourceLock.h"
 #include "app/core/SourceStamp.h"
-#include "app/core/OutputNameCheck.h"
 
 namespace ondrix::convert {
 class WaveChainFactory;
@@ -85,11 +85,11 @@ enum class FileStatus { Compressed, Copied, Skipped, Failed, Interrupted };
 const char* FileStatusName(FileStatus status);
 
 struct FileRecord {
-  std::string Source;                // the source's path
+  std::string Source;  // the source's path
   FileStatus Status = FileStatus::Failed;
   std::string Reason;                // why it was skipped or failed; the warning that kept a source
   std::vector<std::string> Outputs;  // the outputs it left behind
-  SourceFacts Input{};              // the source's format and length, read when its turn came
+  SourceFacts Input{};               // the source's format and length, read when its turn came
   std::int64_t OutputBytes = 0;      // the sizes of its outputs when it ended
   double WorkSeconds = 0;            // from its turn to its end
 };
@@ -147,25 +147,25 @@ class BatchView {
 // The batch as it goes, on the UI thread. The progress figures are the
 // counters' (Snapshot, Progress).
 struct BatchState {
-  std::string SourceFileName;    // the file of the captions
+  std::string SourceFileName;  // the file of the captions
   std::string DestFileName;
-  std::int64_t TotalBytes = 0;   // data bytes of every file the batch will compress
-  std::size_t FileIndex = 0;     // item handled last
-  int FileCount = 0;             // files the batch will compress
-  int FileNumber = 0;            // files whose worker was started so far
-  int FilesAtOnce = 1;           // files the batch keeps in flight
+  std::int64_t TotalBytes = 0;  // data bytes of every file the batch will compress
+  std::size_t FileIndex = 0;    // item handled last
+  int FileCount = 0;            // files the batch will compress
+  int FileNumber = 0;           // files whose worker was started so far
+  int FilesAtOnce = 1;          // files the batch keeps in flight
   std::chrono::steady_clock::time_point StartTime;
 };
 
 struct BatchOutcome {
-  bool Started = false;  // false: refused, nothing was compressed
-  int Compressed = 0;    // files compressed to the end with every wanted output
-  int Copied = 0;        // raw copies of already compressed sources
-  int Complete = 0;      // not made again: every output already existed complete (SkipExisting)
-  std::vector<std::string> Failed;  // sources that were not compressed or copied
+  bool Started = false;                 // false: refused, nothing was compressed
+  int Compressed = 0;                   // files compressed to the end with every wanted output
+  int Copied = 0;                       // raw copies of already compressed sources
+  int Complete = 0;                     // not made again: every output already existed complete (SkipExisting)
+  std::vector<std::string> Failed;      // sources that were not compressed or copied
   std::vector<std::string> NotRemoved;  // compressed sources that were to be deleted or trashed and are still there
   bool Interrupted = false;
-  std::vector<FileRecord> Files;   // every file the batch handled, in the order each ended
+  std::vector<FileRecord> Files;  // every file the batch handled, in the order each ended
 };
 
 class Batch {
@@ -221,7 +221,7 @@ class Batch {
     std::unique_ptr<stream::Stream> SourceStream;
     std::unique_ptr<stream::Stream> DestStream;
     std::unique_ptr<FileWorker> CompressThread;
-    std::int64_t Size = -1;          // data bytes of the source, known at its start
+    std::int64_t Size = -1;           // data bytes of the source, known at its start
     std::int64_t BytesPerSecond = 0;  // of the source's format
     bool DestComplete = false;        // the destination chain was finished whole
     // The checks of the outputs before the source goes, run off the UI thread.
@@ -274,8 +274,7 @@ class Batch {
   // device and inode when the batch began), or empty, the item's source then
   // counting as handled.
   std::string FirstNameOfSameFile(std::size_t item);
-  void Record(std::size_t item, FileStatus status, const std::string& reason,
-              std::vector<std::string> outputs = {});
+  void Record(std::size_t item, FileStatus status, const std::string& reason, std::vector<std::string> outputs = {});
   static void CloseChains(FileJob& job);
   // The captions follow the file in flight that started first.
   void ShowFirstInFlight();
@@ -289,12 +288,12 @@ class Batch {
   BatchView& fView;
 
   std::vector<FileItem> fItems;
-  std::vector<std::int64_t> fSizes;  // measured data bytes per item, 0 when not counted
-  std::vector<FileInfo> fInfos;     // per item, read when the batch starts
-  std::vector<bool> fCounted;        // per item: one of the FileCount files to compress
+  std::vector<std::int64_t> fSizes;    // measured data bytes per item, 0 when not counted
+  std::vector<FileInfo> fInfos;        // per item, read when the batch starts
+  std::vector<bool> fCounted;          // per item: one of the FileCount files to compress
   std::vector<std::string> fRefusals;  // per item: why its outputs may not be written, or empty
   std::vector<bool> fReplaceAny;       // per item: its outputs replace any maker's (--overwrite, or asked)
-  std::vector<std::size_t> fOrder;   // the selected items, in the order they are handled
+  std::vector<std::size_t> fOrder;     // the selected items, in the order they are handled
   std::size_t fNextInOrder = 0;
   std::string fFolder;
 

@@ -15,16 +15,16 @@ void BatchCounters::Begin(std::int64_t totalBytes, int fileCount, Clock::time_po
   fInFlight.clear();
 }
 
-void BatchCounters::FileStarted(int id, const std::string& source, std::int64_t size,
-                                 std::int64_t bytesPerSecond, PositionReader position) {
+void BatchCounters::FileStarted(int id, const std::string& source, std::int64_t size, std::int64_t bytesPerSecond,
+                                PositionReader position) {
   std::lock_guard<std::mutex> lock(fLock);
   fInFlight.push_back({id, source, size, bytesPerSecond, std::move(position)});
 }
 
 void BatchCounters::FileEnded(int id) {
   std::lock_guard<std::mutex> lock(fLock);
-  const auto file = std::find_if(fInFlight.begin(), fInFlight.end(),
-                                 [id](const InFlight& entry) { return entry.Id == id; });
+  const auto file =
+      std::find_if(fInFlight.begin(), fInFlight.end(), [id](const InFlight& entry) { return entry.Id == id; });
   if (file == fInFlight.end()) return;
   fDoneBytes += file->Size;
   if (file->BytesPerSecond > 0) {

@@ -24,7 +24,7 @@ struct BatchSnapshot {
   std::string CurrentSource;  // empty when no file is in flight
   int FilesDone = 0;          // files to compress that have ended, however they ended
   int FilesInFlight = 0;
-  int FileCount = 0;          // files the batch compresses
+  int FileCount = 0;  // files the batch compresses
 };
 
 class BatchCounters {

@@ -46,10 +46,8 @@ json SettingsJson(const BatchReport& report) {
 json InputJson(const SourceFacts& input) {
   if (!input.Known) return nullptr;
   return {
-      {"format_tag", input.FormatTag},
-      {"channels", input.Channels},
-      {"sample_rate", input.SamplesPerSec},
-      {"bits_per_sample", input.BitsPerSample},
+      {"format_tag", input.FormatTag},      {"channels", input.Channels},
+      {"sample_rate", input.SamplesPerSec}, {"bits_per_sample", input.BitsPerSample},
       {"description", input.Description},
   };
 }
@@ -72,8 +70,8 @@ json FileJson(const FileRecord& file, const std::string& folder) {
 
 json TotalsJson(const BatchReport& report) {
   json totals = {{"files", report.Files.size()}};
-  for (const FileStatus status : {FileStatus::Compressed, FileStatus::Copied, FileStatus::Skipped,
-                                   FileStatus::Failed, FileStatus::Interrupted}) {
+  for (const FileStatus status :
+       {FileStatus::Compressed, FileStatus::Copied, FileStatus::Skipped, FileStatus::Failed, FileStatus::Interrupted}) {
     totals[FileStatusName(status)] = 0;
   }
   double seconds = 0;
@@ -104,7 +102,8 @@ bool WriteAll(int fd, const std::string& text) {
 // The same file: one inode where both exist, else the same path once the
 // folders on the way are resolved (an output that does not exist yet).
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat infoA {}, infoB {};
+  struct stat infoA {
+  }, infoB{};
   if (stat(a.c_str(), &infoA) == 0 && stat(b.c_str(), &infoB) == 0)
     return infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
   std::error_code error;
@@ -173,7 +172,9 @@ bool WriteInPlace(const std::string& name, const std::string& text, int* error) 
 std::string ReportNameProblem(const std::string& reportFile, const std::vector<FileItem>& items,
                               const std::string& folder, const Settings& settings) {
   if (reportFile.empty() || reportFile == "-") return {};
-  const auto refuse = [&](const std::string& why) { return "the report cannot be written at " + reportFile + ": " + why; };
+  const auto refuse = [&](const std::string& why) {
+    return "the report cannot be written at " + reportFile + ": " + why;
+  };
   const std::string target = ReportTarget(reportFile);
   for (const FileItem& item : items) {
     const OutputNames names = MakeOutputNames(folder, item.Name, settings);
@@ -190,8 +191,7 @@ std::string ReportNameProblem(const std::string& reportFile, const std::vector<F
   return {};
 }
 
-BatchReport ReportOfStart(const Settings& settings, const CommandLine& commandLine,
-                           const UnattendedOptions& options) {
+BatchReport ReportOfStart(const Settings& settings, const CommandLine& commandLine, const UnattendedOptions& options) {
   BatchReport report;
   report.SourceFolder = settings.SourceFolder;
   report.FileMask = commandLine.FileMask;

@@ -23,15 +23,14 @@ struct BatchReport {
   bool Recursive = false;
   Settings settings;
   std::vector<FileRecord> Files;  // in the order they ended
-  double WorkSeconds = 0;          // the whole batch, from its start to its end
+  double WorkSeconds = 0;         // the whole batch, from its start to its end
   bool Interrupted = false;
   int ExitStatus = 0;
 };
 
 // A report's heading for an unattended start: its source folder, mask,
 // recursion and settings; the files, times and status come at its end.
-BatchReport ReportOfStart(const Settings& settings, const CommandLine& commandLine,
-                           const UnattendedOptions& options);
+BatchReport ReportOfStart(const Settings& settings, const CommandLine& commandLine, const UnattendedOptions& options);
 
 // The report as JSON text (UTF-8 kept as the names hold it; bytes that are no
 // UTF-8 are replaced), ending in a newline.

@@ -25,7 +25,7 @@ FileRecord LeftRecord(const std::string& source, FileStatus status, const std::s
 }  // namespace
 
 BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& commandLine,
-                                 const UnattendedOptions& options, const std::function<void(const std::string&)>& say) {
+                                const UnattendedOptions& options, const std::function<void(const std::string&)>& say) {
   BatchSelection selection;
   const auto fail = [&](const std::string& source, const std::string& why) {
     ++selection.Failed;
@@ -44,12 +44,13 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
     if (!why.empty()) fail(source.empty() ? "''" : source, why);
   }
   for (const UnusableFile& file : options.UnusableFiles) fail(file.Name, file.Reason);
-  for (const std::string& file : options.OtherFolderFiles) fail(file, "not in the source folder " + settings.SourceFolder);
+  for (const std::string& file : options.OtherFolderFiles)
+    fail(file, "not in the source folder " + settings.SourceFolder);
 
   if (options.Recursive) {
     // The destination's files are this batch's outputs, never its sources.
     FileTree tree = ListTree(settings.SourceFolder, commandLine.FileMask, options.ExtraNames,
-                              settings.OutputsBesideSources ? std::string() : settings.OutputFolder);
+                             settings.OutputsBesideSources ? std::string() : settings.OutputFolder);
     selection.Items = std::move(tree.Items);
     for (const std::string& folder : tree.Unreadable) {
       ++selection.Failed;
@@ -71,7 +72,8 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
   };
 
   std::map<std::size_t, std::string> outputOf;
-  for (const auto& [index, source] : OutputsAmong(selection.Items, settings.SourceFolder, settings)) outputOf[index] = source;
+  for (const auto& [index, source] : OutputsAmong(selection.Items, settings.SourceFolder, settings))
+    outputOf[index] = source;
   for (std::size_t i = 0; i < selection.Items.size(); ++i) {
     FileItem& item = selection.Items[i];
     const std::string source = AddDir(settings.SourceFolder, item.Name);
@@ -83,8 +85,7 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
     if ((compressed || !info.Readable) && output != outputOf.end()) {
       item.Selected = false;
       leave(source, "already compressed (an output of " + PathBelow(output->second, settings.SourceFolder) + ")");
-    } else if (compressed && HasBesideSourceOutputName(item.Name) &&
-               !(settings.OutputMp3 && namedWhole(item.Name))) {
+    } else if (compressed && HasBesideSourceOutputName(item.Name) && !(settings.OutputMp3 && namedWhole(item.Name))) {
       item.Selected = false;
       leave(source, "already compressed (an output of Ondrix)");
     } else if (!info.Readable) {
@@ -97,7 +98,7 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
 }
 
 std::vector<FileRecord> AllRecords(const std::vector<FileRecord>& left, const std::vector<FileItem>& items,
-                                    const BatchOutcome& outcome, const std::string& folder) {
+                                   const BatchOutcome& outcome, const std::string& folder) {
   std::vector<FileRecord> records = left;
   std::set<std::string> ended;
   for (const FileRecord& record : outcome.Files) {

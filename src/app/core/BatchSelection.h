@@ -20,17 +20,17 @@ namespace ondrix::app {
 struct BatchSelection {
   std::vector<FileItem> Items;   // for Batch::StartBatch, below settings.SourceFolder
   std::vector<FileRecord> Left;  // not handed to the batch: why, in the listing's order
-  int Failed = 0;                 // of Left: those that count as failures
+  int Failed = 0;                // of Left: those that count as failures
 };
 
 // say gets one sentence for each file left out, naming it.
 BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& commandLine,
-                                 const UnattendedOptions& options, const std::function<void(const std::string&)>& say);
+                                const UnattendedOptions& options, const std::function<void(const std::string&)>& say);
 
 // Every file of the run with its record: those left out before the batch,
 // those the batch ended, and those an interruption kept it from.
 std::vector<FileRecord> AllRecords(const std::vector<FileRecord>& left, const std::vector<FileItem>& items,
-                                    const BatchOutcome& outcome, const std::string& folder);
+                                   const BatchOutcome& outcome, const std::string& folder);
 
 // With a destination folder that does not exist: creates it with its
 // parents and says so. False, having said why, when it cannot be made.

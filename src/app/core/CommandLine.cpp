@@ -40,7 +40,7 @@ bool IsFrontEndOption(const std::string& name) {
 // A GNU option as written: "--name", "--name=value", "--name value", "-j4", "-j 4".
 struct GnuOption {
   const OptionSpec* Spec = nullptr;  // nullptr: not in the option table
-  std::string Spelling;               // "--freq", "-j": how messages name it
+  std::string Spelling;              // "--freq", "-j": how messages name it
   bool HasValue = false;
   std::string Value;
 };
@@ -84,8 +84,7 @@ int GnuNumber(const GnuOption& option) {
   const int number = StrToInt(option.Value);
   if (number < option.Spec->Min || number > option.Spec->Max) {
     throw CommandLineError("'" + option.Value + "' is out of range for " + option.Spelling + " (" +
-                            std::to_string(option.Spec->Min) + " to " + std::to_string(option.Spec->Max) +
-                            ")");
+                           std::to_string(option.Spec->Min) + " to " + std::to_string(option.Spec->Max) + ")");
   }
   return number;
 }
@@ -141,8 +140,7 @@ bool ApplySlashOptions(const OptionTarget& target, const std::string& argument) 
 // True when the argument is an existing regular file; its name goes to
 // options.ExtraNames when its folder is the source folder, the argument to
 // options.OtherFolderFiles otherwise.
-bool TakeAsFile(const CommandLine& commandLine, const std::string& argument,
-                UnattendedOptions& options) {
+bool TakeAsFile(const CommandLine& commandLine, const std::string& argument, UnattendedOptions& options) {
   std::error_code error;
   const fs::path path = FromStartFolder(commandLine, argument);
   if (!fs::is_regular_file(path, error)) return false;
@@ -160,8 +158,7 @@ bool TakeAsFile(const CommandLine& commandLine, const std::string& argument,
 // An argument that is neither an option nor a regular file: a file that
 // cannot be compressed, with the reason ("No such file or directory", "is a
 // folder", ...).
-void RefuseArgument(const CommandLine& commandLine, const std::string& argument,
-                    UnattendedOptions& options) {
+void RefuseArgument(const CommandLine& commandLine, const std::string& argument, UnattendedOptions& options) {
   options.UnusableFiles.push_back({argument, WhyNotARegularFile(FromStartFolder(commandLine, argument).string())});
 }
 
@@ -242,13 +239,12 @@ void CheckBitRate(const Settings& settings, const UnattendedOptions& options) {
   std::string list;
   for (const int rate : allowed) list += (list.empty() ? "" : ", ") + std::to_string(rate);
   throw CommandLineError("'" + options.BitRateOption + "' is no bit rate at " +
-                          std::to_string(RateOf(settings.RateIndex)) + " Hz: allowed are " + list + " kbit/s");
+                         std::to_string(RateOf(settings.RateIndex)) + " Hz: allowed are " + list + " kbit/s");
 }
 
 }  // namespace
 
-UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& commandLine,
-                                    const FolderMover& moveFolder) {
+UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& commandLine, const FolderMover& moveFolder) {
   UnattendedOptions result;
   SetDefaults(settings);
   if (commandLine.HasSource && !commandLine.SourceFolder.empty()) moveFolder(commandLine.SourceFolder);

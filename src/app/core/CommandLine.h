@@ -24,8 +24,8 @@ enum class StartKind { Interactive, HelpOnly, Unattended };
 
 struct CommandLine {
   StartKind Kind = StartKind::Interactive;
-  bool Headless = false;  // --headless was given
-  bool Version = false;   // --version was given
+  bool Headless = false;               // --headless was given
+  bool Version = false;                // --version was given
   std::vector<std::string> Arguments;  // without the program's name and --headless
   std::size_t SourceIndex = 0;         // the source's place in Arguments (unattended)
   bool HasSource = false;              // an unattended start named a source
@@ -45,14 +45,14 @@ struct UnusableFile {
 
 // What an unattended start takes from its options beside the settings.
 struct UnattendedOptions {
-  bool NoMinimize = false;              // the progress window keeps no minimise button
-  std::vector<std::string> ExtraNames;  // further files of the source folder (a shell-expanded mask)
+  bool NoMinimize = false;                    // the progress window keeps no minimise button
+  std::vector<std::string> ExtraNames;        // further files of the source folder (a shell-expanded mask)
   std::vector<std::string> OtherFolderFiles;  // files named that lie outside it, as given
-  std::vector<UnusableFile> UnusableFiles;   // arguments naming no regular file
+  std::vector<UnusableFile> UnusableFiles;    // arguments naming no regular file
   std::vector<std::string> Warnings;          // unknown slash options, each named
-  bool Recursive = false;  // the subfolders' files too (/recursive, -r)
-  std::string ReportFile;  // where the JSON report goes: a path from the start folder, "-" standard output, "" none
-  std::string BitRateOption;            // the last /bitrate= given, for its check
+  bool Recursive = false;                     // the subfolders' files too (/recursive, -r)
+  std::string ReportFile;     // where the JSON report goes: a path from the start folder, "-" standard output, "" none
+  std::string BitRateOption;  // the last /bitrate= given, for its check
 };
 
 // Applies an unattended start's command line: the defaults (OutputFolder the folder
@@ -80,8 +80,7 @@ struct UnattendedOptions {
 // OtherFolderFiles otherwise. Any other argument that is no option (a path
 // that does not exist, a folder) is an UnusableFile with its reason. A relative /dest= is taken from
 // the folder the program was started in.
-UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& commandLine,
-                                    const FolderMover& moveFolder);
+UnattendedOptions ApplyCommandLine(Settings& settings, const CommandLine& commandLine, const FolderMover& moveFolder);
 
 // The option list that "/?" shows, one option a line.
 const std::vector<std::string>& OptionList();

@@ -8,9 +8,7 @@
 namespace ondrix::app {
 
 int StrToInt(const std::string& text) {
-  const auto fail = [&]() -> int {
-    throw stream::ConversionError("'" + text + "' is not a valid integer value");
-  };
+  const auto fail = [&]() -> int { throw stream::ConversionError("'" + text + "' is not a valid integer value"); };
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {

@@ -60,8 +60,9 @@ bool CreateFolderWithParents(const std::string& folder, bool* created, std::stri
   if (!made.empty()) flushed.push_back(path);
   for (auto it = flushed.begin(); it != flushed.end(); ++it) {
     if (!FlushFolder(*it)) {
-      if (why != nullptr) *why = "flushing the folder " + (it->empty() ? std::string(".") : it->string()) +
-                                 " failed: " + std::strerror(errno);
+      if (why != nullptr)
+        *why = "flushing the folder " + (it->empty() ? std::string(".") : it->string()) +
+               " failed: " + std::strerror(errno);
       return false;
     }
   }

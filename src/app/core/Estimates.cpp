@@ -28,16 +28,15 @@ ProgressFigures ComputeProgress(const ProgressInput& input) {
   figures.RemainingSeconds = std::max(0.0, perByte * (total - done));
   figures.TotalSeconds = perByte * total;
   if (input.CurrentBytesPerSecond > 0) {
-    const double audio = input.DoneAudioSeconds + input.OtherFilesAudioSeconds +
-                         p / static_cast<double>(input.CurrentBytesPerSecond);
+    const double audio =
+        input.DoneAudioSeconds + input.OtherFilesAudioSeconds + p / static_cast<double>(input.CurrentBytesPerSecond);
     figures.TimeRatio = input.ElapsedSeconds / audio;
   }
   return figures;
 }
 
 std::string DurationText(double seconds) {
-  const long long whole =
-      std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
+  const long long whole = std::isfinite(seconds) && seconds > 0 ? static_cast<long long>(seconds) : 0;
   char text[48];
   std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60, whole % 60);
   return text;

@@ -11,12 +11,12 @@ namespace ondrix::app {
 // The current source is the file in flight that started first; with several
 // files in flight the others add their bytes read and the audio those hold.
 struct ProgressInput {
-  std::int64_t Position = 0;     // bytes of the current source read so far
-  std::int64_t CurrentSize = 0;  // data bytes of the current source
-  std::int64_t DoneBytes = 0;    // data bytes of the sources already finished
-  std::int64_t TotalBytes = 0;   // data bytes of the whole batch
-  double ElapsedSeconds = 0;     // since the batch started
-  double DoneAudioSeconds = 0;   // audio duration of the sources already finished
+  std::int64_t Position = 0;               // bytes of the current source read so far
+  std::int64_t CurrentSize = 0;            // data bytes of the current source
+  std::int64_t DoneBytes = 0;              // data bytes of the sources already finished
+  std::int64_t TotalBytes = 0;             // data bytes of the whole batch
+  double ElapsedSeconds = 0;               // since the batch started
+  double DoneAudioSeconds = 0;             // audio duration of the sources already finished
   std::int64_t CurrentBytesPerSecond = 0;  // of the current source's format
   std::int64_t OtherFilesBytes = 0;        // read so far by the other files in flight
   double OtherFilesAudioSeconds = 0;       // audio duration of those bytes

@@ -42,9 +42,9 @@ bool WaveOutputComplete(const std::string& name, const std::string& source, cons
   std::string problem;
   if (!VerifyMp3WaveFile(name, &declared, &problem)) return Fail(why, name + ": " + problem);
   if (declared.Rate != expected.Rate || declared.Channels != expected.Channels) {
-    return Fail(why, name + " holds " + std::to_string(declared.Rate) + " Hz, " +
-                         std::to_string(declared.Channels) + " channels, not the target's " +
-                         std::to_string(expected.Rate) + " Hz, " + std::to_string(expected.Channels));
+    return Fail(why, name + " holds " + std::to_string(declared.Rate) + " Hz, " + std::to_string(declared.Channels) +
+                         " channels, not the target's " + std::to_string(expected.Rate) + " Hz, " +
+                         std::to_string(expected.Channels));
   }
   if (std::llabs(declared.Samples - expected.Samples) > kRoundingFrames) {
     return Fail(why, name + " holds " + std::to_string(declared.Samples) + " samples where its source gives " +
@@ -65,8 +65,8 @@ bool RawOutputComplete(const std::string& name, const std::string& source, Mp3Au
 
 }  // namespace
 
-bool OutputsExistComplete(const OutputNames& names, const Settings& settings,
-                          const SourceFacts& source, std::string* why) {
+bool OutputsExistComplete(const OutputNames& names, const Settings& settings, const SourceFacts& source,
+                          std::string* why) {
   if (!source.Known || source.Samples <= 0) return Fail(why, "the length of the source cannot be told");
   if (source.FormatTag == WAVE_FORMAT_MPEGLAYER3) {
     // An already compressed source: its raw copy, at the source's own rate.

@@ -126,12 +126,12 @@ bool WriteRawMp3(const std::string& sourceName, const std::string& targetName, c
 }  // namespace
 
 bool ExtractRawMp3(const std::string& sourceName, const std::string& targetName, std::string* why,
-              const std::vector<std::uint8_t>& head) {
+                   const std::vector<std::uint8_t>& head) {
   return WriteRawMp3(sourceName, targetName, nullptr, head, why, nullptr);
 }
 
 bool ExtractRawMp3(const std::string& sourceName, const std::string& targetName, const EncodedMp3& encoded,
-              std::string* why, std::string* warning) {
+                   std::string* why, std::string* warning) {
   return WriteRawMp3(sourceName, targetName, &encoded, {}, why, warning);
 }
 

@@ -19,9 +19,9 @@ namespace ondrix::app {
 
 // What Ondrix puts before the audio of a file it encoded.
 struct EncodedMp3 {
-  wave::WaveTags Tags;          // the source's metadata; no tag when empty
-  int VbrQuality = -1;     // the variable bit rate's quality, -1 for a constant one
-  int EncoderQuality = 5;  // LAME's quality: 5 quick, 2 slow
+  wave::WaveTags Tags;                    // the source's metadata; no tag when empty
+  int VbrQuality = -1;                    // the variable bit rate's quality, -1 for a constant one
+  int EncoderQuality = 5;                 // LAME's quality: 5 quick, 2 slow
   std::vector<std::uint8_t> sourceStamp;  // the data of the tag's PRIV frame of the source (SourceStamp.h)
 };
 
@@ -30,12 +30,12 @@ struct EncodedMp3 {
 // failed; a target already begun is left as it is. head: bytes written
 // before the data (the tag of a copy).
 bool ExtractRawMp3(const std::string& sourceName, const std::string& targetName, std::string* why,
-              const std::vector<std::uint8_t>& head = {});
+                   const std::vector<std::uint8_t>& head = {});
 
 // The same with the tag and the header frame before the data. When the data
 // cannot be described by a header frame (it is not whole MPEG Layer-3 frames),
 // the file is written without one and *warning says why.
-bool ExtractRawMp3(const std::string& sourceName, const std::string& targetName,
-              const EncodedMp3& encoded, std::string* why, std::string* warning);
+bool ExtractRawMp3(const std::string& sourceName, const std::string& targetName, const EncodedMp3& encoded,
+                   std::string* why, std::string* warning);
 
 }  // namespace ondrix::app

@@ -3,20 +3,20 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <cctype>
 #include <filesystem>
 #include <set>
 
-#include "convert/Chains.h"
-#include "convert/FormatDetails.h"
-#include "codecs/DriverFailure.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputFile.h"
 #include "app/core/Paths.h"
+#include "codecs/DriverFailure.h"
+#include "convert/Chains.h"
+#include "convert/FormatDetails.h"
 #include "wave/WaveFileStream.h"
 #include "wave/WaveStreamFormat.h"
 
@@ -30,12 +30,10 @@ namespace {
 // order ("a.wav" before "B.WAV"); names equal but for case keep a fixed order.
 bool ListedBefore(const std::string& a, const std::string& b) {
   const auto lower = [](unsigned char c) { return std::tolower(c); };
-  const bool less = std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(),
-      [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+  const bool less = std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                                 [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
   const bool greater = std::lexicographical_compare(
-      b.begin(), b.end(), a.begin(), a.end(),
-      [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
+      b.begin(), b.end(), a.begin(), a.end(), [&](unsigned char x, unsigned char y) { return lower(x) < lower(y); });
   return less || (!greater && a < b);
 }
 
@@ -61,8 +59,8 @@ bool SameFolder(const fs::path& a, const std::string& b) {
 
 // Lists root/below and the folders under it; extraNames count in root only.
 void ListBelow(const fs::path& root, const std::string& below, const std::string& mask,
-               const std::vector<std::string>& extraNames, const std::string& excludedFolder,
-               int depth, FileTree& tree) {
+               const std::vector<std::string>& extraNames, const std::string& excludedFolder, int depth,
+               FileTree& tree) {
   const fs::path where = below.empty() ? root : root / below;
   const std::vector<std::string> noNames;
   for (const FileItem& item : ListFolder(where.string(), mask, below.empty() ? extraNames : noNames)) {
@@ -87,8 +85,7 @@ void ListBelow(const fs::path& root, const std::string& below, const std::string
   for (const std::string& name : folders) {
     const std::string next = below.empty() ? name : below + "/" + name;
     if (depth >= kMaxDepth) {
-      tree.Unreadable.push_back((root / next).string() + ": more than " + std::to_string(kMaxDepth) +
-                                " folders deep");
+      tree.Unreadable.push_back((root / next).string() + ": more than " + std::to_string(kMaxDepth) + " folders deep");
       continue;
     }
     ListBelow(root, next, mask, {}, excludedFolder, depth + 1, tree);
@@ -97,8 +94,8 @@ void ListBelow(const fs::path& root, const std::string& below, const std::string
 
 }  // namespace
 
-FileTree ListTree(const std::string& folder, const std::string& mask,
-                   const std::vector<std::string>& extraNames, const std::string& excludedFolder) {
+FileTree ListTree(const std::string& folder, const std::string& mask, const std::vector<std::string>& extraNames,
+                  const std::string& excludedFolder) {
   FileTree tree;
   const fs::path root = folder.empty() ? fs::path(".") : fs::path(folder);
   ListBelow(root, "", mask, extraNames, excludedFolder, 0, tree);
@@ -106,7 +103,7 @@ FileTree ListTree(const std::string& folder, const std::string& mask,
 }
 
 std::vector<FileItem> ListFolder(const std::string& folder, const std::string& mask,
-                                  const std::vector<std::string>& extraNames) {
+                                 const std::vector<std::string>& extraNames) {
   std::set<std::string, decltype(&ListedBefore)> names(&ListedBefore);
   const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
   std::error_code error;
@@ -127,8 +124,7 @@ std::vector<FileItem> ListFolder(const std::string& folder, const std::string& m
 FileInfo ReadFileInfo(const std::string& fileName) {
   FileInfo info;
   try {
-    const std::unique_ptr<wave::WaveStreamFormat> format =
-        convert::Chains::FileFormat(fileName, &info.Why);
+    const std::unique_ptr<wave::WaveStreamFormat> format = convert::Chains::FileFormat(fileName, &info.Why);
     if (!format) {
       info.Why = ReasonWithoutName(info.Why, fileName);
       if (info.Why.empty()) info.Why = "not a readable WAVE file";
@@ -147,7 +143,8 @@ FileInfo ReadFileInfo(const std::string& fileName) {
 
 wave::WaveTags ReadFileTags(const std::string& fileName) {
   try {
-    if (const std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenRead(fileName)) return file->Tags();
+    if (const std::unique_ptr<wave::WaveFileStream> file = wave::WaveFileStream::OpenRead(fileName))
+      return file->Tags();
   } catch (const std::exception&) {
     // A file that cannot be read has no tags to show.
   }

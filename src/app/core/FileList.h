@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "wave/WaveTags.h"
 #include <vector>
+#include "wave/WaveTags.h"
 
 namespace ondrix::app {
 
@@ -21,7 +21,7 @@ struct FileItem {
 // case), together with extraNames that exist there, each once, sorted without
 // regard to letter case.
 std::vector<FileItem> ListFolder(const std::string& folder, const std::string& mask,
-                                  const std::vector<std::string>& extraNames = {});
+                                 const std::vector<std::string>& extraNames = {});
 
 // ListFolder's files in the folder and in every subfolder below it, named by
 // their path below the folder ("live/a.wav"): each folder's own files first,
@@ -32,9 +32,8 @@ struct FileTree {
   std::vector<FileItem> Items;
   std::vector<std::string> Unreadable;  // "folder: reason" of each subfolder that could not be listed
 };
-FileTree ListTree(const std::string& folder, const std::string& mask,
-                   const std::vector<std::string>& extraNames = {},
-                   const std::string& excludedFolder = {});
+FileTree ListTree(const std::string& folder, const std::string& mask, const std::vector<std::string>& extraNames = {},
+                  const std::string& excludedFolder = {});
 
 struct FileInfo {
   bool Readable = false;

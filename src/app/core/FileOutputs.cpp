@@ -6,13 +6,13 @@
 #include <future>
 #include <system_error>
 
+#include "app/core/ExtractRawMp3.h"
 #include "app/core/FileList.h"
 #include "app/core/OutputNameCheck.h"
 #include "app/core/OutputVerifier.h"
 #include "app/core/Paths.h"
 #include "app/core/SourceStamp.h"
 #include "wave/Id3Tags.h"
-#include "app/core/ExtractRawMp3.h"
 #include "wave/WaveFileStream.h"
 
 namespace ondrix::app {
@@ -61,8 +61,7 @@ std::string WithFinalNames(std::string text, const OutputFile& a, const OutputFi
 
 }  // namespace
 
-FileOutputs::FileOutputs(const OutputNames& names, const Settings& settings)
-    : fNames(names), fSettings(settings) {}
+FileOutputs::FileOutputs(const OutputNames& names, const Settings& settings) : fNames(names), fSettings(settings) {}
 
 FileOutputs::~FileOutputs() = default;
 
@@ -73,7 +72,7 @@ bool FileOutputs::Begin(std::string* why) {
 
 void FileOutputs::CheckWhileWritten(wave::WaveFileStream& writer) {
   const GrowingWaveCheck::Layout layout{writer.DataOffset(), writer.MostBytesAfterData(),
-                                          static_cast<long>(writer.GetFormat()->Format().SamplesPerSec())};
+                                        static_cast<long>(writer.GetFormat()->Format().SamplesPerSec())};
   if (layout.DataOffset >= 0) fGrowingCheck = std::make_unique<GrowingWaveCheck>(fWave->TempName(), layout);
 }
 
@@ -97,8 +96,8 @@ bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     if (fSettings.OutputWav) waveFlushed = FlushAhead(*fWave);
     const auto check = [name = fWave->TempName(), growing = fGrowingCheck.get()] {
       std::string problem;
-      const bool whole = growing != nullptr ? growing->Finish(nullptr, &problem)
-                                            : VerifyMp3WaveFile(name, nullptr, &problem);
+      const bool whole =
+          growing != nullptr ? growing->Finish(nullptr, &problem) : VerifyMp3WaveFile(name, nullptr, &problem);
       return whole ? std::string() : problem;
     };
     try {
@@ -123,8 +122,7 @@ bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     if (const std::string problem = waveProblem.get(); !problem.empty())
       return fail(fSettings.OutputWav ? fNames.DestFileName : fNames.RawMp3Name, problem);
   }
-  if (forSourceRemoval && fSettings.OutputMp3 &&
-      !VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason))
+  if (forSourceRemoval && fSettings.OutputMp3 && !VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason))
     return fail(fNames.RawMp3Name, reason);
   for (std::future<void>* flushed : {&waveFlushed, &rawFlushed}) {
     if (flushed->valid()) flushed->get();
@@ -137,8 +135,9 @@ bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     }
   }
   // Both outputs in one folder: its flush after the second rename covers the first.
-  const bool oneFolder = fSettings.OutputWav && fSettings.OutputMp3 &&
-                         SplitAfterLastSlash(fNames.DestFileName).Folder == SplitAfterLastSlash(fNames.RawMp3Name).Folder;
+  const bool oneFolder =
+      fSettings.OutputWav && fSettings.OutputMp3 &&
+      SplitAfterLastSlash(fNames.DestFileName).Folder == SplitAfterLastSlash(fNames.RawMp3Name).Folder;
   const ReplaceRule rule{fNames.SourceFileName, fReplaceAny, false};
   if (fSettings.OutputWav) {
     if (!Place(*fWave, OutputKind::Mp3Wave, rule, forSourceRemoval, why, !oneFolder)) return false;
@@ -156,8 +155,7 @@ bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   return true;
 }
 
-bool FileOutputs::CopyOf(const std::string& source, const std::string& copyName, bool replaceAny,
-                          std::string* why) {
+bool FileOutputs::CopyOf(const std::string& source, const std::string& copyName, bool replaceAny, std::string* why) {
   const std::optional<SourceStamp> stamp = StampOfSource(source);
   if (!stamp) {
     if (why != nullptr) *why = source + ": its data cannot be read";

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/core/ExtractRawMp3.h"
 #include "app/core/OutputFile.h"
 #include "app/core/OutputNames.h"
 #include "app/core/OutputVerifier.h"
 #include "app/core/Settings.h"
-#include "app/core/ExtractRawMp3.h"
 
 namespace ondrix::wave {
 class WaveFileStream;

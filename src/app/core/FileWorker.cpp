@@ -1,5 +1,5 @@
-#include "codecs/DriverFailure.h"
 #include "app/core/FileWorker.h"
+#include "codecs/DriverFailure.h"
 
 #include "app/core/SourceStamp.h"
 

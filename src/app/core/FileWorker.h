@@ -101,7 +101,7 @@ class FileWorker {
   std::condition_variable fGateChanged;
   bool fPaused = false;
   bool fStopRequested = false;
-  bool fStartLevelRefused = false;                 // written before Start returns
+  bool fStartLevelRefused = false;                // written before Start returns
   ThreadLevel fStartLevel = ThreadLevel::Normal;  // written before Start returns
   WorkerEnd fEnd = WorkerEnd::Completed;
   std::string fErrorText;

@@ -16,7 +16,7 @@ namespace {
 std::atomic<bool> gRequested{false};
 std::atomic<bool> gTerminated{false};
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction gPrevious[3] {};
+struct sigaction gPrevious[3]{};
 
 extern "C" void OnInterrupt(int signal) {
   if (signal != SIGINT) gTerminated.store(true);

@@ -66,8 +66,8 @@ NameRule ProbeNameRule(const std::string& folder) {
   const int dir = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return kFoldsAll;
   const std::string stem = ProbeStem();
-  const std::string composed = stem + "-\xC3\xA9";      // ends in "é" as one code point
-  const std::string decomposed = stem + "-e\xCC\x81";   // "e" and a combining acute accent
+  const std::string composed = stem + "-\xC3\xA9";     // ends in "é" as one code point
+  const std::string decomposed = stem + "-e\xCC\x81";  // "e" and a combining acute accent
   std::string made = composed;
   const auto create = [dir](const std::string& name) {
     return openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

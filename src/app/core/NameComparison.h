@@ -63,7 +63,7 @@ class PathKeys {
   const FolderKey& folderKey(const std::string& folder);
   NameRule RuleOf(const std::string& existingFolder, dev_t device, ino_t inode);
 
-  std::map<std::string, FolderKey> fFolders;            // by folder as named
+  std::map<std::string, FolderKey> fFolders;           // by folder as named
   std::map<std::pair<dev_t, ino_t>, NameRule> fRules;  // by existing folder probed
 };
 

@@ -25,8 +25,7 @@ std::vector<OptionSpec> MakeTable() {
        [](const OptionTarget& t, const OptionArgument& a) { t.settings.RateIndex = a.Number; }},
       {"/mono", 5, "mono", 0, V::None, 0, 0, 0, "/mono", "one channel (default: stereo)",
        [](const OptionTarget& t, const OptionArgument&) { t.settings.Stereo = false; }},
-      {"/noquick", 8, "noquick", 0, V::None, 0, 0, 0, "/NoQuick",
-       "slow, high-quality encoding (default: quick)",
+      {"/noquick", 8, "noquick", 0, V::None, 0, 0, 0, "/NoQuick", "slow, high-quality encoding (default: quick)",
        [](const OptionTarget& t, const OptionArgument&) { t.settings.Quick = false; }},
       {"/outputmp3", 11, "outputmp3", 0, V::None, 0, 0, 0, "/OutputMP3", "write only the raw .mp3 file",
        [](const OptionTarget& t, const OptionArgument&) {
@@ -36,11 +35,9 @@ std::vector<OptionSpec> MakeTable() {
       {"/outputboth", 12, "outputboth", 0, V::None, 0, 0, 0, "/OutputBoth",
        "write both the MP3 WAVE file and the raw .mp3 file",
        [](const OptionTarget& t, const OptionArgument&) { t.settings.OutputMp3 = true; }},
-      {"/delete", 7, "delete", 0, V::None, 0, 0, 0, "/Delete",
-       "delete each source once every output of it is complete",
+      {"/delete", 7, "delete", 0, V::None, 0, 0, 0, "/Delete", "delete each source once every output of it is complete",
        [](const OptionTarget& t, const OptionArgument&) { t.settings.DeleteAfterCompress = true; }},
-      {"/trash", 6, "trash", 0, V::None, 0, 0, 0, "/Trash",
-       "as /Delete, but move each source to the desktop's trash",
+      {"/trash", 6, "trash", 0, V::None, 0, 0, 0, "/Trash", "as /Delete, but move each source to the desktop's trash",
        [](const OptionTarget& t, const OptionArgument&) {
          t.settings.DeleteAfterCompress = true;
          t.settings.MoveToTrash = true;
@@ -65,7 +62,7 @@ std::vector<OptionSpec> MakeTable() {
          // holding it at the nearer end: 0 files at once is no batch.
          if (StrToInt(a.Text) != a.Number) {
            throw CommandLineError("'" + a.Text + "' is out of range for /jobs= (1 to " +
-                                   std::to_string(MaxFilesAtOnce) + ")");
+                                  std::to_string(MaxFilesAtOnce) + ")");
          }
          t.settings.FilesAtOnce = a.Number;
        }},
@@ -84,7 +81,8 @@ std::vector<OptionSpec> MakeTable() {
       {"/report=", 8, "report", 0, V::Text, 0, 0, 0, "/Report=FILE",
        "write a JSON report of the batch into FILE (- standard output)",
        [](const OptionTarget& t, const OptionArgument& a) {
-         if (a.Text.empty()) throw CommandLineError("the report needs a file name (--report=FILE), or - for standard output");
+         if (a.Text.empty())
+           throw CommandLineError("the report needs a file name (--report=FILE), or - for standard output");
          t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.commandLine, a.Text);
        }},
       // A constant bit rate or a variable one: the later of the two wins. The

@@ -92,7 +92,8 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) 
     const std::string path = folder + name;
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
-    struct stat opened {}, named {};
+    struct stat opened {
+    }, named{};
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         BeginsAsOndrixWrites(fd) && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
         named.st_ino == opened.st_ino) {
@@ -124,9 +125,7 @@ struct FreeDeleter {
 using ReadBlock = std::unique_ptr<unsigned char, FreeDeleter>;
 
 // A block for the reads, or none when memory is short.
-ReadBlock NewReadBlock() {
-  return ReadBlock(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock)));
-}
+ReadBlock NewReadBlock() { return ReadBlock(static_cast<unsigned char*>(std::aligned_alloc(kAlignment, kReadBlock))); }
 
 // The CRC-32 of everything fd holds, read from its start; false with errno
 // when a read fails.
@@ -195,8 +194,7 @@ OutputFile::~OutputFile() {
 
 bool OutputFile::IsThisFile(const std::string& name) const {
   struct stat info {};
-  return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == fDevice &&
-         info.st_ino == fInode;
+  return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == fDevice && info.st_ino == fInode;
 }
 
 void OutputFile::RemoveTemporary() {

@@ -75,7 +75,7 @@ class OutputFile {
   std::string fTempName;
   int fFd;
   bool fFlushed = false;
-  int fFlushError = 0;  // errno of the first failed flush, or 0
+  int fFlushError = 0;         // errno of the first failed flush, or 0
   std::string fCachedProblem;  // why the checksum of the cached bytes could not be taken
   unsigned long fCachedSum = 0;
   dev_t fDevice;

@@ -8,9 +8,9 @@
 #include <set>
 
 #include "app/core/FileList.h"
+#include "app/core/NameComparison.h"
 #include "app/core/Paths.h"
 #include "app/core/SourceStamp.h"
-#include "app/core/NameComparison.h"
 #include "wave/WaveFormat.h"
 
 namespace ondrix::app {
@@ -51,8 +51,7 @@ std::string NameLengthProblem(const std::string& name) {
 
 }  // namespace
 
-std::string ExistingFileProblem(const std::string& name, OutputKind kind, const ReplaceRule& rule,
-                                bool* inTheWay) {
+std::string ExistingFileProblem(const std::string& name, OutputKind kind, const ReplaceRule& rule, bool* inTheWay) {
   if (inTheWay != nullptr) *inTheWay = false;
   struct stat info {};
   if (lstat(name.c_str(), &info) != 0) return {};  // free, or writing it fails with its own reason
@@ -136,8 +135,8 @@ std::vector<NameCheck> CheckOutputNames(const std::vector<PlannedFile>& files) {
       refusal = std::move(problem);
       if (!refusal.empty()) break;
       if (const auto claim = claims.find(key); claim != claims.end() && claim->second != i) {
-        refusal = "its output " + output.Name + " would also be the output of " + files[claim->second].Source +
-                  "; skipped";
+        refusal =
+            "its output " + output.Name + " would also be the output of " + files[claim->second].Source + "; skipped";
         break;
       }
     }

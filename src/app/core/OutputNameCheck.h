@@ -56,8 +56,8 @@ std::string ExistingFileProblem(const std::string& name, OutputKind kind, const 
                                 bool* inTheWay = nullptr);
 
 struct NameCheck {
-  std::string Refusal;                 // why the file may not be written; empty: it may
-  std::vector<std::string> InTheWay;   // when that is all: each output in the way, with its maker
+  std::string Refusal;                // why the file may not be written; empty: it may
+  std::vector<std::string> InTheWay;  // when that is all: each output in the way, with its maker
 };
 
 // For each file, in order.

@@ -23,8 +23,7 @@ std::string WithoutWav(const std::string& name) {
 
 }  // namespace
 
-OutputNames MakeOutputNames(const std::string& folder, const std::string& item,
-                             const Settings& settings) {
+OutputNames MakeOutputNames(const std::string& folder, const std::string& item, const Settings& settings) {
   OutputNames names;
   names.SourceFileName = AddDir(folder, item);
   // The extension is dropped from the name alone, never from a folder.
@@ -56,8 +55,7 @@ std::string DestCaption(const OutputNames& names, const Settings& settings) {
 }
 
 std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<FileItem>& items,
-                                                              const std::string& folder,
-                                                              const Settings& settings) {
+                                                              const std::string& folder, const Settings& settings) {
   const auto key = [](const std::string& name) { return std::filesystem::path(name).lexically_normal().string(); };
   std::map<std::string, std::string> outputs;  // output name -> its source
   for (const FileItem& item : items) {

@@ -25,8 +25,7 @@ struct OutputNames {
 // path below the folder ("live/a.wav", from a recursive listing: in OutputFolder its
 // outputs go under the same path), or the whole path of a file from another
 // folder (its outputs go beside it, or under its name in OutputFolder).
-OutputNames MakeOutputNames(const std::string& folder, const std::string& item,
-                             const Settings& settings);
+OutputNames MakeOutputNames(const std::string& folder, const std::string& item, const Settings& settings);
 
 // What the progress shows as the destination: DestFileName, or with MP3 output
 // only the same name ending in "mp3".
@@ -39,8 +38,7 @@ struct FileItem;
 // an output of. A batch takes none of them as a source when it holds MPEG
 // Layer-3 data or cannot be read (a leftover of a stopped run).
 std::vector<std::pair<std::size_t, std::string>> OutputsAmong(const std::vector<FileItem>& items,
-                                                              const std::string& folder,
-                                                              const Settings& settings);
+                                                              const std::string& folder, const Settings& settings);
 
 // Whether a name has the form of an MPEG Layer-3 WAVE output written beside
 // its source ("song!.wav", any letter case).

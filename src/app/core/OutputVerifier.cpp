@@ -71,7 +71,7 @@ class CountingDecoder {
         int encoding = 0, outputChannels = 0;
         mpg123_getformat(fHandle.get(), &fOutputRate, &outputChannels, &encoding);
         fSampleBytes = mpg123_encsize(encoding) * outputChannels;
-        mpg123_frameinfo info {};
+        mpg123_frameinfo info{};
         if (mpg123_info(fHandle.get(), &info) == MPG123_OK) {
           fRate = info.rate;
           fChannels = info.mode == MPG123_M_MONO ? 1 : 2;
@@ -115,10 +115,10 @@ class CountingDecoder {
 
   std::unique_ptr<mpg123_handle, DecoderDeleter> fHandle;
   std::string fProblem;
-  long fRate = 0;        // of the stream
-  int fChannels = 0;     // of the stream
-  long fOutputRate = 0;  // of the decoder's output
-  int fSampleBytes = 0;  // of one output sample, all channels
+  long fRate = 0;             // of the stream
+  int fChannels = 0;          // of the stream
+  long fOutputRate = 0;       // of the decoder's output
+  int fSampleBytes = 0;       // of one output sample, all channels
   std::int64_t fDecoded = 0;  // output samples
 };
 
@@ -349,7 +349,7 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
   struct Closer {
     int fd;
     ~Closer() { close(fd); }
-  } closer {fd};
+  } closer{fd};
   struct stat info {};
   if (fstat(fd, &info) != 0) return fail(std::string("reading it back failed: ") + std::strerror(errno));
   // Reads count bytes at offset, whole.
@@ -392,7 +392,8 @@ bool VerifyRawMp3CopyOf(const std::string& rawName, const std::string& waveName,
     codecs::Mp3StreamSummary frames;
     off_t at = static_cast<off_t>(headSize);
     for (;;) {
-      const std::int64_t count = wave->Read(stream::MakeBlock(original.data(), static_cast<std::int64_t>(original.size())));
+      const std::int64_t count =
+          wave->Read(stream::MakeBlock(original.data(), static_cast<std::int64_t>(original.size())));
       if (count < 0) return fail("its WAVE original cannot be read back");
       if (count == 0) break;
       if (!readAt(buffer.data(), static_cast<std::size_t>(count), at)) return fail("reading it back failed");

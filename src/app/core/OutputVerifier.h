@@ -35,7 +35,7 @@ bool VerifyMp3WaveFile(const std::string& fileName, Mp3Audio* declared, std::str
 class GrowingWaveCheck {
  public:
   struct Layout {
-    std::int64_t DataOffset = 0;         // of the data chunk's first byte
+    std::int64_t DataOffset = 0;          // of the data chunk's first byte
     std::int64_t MostBytesAfterData = 0;  // that the writer may add when it closes
     long Rate = 0;                        // of the MP3 stream
   };

@@ -46,9 +46,7 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
 std::string PathBelow(const std::string& path, const std::string& folder) {
   if (folder.empty()) return path;
   const std::string prefix = folder.back() == '/' ? folder : folder + "/";
-  return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0
-             ? path.substr(prefix.size())
-             : path;
+  return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : path;
 }
 
 }  // namespace ondrix::app

@@ -54,7 +54,8 @@ int FilesTheOpenFileLimitAllows() {
   if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return std::numeric_limits<int>::max();
   const long room = static_cast<long>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max())) -
                     OpenDescriptors() - kSpareDescriptors;
-  return static_cast<int>(std::clamp(room / kDescriptorsPerFile, 1L, static_cast<long>(std::numeric_limits<int>::max())));
+  return static_cast<int>(
+      std::clamp(room / kDescriptorsPerFile, 1L, static_cast<long>(std::numeric_limits<int>::max())));
 }
 
 int FilesInFlight(int filesAtOnce, int fileCount) {

@@ -6,9 +6,7 @@
 
 namespace ondrix::app {
 
-int ClampFrequency(int frequency) {
-  return std::clamp(frequency, 0, static_cast<int>(RateTable.size()) - 1);
-}
+int ClampFrequency(int frequency) { return std::clamp(frequency, 0, static_cast<int>(RateTable.size()) - 1); }
 
 int RateOf(int frequency) { return RateTable[ClampFrequency(frequency)]; }
 
@@ -40,8 +38,9 @@ std::vector<int> AllowedBitRates(int frequency) {
 }
 
 int EffectiveVbrQuality(const Settings& settings) {
-  return settings.VbrQuality >= codecs::kBestVbrQuality && settings.VbrQuality <= codecs::kSmallestVbrQuality ? settings.VbrQuality
-                                                                                              : -1;
+  return settings.VbrQuality >= codecs::kBestVbrQuality && settings.VbrQuality <= codecs::kSmallestVbrQuality
+             ? settings.VbrQuality
+             : -1;
 }
 
 int EffectiveBitRate(const Settings& settings) {

@@ -38,7 +38,7 @@ struct Settings {
   int VbrQuality = -1;  // a variable bit rate at LAME's quality 0 (best) to 9 (smallest); -1 none
 
   // Ondrix's own settings: keys after the thirteen lines; a missing key reads as the default.
-  bool MoveToTrash = false;  // with DeleteAfterCompress: sources go to the desktop's trash
+  bool MoveToTrash = false;                // with DeleteAfterCompress: sources go to the desktop's trash
   int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
   bool Overwrite = false;     // an output replaces any MP3 file at its name, not only its source's own (not saved)
   bool SkipExisting = false;  // a file whose every output exists complete is not compressed again
@@ -54,8 +54,7 @@ struct Settings {
   } MainWindowPlace;
 };
 
-inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050,
-                                                 16000, 12000, 11025, 8000};
+inline constexpr std::array<int, 9> RateTable = {48000, 44100, 32000, 24000, 22050, 16000, 12000, 11025, 8000};
 
 inline constexpr int DefaultFrequency = 1;  // 44100 Hz
 inline constexpr int DefaultPriority = 8;   // idle

@@ -127,8 +127,7 @@ std::string FilesAtOnceText(int filesAtOnce) {
 
 std::string DefaultSettingsFileName() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::string base = (config != nullptr && config[0] == '/') ? std::string(config)
-                                                                    : HomeFolder() + "/.config";
+  const std::string base = (config != nullptr && config[0] == '/') ? std::string(config) : HomeFolder() + "/.config";
   return base + "/Ondrix/Ondrix.ini";
 }
 
@@ -156,8 +155,8 @@ bool ReadSettingsFile(Settings& settings, const std::string& settingsFileName, b
   // A rate that is no row of the table loads as the default; so does an
   // unreadable one before its error is shown, so the settings never lack a rate.
   settings.RateIndex = DefaultFrequency;
-  settings.RateIndex = InRangeOr(StrToInt(value("Frequency")), 0, static_cast<int>(RateTable.size()) - 1,
-                                 DefaultFrequency);
+  settings.RateIndex =
+      InRangeOr(StrToInt(value("Frequency")), 0, static_cast<int>(RateTable.size()) - 1, DefaultFrequency);
   settings.Stereo = StrToBool(value("Stereo"));
   settings.Quick = StrToBool(value("Quick"));
   settings.OutputWav = StrToBool(value("OutputWav"));

@@ -3,10 +3,10 @@
 #include <exception>
 #include <memory>
 
+#include "app/core/DestFormat.h"
 #include "convert/Chains.h"
 #include "convert/FormatDetails.h"
 #include "convert/WaveChainFactory.h"
-#include "app/core/DestFormat.h"
 #include "stream/Stream.h"
 #include "wave/WaveFormat.h"
 #include "wave/WaveStreamFormat.h"

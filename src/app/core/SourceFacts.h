@@ -17,7 +17,7 @@ struct SourceFacts {
   std::string Description;    // "44.100 kHz, 16 Bit, Stereo"; empty when no codec knows the format
   std::int64_t Samples = -1;  // sample frames; -1 when the length cannot be told
 
-  double Seconds() const;     // 0 when the length is unknown
+  double Seconds() const;  // 0 when the length is unknown
   // The length at another sample rate, rounded to the nearest frame; -1 when unknown.
   std::int64_t SamplesAt(std::uint32_t rate) const;
 };

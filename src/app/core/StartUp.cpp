@@ -3,7 +3,7 @@
 namespace ondrix::app {
 
 UnattendedOptions LoadStartSettings(Settings& settings, bool withFolder, const CommandLine& commandLine,
-                              const std::string& settingsFileName, const FolderMover& moveFolder) {
+                                    const std::string& settingsFileName, const FolderMover& moveFolder) {
   switch (commandLine.Kind) {
     case StartKind::Unattended:
       return ApplyCommandLine(settings, commandLine, moveFolder);
@@ -17,7 +17,7 @@ UnattendedOptions LoadStartSettings(Settings& settings, bool withFolder, const C
 }
 
 UnattendedOptions StartUpSettings(Settings& settings, const CommandLine& commandLine,
-                                   const std::string& settingsFileName, const FolderMover& moveFolder) {
+                                  const std::string& settingsFileName, const FolderMover& moveFolder) {
   InitSettingsFile(settings, false, settingsFileName);
   return LoadStartSettings(settings, true, commandLine, settingsFileName, moveFolder);
 }

@@ -14,11 +14,11 @@ namespace ondrix::app {
 // ReadSettingsFile and ApplyCommandLine give them. Only an unattended start
 // returns options.
 UnattendedOptions LoadStartSettings(Settings& settings, bool withFolder, const CommandLine& commandLine,
-                              const std::string& settingsFileName, const FolderMover& moveFolder);
+                                    const std::string& settingsFileName, const FolderMover& moveFolder);
 
 // InitSettingsFile(false) and then LoadStartSettings(true): what the start-up does before
 // the target format is built. settings.SourceFolder must hold the folder shown at start.
 UnattendedOptions StartUpSettings(Settings& settings, const CommandLine& commandLine,
-                                   const std::string& settingsFileName, const FolderMover& moveFolder);
+                                  const std::string& settingsFileName, const FolderMover& moveFolder);
 
 }  // namespace ondrix::app

@@ -42,8 +42,7 @@ bool SetThreadLevel(pid_t threadId, ThreadLevel level) {
   sched_param param{};
   param.sched_priority = 0;
   if (level == ThreadLevel::Idle) return sched_setscheduler(threadId, SCHED_IDLE, &param) == 0;
-  if (sched_getscheduler(threadId) == SCHED_IDLE &&
-      sched_setscheduler(threadId, SCHED_OTHER, &param) != 0) {
+  if (sched_getscheduler(threadId) == SCHED_IDLE && sched_setscheduler(threadId, SCHED_OTHER, &param) != 0) {
     return false;
   }
   return setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), InfoOf(level).Nice) == 0;

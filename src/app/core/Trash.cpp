@@ -117,7 +117,7 @@ std::string Escaped(const std::string& path) {
 
 std::string Now() {
   const std::time_t now = std::time(nullptr);
-  std::tm local {};
+  std::tm local{};
   localtime_r(&now, &local);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
@@ -169,7 +169,8 @@ void RemoveOrphanedInformation(const fs::path& infos, const fs::path& files) {
     struct stat opened {};
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
       const auto linked = infoOf.find(opened.st_ino);
-      struct stat named {}, moved {};
+      struct stat named {
+      }, moved{};
       if (linked != infoOf.end() && lstat((infos / linked->second).c_str(), &named) == 0 &&
           named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
         const std::string stem = linked->second.substr(0, linked->second.size() - std::strlen(".trashinfo"));

@@ -7,8 +7,8 @@
 
 namespace ondrix::app {
 
-UnattendedRun::UnattendedRun(const Settings& settings, const CommandLine& commandLine,
-                             const UnattendedOptions& options, Sink say)
+UnattendedRun::UnattendedRun(const Settings& settings, const CommandLine& commandLine, const UnattendedOptions& options,
+                             Sink say)
     : fSettings(settings),
       fCommandLine(commandLine),
       fOptions(options),

@@ -3,9 +3,9 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "app/gui/Messages.h"
 #include "app/gui/ClickableLabel.h"
 #include "app/gui/ManualWindow.h"
+#include "app/gui/Messages.h"
 #include "app/gui/WindowLook.h"
 
 namespace ondrix::gui {
@@ -53,14 +53,14 @@ AboutDialog::AboutDialog(QWidget* owner) : QDialog(owner, Qt::Tool | Qt::WindowS
   TitleShadowLabel = PlaceLabel(new QLabel, this, "Label10", "Ondrix", QRect(20, 12, 140, 26), Qt::black, TitleFont());
   TitleLabel = PlaceLabel(new QLabel, this, "Label9", "Ondrix", QRect(16, 8, 140, 26), white, TitleFont());
   VersionLineLabel = PlaceLabel(new QLabel, this, "Label3", QString("Version %1 - 2026").arg(ONDRIX_VERSION_TEXT),
-                      QRect(140, 4, 138, 13), white);
+                                QRect(140, 4, 138, 13), white);
   VersionLineLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  AuthorsLabel = PlaceLabel(new QLabel, this, "Label1", "Written by the Ondrix developers", QRect(16, 44, 260, 13),
-                      white);
-  LicenceLabel = PlaceLabel(new QLabel, this, "Label5", "Ondrix is free: use it and give it away.",
-                      QRect(16, 72, 260, 13), white);
-  CommentsLabel = PlaceLabel(new QLabel, this, "Label8", "Comments and bug reports are welcome:", QRect(16, 100, 260, 13),
-                      white);
+  AuthorsLabel =
+      PlaceLabel(new QLabel, this, "Label1", "Written by the Ondrix developers", QRect(16, 44, 260, 13), white);
+  LicenceLabel =
+      PlaceLabel(new QLabel, this, "Label5", "Ondrix is free: use it and give it away.", QRect(16, 72, 260, 13), white);
+  CommentsLabel =
+      PlaceLabel(new QLabel, this, "Label8", "Comments and bug reports are welcome:", QRect(16, 100, 260, 13), white);
   MailLabel = PlaceLabel(new QLabel, this, "Label4", "ondrix@example.org", QRect(32, 116, 240, 13), white);
   BugMailLabel = PlaceLabel(new QLabel, this, "Label6", "ondrix-bugs@example.org", QRect(32, 132, 240, 13), white);
   WebPageLabel = new ClickableLabel;
@@ -78,8 +78,7 @@ void AboutDialog::showEvent(QShowEvent* event) {
 }
 
 void AboutDialog::OpenWebPage() {
-  if (!QDesktopServices::openUrl(QUrl(kWebPageAddress)))
-    ShowErrorBox(this, "Could not execute Web Browser.");
+  if (!QDesktopServices::openUrl(QUrl(kWebPageAddress))) ShowErrorBox(this, "Could not execute Web Browser.");
 }
 
 }  // namespace ondrix::gui

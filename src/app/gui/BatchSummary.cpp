@@ -7,8 +7,8 @@
 namespace ondrix::gui {
 
 BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
-                             const std::vector<std::string>& selected, const app::Settings& settings,
-                             const std::string& sourceFolder) {
+                            const std::vector<std::string>& selected, const app::Settings& settings,
+                            const std::string& sourceFolder) {
   BatchSummary summary;
   summary.Interrupted = outcome.Interrupted;
   summary.NotRemoved = static_cast<int>(outcome.NotRemoved.size());
@@ -54,10 +54,11 @@ BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<
 
 std::string CountsText(const BatchSummary& summary) {
   std::string text = std::to_string(summary.Compressed) + " compressed, " + std::to_string(summary.Copied) +
-                     " copied, " + std::to_string(summary.Skipped) + " skipped, " +
-                     std::to_string(summary.Failed) + " failed";
+                     " copied, " + std::to_string(summary.Skipped) + " skipped, " + std::to_string(summary.Failed) +
+                     " failed";
   if (summary.NotRemoved > 0)
-    text += ", " + std::to_string(summary.NotRemoved) + (summary.NotRemoved == 1 ? " source" : " sources") + " not removed";
+    text +=
+        ", " + std::to_string(summary.NotRemoved) + (summary.NotRemoved == 1 ? " source" : " sources") + " not removed";
   if (!summary.Interrupted) return text;
   text += ", interrupted";
   std::string stopped;

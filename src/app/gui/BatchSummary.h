@@ -19,20 +19,20 @@ struct BatchSummary {
   int Skipped = 0;
   int Failed = 0;
   bool Interrupted = false;
-  int CutShort = 0;    // files an interruption stopped on the way
-  int NotStarted = 0;  // selected files an interruption kept from starting
-  int NotRemoved = 0;  // compressed sources that were to be deleted or trashed and are still there
+  int CutShort = 0;                      // files an interruption stopped on the way
+  int NotStarted = 0;                    // selected files an interruption kept from starting
+  int NotRemoved = 0;                    // compressed sources that were to be deleted or trashed and are still there
   std::vector<app::FileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
-  std::vector<std::string> Notes;    // warnings met on the way ("Can't Del ...")
-  std::string Destination;           // the folder the outputs went to
+  std::vector<std::string> Notes;        // warnings met on the way ("Can't Del ...")
+  std::string Destination;               // the folder the outputs went to
 };
 
 // leftOut: files that never reached the batch, each with its status and reason.
 // selected: the paths the batch was given; after an interruption those it
 // never recorded are the files it did not start.
 BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<app::FileRecord>& leftOut,
-                             const std::vector<std::string>& selected, const app::Settings& settings,
-                             const std::string& sourceFolder);
+                            const std::vector<std::string>& selected, const app::Settings& settings,
+                            const std::string& sourceFolder);
 
 // "3 compressed, 1 copied, 2 skipped, 1 failed" (", 1 source not removed"
 // when one could not go), then ", interrupted" when it

@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QUrl>
@@ -21,9 +21,9 @@
 namespace ondrix::gui {
 
 BatchSummaryDialog::BatchSummaryDialog(QWidget* owner)
-    : QDialog(owner), fOwner(owner), fOpenFolder([](const QString& folder) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-      }) {
+    : QDialog(owner),
+      fOwner(owner),
+      fOpenFolder([](const QString& folder) { return QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }) {
   setObjectName("SummaryForm");
   setWindowTitle("Ondrix");
   setModal(false);
@@ -76,8 +76,8 @@ void BatchSummaryDialog::ShowSummary(const BatchSummary& summary) {
   for (const app::FileRecord& file : summary.NotDone) {
     // The name reads best in the list; the tooltips hold the whole path and reason.
     const QString source = ToQString(file.Source);
-    auto* row = new QTreeWidgetItem(FileList, {app::FileStatusName(file.Status), source.mid(source.lastIndexOf('/') + 1),
-                                               ToQString(file.Reason)});
+    auto* row = new QTreeWidgetItem(
+        FileList, {app::FileStatusName(file.Status), source.mid(source.lastIndexOf('/') + 1), ToQString(file.Reason)});
     row->setToolTip(0, row->text(0));
     row->setToolTip(1, source);
     row->setToolTip(2, row->text(2));

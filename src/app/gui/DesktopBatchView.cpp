@@ -4,8 +4,8 @@
 
 #include "app/core/Interruption.h"
 #include "app/core/UnattendedRun.h"
-#include "app/gui/Messages.h"
 #include "app/gui/MainWindow.h"
+#include "app/gui/Messages.h"
 #include "app/gui/ProgressWindow.h"
 #include "app/gui/TextBridge.h"
 
@@ -82,11 +82,13 @@ app::BatchView::ReplaceAnswer DesktopBatchView::AskReplace(const std::vector<std
   QStringList lines;
   for (const std::string& line : inTheWay) lines << ToQString(line);
   switch (AskReplaceOrSkip(MessageParent(), app::ReplaceQuestionText, lines.join('\n'))) {
-    case QMessageBox::Yes: return ReplaceAnswer::Replace;
+    case QMessageBox::Yes:
+      return ReplaceAnswer::Replace;
     case QMessageBox::No:
       if (app::UnattendedRun* run = fMainWindow.Unattended()) run->SkippedAtUsersWord();
       return ReplaceAnswer::Skip;
-    default: return ReplaceAnswer::Cancel;
+    default:
+      return ReplaceAnswer::Cancel;
   }
 }
 

@@ -20,8 +20,8 @@ bool NotifyThroughService(const QString& title, const QString& text) {
   if (!service.isValid()) return false;
   service.setTimeout(2000);
   // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the server's).
-  const QDBusReply<uint> reply = service.call("Notify", QString("Ondrix"), 0u, QString("ondrix"), title, text,
-                                              QStringList(), QVariantMap(), -1);
+  const QDBusReply<uint> reply =
+      service.call("Notify", QString("Ondrix"), 0u, QString("ondrix"), title, text, QStringList(), QVariantMap(), -1);
   return reply.isValid();
 }
 

@@ -2,11 +2,11 @@
 
 #include "app/core/ExitStatus.h"
 #include "app/core/StartUp.h"
+#include "app/gui/BatchControl.h"
 #include "app/gui/CommandLineHelpWindow.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/Messages.h"
 #include "app/gui/PreferencesDialog.h"
-#include "app/gui/BatchControl.h"
 #include "app/gui/ProgressWindow.h"
 
 namespace ondrix::gui {

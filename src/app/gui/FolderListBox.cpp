@@ -36,7 +36,8 @@ FolderListBox::FolderListBox(QWidget* parent) : QListWidget(parent) {
   // Queued: moving rebuilds the rows, which must not happen inside the row's own event.
   connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     const QString path = item->data(kPathRole).toString();
-    QMetaObject::invokeMethod(this, [this, path] { emit FolderActivated(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { emit FolderActivated(path); }, Qt::QueuedConnection);
   });
   fDirectory = QDir::currentPath();
   Refresh();

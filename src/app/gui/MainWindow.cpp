@@ -23,36 +23,36 @@
 #include <cstdio>
 #include <set>
 
-#include "convert/Chains.h"
-#include "convert/FormatDetails.h"
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/DestFormat.h"
+#include "app/core/ExitStatus.h"
 #include "app/core/FileList.h"
-#include "app/core/TargetFormatText.h"
-#include "app/core/UnattendedRun.h"
 #include "app/core/Paths.h"
 #include "app/core/SettingsFile.h"
-#include "wave/WaveFormat.h"
-#include "wave/WaveStreamFormat.h"
-#include "app/core/ExitStatus.h"
-#include "app/gui/BatchSummary.h"
-#include "app/gui/Messages.h"
+#include "app/core/TargetFormatText.h"
+#include "app/core/UnattendedRun.h"
 #include "app/gui/AboutDialog.h"
-#include "app/gui/RunState.h"
-#include "app/gui/FolderListBox.h"
-#include "app/gui/ProgressWindow.h"
-#include "app/gui/DriveComboBox.h"
-#include "app/gui/FileListBox.h"
-#include "app/gui/ManualWindow.h"
-#include "app/gui/PlayerButtonRow.h"
-#include "app/gui/PreviewChain.h"
-#include "app/gui/PreferencesDialog.h"
-#include "app/gui/PreviewPlayer.h"
+#include "app/gui/BatchSummary.h"
 #include "app/gui/BatchSummaryDialog.h"
 #include "app/gui/DesktopBatchView.h"
+#include "app/gui/DriveComboBox.h"
+#include "app/gui/FileListBox.h"
+#include "app/gui/FolderListBox.h"
+#include "app/gui/ManualWindow.h"
+#include "app/gui/Messages.h"
+#include "app/gui/PlayerButtonRow.h"
+#include "app/gui/PreferencesDialog.h"
+#include "app/gui/PreviewChain.h"
+#include "app/gui/PreviewPlayer.h"
+#include "app/gui/ProgressWindow.h"
+#include "app/gui/RunState.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
+#include "convert/Chains.h"
+#include "convert/FormatDetails.h"
+#include "wave/WaveFormat.h"
+#include "wave/WaveStreamFormat.h"
 
 namespace ondrix::gui {
 
@@ -91,12 +91,11 @@ MainWindow::MainWindow(RunState& state, QWidget* parent)
   setAcceptDrops(true);
 
   DriveBox = Place(new DriveComboBox(this), "DriveComboBox1", QRect(8, 8, 169, 21),
-                         "Choose the drive of the files to compress");
+                   "Choose the drive of the files to compress");
   FolderList = Place(new FolderListBox(this), "DirectoryListBox1", QRect(8, 32, 169, 177),
-                            "Choose the Directory of the WAV files to compress");
+                     "Choose the Directory of the WAV files to compress");
   MarkerColumn = Place(new QListWidget(this), "ListBox", QRect(184, 8, 17, 201));
-  FileList = Place(new FileListBox(this), "FileListBox1", QRect(201, 8, 168, 201),
-                       "Select files you want to compress");
+  FileList = Place(new FileListBox(this), "FileListBox1", QRect(201, 8, 168, 201), "Select files you want to compress");
 
   // The marker column: one marker per file, beside it, scrolled with it; it takes no input.
   MarkerColumn->setFocusPolicy(Qt::NoFocus);
@@ -116,20 +115,20 @@ MainWindow::MainWindow(RunState& state, QWidget* parent)
   PositionSlider = Place(new QSlider(Qt::Horizontal, PlayerBox), "PositionSlider", QRect(8, 61, 217, 16),
                          "Position in the selected item");
   PositionSlider->setEnabled(false);
-  NoSoundLabel = Place(new QLabel("No sound device: the player cannot play", PlayerBox), "NoSoundLabel",
-                       QRect(8, 36, 217, 40));
+  NoSoundLabel =
+      Place(new QLabel("No sound device: the player cannot play", PlayerBox), "NoSoundLabel", QRect(8, 36, 217, 40));
   NoSoundLabel->setAlignment(Qt::AlignCenter);
   NoSoundLabel->setWordWrap(true);
   NoSoundLabel->hide();
   fPlayerClock = new QTimer(this);
   fPlayerClock->setInterval(200);
 
-  CompressButton = Place(new QPushButton("&Compress", this), "Button2", QRect(256, 224, 113, 33),
-                  "Compress the selected Files");
-  SelectAllButton = Place(new QPushButton("&*.*", this), "Button4", QRect(256, 264, 33, 25),
-                  "Select All Files from Directory");
-  PreferencesButton = Place(new QPushButton("&Preferences...", this), "PrefButton", QRect(292, 264, 77, 25),
-                     "Choose your Preferences");
+  CompressButton =
+      Place(new QPushButton("&Compress", this), "Button2", QRect(256, 224, 113, 33), "Compress the selected Files");
+  SelectAllButton =
+      Place(new QPushButton("&*.*", this), "Button4", QRect(256, 264, 33, 25), "Select All Files from Directory");
+  PreferencesButton =
+      Place(new QPushButton("&Preferences...", this), "PrefButton", QRect(292, 264, 77, 25), "Choose your Preferences");
   AboutButton = Place(new QPushButton("&?", this), "Button1", QRect(336, 300, 33, 17), "About this...F1 for help");
 
   SummaryLabel = Place(new QLabel(this), "Label2", QRect(8, 302, 320, 14), "The Format you have selected");
@@ -294,8 +293,8 @@ void MainWindow::UserMovesFolder(const QString& folder) {
 }
 
 void MainWindow::ReduceForUnattendedStart() {
-  for (QWidget* control : std::initializer_list<QWidget*>{MarkerColumn, AboutButton, PreferencesButton, CompressButton, SelectAllButton, PlayerBox,
-                                                          PlayerButtons})
+  for (QWidget* control : std::initializer_list<QWidget*>{MarkerColumn, AboutButton, PreferencesButton, CompressButton,
+                                                          SelectAllButton, PlayerBox, PlayerButtons})
     control->hide();
   FileList->SetMask(ToQString(fState.commandLine.FileMask));
 }
@@ -348,7 +347,8 @@ void MainWindow::ShowFirstSelected() {
       if (read) {
         // The format, then the title and artist when the file has them.
         std::string text = convert::FormatDetails(read->Format()).Description;
-        if (const std::string names = app::TitleAndArtistText(app::ReadFileTags(file)); !names.empty()) text += "  " + names;
+        if (const std::string names = app::TitleAndArtistText(app::ReadFileTags(file)); !names.empty())
+          text += "  " + names;
         format = ToQString(text);
         opened = fPlayer->Open(file);
       }
@@ -405,7 +405,8 @@ void MainWindow::ShowSoundNotice(bool noDevice) {
 void MainWindow::ApplySelectionRules() {
   const QSignalBlocker quiet(FileList);
   for (int row = 0; row < FileList->count(); ++row)
-    if (!app::MaySelect(app::ReadFileInfo(FileOfRow(row)), fState.settings.OutputMp3)) FileList->SetSelected(row, false);
+    if (!app::MaySelect(app::ReadFileInfo(FileOfRow(row)), fState.settings.OutputMp3))
+      FileList->SetSelected(row, false);
 }
 
 void MainWindow::PlayerButtonClicked(PlayerButton button) {
@@ -478,8 +479,8 @@ bool MainWindow::RunUnattended() {
   StopPlayer();
   // As the terminal selects: with /recursive the tree the file list does
   // not show, and never the outputs of an earlier run.
-  fUnattended = std::make_unique<app::UnattendedRun>(fState.settings, fState.commandLine, fState.Options,
-                                                     SayOnStandardError);
+  fUnattended =
+      std::make_unique<app::UnattendedRun>(fState.settings, fState.commandLine, fState.Options, SayOnStandardError);
   fHandedFolder = fState.settings.SourceFolder;
   if (fUnattended->Prepare()) {
     fHandedItems = fUnattended->Items();
@@ -500,8 +501,8 @@ void MainWindow::BatchEnded(bool windowsWereInTray, std::vector<std::string> not
   for (const app::FileItem& item : fHandedItems)
     if (item.Selected) handed.push_back(app::AddDir(fHandedFolder, item.Name));
   const std::vector<app::FileRecord> noneLeftOut;
-  BatchSummary summary = SummariseBatch(fBatch->Outcome(), fUnattended ? fUnattended->LeftOut() : noneLeftOut,
-                                        handed, fState.settings, ToStdString(FileList->Directory()));
+  BatchSummary summary = SummariseBatch(fBatch->Outcome(), fUnattended ? fUnattended->LeftOut() : noneLeftOut, handed,
+                                        fState.settings, ToStdString(FileList->Directory()));
   // The command line's own warnings (an unknown option) come first: they were met first.
   if (fState.Unattended()) summary.Notes = fState.Options.Warnings;
   summary.Notes.insert(summary.Notes.end(), notes.begin(), notes.end());

@@ -181,14 +181,14 @@ class MainWindow : public QWidget {
   std::unique_ptr<DesktopBatchView> fBatchView;
   std::unique_ptr<app::Batch> fBatch;
   ProgressWindow* fProgressWindow = nullptr;  // borrowed; none before the progress window exists
-  QTimer* fPlayerClock;                     // moves the position while playing
+  QTimer* fPlayerClock;                       // moves the position while playing
   DesktopNotifier fNotify;
   std::unique_ptr<app::UnattendedRun> fUnattended;
-  std::vector<app::FileItem> fHandedItems;      // what the running batch was given (its summary)
+  std::vector<app::FileItem> fHandedItems;  // what the running batch was given (its summary)
   std::string fHandedFolder;
   BatchSummary fLastSummary;
   bool fPlaced = false;
-  bool fCloseWhenBatchEnds = false;         // the user closed the window during a batch
+  bool fCloseWhenBatchEnds = false;  // the user closed the window during a batch
 };
 
 }  // namespace ondrix::gui

@@ -53,7 +53,7 @@ QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMe
 
 QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& text, const QString& details) {
   PlacedMessageBox box(parent, QMessageBox::Warning, "Warning", text,
-                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
   box.button(QMessageBox::Yes)->setText("Replace");
   box.button(QMessageBox::No)->setText("Skip those files");
   box.setEscapeButton(QMessageBox::Cancel);

@@ -18,18 +18,18 @@
 #include "app/core/AppErrors.h"
 #include "app/core/Batch.h"
 #include "app/core/DestinationFolder.h"
-#include "app/core/TargetFormatText.h"
+#include "app/core/ExitStatus.h"
 #include "app/core/Processors.h"
 #include "app/core/StartUp.h"
-#include "app/core/ExitStatus.h"
-#include "codecs/Mp3Frames.h"
-#include "app/gui/Messages.h"
-#include "app/gui/RunState.h"
+#include "app/core/TargetFormatText.h"
 #include "app/gui/FileListBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/ManualWindow.h"
+#include "app/gui/Messages.h"
+#include "app/gui/RunState.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
+#include "codecs/Mp3Frames.h"
 
 namespace ondrix::gui {
 
@@ -52,8 +52,8 @@ PreferencesDialog::PreferencesDialog(RunState& state, MainWindow& mainWindow)
   const int captionWidth = FormatBox->fontMetrics().horizontalAdvance(FormatBox->title());
   BitRateLabel = Place(new QLabel(FormatBox), "KbsLabel", QRect(captionWidth + 16, 0, 80, 14));
   SampleRateBox = Place(new QComboBox(FormatBox), "FreqBox", QRect(12, 24, 89, 22));
-  SampleRateBox->addItems({"48000 Hz", "44100 Hz", "32000 Hz", "24000 Hz", "22050 Hz", "16000 Hz", "12000 Hz",
-                     "11025 Hz", " 8000 Hz"});
+  SampleRateBox->addItems(
+      {"48000 Hz", "44100 Hz", "32000 Hz", "24000 Hz", "22050 Hz", "16000 Hz", "12000 Hz", "11025 Hz", " 8000 Hz"});
   SampleRateBox->setMaxVisibleItems(9);
   SampleRateBox->setEditable(false);
   StereoCheck = Place(new QCheckBox("&Stereo", FormatBox), "StereoCheck", QRect(120, 26, 73, 17));
@@ -155,13 +155,15 @@ void PreferencesDialog::ListBitRates() {
   // Each item holds its choice as (BitRate, VbrQuality).
   std::vector<QPoint> choices = {QPoint(0, -1)};
   for (const int rate : app::AllowedBitRates(settings.RateIndex)) choices.emplace_back(rate, -1);
-  for (int quality = codecs::kBestVbrQuality; quality <= codecs::kSmallestVbrQuality; ++quality) choices.emplace_back(0, quality);
-  const QPoint wanted(app::EffectiveVbrQuality(settings) >= 0 ? 0 : settings.BitRate, app::EffectiveVbrQuality(settings));
+  for (int quality = codecs::kBestVbrQuality; quality <= codecs::kSmallestVbrQuality; ++quality)
+    choices.emplace_back(0, quality);
+  const QPoint wanted(app::EffectiveVbrQuality(settings) >= 0 ? 0 : settings.BitRate,
+                      app::EffectiveVbrQuality(settings));
   {
     const QSignalBlocker blocker(BitRateBox);
     BitRateBox->clear();
     for (const QPoint& choice : choices) {
-      const QString text = choice.y() >= 0 ? QString("VBR %1").arg(choice.y())
+      const QString text = choice.y() >= 0  ? QString("VBR %1").arg(choice.y())
                            : choice.x() > 0 ? QString("%1 kbit/s").arg(choice.x())
                                             : QString("Automatic");
       BitRateBox->addItem(text, choice);
@@ -177,7 +179,8 @@ void PreferencesDialog::ListBitRates() {
 void PreferencesDialog::ShowSettings() {
   // Copied first: each control writes its own field back as it changes.
   const app::Settings shown = fState.settings;
-  SampleRateBox->setCurrentIndex(shown.RateIndex >= 0 && shown.RateIndex < SampleRateBox->count() ? shown.RateIndex : -1);
+  SampleRateBox->setCurrentIndex(shown.RateIndex >= 0 && shown.RateIndex < SampleRateBox->count() ? shown.RateIndex
+                                                                                                  : -1);
   StereoCheck->setChecked(shown.Stereo);
   QuickCheck->setChecked(shown.Quick);
   WaveOutputCheck->setChecked(shown.OutputWav);
@@ -186,7 +189,8 @@ void PreferencesDialog::ShowSettings() {
   TrashCheck->setChecked(shown.MoveToTrash);
   TrashCheck->setEnabled(shown.DeleteAfterCompress);
   // A count above this machine's processors, from a file written elsewhere, gets a row of its own.
-  for (int count = FilesAtOnceBox->count(); count <= shown.FilesAtOnce; ++count) FilesAtOnceBox->addItem(QString::number(count));
+  for (int count = FilesAtOnceBox->count(); count <= shown.FilesAtOnce; ++count)
+    FilesAtOnceBox->addItem(QString::number(count));
   FilesAtOnceBox->setCurrentIndex(std::max(shown.FilesAtOnce, 0));
   SkipCheck->setChecked(shown.SkipExisting);
   ExcerptCheck->setChecked(shown.MakeExcerpt);
@@ -265,8 +269,7 @@ bool PreferencesDialog::OfferDestinationFolder() {
   std::error_code error;
   if (std::filesystem::is_directory(settings.OutputFolder, error)) return true;
   const QString folder = ToQString(settings.OutputFolder);
-  if (QMessageBox::question(this, "Preferences",
-                            "The destination folder " + folder + " does not exist. Create it ?",
+  if (QMessageBox::question(this, "Preferences", "The destination folder " + folder + " does not exist. Create it ?",
                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
     return false;
   }
@@ -282,7 +285,7 @@ void PreferencesDialog::DiscardChanges() {
   hide();
   try {
     app::LoadStartSettings(fState.settings, false, fState.commandLine, fState.SettingsFileName,
-               [this](const std::string& folder) { fMainWindow.MoveFolder(folder); });
+                           [this](const std::string& folder) { fMainWindow.MoveFolder(folder); });
     ShowSettings();
     app::SaveSettingsFile(fState.settings, fState.SettingsFileName);
   } catch (const std::exception& error) {

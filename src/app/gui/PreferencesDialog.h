@@ -54,7 +54,7 @@ class PreferencesDialog : public QDialog {
   // rates the chosen sample rate allows, and "VBR 0" to "VBR 9".
   QComboBox* BitRateBox;
   QCheckBox* DeleteCheck;
-  QCheckBox* TrashCheck;  // enabled only while DeleteCheck is checked
+  QCheckBox* TrashCheck;       // enabled only while DeleteCheck is checked
   QLabel* FilesAtOnceCaption;  // "Files at once": Automatic (one per processor), 1, 2, ...
   QComboBox* FilesAtOnceBox;
   QCheckBox* SkipCheck;  // SkipExisting: files whose outputs exist complete are left

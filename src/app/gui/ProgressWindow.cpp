@@ -8,20 +8,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QWindow>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 
 #include <cmath>
 
-#include "app/gui/RunState.h"
 #include "app/gui/ClickableLabel.h"
-#include "app/gui/PercentBar.h"
-#include "app/gui/Messages.h"
 #include "app/gui/ManualWindow.h"
+#include "app/gui/Messages.h"
+#include "app/gui/PercentBar.h"
+#include "app/gui/RunState.h"
 #include "app/gui/TaskbarEntry.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
@@ -57,8 +57,8 @@ Widget* Place(Widget* widget, const char* name, QPoint place) {
 
 // A dialog of the main window, so the desktop shows one taskbar entry for the program.
 Qt::WindowFlags WindowFlags(bool minimiseButton) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags =
+      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (minimiseButton) flags |= Qt::WindowMinimizeButtonHint;
   return flags;
 }
@@ -66,7 +66,7 @@ Qt::WindowFlags WindowFlags(bool minimiseButton) {
 }  // namespace
 
 ProgressWindow::ProgressWindow(RunState& state, std::unique_ptr<BatchControl> batch, QWidget* mainWindow,
-                             bool trayAvailable)
+                               bool trayAvailable)
     : QWidget(nullptr, WindowFlags(!state.Options.NoMinimize)),
       fState(state),
       fBatch(std::move(batch)),
@@ -256,7 +256,6 @@ void ProgressWindow::PauseClockStops() {
   fPausedAt.reset();
 }
 
-
 void ProgressWindow::WorkerStarted() {
   Running = true;
   if (ShownText(PauseButton->text()) == kResume) {
@@ -312,7 +311,8 @@ void ProgressWindow::PrepareForShowing() {
   setEnabled(true);
   if (fMainWindow != nullptr) fMainWindow->setEnabled(false);
   WarningLabel->hide();
-  for (QWidget* control : std::initializer_list<QWidget*>{FileBar, PriorityBox, PauseButton, RemainingCaption, RemainingLabel})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{FileBar, PriorityBox, PauseButton, RemainingCaption, RemainingLabel})
     control->show();
   const app::ProgressInput input = fBatch->Progress(fClock.Now());
   BatchBar->setVisible(input.CurrentSize != input.TotalBytes);  // only when the batch holds more than this file
@@ -393,7 +393,8 @@ void ProgressWindow::RefreshProgress() {
     TotalLabel->setText(ToQString(app::DurationText(figures.TotalSeconds)));
   } else if (caption == kEndTime) {
     const double remaining = std::isfinite(figures.RemainingSeconds) ? figures.RemainingSeconds : 0;
-    TotalLabel->setText(ToQString(app::ClockTimeText(fClock.WallNow() + static_cast<std::time_t>(std::llround(remaining)))));
+    TotalLabel->setText(
+        ToQString(app::ClockTimeText(fClock.WallNow() + static_cast<std::time_t>(std::llround(remaining)))));
   } else {
     TotalLabel->setText(ToQString(app::TimeRatioText(figures.TimeRatio)));
   }
@@ -411,9 +412,7 @@ void ProgressWindow::SwitchTotalAndEndTime() {
   RefreshProgress();
 }
 
-QAction* ProgressWindow::PriorityItem(int index) const {
-  return TrayMenu->actions().at(index);
-}
+QAction* ProgressWindow::PriorityItem(int index) const { return TrayMenu->actions().at(index); }
 
 void ProgressWindow::SetPrioritySliderPosition(int position) {
   const QSignalBlocker quiet(PrioritySlider);
@@ -430,7 +429,7 @@ void ProgressWindow::PrioritySliderMoved() {
         AskWarning(this, kTimeCriticalQuestion, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok)
       TimeCriticalConfirmed = true;
     if (!TimeCriticalConfirmed) return;
-    if (fInTray) ShowFromTray();  // the mode shows itself in the window, and the tray icon goes
+    if (fInTray) ShowFromTray();               // the mode shows itself in the window, and the tray icon goes
     if (isVisible()) EnterTimeCriticalMode();  // not when the batch ended during the question
     return;
   }
@@ -451,8 +450,7 @@ void ProgressWindow::EnterTimeCriticalMode() {
   SetPrioritySliderPosition(kTimeCriticalPosition);
   PriorityLabel->setText("TimeCritical");
   setEnabled(false);
-  for (QWidget* control : std::initializer_list<QWidget*>{FileBar, BatchBar, PriorityBox, PauseButton})
-    control->hide();
+  for (QWidget* control : std::initializer_list<QWidget*>{FileBar, BatchBar, PriorityBox, PauseButton}) control->hide();
   repaint();
   TimeCriticalItem->setChecked(true);
   RemainingCaption->hide();
@@ -473,7 +471,8 @@ void ProgressWindow::ShowWorkerPriority(bool announce) {
   PriorityLabel->setToolTip(fPriorityRefusal);
   PrioritySlider->setToolTip(fPriorityRefusal);
   if (announce && !fPriorityRefusal.isEmpty() && isVisible())
-    QToolTip::showText(PrioritySlider->mapToGlobal(QPoint(PrioritySlider->width(), 0)), fPriorityRefusal, PrioritySlider);
+    QToolTip::showText(PrioritySlider->mapToGlobal(QPoint(PrioritySlider->width(), 0)), fPriorityRefusal,
+                       PrioritySlider);
 }
 
 void ProgressWindow::OnPriorityChosen(int position) {

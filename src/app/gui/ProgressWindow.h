@@ -52,7 +52,7 @@ class ProgressWindow : public QWidget {
 
   // trayAvailable: whether the desktop has a notification area.
   ProgressWindow(RunState& state, std::unique_ptr<BatchControl> batch, QWidget* mainWindow,
-                bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable());
+                 bool trayAvailable = QSystemTrayIcon::isSystemTrayAvailable());
   ~ProgressWindow() override;
 
   void SetClock(ProgressClock clock) { fClock = std::move(clock); }
@@ -60,10 +60,10 @@ class ProgressWindow : public QWidget {
   // What the batch tells the window.
   void BatchStarted();  // both gauges to 0
   void FileStarted(const std::string& source, const std::string& destCaption);
-  void FileCounted(int fileNumber, int fileCount);  // the tray's tooltip
+  void FileCounted(int fileNumber, int fileCount);      // the tray's tooltip
   void FilesDoneCounted(int filesDone, int fileCount);  // the same, with several files at once
-  void WorkerStarted();  // shows the window and starts the refresh
-  void WorkerEnded();    // stops the refresh
+  void WorkerStarted();                                 // shows the window and starts the refresh
+  void WorkerEnded();                                   // stops the refresh
   // The batch is over or interrupted: hides the window (also out of the
   // tray), enables the main window, and the next batch shows its progress.
   void EndShowing();
@@ -169,7 +169,7 @@ class ProgressWindow : public QWidget {
   int fFileCount = 0;
   bool fCountsFilesDone = false;  // fFileNumber counts the files done (several at once)
   int fBatchPercent = 0;
-  double fPausedSeconds = 0;  // of the pauses that ended
+  double fPausedSeconds = 0;                                       // of the pauses that ended
   std::optional<std::chrono::steady_clock::time_point> fPausedAt;  // the pause going on
 };
 

@@ -11,8 +11,8 @@
 #include "app/core/ExitStatus.h"
 #include "app/core/Interruption.h"
 #include "app/gui/CommandLineHelpWindow.h"
-#include "app/gui/MainWindow.h"
 #include "app/gui/DesktopRun.h"
+#include "app/gui/MainWindow.h"
 
 namespace ondrix::gui {
 

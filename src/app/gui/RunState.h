@@ -17,7 +17,7 @@ struct RunState {
   std::string SettingsFileName;
   app::CommandLine commandLine;
   app::UnattendedOptions Options;  // what an unattended start's options gave beside the settings
-  int ExitStatus = 0;  // the program's status when the run ends (an unattended start's, as the terminal's)
+  int ExitStatus = 0;              // the program's status when the run ends (an unattended start's, as the terminal's)
 
   bool Interactive() const { return commandLine.Kind == app::StartKind::Interactive; }
   bool Unattended() const { return commandLine.Kind == app::StartKind::Unattended; }

@@ -49,8 +49,7 @@ void KeepOffTheTaskbar(QWidget* window) {
   message.data.data32[1] = Atom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
   message.data.data32[2] = 0;
   message.data.data32[3] = 1;  // from a normal application
-  xcb_send_event(connection, 0, screen->root,
-                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+  xcb_send_event(connection, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(connection);
 #else

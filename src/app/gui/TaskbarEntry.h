@@ -10,7 +10,6 @@ namespace ondrix::gui {
 // does nothing, and a dialog of the main window is left to the desktop.
 // User-interface thread only.
 
-
 // window must be shown (mapped): the window manager keeps the state from then on.
 void KeepOffTheTaskbar(QWidget* window);
 

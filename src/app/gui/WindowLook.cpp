@@ -61,8 +61,7 @@ void PlaceWindow(QWidget* window, const QWidget* owner, bool centreOnOwner) {
   const QSize room = area.size() - frameExtra;
   if (window->width() > room.width() || window->height() > room.height()) {
     const QSize fitted = window->size().boundedTo(room).expandedTo(window->minimumSize());
-    if (fitted.width() <= window->maximumWidth() && fitted.height() <= window->maximumHeight())
-      window->resize(fitted);
+    if (fitted.width() <= window->maximumWidth() && fitted.height() <= window->maximumHeight()) window->resize(fitted);
   }
   QRect frame(QPoint(0, 0), window->size() + frameExtra);
   const bool onOwner =

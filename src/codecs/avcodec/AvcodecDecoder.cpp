@@ -31,16 +31,11 @@ struct KnownName {
   const char* name;
 };
 constexpr KnownName kKnownNames[] = {
-    {AV_CODEC_ID_PCM_MULAW, "\xC2\xB5-Law"},
-    {AV_CODEC_ID_PCM_ALAW, "A-Law"},
-    {AV_CODEC_ID_ADPCM_MS, "Microsoft ADPCM"},
-    {AV_CODEC_ID_ADPCM_IMA_WAV, "IMA ADPCM"},
-    {AV_CODEC_ID_GSM_MS, "GSM 6.10"},
-    {AV_CODEC_ID_ADPCM_G726, "G.726 ADPCM"},
-    {AV_CODEC_ID_ADPCM_YAMAHA, "Yamaha ADPCM"},
-    {AV_CODEC_ID_TRUESPEECH, "TrueSpeech"},
-    {AV_CODEC_ID_MP2, "MPEG Layer-2"},
-    {AV_CODEC_ID_MP1, "MPEG Layer-1"},
+    {AV_CODEC_ID_PCM_MULAW, "\xC2\xB5-Law"},    {AV_CODEC_ID_PCM_ALAW, "A-Law"},
+    {AV_CODEC_ID_ADPCM_MS, "Microsoft ADPCM"},  {AV_CODEC_ID_ADPCM_IMA_WAV, "IMA ADPCM"},
+    {AV_CODEC_ID_GSM_MS, "GSM 6.10"},           {AV_CODEC_ID_ADPCM_G726, "G.726 ADPCM"},
+    {AV_CODEC_ID_ADPCM_YAMAHA, "Yamaha ADPCM"}, {AV_CODEC_ID_TRUESPEECH, "TrueSpeech"},
+    {AV_CODEC_ID_MP2, "MPEG Layer-2"},          {AV_CODEC_ID_MP1, "MPEG Layer-1"},
 };
 
 // The record's fields and the decoder's inputs, read once.
@@ -55,7 +50,9 @@ struct Record {
 };
 
 uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t get32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 bool readRecord(const uint8_t* bytes, size_t size, Record& r) {
   if (bytes == nullptr || size < sizeof(WAVEFORMATEX)) return false;
@@ -133,10 +130,14 @@ int16_t sampleAt(const AVFrame* frame, AVSampleFormat format, int channels, int 
   const int at = planar ? index : index * channels + channel;
   const uint8_t* base = frame->extended_data[planar ? channel : 0];
   switch (av_get_packed_sample_fmt(format)) {
-    case AV_SAMPLE_FMT_U8: return int16_t((int(base[at]) - 128) * 256);
-    case AV_SAMPLE_FMT_S16: return reinterpret_cast<const int16_t*>(base)[at];
-    case AV_SAMPLE_FMT_S32: return int16_t(reinterpret_cast<const int32_t*>(base)[at] >> 16);
-    case AV_SAMPLE_FMT_S64: return int16_t(reinterpret_cast<const int64_t*>(base)[at] >> 48);
+    case AV_SAMPLE_FMT_U8:
+      return int16_t((int(base[at]) - 128) * 256);
+    case AV_SAMPLE_FMT_S16:
+      return reinterpret_cast<const int16_t*>(base)[at];
+    case AV_SAMPLE_FMT_S32:
+      return int16_t(reinterpret_cast<const int32_t*>(base)[at] >> 16);
+    case AV_SAMPLE_FMT_S64:
+      return int16_t(reinterpret_cast<const int64_t*>(base)[at] >> 48);
     case AV_SAMPLE_FMT_FLT: {
       const float v = reinterpret_cast<const float*>(base)[at];
       return v == v ? toInt16(v) : 0;
@@ -145,7 +146,8 @@ int16_t sampleAt(const AVFrame* frame, AVSampleFormat format, int channels, int 
       const double v = reinterpret_cast<const double*>(base)[at];
       return v == v ? toInt16(v) : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -183,7 +185,8 @@ struct OndrixDecoder {
     const bool ready = filled && context != nullptr && avcodec_parameters_to_context(context, par) >= 0;
     avcodec_parameters_free(&par);
     if (!ready) return fail("the format does not fit the decoder");
-    if (const int r = avcodec_open2(context, codec, nullptr); r < 0) return fail("the decoder refused the format: " + averror(r));
+    if (const int r = avcodec_open2(context, codec, nullptr); r < 0)
+      return fail("the decoder refused the format: " + averror(r));
     packet = av_packet_alloc();
     frame = av_frame_alloc();
     if (packet == nullptr || frame == nullptr) return fail("out of memory");
@@ -249,8 +252,8 @@ struct OndrixDecoder {
     for (;;) {
       uint8_t* out = nullptr;
       int outSize = 0;
-      const int used = av_parser_parse2(parser, context, &out, &outSize, bytes, int(count), AV_NOPTS_VALUE,
-                                        AV_NOPTS_VALUE, 0);
+      const int used =
+          av_parser_parse2(parser, context, &out, &outSize, bytes, int(count), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
       if (used < 0) return fail("the stream cannot be split into frames");
       if (outSize > 0 && !send(out, size_t(outSize), sink, sinkContext)) return false;
       if (bytes == nullptr) {

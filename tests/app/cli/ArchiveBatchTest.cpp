@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "BatchFiles.h"
 #include "Interrupted.h"
 #include "RunOndrix.h"
-#include "BatchFiles.h"
 
 using namespace ondrix::cli;
 
@@ -206,8 +206,8 @@ TEST_P(ArchiveInterruption, TheReportIsWrittenWhole) {
   Tone(work, "b.wav", 120.0);
   Tone(work, "c.wav", 0.5);
   // One at a time: once a's line is out, b is in work and c waits.
-  const InterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "--report=run.json", "--jobs=1"}, "[1/3]", "",
-                                              false, GetParam());
+  const InterruptedRun run =
+      RunAndInterrupt(work.Path(), {"*.wav", "--report=run.json", "--jobs=1"}, "[1/3]", "", false, GetParam());
   EXPECT_EQ(run.status, 130) << run.output;
   const json report = ReadJson(work / "run.json");
   EXPECT_EQ(FileEntry(report, "a.wav")["status"], "compressed");
@@ -236,13 +236,14 @@ TEST_P(WindowsStopFromOutside, InterruptsTheBatchAndLeavesNoTemporary) {
   // tracer has crashed (signal 11 inside the sanitizer) on the threads a
   // signalled Qt program still has while it exits; leaks are checked by the
   // other runs of the windows.
-  const std::string script =
-      "cd " + ShellQuote(work.Path()) + " || exit 99; XDG_CONFIG_HOME=" + ShellQuote(work / "config") +
-      " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
-      " QT_QPA_PLATFORM=offscreen timeout -s KILL 120 " + ShellQuote(ONDRIX_PROGRAM) +
-      " long.wav --outputboth --report=run.json 2>err.txt & pid=$!; "
-      "for i in $(seq 600); do ls -a | grep -q '[.]part$' && break; sleep 0.05; done; "
-      "kill -" + std::to_string(GetParam()) + " $pid; wait $pid; exit $?";
+  const std::string script = "cd " + ShellQuote(work.Path()) +
+                             " || exit 99; XDG_CONFIG_HOME=" + ShellQuote(work / "config") +
+                             " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
+                             " QT_QPA_PLATFORM=offscreen timeout -s KILL 120 " + ShellQuote(ONDRIX_PROGRAM) +
+                             " long.wav --outputboth --report=run.json 2>err.txt & pid=$!; "
+                             "for i in $(seq 600); do ls -a | grep -q '[.]part$' && break; sleep 0.05; done; "
+                             "kill -" +
+                             std::to_string(GetParam()) + " $pid; wait $pid; exit $?";
   const int raw = std::system(("sh -c " + ShellQuote(script)).c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << raw;
   EXPECT_EQ(WEXITSTATUS(raw), 130) << ReadText(work / "err.txt");
@@ -278,8 +279,8 @@ std::string ReadmeRecipe() {
 ProgramRun RunRecipe(const std::string& workFolder) {
   const std::string program = fs::path(ONDRIX_PROGRAM).parent_path().string();
   const std::string command = "cd " + ShellQuote(workFolder) +
-                              " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH=" +
-                              ShellQuote(program) + ":\"$PATH\" HOME=" + ShellQuote(workFolder) +
+                              " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM PATH=" + ShellQuote(program) +
+                              ":\"$PATH\" HOME=" + ShellQuote(workFolder) +
                               " XDG_CONFIG_HOME=" + ShellQuote(workFolder + "/config") +
                               " bash -e recipe.sh </dev/null";
   return RunCaptured(workFolder, command);
@@ -338,9 +339,9 @@ TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   std::vector<std::string> sources;
   for (const json& file : merged["files"]) sources.push_back(file["source"]);
   std::sort(sources.begin(), sources.end());
-  EXPECT_EQ(sources, (std::vector<std::string>{work / "srv/archive/1998/a.wav", work / "srv/archive/1998/live/b.wav",
-                                               work / "srv/archive/2004 tapes/c.wav",
-                                               work / "srv/archive/2004 tapes/d.wav"}));
+  EXPECT_EQ(sources,
+            (std::vector<std::string>{work / "srv/archive/1998/a.wav", work / "srv/archive/1998/live/b.wav",
+                                      work / "srv/archive/2004 tapes/c.wav", work / "srv/archive/2004 tapes/d.wav"}));
 
   // The same recipe again converts nothing more.
   const ProgramRun again = RunRecipe(work.Path());
@@ -380,8 +381,8 @@ TEST_P(RefusedReportName, NothingIsDoneAndNothingIsLost) {
   std::vector<std::string> made;
   for (const auto& entry : fs::recursive_directory_iterator(work.Path())) made.push_back(entry.path().filename());
   std::sort(made.begin(), made.end());
-  EXPECT_EQ(made, (std::vector<std::string>{"notes.txt", "song.wav", "stderr.txt", "stdin.txt",
-                                            "stdout.txt", "sub", "t2.wav"}));
+  EXPECT_EQ(made, (std::vector<std::string>{"notes.txt", "song.wav", "stderr.txt", "stdin.txt", "stdout.txt", "sub",
+                                            "t2.wav"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,9 +13,7 @@
 #include "Mp3Check.h"
 #include "app/cli/DemoAudio.h"
 
-inline bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+inline bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 inline void Tone(const TempFolder& folder, const std::string& name, double seconds,
                  ondrix::cli::ToneLayout layout = ondrix::cli::ToneLayout{}) {

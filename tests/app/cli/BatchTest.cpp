@@ -55,8 +55,8 @@ TEST(TerminalBatch, OutputBothIntoADestinationFolder) {
   Tone(work, "in/b.wav", 1.0, {"", 44100, 6, 16, SampleKind::Extensible});
   fs::create_directories(work / "out");
   // A shell-expanded mask, and a destination relative to where ondrix started.
-  const ProgramRun run = RunOndrix(work.Path(), {work / "in/a.wav", work / "in/b.wav", "/outputboth",
-                                           "/freq=2", "--dest", "out"});
+  const ProgramRun run =
+      RunOndrix(work.Path(), {work / "in/a.wav", work / "in/b.wav", "/outputboth", "/freq=2", "--dest", "out"});
   ASSERT_EQ(run.status, 0) << run.err;
   for (const char* name : {"a", "b"}) {
     const std::string wav = work / ("out/" + std::string(name) + ".wav");
@@ -81,7 +81,7 @@ TEST(TerminalBatch, GoodBadAndAlreadyCompressedFiles) {
   EXPECT_TRUE(fs::exists(work / "bad.wav"));
   EXPECT_FALSE(fs::exists(work / "good.wav"));  // compressed, then deleted as asked
   ExpectTone(DataChunk(work / "good!.wav"), 0.5, 44100, 2);
-  EXPECT_TRUE(fs::exists(work / "old.wav"));     // never compressed again, never deleted
+  EXPECT_TRUE(fs::exists(work / "old.wav"));  // never compressed again, never deleted
   EXPECT_FALSE(fs::exists(work / "old!.wav"));
   EXPECT_FALSE(fs::exists(work / "old.mp3"));
 
@@ -256,9 +256,9 @@ TEST(TerminalBatch, NamedFilesThatCannotBeCompressed) {
 
   ProgramRun run = RunOndrix(work.Path(), {"song.wav", "gone.wav", "sub", "pipe.wav", "/bogus", "bad\x1b[2J.wav"});
   EXPECT_EQ(run.status, 1) << run.err;
-  for (const char* line : {"gone.wav: No such file or directory; skipped", "sub: is a folder; skipped",
-                           "pipe.wav: is a FIFO; skipped", "warning: unknown option /bogus ignored",
-                           "bad\\x1b[2J.wav: "}) {
+  for (const char* line :
+       {"gone.wav: No such file or directory; skipped", "sub: is a folder; skipped", "pipe.wav: is a FIFO; skipped",
+        "warning: unknown option /bogus ignored", "bad\\x1b[2J.wav: "}) {
     EXPECT_TRUE(Contains(run.err, line)) << line << "\n" << run.err;
   }
   EXPECT_FALSE(Contains(run.err, "\x1b")) << run.err;
@@ -327,8 +327,7 @@ TEST(TerminalBatch, AFullDestinationKeepsTheSource) {
   const std::vector<std::uint8_t> source = FileBytes(work / "song.wav");
   // Files may grow to 40 blocks only: writing the output fails half way, and
   // the limit's signal does not end the program.
-  const ProgramRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "",
-                             "ulimit -f 40; ");
+  const ProgramRun run = RunOndrix(work.Path(), {"song.wav", "/delete", "/outputboth"}, "", "ulimit -f 40; ");
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_TRUE(fs::exists(work / "song.wav"));
   EXPECT_EQ(FileBytes(work / "song.wav"), source);
@@ -373,8 +372,7 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
   // On a terminal, once the second file's gauge shows a tenth done, so that
   // its partial output holds frames to keep.
   const InterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=1"},
-                                              terminal ? "[2/3] b.wav [#" : "[1/3]", yes ? "y" : "n",
-                                              terminal, signal);
+                                             terminal ? "[2/3] b.wav [#" : "[1/3]", yes ? "y" : "n", terminal, signal);
   EXPECT_EQ(run.status, 130) << run.output;
   // Only Ctrl-C asks; the answer is No for the others.
   EXPECT_EQ(Contains(run.output, "Compression Interupted.  Do you want to save anyway ?"), signal == SIGINT);

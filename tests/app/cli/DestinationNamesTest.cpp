@@ -33,7 +33,7 @@ struct SpellingsCase {
 const std::vector<SpellingsCase>& Spellings() {
   static const std::vector<SpellingsCase> cases = {
       {"LetterCase", "Take1.wav", "take1.wav"},
-      {"LetterCaseBeyondAscii", "\xC3\x96l.wav", "\xC3\xB6l.wav"},   // Öl, öl
+      {"LetterCaseBeyondAscii", "\xC3\x96l.wav", "\xC3\xB6l.wav"},  // Öl, öl
       {"ComposedAndDecomposed", "caf\xC3\xA9.wav", "cafe\xCC\x81.wav"},
       {"FoldersOfANewTree", "Live/gig.wav", "live/gig.wav", true},
       {"FoldersThatExist", "Live/gig.wav", "live/gig.wav", true, true},

@@ -28,10 +28,10 @@ class FailingDevice {
     fs::create_directories(fMount);
     const std::string image = ShellQuote(fBacking + "/image");
     fMounted = std::system(("mount -t tmpfs -o size=1m tmpfs " + ShellQuote(fBacking) + " 2>/dev/null").c_str()) == 0;
-    fMounted = fMounted && std::system(("truncate -s 64M " + image + " && mkfs.ext4 -q -F -O ^has_journal " + image +
-                                        " >/dev/null 2>&1 && mount -o loop " + image + " " + ShellQuote(fMount) +
-                                        " 2>/dev/null")
-                                           .c_str()) == 0;
+    fMounted = fMounted &&
+               std::system(("truncate -s 64M " + image + " && mkfs.ext4 -q -F -O ^has_journal " + image +
+                            " >/dev/null 2>&1 && mount -o loop " + image + " " + ShellQuote(fMount) + " 2>/dev/null")
+                               .c_str()) == 0;
   }
   ~FailingDevice() {
     const std::string unmount =
@@ -78,12 +78,20 @@ struct FlushFault {
 TEST(DiskFault, AFlushThatFailsOnceKeepsTheSource) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   const std::vector<FlushFault> faults = {
-      {"the data of an output", "fdatasync:error=ENOSPC:when=1", {"a.wav", "/delete", "/outputboth"}, 1,
+      {"the data of an output",
+       "fdatasync:error=ENOSPC:when=1",
+       {"a.wav", "/delete", "/outputboth"},
+       1,
        "<work>/a.wav: <work>/a!.wav: flushing it to the disk failed: No space left on device"},
-      {"a destination folder made for the outputs", "fsync:error=EIO:when=1", {"a.wav", "/delete", "/dest=new/sub"},
-       2, "flushing the folder <work>/new/sub failed: Input/output error"},
-      {"a subfolder made again under the destination", "fsync:error=EIO:when=1",
-       {"in/*.wav", "/recursive", "/delete", "/dest=out"}, 1,
+      {"a destination folder made for the outputs",
+       "fsync:error=EIO:when=1",
+       {"a.wav", "/delete", "/dest=new/sub"},
+       2,
+       "flushing the folder <work>/new/sub failed: Input/output error"},
+      {"a subfolder made again under the destination",
+       "fsync:error=EIO:when=1",
+       {"in/*.wav", "/recursive", "/delete", "/dest=out"},
+       1,
        "<work>/in/sub/a.wav: flushing the folder <work>/out/sub failed: Input/output error"},
   };
   for (const FlushFault& fault : faults) {
@@ -94,7 +102,7 @@ TEST(DiskFault, AFlushThatFailsOnceKeepsTheSource) {
     fs::create_directories(work / "out");
     const std::vector<std::uint8_t> bytes = FileBytes(work / source);
     const ProgramRun run = RunOndrix(work.Path(), fault.Args, "", "",
-                               std::string("strace -f -qq -o /dev/null -e inject=") + fault.Injected);
+                                     std::string("strace -f -qq -o /dev/null -e inject=") + fault.Injected);
     if (run.status != 0 && Contains(run.err, "ptrace")) GTEST_SKIP() << "strace cannot trace here";
     EXPECT_EQ(run.status, fault.Status) << run.err;
     EXPECT_EQ(FileBytes(work / source), bytes) << run.err;

@@ -104,8 +104,8 @@ TEST(FilesAtOnce, AFailingFileLeavesTheOthersComplete) {
   work.Write("broken.wav", "RIFF\x10\0\0\0WAVEjunk and nothing more");
   const std::vector<std::uint8_t> longSource = FileBytes(work / "long.wav");
   // Files may grow to 60 KiB only: the long file's output cannot be written whole.
-  const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "/delete", "/outputboth", "/jobs=4"}, "",
-                             "trap '' XFSZ; ulimit -f 60; ");
+  const ProgramRun run =
+      RunOndrix(work.Path(), {"*.wav", "/delete", "/outputboth", "/jobs=4"}, "", "trap '' XFSZ; ulimit -f 60; ");
   EXPECT_EQ(run.status, 1) << run.err;
   for (const char* name : {"a", "b", "c", "d", "e"}) {
     const std::string base = work / name;
@@ -178,7 +178,7 @@ TEST(FilesAtOnce, ALowOpenFileLimitCapsTheFilesAtOnce) {
   for (int i = 0; i < 40; ++i) Tone(work, "t" + std::to_string(i) + ".wav", 0.2);
   for (const char* limit : {"32", "16"}) {
     const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--dest=" + std::string(limit), "-j", "40"},
-                               "", std::string("ulimit -n ") + limit + "; ");
+                                     "", std::string("ulimit -n ") + limit + "; ");
     ASSERT_EQ(run.status, 0) << limit << "\n" << run.err;
     EXPECT_TRUE(Contains(run.err, "40 of 40 files compressed")) << run.err;
     EXPECT_FALSE(Contains(run.err, "Too many open files")) << run.err;
@@ -232,9 +232,8 @@ TEST_P(FilesAtOnceInterruption, StopsEveryFileInFlight) {
   Tone(work, "e.wav", 1.0);
   const OnOneProcessor oneProcessor;
   ASSERT_TRUE(oneProcessor.Ok());
-  const InterruptedRun run =
-      RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=4"}, "4 in flight",
-                      yes ? "y" : "n", true);
+  const InterruptedRun run = RunAndInterrupt(work.Path(), {"*.wav", "/delete", "/outputboth", "--jobs=4"},
+                                             "4 in flight", yes ? "y" : "n", true);
   EXPECT_EQ(run.status, 130) << run.output;
   const std::string question = "Compression Interupted.  Do you want to save anyway ?";
   ASSERT_TRUE(Contains(run.output, question)) << run.output;

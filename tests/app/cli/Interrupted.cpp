@@ -28,8 +28,7 @@ namespace {
 }  // namespace
 
 InterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
-                                const std::string& trigger, const std::string& answer, bool terminal,
-                                int signal) {
+                               const std::string& trigger, const std::string& answer, bool terminal, int signal) {
   InterruptedRun run;
   if (!terminal) {
     const DisturbedRun disturbed = RunAndDisturb(workFolder, args, trigger, Disturbance::Signal, signal);
@@ -74,8 +73,8 @@ InterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<
 }
 
 DisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std::string>& args,
-                            const std::string& trigger, Disturbance disturbance, int signal,
-                            const std::vector<std::pair<int, rlim_t>>& limits) {
+                           const std::string& trigger, Disturbance disturbance, int signal,
+                           const std::vector<std::pair<int, rlim_t>>& limits) {
   DisturbedRun run;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return run;

@@ -13,12 +13,12 @@
 struct InterruptedRun {
   int status = -1;
   bool killed = false;  // ended by the signal itself
-  std::string output;  // everything the program wrote
+  std::string output;   // everything the program wrote
 };
 
 InterruptedRun RunAndInterrupt(const std::string& workFolder, const std::vector<std::string>& args,
-                                const std::string& trigger, const std::string& answer, bool terminal,
-                                int signal = SIGINT);
+                               const std::string& trigger, const std::string& answer, bool terminal,
+                               int signal = SIGINT);
 
 // What happens to a run without a terminal once its output shows the trigger
 // text: a signal is sent to it, or the pipe of its standard error and output
@@ -34,5 +34,5 @@ struct DisturbedRun {
 // limits are set in the program's process before it starts (setrlimit).
 // A program that has not ended 120 s after the trigger is killed.
 DisturbedRun RunAndDisturb(const std::string& workFolder, const std::vector<std::string>& args,
-                            const std::string& trigger, Disturbance disturbance, int signal,
-                            const std::vector<std::pair<int, rlim_t>>& limits = {});
+                           const std::string& trigger, Disturbance disturbance, int signal,
+                           const std::vector<std::pair<int, rlim_t>>& limits = {});

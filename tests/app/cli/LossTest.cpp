@@ -58,8 +58,8 @@ struct LossCase {
 void SetFact(const std::string& name, std::uint32_t samples) {
   std::vector<std::uint8_t> bytes = FileBytes(name);
   const auto find = [&bytes](const char* id) {
-    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + ((bytes[at + 4] | bytes[at + 5] << 8 |
-                                                                   bytes[at + 6] << 16 | bytes[at + 7] << 24) + 1) / 2 * 2) {
+    for (std::size_t at = 12; at + 8 <= bytes.size();
+         at += 8 + ((bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | bytes[at + 7] << 24) + 1) / 2 * 2) {
       if (std::equal(id, id + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at))) return at;
     }
     return bytes.size();
@@ -75,8 +75,8 @@ void SetFact(const std::string& name, std::uint32_t samples) {
     const std::uint32_t riff = static_cast<std::uint32_t>(bytes.size() - 8);
     for (int i = 0; i < 4; ++i) bytes[4 + i] = static_cast<std::uint8_t>(riff >> (8 * i));
   }
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The fact the output declares agrees with its MP3 data (the checks before a
@@ -98,14 +98,15 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "a.WAV", 0.5);
          Tone(w, "a.wav", 1.0);
        },
-       {"*.wav", "/delete"}, 1,
+       {"*.wav", "/delete"},
+       1,
        [](const TempFolder& w, const ProgramRun& run) {
          // Listed first, a.WAV is compressed and deleted; a.wav is named and kept.
          ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
          EXPECT_FALSE(fs::exists(w / "a.WAV"));
          EXPECT_TRUE(fs::exists(w / "a.wav"));
-         EXPECT_TRUE(Contains(run.err, w / "a.wav: its output " + w / "a!.wav would also be the output of " +
-                                           w / "a.WAV"))
+         EXPECT_TRUE(
+             Contains(run.err, w / "a.wav: its output " + w / "a!.wav would also be the output of " + w / "a.WAV"))
              << run.err;
        }},
       {"two sources without an extension",
@@ -113,7 +114,8 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "track01", 0.5);
          Tone(w, "track02", 1.0);
        },
-       {"track0*", "/delete"}, 0,
+       {"track0*", "/delete"},
+       0,
        [](const TempFolder& w, const ProgramRun&) {
          // Each name keeps every character of its own.
          ExpectTone(DataChunk(w / "track01!.wav"), 0.5, 44100, 2);
@@ -125,7 +127,8 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "in/a.wav", 1.0);
          fs::create_directories(w / "out");
        },
-       {"in/*.wav", "/dest=out", "/outputmp3", "/delete"}, 1,
+       {"in/*.wav", "/dest=out", "/outputmp3", "/delete"},
+       1,
        [](const TempFolder& w, const ProgramRun&) {
          ExpectTone(FileBytes(w / "out/a!s.mp3"), 0.5, 44100, 2);
          EXPECT_TRUE(fs::exists(w / "in/a.wav"));
@@ -137,7 +140,8 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "in/song.wav", 0.5);
          Unrelated(w, "other/song.wav");
        },
-       {"in/*.wav", "/dest=other", "/delete"}, 1,
+       {"in/*.wav", "/dest=other", "/delete"},
+       1,
        [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "in/song.wav"));
          EXPECT_TRUE(Contains(run.err, w / "other/song.wav exists and is not an MPEG Layer-3 WAVE file")) << run.err;
@@ -147,14 +151,16 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "a.wav", 0.5);
          Unrelated(w, "a!.wav");
        },
-       {"a.wav", "/delete"}, 1,
+       {"a.wav", "/delete"},
+       1,
        [](const TempFolder& w, const ProgramRun&) { EXPECT_TRUE(fs::exists(w / "a.wav")); }},
       {"an unrelated PCM file where only the raw copy is wanted",
        [](const TempFolder& w) {
          Tone(w, "a.wav", 0.5);
          Unrelated(w, "a!.wav");
        },
-       {"a.wav", "/outputmp3", "/delete"}, 0,
+       {"a.wav", "/outputmp3", "/delete"},
+       0,
        [](const TempFolder& w, const ProgramRun&) {
          // The MPEG Layer-3 WAVE file is only a temporary on the way: a!.wav is never touched.
          ExpectTone(FileBytes(w / "a!!s.mp3"), 0.5, 44100, 2);
@@ -165,7 +171,8 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "a.wav", 0.5);
          fs::create_symlink("/dev/null", w / "a!!s.mp3");
        },
-       {"a.wav", "/delete", "/outputmp3"}, 1,
+       {"a.wav", "/delete", "/outputmp3"},
+       1,
        [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_EQ(fs::read_symlink(w / "a!!s.mp3"), "/dev/null");
@@ -177,7 +184,8 @@ const std::vector<LossCase>& LossCases() {
          Unrelated(w, "keep/precious.wav");
          fs::create_symlink(w / "keep/precious.wav", w / "a!.wav");
        },
-       {"a.wav", "/delete"}, 1,
+       {"a.wav", "/delete"},
+       1,
        [](const TempFolder& w, const ProgramRun&) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_TRUE(fs::is_symlink(w / "a!.wav"));
@@ -187,7 +195,8 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "a.wav", 0.5);
          ASSERT_EQ(mkfifo((w / "a!.wav").c_str(), 0600), 0);
        },
-       {"a.wav", "/delete"}, 1,
+       {"a.wav", "/delete"},
+       1,
        [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_TRUE(fs::is_fifo(w / "a!.wav"));
@@ -200,14 +209,16 @@ const std::vector<LossCase>& LossCases() {
          fs::rename(w / "made/a!.wav", w / "a.wav");
          ASSERT_EQ(mkfifo((w / "a.mp3").c_str(), 0600), 0);
        },
-       {"a.wav", "/outputmp3"}, 1,
+       {"a.wav", "/outputmp3"},
+       1,
        [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_TRUE(Contains(run.err, w / "a.mp3 is a FIFO")) << run.err;
        }},
       {"a source that another run is working on",
        [](const TempFolder& w) { Tone(w, "a.wav", 0.5); },
-       {"a.wav", "/delete", "/outputmp3"}, 1,
+       {"a.wav", "/delete", "/outputmp3"},
+       1,
        [](const TempFolder& w, const ProgramRun& run) {
          EXPECT_TRUE(fs::exists(w / "a.wav"));
          EXPECT_FALSE(fs::exists(w / "a!!s.mp3"));
@@ -221,7 +232,8 @@ const std::vector<LossCase>& LossCases() {
          ASSERT_EQ(RunOndrix(w.Path(), {"a.wav"}).status, 0);
          Tone(w, "a.wav", 10.0);
        },
-       {"a.wav", "/delete"}, 1,
+       {"a.wav", "/delete"},
+       1,
        [](const TempFolder& w, const ProgramRun&) {
          // The earlier output stays whole.
          ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
@@ -234,7 +246,8 @@ const std::vector<LossCase>& LossCases() {
          Tone(w, "a.wav", 0.5);
          SetFact(w / "a.wav", 0xFFFFFFFF);
        },
-       {"a.wav", "/delete"}, 0,
+       {"a.wav", "/delete"},
+       0,
        [](const TempFolder& w, const ProgramRun& run) {
          // The output is made, its fact true; the source stays with a warning.
          ExpectTone(DataChunk(w / "a!.wav"), 0.5, 44100, 2);
@@ -246,10 +259,14 @@ const std::vector<LossCase>& LossCases() {
       {"a compressed source whose fact is wrong",
        [](const TempFolder& w) {
          ASSERT_EQ(std::system(("ffmpeg -v error -f lavfi -i sine=frequency=440:duration=1 -ar 44100 -ac 2 "
-                                "-c:a adpcm_ima_wav " + ShellQuote(w / "a.wav")).c_str()), 0);
+                                "-c:a adpcm_ima_wav " +
+                                ShellQuote(w / "a.wav"))
+                                   .c_str()),
+                   0);
          SetFact(w / "a.wav", 0xFFFFFFFF);
        },
-       {"a.wav", "/delete"}, 0,
+       {"a.wav", "/delete"},
+       0,
        [](const TempFolder& w, const ProgramRun& run) {
          // The output's fact counts what was encoded, which the checks then confirm.
          EXPECT_FALSE(fs::exists(w / "a.wav")) << run.err;
@@ -264,13 +281,15 @@ const std::vector<LossCase>& LossCases() {
          ASSERT_EQ(RunOndrix(w.Path(), {"a.wav", "/outputboth"}).status, 0);
          Tone(w, "a.wav", 1.0);
        },
-       {"a.wav", "/outputboth"}, 0,
+       {"a.wav", "/outputboth"},
+       0,
        [](const TempFolder& w, const ProgramRun&) {
          // Ondrix's own outputs are replaced whole.
          ExpectTone(DataChunk(w / "a!.wav"), 1.0, 44100, 2);
          ExpectTone(FileBytes(w / "a!!s.mp3"), 1.0, 44100, 2);
        },
-       [](const TempFolder&) { return std::string(); }, {"a!.wav", "a!!s.mp3"}},
+       [](const TempFolder&) { return std::string(); },
+       {"a!.wav", "a!!s.mp3"}},
   };
   return cases;
 }
@@ -334,9 +353,9 @@ TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
   TempFolder work;
   Tone(work, "a.wav", 0.5);
   const std::string trace = work / "trace.txt";
-  const ProgramRun run = RunOndrix(work.Path(), {"a.wav", "/delete", "/outputboth"}, "", "",
-                             "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat -o " +
-                                 ShellQuote(trace));
+  const ProgramRun run = RunOndrix(
+      work.Path(), {"a.wav", "/delete", "/outputboth"}, "", "",
+      "strace -f -qq -e trace=fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat -o " + ShellQuote(trace));
   if (run.status != 0 && Contains(run.err, "ptrace")) GTEST_SKIP() << "strace cannot trace here";
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(work / "a.wav"));
@@ -345,7 +364,8 @@ TEST(TerminalLoss, OutputsReachTheDiskBeforeTheSourceIsDeleted) {
   for (std::string line; std::getline(lines, line);) {
     if (Contains(line, "fsync(")) calls.push_back("fsync");
     if (Contains(line, "rename") && Contains(line, "a!.wav\"") && Contains(line, "= 0")) calls.push_back("rename wav");
-    if (Contains(line, "rename") && Contains(line, "a!!s.mp3\"") && Contains(line, "= 0")) calls.push_back("rename mp3");
+    if (Contains(line, "rename") && Contains(line, "a!!s.mp3\"") && Contains(line, "= 0"))
+      calls.push_back("rename mp3");
     if (Contains(line, "unlink") && Contains(line, "/a.wav\"")) calls.push_back("unlink source");
   }
   // Each file flushed before its rename; the folder, which holds both, once after the last.

@@ -23,7 +23,7 @@ struct MappedRun {
 };
 
 MappedRun RunRecordingLibraries(const TempFolder& work, const std::vector<std::string>& args,
-                                 const std::string& environment = "") {
+                                const std::string& environment = "") {
   const fs::path record = work.Path() / "loader";
   fs::remove_all(record);
   fs::create_directories(record);
@@ -36,9 +36,7 @@ MappedRun RunRecordingLibraries(const TempFolder& work, const std::vector<std::s
   return mapped;
 }
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 void Tone(const TempFolder& folder, const std::string& name) {
   std::string why;

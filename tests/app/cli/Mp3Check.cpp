@@ -8,12 +8,10 @@
 #include <fstream>
 #include <string>
 
-bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data,
-                   std::uint16_t* formatTag) {
+bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data, std::uint16_t* formatTag) {
   std::ifstream in(fileName, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
-      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
     return false;
   }
   std::size_t at = 12;

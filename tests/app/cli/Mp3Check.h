@@ -7,8 +7,7 @@
 #include <vector>
 
 // The bytes of the file's "data" chunk, or none when the file is no RIFF WAVE file.
-bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data,
-                   std::uint16_t* formatTag = nullptr);
+bool ReadDataChunk(const std::string& fileName, std::vector<std::uint8_t>& data, std::uint16_t* formatTag = nullptr);
 
 struct Decoded {
   bool ok = false;

@@ -27,7 +27,8 @@ class BindMount {
     fs::create_directories(to);
     fMounted = mount(from.c_str(), to.c_str(), nullptr, MS_BIND, nullptr) == 0;
     if (fMounted && readOnly)
-      fMounted = mount(nullptr, to.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 || (Unmount(), false);
+      fMounted =
+          mount(nullptr, to.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0 || (Unmount(), false);
   }
   ~BindMount() { Unmount(); }
   bool Mounted() const { return fMounted; }
@@ -96,7 +97,8 @@ TEST(PathsAndLeftovers, BlockCodecsAreCountedInSampleFrames) {
   for (const nlohmann::json& file : report["files"]) {
     const std::string source = file["source"];
     SCOPED_TRACE(source);
-    FILE* pipe = popen(("ffmpeg -v error -i " + ShellQuote(work / ("in/" + source)) + " -f s16le - | wc -c").c_str(), "r");
+    FILE* pipe =
+        popen(("ffmpeg -v error -i " + ShellQuote(work / ("in/" + source)) + " -f s16le - | wc -c").c_str(), "r");
     long bytes = -1;
     ASSERT_NE(pipe, nullptr);
     EXPECT_EQ(std::fscanf(pipe, "%ld", &bytes), 1);
@@ -128,8 +130,8 @@ TEST(PathsAndLeftovers, ASourceThatCouldNotGoIsNamedWithExitStatusOne) {
   }
   const BindMount bound(work / "real", work / "bound");
   ASSERT_TRUE(bound.Mounted());
-  const ProgramRun run = RunOndrix(work.Path(), {"bound/a.wav", "/trash"}, "", "",
-                             "XDG_DATA_HOME=" + ShellQuote(work / "home"));
+  const ProgramRun run =
+      RunOndrix(work.Path(), {"bound/a.wav", "/trash"}, "", "", "XDG_DATA_HOME=" + ShellQuote(work / "home"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_FALSE(fs::exists(work / "real/a.wav"));
   const std::string trash = work / ("real/.Trash-" + std::to_string(getuid()));
@@ -219,9 +221,11 @@ TEST(PathsAndLeftovers, TheReportGoesWhereItsNameLeads) {
   EXPECT_TRUE(fs::is_symlink(work / "run.json"));
   EXPECT_EQ(ReadJson(work / "reports/new/run.json")["exit_status"], 0);
 
-  const ProgramRun piped = RunCaptured(work.Path(), "cd " + ShellQuote(work.Path()) + " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
-                                                  ShellQuote(work / "config") + " " + ShellQuote(ONDRIX_PROGRAM) +
-                                                  " a.wav --dest=out3 --report=/dev/stdout | cat");
+  const ProgramRun piped = RunCaptured(
+      work.Path(),
+      "cd " + ShellQuote(work.Path()) +
+          " && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" + ShellQuote(work / "config") +
+          " " + ShellQuote(ONDRIX_PROGRAM) + " a.wav --dest=out3 --report=/dev/stdout | cat");
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(nlohmann::json::parse(piped.out, nullptr, false)["exit_status"], 0) << piped.out;
   EXPECT_TRUE(fs::is_symlink("/dev/stdout"));

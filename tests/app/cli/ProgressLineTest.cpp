@@ -35,8 +35,7 @@ TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
   EXPECT_EQ(ProgressLine(2, 5, "song.wav", f, 200),
             "[2/5] song.wav [####------]  45%  batch  23%  remaining 0:01:10  total 25:00:00");
   f.FilePercent = 100;
-  const std::string narrow =
-      ProgressLine(12, 30, "a-very-long-name-of-a-recording-made-on-a-long-evening.wav", f, 100);
+  const std::string narrow = ProgressLine(12, 30, "a-very-long-name-of-a-recording-made-on-a-long-evening.wav", f, 100);
   EXPECT_EQ(narrow.size(), 100u);
   EXPECT_EQ(narrow.rfind("[12/30] ...", 0), 0u) << narrow;
   EXPECT_NE(narrow.find("long-evening.wav [##########] 100%"), std::string::npos) << narrow;
@@ -67,7 +66,8 @@ TEST(ProgressLine, SeveralFilesAtOnceShowTheBatchAndEachFileAsItEnds) {
     ASSERT_FALSE(characters.empty()) << width;
     EXPECT_LE(characters.size(), static_cast<std::size_t>(width)) << width;
   }
-  EXPECT_EQ(FileEndLine(12, 16, name, "failed", 30), "[12/16] ...\u00e9 \u65e5\u672c\u65e5\u672c\u65e5\u672c.wav failed");
+  EXPECT_EQ(FileEndLine(12, 16, name, "failed", 30),
+            "[12/16] ...\u00e9 \u65e5\u672c\u65e5\u672c\u65e5\u672c.wav failed");
 }
 
 }  // namespace

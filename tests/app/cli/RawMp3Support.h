@@ -24,17 +24,18 @@ inline std::string Capture(const std::string& command) {
 }
 
 inline bool HaveTools() {
-  return std::system("command -v ffmpeg >/dev/null && command -v mpg123 >/dev/null && command -v mp3val >/dev/null && "
-                     "command -v ffprobe >/dev/null") == 0;
+  return std::system(
+             "command -v ffmpeg >/dev/null && command -v mpg123 >/dev/null && command -v mp3val >/dev/null && "
+             "command -v ffprobe >/dev/null") == 0;
 }
 
 // Samples per channel that each decoder gives for a raw MP3 file. ffmpeg is
 // told the format: a file of two or three frames is too short for its probe,
 // which may take it for another format.
 inline long long FfmpegSamples(const std::string& file, int channels) {
-  return static_cast<long long>(
-             Capture("ffmpeg -v error -f mp3 -i " + ShellQuote(file) + " -f s16le -ac " + std::to_string(channels) + " -")
-                 .size()) /
+  return static_cast<long long>(Capture("ffmpeg -v error -f mp3 -i " + ShellQuote(file) + " -f s16le -ac " +
+                                        std::to_string(channels) + " -")
+                                    .size()) /
          (2 * channels);
 }
 inline long long Mpg123Samples(const std::string& file, int channels) {
@@ -70,8 +71,8 @@ inline std::vector<Chunk> Chunks(const std::vector<std::uint8_t>& file) {
   std::vector<Chunk> chunks;
   for (std::size_t at = 12; at + 8 <= file.size();) {
     const std::uint32_t size = Le32(file, at + 4);
-    chunks.push_back({std::string(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at) + 4),
-                      at + 8, size});
+    chunks.push_back(
+        {std::string(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at) + 4), at + 8, size});
     at += 8 + size + (size & 1);
   }
   return chunks;
@@ -100,7 +101,7 @@ inline long SampleRateOf(const std::string& wave) {
 // A raw MP3 file and its WAVE output agree with a source of `expected`
 // samples at the target rate (give or take one for a resampled one).
 inline void ExpectExactLength(const std::string& wave, const std::string& raw, long long expected, int channels,
-                       bool resampled) {
+                              bool resampled) {
   const long long fact = FactOf(wave);
   if (resampled) {
     EXPECT_NEAR(static_cast<double>(fact), static_cast<double>(expected), 1.0) << wave;
@@ -118,4 +119,3 @@ inline void ExpectExactLength(const std::string& wave, const std::string& raw, l
   EXPECT_EQ(DecodeMp3(FileBytes(raw)).Frames(), fact) << raw;
   EXPECT_EQ(Mp3valProblems(raw), "") << raw;
 }
-

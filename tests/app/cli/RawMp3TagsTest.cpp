@@ -61,10 +61,11 @@ void WriteWave(const TempFolder& folder, const std::string& name, const std::str
   }
   const std::string body = "WAVE" + chunk("fmt ", fmt) + before + chunk("data", data) + after;
   folder.Write(name, "RIFF" + std::string([&] {
-                 std::string size;
-                 Put32(size, static_cast<std::uint32_t>(body.size()));
-                 return size;
-               }()) + body);
+                       std::string size;
+                       Put32(size, static_cast<std::uint32_t>(body.size()));
+                       return size;
+                     }()) +
+                         body);
 }
 
 // The properties TagLib reads from the ID3v2 tag of a raw MP3 file; its
@@ -80,8 +81,8 @@ std::map<std::string, std::string> Id3Of(const std::string& file, unsigned* vers
 }
 
 std::string FfprobeTag(const std::string& file, const std::string& key) {
-  std::string value = Capture("ffprobe -v error -show_entries format_tags=" + key + " -of default=nw=1:nk=1 " +
-                              ShellQuote(file));
+  std::string value =
+      Capture("ffprobe -v error -show_entries format_tags=" + key + " -of default=nw=1:nk=1 " + ShellQuote(file));
   while (!value.empty() && value.back() == '\n') value.pop_back();
   return value;
 }
@@ -114,9 +115,10 @@ TEST(RawMp3Tags, FromAFileFfmpegWroteReadBackByTagLibAndFfprobe) {
 TEST(RawMp3Tags, ASourceWithoutMetadataGivesATagOfItsSourceAlone) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";
   TempFolder work;
-  ASSERT_EQ(std::system(("cd " + ShellQuote(work.Path()) + " && sox -n -r 44100 -c 2 -b 16 plain.wav synth 1 sine 330")
-                            .c_str()),
-            0);
+  ASSERT_EQ(
+      std::system(
+          ("cd " + ShellQuote(work.Path()) + " && sox -n -r 44100 -c 2 -b 16 plain.wav synth 1 sine 330").c_str()),
+      0);
   const ProgramRun run = RunOndrix(work.Path(), {"plain.wav", "--outputboth"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<std::uint8_t> raw = FileBytes(work / "plain!!s.mp3");
@@ -130,8 +132,8 @@ TEST(RawMp3Tags, ASourceWithoutMetadataGivesATagOfItsSourceAlone) {
 
 TEST(RawMp3Tags, BroadcastWaveAndInfoInLatin1AndUtf8) {
   TempFolder work;
-  const std::string info = chunk("LIST", "INFO" + Info("INAM", "Caf\xe9 M\xfcller") + Info("IART", "Zo\xc3\xab") +
-                                             Info("ITRK", "7"));
+  const std::string info =
+      chunk("LIST", "INFO" + Info("INAM", "Caf\xe9 M\xfcller") + Info("IART", "Zo\xc3\xab") + Info("ITRK", "7"));
   WriteWave(work, "bwf.wav", chunk("bext", Bext("Morning interview", "Field Recorder", "2023-04-05", "06:07:08")),
             info);
   const ProgramRun run = RunOndrix(work.Path(), {"bwf.wav", "--outputboth", "--mono"});

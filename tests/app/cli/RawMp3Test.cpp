@@ -36,8 +36,9 @@ TEST(RawMp3, DecodesToTheSourcesLengthInEveryLayout) {
     for (const long long samples : lengths) {
       const std::string base = work / (std::to_string(samples) + "-" + fs::path(layout.FileName).stem().string());
       SCOPED_TRACE(base);
-      ExpectExactLength(base + "!.wav", base + "!!s.mp3", (samples * 44100 + layout.SamplesPerSec / 2) / layout.SamplesPerSec,
-                        2, layout.SamplesPerSec != 44100);
+      ExpectExactLength(base + "!.wav", base + "!!s.mp3",
+                        (samples * 44100 + layout.SamplesPerSec / 2) / layout.SamplesPerSec, 2,
+                        layout.SamplesPerSec != 44100);
     }
   }
 }
@@ -63,7 +64,8 @@ TEST(RawMp3, DecodesToTheSourcesLengthAtEveryRate) {
     for (const long long samples : lengths)
       Tone(work, std::to_string(samples) + ".wav", static_cast<double>(samples) / static_cast<double>(rate), atRate);
     Tone(work, "from44100.wav", 1153.0 / 44100, {"", 44100, 1, 16, SampleKind::Pcm});
-    const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--mono", "--freq=" + std::to_string(frequency)});
+    const ProgramRun run =
+        RunOndrix(work.Path(), {"*.wav", "--outputboth", "--mono", "--freq=" + std::to_string(frequency)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Contains(run.err, "compressed at " + std::to_string(kbit) + " kbit/s")) << run.err;
     for (const long long samples : lengths) {
@@ -103,9 +105,9 @@ TEST(RawMp3, EveryBitRateOfEachMpegVersionAndVbr) {
     Tone(work, "tone.wav", 0.5, {"", static_cast<int>(version.rate), 1, 16, SampleKind::Pcm});
     for (const unsigned kbit : mp3Bitrates(static_cast<std::uint32_t>(version.rate))) {
       SCOPED_TRACE(std::to_string(version.rate) + " Hz, " + std::to_string(kbit) + " kbit/s");
-      const ProgramRun run = RunOndrix(work.Path(), {"tone.wav", "--outputboth", "--mono",
-                                               "--freq=" + std::to_string(version.frequency),
-                                               "--bitrate=" + std::to_string(kbit)});
+      const ProgramRun run =
+          RunOndrix(work.Path(), {"tone.wav", "--outputboth", "--mono", "--freq=" + std::to_string(version.frequency),
+                                  "--bitrate=" + std::to_string(kbit)});
       ASSERT_EQ(run.status, 0) << run.err;
       EXPECT_TRUE(Contains(run.err, "compressed at " + std::to_string(kbit) + " kbit/s")) << run.err;
       const Mp3Record record = RecordOf(work / "tone!.wav");
@@ -158,8 +160,9 @@ TEST(RawMp3, BitRatesTheTargetDoesNotAllowAreRefused) {
   Tone(work, "tone.wav", 0.1);
   const ProgramRun high = RunOndrix(work.Path(), {"tone.wav", "--bitrate=320", "--freq=4"});
   EXPECT_EQ(high.status, 2);
-  EXPECT_TRUE(Contains(high.err, "'320' is no bit rate at 22050 Hz: allowed are 8, 16, 24, 32, 40, 48, 56, 64, 80, "
-                                 "96, 112, 128, 144, 160 kbit/s"))
+  EXPECT_TRUE(Contains(high.err,
+                       "'320' is no bit rate at 22050 Hz: allowed are 8, 16, 24, 32, 40, 48, 56, 64, 80, "
+                       "96, 112, 128, 144, 160 kbit/s"))
       << high.err;
   const ProgramRun odd = RunOndrix(work.Path(), {"tone.wav", "/bitrate=100"});
   EXPECT_EQ(odd.status, 2);

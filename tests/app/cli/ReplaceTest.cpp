@@ -69,8 +69,8 @@ const std::vector<ReplaceCase>& Cases() {
          EXPECT_TRUE(fs::exists(w / "b/song.wav"));
          ExpectTone(DataChunk(w / "out/song.wav"), 0.5, 44100, 2);
          ExpectTone(FileBytes(w / "out/song!s.mp3"), 0.5, 44100, 2);
-         EXPECT_TRUE(Contains(run.err, w / "out/song.wav exists, made by Ondrix from " + Recorded(w, "a/song.wav") +
-                                           "; it is kept"))
+         EXPECT_TRUE(Contains(
+             run.err, w / "out/song.wav exists, made by Ondrix from " + Recorded(w, "a/song.wav") + "; it is kept"))
              << run.err;
        }},
       {"a recorder's reused name, another take of the same length",
@@ -84,7 +84,8 @@ const std::vector<ReplaceCase>& Cases() {
          EXPECT_TRUE(fs::exists(w / "rec/ZOOM0001.WAV"));
          ExpectTone(DataChunk(w / "out/ZOOM0001.WAV"), 0.5, 44100, 2);  // the first take, whole
          ExpectTone(FileBytes(w / "out/ZOOM0001!s.mp3"), 0.5, 44100, 2);
-         EXPECT_TRUE(Contains(run.err, "made by Ondrix from " + Recorded(w, "rec/ZOOM0001.WAV") + " when it held other audio"))
+         EXPECT_TRUE(
+             Contains(run.err, "made by Ondrix from " + Recorded(w, "rec/ZOOM0001.WAV") + " when it held other audio"))
              << run.err;
        }},
       {"the raw copy of an MP3 WAVE file on the user's own MP3 file",

@@ -28,8 +28,9 @@ inline std::string ReadText(const std::string& name) {
 // Runs a shell command, its output and errors captured in workFolder.
 inline ProgramRun RunCaptured(const std::string& workFolder, const std::string& command) {
   ProgramRun run;
-  const int raw = std::system((command + " >" + ShellQuote(workFolder + "/stdout.txt") + " 2>" +
-                               ShellQuote(workFolder + "/stderr.txt")).c_str());
+  const int raw = std::system(
+      (command + " >" + ShellQuote(workFolder + "/stdout.txt") + " 2>" + ShellQuote(workFolder + "/stderr.txt"))
+          .c_str());
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   run.out = ReadText(workFolder + "/stdout.txt");
   run.err = ReadText(workFolder + "/stderr.txt");
@@ -42,12 +43,12 @@ inline ProgramRun RunCaptured(const std::string& workFolder, const std::string& 
 // program: another copy of ondrix.
 // A program that hangs is killed after four minutes (status 137).
 inline ProgramRun RunOndrix(const std::string& workFolder, const std::vector<std::string>& args,
-                      const std::string& input = "", const std::string& prefix = "",
-                      const std::string& environment = "", const std::string& program = ONDRIX_PROGRAM) {
-  std::string command = prefix + "cd " + ShellQuote(workFolder) +
-                        " && timeout -s KILL 240 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
-                        ShellQuote(workFolder + "/config") + " " + environment + " " +
-                        ShellQuote(program);
+                            const std::string& input = "", const std::string& prefix = "",
+                            const std::string& environment = "", const std::string& program = ONDRIX_PROGRAM) {
+  std::string command =
+      prefix + "cd " + ShellQuote(workFolder) +
+      " && timeout -s KILL 240 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" +
+      ShellQuote(workFolder + "/config") + " " + environment + " " + ShellQuote(program);
   for (const std::string& arg : args) {
     command += ' ';
     command += ShellQuote(arg);

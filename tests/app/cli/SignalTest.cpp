@@ -51,7 +51,7 @@ TEST_P(Disturbed, EndsCleanlyAndKeepsEverySourceWhoseOutputsAreNotComplete) {
 
   // "[1/2]" ends the first file's progress line; the second takes far longer.
   const DisturbedRun run = RunAndDisturb(work.Path(), {"music/*.wav", "/delete", "/outputboth"},
-                                          c.Limits.empty() ? "[1/2]" : "", c.How, c.Signal, c.Limits);
+                                         c.Limits.empty() ? "[1/2]" : "", c.How, c.Signal, c.Limits);
   EXPECT_EQ(run.deathSignal, 0) << "ended by a signal: " << run.output;
   EXPECT_EQ(run.status, c.Status) << run.output;
   EXPECT_NE(run.output.find(c.Says), std::string::npos) << run.output;
@@ -71,14 +71,23 @@ const rlim_t kNoThreadStack = rlim_t{1} << 46;  // no thread's stack fits in the
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Disturbed,
-    testing::Values(
-        DisturbCase{"Terminated", Disturbance::Signal, SIGTERM, {}, 130, "b.wav: interrupted", true},
-        DisturbCase{"HungUp", Disturbance::Signal, SIGHUP, {}, 130, "b.wav: interrupted", true},
-        DisturbCase{"Interrupted", Disturbance::Signal, SIGINT, {}, 130, "save anyway ? [y/N] N", true},
-        DisturbCase{"FileSizeLimit", Disturbance::Signal, 0, {{RLIMIT_FSIZE, 200000}}, 1,
-                    "b!.wav failed: File too large", true},
-        DisturbCase{"NoThreads", Disturbance::Signal, 0, {{RLIMIT_STACK, kNoThreadStack}}, 1,
-                    "a.wav: its worker could not be started: Resource temporarily unavailable", false}),
+    testing::Values(DisturbCase{"Terminated", Disturbance::Signal, SIGTERM, {}, 130, "b.wav: interrupted", true},
+                    DisturbCase{"HungUp", Disturbance::Signal, SIGHUP, {}, 130, "b.wav: interrupted", true},
+                    DisturbCase{"Interrupted", Disturbance::Signal, SIGINT, {}, 130, "save anyway ? [y/N] N", true},
+                    DisturbCase{"FileSizeLimit",
+                                Disturbance::Signal,
+                                0,
+                                {{RLIMIT_FSIZE, 200000}},
+                                1,
+                                "b!.wav failed: File too large",
+                                true},
+                    DisturbCase{"NoThreads",
+                                Disturbance::Signal,
+                                0,
+                                {{RLIMIT_STACK, kNoThreadStack}},
+                                1,
+                                "a.wav: its worker could not be started: Resource temporarily unavailable",
+                                false}),
     [](const testing::TestParamInfo<DisturbCase>& Info) { return Info.param.Name; });
 
 }  // namespace

@@ -134,7 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "the \"fact\" chunk claims 4294967295 samples where the data holds 44100; it is ignored", 44100},
         OddSource{"NoAudio",
-                  [](const Bytes& format, const Bytes&) { return Riff({format, chunk("data", {})}); },
+                  [](const Bytes& format, const Bytes&) {
+                    return Riff({format, chunk("data", {})});
+                  },
                   "it holds no audio, so its output holds no samples", 0},
         // Two WAVE files joined end to end, as cat joins them.
         OddSource{"SecondRiffForm",
@@ -268,8 +270,7 @@ TEST_P(LongSources, AreReadToTheEndAndKept) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("warning: " + source + ": the \"data\" chunk declares " + c.Says), std::string::npos)
       << run.err;
-  EXPECT_NE(run.err.find("runs on to the end of the file (" + std::to_string(kData) + " bytes)"),
-            std::string::npos)
+  EXPECT_NE(run.err.find("runs on to the end of the file (" + std::to_string(kData) + " bytes)"), std::string::npos)
       << run.err;
   EXPECT_EQ(fs::file_size(source), header.size() + kData);
 

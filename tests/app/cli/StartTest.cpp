@@ -11,17 +11,15 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(TerminalStart, HelpListsEveryOption) {
   for (const char* help : {"/?", "--help", "-h"}) {
     TempFolder work;
     const ProgramRun run = RunOndrix(work.Path(), {help, "/mono"});
     EXPECT_EQ(run.status, 0) << help;
-    for (const char* option : {"/Freq=0...8", "/mono", "/NoQuick", "/OutputMP3", "/OutputBoth",
-                               "/Delete", "/Priority=2...8", "/Dest=dest_path", "/noMinimize"}) {
+    for (const char* option : {"/Freq=0...8", "/mono", "/NoQuick", "/OutputMP3", "/OutputBoth", "/Delete",
+                               "/Priority=2...8", "/Dest=dest_path", "/noMinimize"}) {
       EXPECT_TRUE(Contains(run.out, option)) << help << " " << option;
     }
     // The terminal never writes the settings file.
@@ -67,8 +65,8 @@ TEST(TerminalStart, AnUnreachableDisplayExitsWithTwo) {
 TEST(TerminalStart, UnwritableStandardOutputIsAFailure) {
   TempFolder work;
   for (const char* args : {"--version >&-", "--version >/dev/full", "--help --headless >/dev/full"}) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
-                                ShellQuote(ONDRIX_PROGRAM) + " " + args + " 2>" + ShellQuote(work / "err.txt");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + ShellQuote(ONDRIX_PROGRAM) +
+                                " " + args + " 2>" + ShellQuote(work / "err.txt");
     const int raw = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << args << " " << raw;
     EXPECT_TRUE(Contains(ReadText(work / "err.txt"), "cannot write to standard output")) << args;

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::size_t Find(const std::vector<std::uint8_t>& bytes, const char* id) {
@@ -70,13 +70,11 @@ TEST(OutputVerifier, AnMp3WaveFileDecodesWholeOrIsRefused) {
       {"a run of its frames zeroed",
        [](std::vector<std::uint8_t>& b) { std::fill(b.begin() + b.size() / 2, b.begin() + b.size() / 2 + 3000, 0); },
        false},
-      {"a fact of more samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) + 5000); },
-       false},
+      {"a fact of more samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) + 5000); }, false},
       {"a fact of fewer samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) - 5000); },
        false},
       {"a fact of 0xFFFFFFFF", [](std::vector<std::uint8_t>& b) { SetFact(b, 0xFFFFFFFF); }, false},
-      {"a rate other than its data's",
-       [](std::vector<std::uint8_t>& b) { b[Find(b, "fmt ") + 8 + 4] ^= 0x01; }, false},
+      {"a rate other than its data's", [](std::vector<std::uint8_t>& b) { b[Find(b, "fmt ") + 8 + 4] ^= 0x01; }, false},
   };
   for (const DamageCase& damage : damages) {
     SCOPED_TRACE(damage.Name);
@@ -103,8 +101,8 @@ TEST(OutputVerifier, ARawMp3DecodesWholeToWhatItsWaveFileDeclares) {
   std::vector<DamageCase> damages = {
       {"intact", [](std::vector<std::uint8_t>&) {}, true},
       {"cut short", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 2000); }, false},
-      {"a run of frames zeroed",
-       [](std::vector<std::uint8_t>& b) { std::fill(b.begin() + 1000, b.begin() + 4000, 0); }, false},
+      {"a run of frames zeroed", [](std::vector<std::uint8_t>& b) { std::fill(b.begin() + 1000, b.begin() + 4000, 0); },
+       false},
       {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, false},
   };
   // The header frame of a tone without tags follows the tag that records its
@@ -199,8 +197,8 @@ TEST(OutputVerifier, AWaveFileDecodedAsItIsWrittenIsCheckedWhole) {
       {"intact", [](std::vector<std::uint8_t>&) {}, after, true},
       {"a run of its frames zeroed",
        [&](std::vector<std::uint8_t>& b) { std::fill_n(b.begin() + dataOffset + 6000, 3000, 0); }, after, false},
-      {"a fact of fewer samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) - 5000); },
-       after, false},
+      {"a fact of fewer samples than it holds", [](std::vector<std::uint8_t>& b) { SetFact(b, Fact(b) - 5000); }, after,
+       false},
       {"its LIST chunk read as audio", [](std::vector<std::uint8_t>&) {}, 0, false},
   };
   for (const Case& test : cases) {
@@ -230,8 +228,8 @@ TEST(TerminalTrash, SourcesGoToTheTrashOnceTheirOutputsAreWhole) {
     TempFolder work;
     Tone(work, "a.wav", 0.5);
     const std::vector<std::uint8_t> source = FileBytes(work / "a.wav");
-    const ProgramRun run = RunOndrix(work.Path(), {"a.wav", option, "/outputmp3"}, "", "",
-                               "XDG_DATA_HOME=" + ShellQuote(work / "data"));
+    const ProgramRun run =
+        RunOndrix(work.Path(), {"a.wav", option, "/outputmp3"}, "", "", "XDG_DATA_HOME=" + ShellQuote(work / "data"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(fs::exists(work / "a.wav"));
     EXPECT_EQ(FileBytes(work / "data/Trash/files/a.wav"), source);
@@ -248,8 +246,8 @@ namespace {
 // the table, mono and stereo, MPEG-1 and MPEG-2 alike.
 TEST(TerminalDelete, WholeOutputsAtEveryRatePassTheChecks) {
   const std::vector<std::vector<std::string>> optionSets = {
-      {"/freq=0"}, {"/freq=2"}, {"/freq=3", "/mono"}, {"/freq=4", "/mono"}, {"/freq=5", "/mono"},
-      {"/freq=6", "/mono"}, {"/freq=8", "/mono"}};
+      {"/freq=0"},          {"/freq=2"},          {"/freq=3", "/mono"}, {"/freq=4", "/mono"},
+      {"/freq=5", "/mono"}, {"/freq=6", "/mono"}, {"/freq=8", "/mono"}};
   for (const std::vector<std::string>& options : optionSets) {
     SCOPED_TRACE(options.front());
     TempFolder work;

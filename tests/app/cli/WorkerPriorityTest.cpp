@@ -45,7 +45,7 @@ void ReadWorkers(pid_t pid, std::map<pid_t, WorkerThread>& workers) {
     for (std::string word; fields >> word;) field.push_back(word);
     if (field.size() <= 41) continue;
     workers[static_cast<pid_t>(std::stoi(task.path().filename().string()))] = {std::stoi(field[19]),
-                                                                                std::stoi(field[41])};
+                                                                               std::stoi(field[41])};
   }
 }
 
@@ -136,9 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PriorityCase{"Normal", "/priority=5", false, {0, 0}, ""},
                       PriorityCase{"TimeCritical", "/priority=2", true, {-20, 0}, ""},
                       PriorityCase{"Highest", "--priority=3", true, {-10, 0}, ""},
-                      PriorityCase{"TimeCriticalRefused", "/priority=2", false, {0, 0},
-                                    "refused the priority \"TimeCritical\" (raising a priority needs the "
-                                    "CAP_SYS_NICE privilege); compressing at \"normal\""}),
+                      PriorityCase{"TimeCriticalRefused",
+                                   "/priority=2",
+                                   false,
+                                   {0, 0},
+                                   "refused the priority \"TimeCritical\" (raising a priority needs the "
+                                   "CAP_SYS_NICE privilege); compressing at \"normal\""}),
     [](const ::testing::TestParamInfo<PriorityCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

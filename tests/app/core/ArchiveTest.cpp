@@ -45,9 +45,8 @@ TEST(ListTree, SubfoldersButNotHiddenOnesLinksOrTheDestination) {
   fs::create_symlink(folder.Path() / "b.wav", folder.Path() / "live/linked.wav");  // a file link is a file
 
   const FileTree tree = ListTree(folder.Path().string(), "*.wav", {}, folder / "out");
-  EXPECT_EQ(NamesOf(tree.Items),
-            (std::vector<std::string>{"A.WAV", "b.wav", "Beta/d.wav", "elsewhere/e.wav", "live/linked.wav",
-                                      "live/Z.wav", "live/deep/c.wav"}));
+  EXPECT_EQ(NamesOf(tree.Items), (std::vector<std::string>{"A.WAV", "b.wav", "Beta/d.wav", "elsewhere/e.wav",
+                                                           "live/linked.wav", "live/Z.wav", "live/deep/c.wav"}));
   EXPECT_TRUE(tree.Unreadable.empty());
 
   // Without a destination to leave out, its files are listed like any other.
@@ -71,8 +70,8 @@ TEST(OutputNames, OutputsAmongTheSourcesAndPathsBelowTheFolder) {
   Settings beside;
   SetDefaults(beside);
   beside.OutputMp3 = true;
-  const std::vector<FileItem> items = {{"song.wav"}, {"song!.wav"}, {"song!!s.mp3"}, {"other!.wav"},
-                                        {"live/take.wav"}, {"live/take!.wav"}};
+  const std::vector<FileItem> items = {{"song.wav"},   {"song!.wav"},     {"song!!s.mp3"},
+                                       {"other!.wav"}, {"live/take.wav"}, {"live/take!.wav"}};
   const auto found = OutputsAmong(items, "/in", beside);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0], std::make_pair(std::size_t{1}, std::string("/in/song.wav")));
@@ -162,7 +161,7 @@ TEST(DestinationFolder, MadeWithItsParentsOrNamedWithTheReason) {
 }
 
 FileRecord Record(const std::string& source, FileStatus status, const std::string& reason,
-                   std::vector<std::string> outputs, std::int64_t samples, std::int64_t bytes) {
+                  std::vector<std::string> outputs, std::int64_t samples, std::int64_t bytes) {
   FileRecord record;
   record.Source = source;
   record.Status = status;

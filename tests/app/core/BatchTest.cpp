@@ -12,20 +12,20 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <mutex>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "../cli/Mp3Check.h"
+#include "TempFolder.h"
+#include "WithoutCapabilities.h"
 #include "app/cli/DemoAudio.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputFile.h"
-#include "TempFolder.h"
-#include "WithoutCapabilities.h"
 #include "wave/WaveFormat.h"
 
 using namespace ondrix::app;
@@ -68,9 +68,7 @@ class QueuedView : public BatchView {
     Asked = sources;
     return false;
   }
-  void PriorityRefused(ThreadLevel wanted, ThreadLevel has) override {
-    Refused.push_back({wanted, has});
-  }
+  void PriorityRefused(ThreadLevel wanted, ThreadLevel has) override { Refused.push_back({wanted, has}); }
   void BatchEnded(bool interrupted) override {
     Ended = true;
     EndedInterrupted = interrupted;
@@ -204,8 +202,7 @@ TEST(Batch, RecordsHowEachFileEnded) {
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0].Source, (run.Folder / "one.wav"));
   EXPECT_EQ(files[0].Status, FileStatus::Compressed);
-  EXPECT_EQ(files[0].Outputs, (std::vector<std::string>{(run.Folder / "one!.wav"),
-                                                        (run.Folder / "one!!s.mp3")}));
+  EXPECT_EQ(files[0].Outputs, (std::vector<std::string>{(run.Folder / "one!.wav"), (run.Folder / "one!!s.mp3")}));
   EXPECT_EQ(files[1].Source, (run.Folder / "two.wav"));
   EXPECT_EQ(files[1].Status, FileStatus::Failed);
   EXPECT_FALSE(files[1].Reason.empty());
@@ -442,8 +439,7 @@ TEST(BatchAtOnce, AnInterruptionStopsEveryWorkerAndAsksOnceForAll) {
   EXPECT_EQ(run.View.Questions, 1);
   ASSERT_EQ(run.View.Asked.size(), 3u);
   for (const char* name : {"take0.wav", "take1.wav", "take2.wav"}) {
-    EXPECT_NE(std::find(run.View.Asked.begin(), run.View.Asked.end(), run.Folder / name), run.View.Asked.end())
-        << name;
+    EXPECT_NE(std::find(run.View.Asked.begin(), run.View.Asked.end(), run.Folder / name), run.View.Asked.end()) << name;
   }
   EXPECT_TRUE(run.View.EndedInterrupted);
   EXPECT_TRUE(run.batch.Outcome().Interrupted);
@@ -453,8 +449,7 @@ TEST(BatchAtOnce, AnInterruptionStopsEveryWorkerAndAsksOnceForAll) {
     EXPECT_TRUE(file.Outputs.empty());
   }
   // Answered No: every source stays, and nothing of the outputs, temporaries included.
-  EXPECT_EQ(run.FolderContents(),
-            (std::vector<std::string>{"take0.wav", "take1.wav", "take2.wav", "take3.wav"}));
+  EXPECT_EQ(run.FolderContents(), (std::vector<std::string>{"take0.wav", "take1.wav", "take2.wav", "take3.wav"}));
 }
 
 // With the sources deleted as they are done, four at once: the longest files

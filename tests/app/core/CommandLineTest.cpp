@@ -48,8 +48,7 @@ TEST(CommandLine, KindOfStart) {
     EXPECT_EQ(line.FileMask, c.mask) << name;
   }
   EXPECT_TRUE(ParseCommandLine({"x", "--headless"}).Headless);
-  EXPECT_EQ(ParseCommandLine({"x", "--headless", "/mono"}).Arguments,
-            (std::vector<std::string>{"x", "/mono"}));
+  EXPECT_EQ(ParseCommandLine({"x", "--headless", "/mono"}).Arguments, (std::vector<std::string>{"x", "/mono"}));
   EXPECT_TRUE(ParseCommandLine({"--version"}).Version);
   EXPECT_FALSE(ParseCommandLine({"--mono"}).HasSource);
   EXPECT_FALSE(ParseCommandLine({"--", "--headless"}).Headless);
@@ -70,9 +69,8 @@ Applied Apply(const std::vector<std::string>& options, const std::string& source
   args.insert(args.end(), options.begin(), options.end());
   const CommandLine line = ParseCommandLine(args);
   try {
-    applied.options = ApplyCommandLine(applied.settings, line, [&](const std::string& folder) {
-      applied.moves.push_back(folder);
-    });
+    applied.options =
+        ApplyCommandLine(applied.settings, line, [&](const std::string& folder) { applied.moves.push_back(folder); });
   } catch (const std::exception& e) {
     applied.error = e.what();
   }
@@ -105,7 +103,7 @@ TEST(CommandLine, Options) {
   const std::vector<Case> cases = {
       {.args = {"/freq=8"}, .frequency = 8},
       {.args = {"/FREQ=2"}, .frequency = 2},
-      {.args = {"/freq=12"}, .frequency = 8},  // clamped into the table
+      {.args = {"/freq=12"}, .frequency = 8},   // clamped into the table
       {.args = {"/freq=123"}, .frequency = 8},  // two characters read: 12
       {.args = {"/freq=-1"}, .frequency = 0},
       {.args = {"/mono"}, .stereo = false},
@@ -128,20 +126,24 @@ TEST(CommandLine, Options) {
       {.args = {"/priority=57"}, .priority = 5},
       {.args = {"/Priority=3"}, .priority = 3},
       {.args = {"/dest=/Out/Music"}, .same = false, .outDir = "/Out/Music"},
-      {.args = {"/DEST=/Out/" + std::string(300, 'x')}, .same = false,
-       .outDir = "/Out/" + std::string(300, 'x')},
+      {.args = {"/DEST=/Out/" + std::string(300, 'x')}, .same = false, .outDir = "/Out/" + std::string(300, 'x')},
       {.args = {"/nominimize"}, .noMinimize = true},
       {.args = {"/freq=2", "/freq=4"}, .frequency = 4},
       {.args = {"/unknown", "song.wav", "/"}},
       {.args = {"--freq=8", "--priority=2"}, .frequency = 8, .priority = 2},
       // GNU spellings
       {.args = {"--mono", "--freq=3", "--noquick"}, .frequency = 3, .stereo = false, .quick = false},
-      {.args = {"--outputmp3", "--delete", "--priority=4"}, .wav = false, .mp3 = true, .del = true,
-       .priority = 4},
-      {.args = {"--outputboth", "--dest=/out", "--nominimize"}, .mp3 = true, .same = false,
-       .outDir = "/out", .noMinimize = true},
-      {.args = {"--dest", "/out", "--freq", "0", "--priority", "6"}, .frequency = 0, .same = false,
-       .outDir = "/out", .priority = 6},
+      {.args = {"--outputmp3", "--delete", "--priority=4"}, .wav = false, .mp3 = true, .del = true, .priority = 4},
+      {.args = {"--outputboth", "--dest=/out", "--nominimize"},
+       .mp3 = true,
+       .same = false,
+       .outDir = "/out",
+       .noMinimize = true},
+      {.args = {"--dest", "/out", "--freq", "0", "--priority", "6"},
+       .frequency = 0,
+       .same = false,
+       .outDir = "/out",
+       .priority = 6},
       // files at once, read whole in every spelling
       {.args = {"/jobs=4"}, .jobs = 4},
       {.args = {"/JOBS=12"}, .jobs = 12},
@@ -248,8 +250,8 @@ TEST(CommandLine, ArgumentsThatNameNoRegularFileAreNamedWithTheReason) {
   music.Write("a.wav", "x");
   std::filesystem::create_directories(music.Path() / "sub");
   ASSERT_EQ(mkfifo((music / "pipe.wav").c_str(), 0600), 0);
-  const Applied a = Apply({music / "sub", music / "pipe.wav", "/dev/null", music / "gone.wav", "gone.wav"},
-                           music / "a.wav");
+  const Applied a =
+      Apply({music / "sub", music / "pipe.wav", "/dev/null", music / "gone.wav", "gone.wav"}, music / "a.wav");
   EXPECT_EQ(a.error, "");
   const std::vector<std::pair<std::string, std::string>> expected = {
       {music / "sub", "is a folder"},
@@ -278,9 +280,9 @@ TEST(CommandLine, ShellExpandedFilesJoinTheSelection) {
   elsewhere.Write("d.wav", "x");
   std::filesystem::create_directories(music.Path() / "mono");
   music.Write("mono/e.wav", "x");
-  const Applied a = Apply({music / "b.WAV", "/mono", music / "c.wav", elsewhere / "d.wav",
-                            music / "missing.wav", music / "mono/e.wav"},
-                           music / "a.wav");
+  const Applied a = Apply(
+      {music / "b.WAV", "/mono", music / "c.wav", elsewhere / "d.wav", music / "missing.wav", music / "mono/e.wav"},
+      music / "a.wav");
   EXPECT_EQ(a.options.ExtraNames, (std::vector<std::string>{"b.WAV", "c.wav"}));
   EXPECT_FALSE(a.settings.Stereo);
 }
@@ -349,8 +351,7 @@ TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched
   settings.SourceFolder = before.string();
   const CommandLine line = ParseCommandLine({music / "*.wav", "/mono"});
   const std::string ini = config / "Ondrix/Ondrix.ini";
-  StartUpSettings(settings, line, ini,
-                  [&](const std::string& folder) { EnterFolder(settings, folder); });
+  StartUpSettings(settings, line, ini, [&](const std::string& folder) { EnterFolder(settings, folder); });
   EXPECT_EQ(std::filesystem::current_path(), music.Path());
   EXPECT_EQ(settings.SourceFolder, music.Path().string());
   EXPECT_EQ(settings.OutputFolder, before.string());
@@ -361,9 +362,9 @@ TEST(CommandLine, AnUnattendedStartEntersTheSourceFolderAndKeepsTheFileUntouched
 
   Settings other;
   const CommandLine missing = ParseCommandLine({music / "nothere/*.wav"});
-  EXPECT_THROW(LoadStartSettings(other, true, missing, ini,
-                          [&](const std::string& folder) { EnterFolder(other, folder); }),
-               InOutError);
+  EXPECT_THROW(
+      LoadStartSettings(other, true, missing, ini, [&](const std::string& folder) { EnterFolder(other, folder); }),
+      InOutError);
 }
 
 TEST(CommandLine, InteractiveAndHelpStarts) {

@@ -58,7 +58,8 @@ class ExfatMount {
     return text.substr(text.size() > 300 ? text.size() - 300 : 0);
   }
   bool IsMountPoint() const {
-    struct stat mounted {}, parent {};
+    struct stat mounted {
+    }, parent{};
     return stat(Path().c_str(), &mounted) == 0 && stat(fFolder.Path().c_str(), &parent) == 0 &&
            mounted.st_dev != parent.st_dev;
   }
@@ -76,8 +77,9 @@ class ExfatMount {
       return "mkfs.exfat failed: " + LastLines();
     }
     const std::string loopName = fFolder / "loop.txt";
-    if (std::system(("losetup -f --show " + Quoted(image) + " >" + Quoted(loopName) + " 2>>" +
-                     Quoted(fFolder / "mount.log")).c_str()) != 0) {
+    if (std::system(
+            ("losetup -f --show " + Quoted(image) + " >" + Quoted(loopName) + " 2>>" + Quoted(fFolder / "mount.log"))
+                .c_str()) != 0) {
       return "no loop device: " + LastLines();
     }
     std::ifstream(loopName) >> fLoop;

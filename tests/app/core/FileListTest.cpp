@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/core/FileList.h"
 #include "TempFolder.h"
+#include "app/core/FileList.h"
 
 using namespace ondrix::app;
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "WithoutCapabilities.h"
-#include "stream/StreamOverBytes.h"
 #include "stream/MemoryByteStream.h"
+#include "stream/StreamOverBytes.h"
 
 using namespace ondrix::app;
 using namespace ondrix::stream;
@@ -50,9 +50,7 @@ class FailingSink : public Stream {
 class FailingSource : public Stream {
  public:
   explicit FailingSource(int goodBlocks) : fGood(goodBlocks) {}
-  std::int64_t Read(const MemoryBlock& block) override {
-    return fGood-- > 0 ? block.Size() : -1;
-  }
+  std::int64_t Read(const MemoryBlock& block) override { return fGood-- > 0 ? block.Size() : -1; }
 
  private:
   int fGood;
@@ -183,7 +181,8 @@ TEST(FileWorker, PriorityReadsBackWhatTheThreadHas) {
 // worker's end.
 TEST(FileWorker, TheStartLevelIsTakenBeforeTheWork) {
   for (const bool privileged : {true, false}) {
-    WithoutCapabilities unprivileged(privileged ? std::initializer_list<int>{} : std::initializer_list<int>{CAP_SYS_NICE});
+    WithoutCapabilities unprivileged(privileged ? std::initializer_list<int>{}
+                                                : std::initializer_list<int>{CAP_SYS_NICE});
     ASSERT_TRUE(unprivileged.Ok());
     for (ThreadLevel level : {ThreadLevel::Idle, ThreadLevel::Lowest, ThreadLevel::Highest}) {
       StreamOverBytes source(std::make_unique<MemoryByteStream>());  // nothing to copy
@@ -226,8 +225,7 @@ TEST(FileWorker, AnEndedWorkerRefusesNothing) {
 
 TEST(ThreadPriority, PositionsAndNames) {
   const std::vector<std::pair<int, std::string>> table = {
-      {2, "TimeCritical"}, {3, "highest"}, {4, "Higher"}, {5, "normal"},
-      {6, "lower"},        {7, "lowest"},  {8, "idle"},
+      {2, "TimeCritical"}, {3, "highest"}, {4, "Higher"}, {5, "normal"}, {6, "lower"}, {7, "lowest"}, {8, "idle"},
   };
   for (const auto& [position, name] : table) {
     EXPECT_EQ(LevelName(LevelOfPosition(position)), name) << position;

@@ -40,14 +40,16 @@ TEST(ComparedName, TellsWhichSpellingsAreOneName) {
       {"Take1.wav", "take1.wav", kFolds, true},
       {kCafeNfc, kCafeNfd, kExact, false},
       {kCafeNfc, kCafeNfd, kForms, true},
-      {kCafeNfc, kCafeNfd, kFolds, true},                    // folding compares normalized forms
-      {"\xC3\x96l.wav", "\xC3\xB6l.wav", kFolds, true},      // Öl, öl
-      {"\xC3\x96l.wav", "o\xCC\x88l.wav", kFolds, true},     // Öl, öl decomposed
+      {kCafeNfc, kCafeNfd, kFolds, true},                 // folding compares normalized forms
+      {"\xC3\x96l.wav", "\xC3\xB6l.wav", kFolds, true},   // Öl, öl
+      {"\xC3\x96l.wav", "o\xCC\x88l.wav", kFolds, true},  // Öl, öl decomposed
       {"\xC3\x96l.wav", "\xC3\xB6l.wav", kForms, false},
-      {"Stra\xC3\x9F" "e", "STRASSE", kFolds, true},          // full folding: ß is ss
+      {"Stra\xC3\x9F"
+       "e",
+       "STRASSE", kFolds, true},                                               // full folding: ß is ss
       {"\xCE\xA3\xCE\xBF\xCF\x82", "\xCF\x83\xCE\xBF\xCF\x83", kFolds, true},  // Σος, σοσ: final sigma
-      {"\xE2\x84\xAA", "k", kFolds, true},                    // Kelvin sign
-      {"cafe.wav", kCafeNfc, kFolds, false},                  // the accent still counts
+      {"\xE2\x84\xAA", "k", kFolds, true},                                     // Kelvin sign
+      {"cafe.wav", kCafeNfc, kFolds, false},                                   // the accent still counts
       {"a.wav", "b.wav", kFolds, false},
       {"Live/gig.wav", "live/GIG.wav", kFolds, true},
       // Not UTF-8: the bytes, ASCII letters folded where case is; two such
@@ -113,7 +115,8 @@ TEST_F(OnExfat, TheProbeFindsLetterCaseIgnoredAndFormsKeptAndLeavesNothing) {
 
 TEST_F(OnExfat, SpellingsOfOneFolderMeetWhereTheirInodesDiffer) {
   fs::create_directory(fExfat / "Live");
-  struct stat upper {}, lower {};
+  struct stat upper {
+  }, lower{};
   ASSERT_EQ(stat((fExfat / "Live").c_str(), &upper), 0);
   ASSERT_EQ(stat((fExfat / "live").c_str(), &lower), 0);
   PathKeys keys;

@@ -2,9 +2,9 @@
 
 #include "TempFolder.h"
 #include "app/core/Estimates.h"
-#include "app/core/TargetFormatText.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
+#include "app/core/TargetFormatText.h"
 
 using namespace ondrix::app;
 
@@ -22,10 +22,18 @@ TEST(Paths, AddDirSplitAndMasks) {
     bool match;
   };
   const std::vector<Case> cases = {
-      {"song.wav", "*.wav", true},  {"SONG.WAV", "*.wav", true},   {"song.wave", "*.wav", false},
-      {"a.b.wav", "*.wav", true},   {".wav", "*.wav", true},       {"song.wav", "s?ng.*", true},
-      {"song.wav", "song.wav", true}, {"song.wav", "so*g*.w*v", true}, {"song.mp3", "*.wav", false},
-      {"x", "*", true},             {"", "*", true},               {"ab", "a?b", false},
+      {"song.wav", "*.wav", true},
+      {"SONG.WAV", "*.wav", true},
+      {"song.wave", "*.wav", false},
+      {"a.b.wav", "*.wav", true},
+      {".wav", "*.wav", true},
+      {"song.wav", "s?ng.*", true},
+      {"song.wav", "song.wav", true},
+      {"song.wav", "so*g*.w*v", true},
+      {"song.mp3", "*.wav", false},
+      {"x", "*", true},
+      {"", "*", true},
+      {"ab", "a?b", false},
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }
@@ -41,17 +49,12 @@ TEST(OutputNames, Table) {
   const std::string m = music.Path().string();
   const std::vector<Case> cases = {
       {true, "", "song.wav", m + "/song!.wav", m + "/song!!s.mp3", m + "/song.mp3", m + "/song!.wav"},
-      {false, "/out", "song.wav", "/out/song.wav", "/out/song!s.mp3", "/out/song.mp3",
-       "/out/song.wav"},
-      {false, "/out/", "song.wav", "/out/song.wav", "/out/song!s.mp3", "/out/song.mp3",
-       "/out/song.mp3", false},
+      {false, "/out", "song.wav", "/out/song.wav", "/out/song!s.mp3", "/out/song.mp3", "/out/song.wav"},
+      {false, "/out/", "song.wav", "/out/song.wav", "/out/song!s.mp3", "/out/song.mp3", "/out/song.mp3", false},
       // OutputFolder names the source's own folder, spelt differently: never overwrite the source.
-      {false, m + "/.", "song.wav", m + "/song!.wav", m + "/song!!s.mp3", m + "/./song.mp3",
-       m + "/song!.wav"},
-      {true, "", "song.wav", m + "/song!.wav", m + "/song!!s.mp3", m + "/song.mp3",
-       m + "/song!.mp3", false},
-      {true, "", "LOUD.WAV", m + "/LOUD!.wav", m + "/LOUD!!s.mp3", m + "/LOUD.mp3",
-       m + "/LOUD!.wav"},
+      {false, m + "/.", "song.wav", m + "/song!.wav", m + "/song!!s.mp3", m + "/./song.mp3", m + "/song!.wav"},
+      {true, "", "song.wav", m + "/song!.wav", m + "/song!!s.mp3", m + "/song.mp3", m + "/song!.mp3", false},
+      {true, "", "LOUD.WAV", m + "/LOUD!.wav", m + "/LOUD!!s.mp3", m + "/LOUD.mp3", m + "/LOUD!.wav"},
       // A name without ".wav" keeps every character of its own.
       {true, "", "a.b", m + "/a.b!.wav", m + "/a.b!!s.mp3", m + "/a.b.mp3", m + "/a.b!.wav"},
       {false, "/out", "a.b", "/out/a.b", "/out/a.b!s.mp3", "/out/a.b.mp3", "/out/a.b"},
@@ -119,20 +122,20 @@ TEST(FormatText, BitRateAndSummaryLine) {
 
 TEST(Estimates, GaugesAndTimes) {
   // First tick of a single 1,000,000-byte file: one byte counts as done.
-  ProgressFigures f = ComputeProgress({.Position = 0, .CurrentSize = 1000000, .TotalBytes = 1000000,
-                                        .ElapsedSeconds = 1});
+  ProgressFigures f =
+      ComputeProgress({.Position = 0, .CurrentSize = 1000000, .TotalBytes = 1000000, .ElapsedSeconds = 1});
   EXPECT_EQ(f.FilePercent, 0);
   EXPECT_DOUBLE_EQ(f.TotalSeconds, 1000000);
 
   // Second file of a batch of 1,500,000 bytes, position 249,999 of 500,000.
-  f = ComputeProgress({.Position = 249999, .CurrentSize = 500000, .DoneBytes = 1000000,
-                       .TotalBytes = 1500000, .ElapsedSeconds = 10});
+  f = ComputeProgress(
+      {.Position = 249999, .CurrentSize = 500000, .DoneBytes = 1000000, .TotalBytes = 1500000, .ElapsedSeconds = 10});
   EXPECT_EQ(f.FilePercent, 50);
   EXPECT_EQ(f.BatchPercent, 83);
 
   // Ten minutes with half the batch done.
-  f = ComputeProgress({.Position = 499999, .CurrentSize = 1000000, .DoneBytes = 0,
-                       .TotalBytes = 1000000, .ElapsedSeconds = 600});
+  f = ComputeProgress(
+      {.Position = 499999, .CurrentSize = 1000000, .DoneBytes = 0, .TotalBytes = 1000000, .ElapsedSeconds = 600});
   EXPECT_EQ(DurationText(f.RemainingSeconds), "0:10:00");
   EXPECT_EQ(DurationText(f.TotalSeconds), "0:20:00");
 
@@ -141,17 +144,29 @@ TEST(Estimates, GaugesAndTimes) {
   EXPECT_EQ(ComputeProgress({.Position = 0, .CurrentSize = 0, .TotalBytes = 10}).FilePercent, 100);
 
   // The time ratio counts the source's real bytes per second.
-  f = ComputeProgress({.Position = 352799, .CurrentSize = 10000000, .TotalBytes = 10000000,
-                       .ElapsedSeconds = 4, .CurrentBytesPerSecond = 176400});
+  f = ComputeProgress({.Position = 352799,
+                       .CurrentSize = 10000000,
+                       .TotalBytes = 10000000,
+                       .ElapsedSeconds = 4,
+                       .CurrentBytesPerSecond = 176400});
   EXPECT_EQ(TimeRatioText(f.TimeRatio), "2.000");
-  f = ComputeProgress({.Position = 7999, .CurrentSize = 80000, .DoneBytes = 176400,
-                       .TotalBytes = 256400, .ElapsedSeconds = 4, .DoneAudioSeconds = 1,
+  f = ComputeProgress({.Position = 7999,
+                       .CurrentSize = 80000,
+                       .DoneBytes = 176400,
+                       .TotalBytes = 256400,
+                       .ElapsedSeconds = 4,
+                       .DoneAudioSeconds = 1,
                        .CurrentBytesPerSecond = 8000});
   EXPECT_EQ(TimeRatioText(f.TimeRatio), "2.000");
   // Other files in flight add their bytes to the batch and their audio to the ratio.
-  f = ComputeProgress({.Position = 7999, .CurrentSize = 80000, .DoneBytes = 176400,
-                       .TotalBytes = 512800, .ElapsedSeconds = 4, .DoneAudioSeconds = 1,
-                       .CurrentBytesPerSecond = 8000, .OtherFilesBytes = 168400,
+  f = ComputeProgress({.Position = 7999,
+                       .CurrentSize = 80000,
+                       .DoneBytes = 176400,
+                       .TotalBytes = 512800,
+                       .ElapsedSeconds = 4,
+                       .DoneAudioSeconds = 1,
+                       .CurrentBytesPerSecond = 8000,
+                       .OtherFilesBytes = 168400,
                        .OtherFilesAudioSeconds = 1});
   EXPECT_EQ(f.FilePercent, 10);
   EXPECT_EQ(f.BatchPercent, 68);  // 352800 of 512800

@@ -44,8 +44,7 @@ TEST(Processors, FilesInFlightFollowTheAffinityMask) {
   struct Case {
     int FilesAtOnce, FileCount, InFlight;
   };
-  for (const Case& c : {Case{0, 16, 2}, Case{0, 1, 1}, Case{0, 0, 1}, Case{4, 16, 4}, Case{4, 3, 3},
-                         Case{1, 16, 1}}) {
+  for (const Case& c : {Case{0, 16, 2}, Case{0, 1, 1}, Case{0, 0, 1}, Case{4, 16, 4}, Case{4, 3, 3}, Case{1, 16, 1}}) {
     EXPECT_EQ(FilesInFlight(c.FilesAtOnce, c.FileCount), c.InFlight) << c.FilesAtOnce << " of " << c.FileCount;
   }
 }

@@ -108,9 +108,8 @@ TEST(SettingsFile, KeysIgnoreCaseValuesDoNot) {
     bool outputMp3;
   };
   const std::vector<Case> cases = {
-      {"OutputMp3=True", true},   {"OutputMP3=True", true},  {"outputmp3=True", true},
-      {"OutputMp3=true", false},  {"OutputMp3=TRUE", false}, {"OutputMp3=", false},
-      {"OutputMp3 =True", false}, {"OutputMp3=True ", false},
+      {"OutputMp3=True", true},  {"OutputMP3=True", true}, {"outputmp3=True", true},   {"OutputMp3=true", false},
+      {"OutputMp3=TRUE", false}, {"OutputMp3=", false},    {"OutputMp3 =True", false}, {"OutputMp3=True ", false},
   };
   for (const Case& c : cases) {
     const Settings s = ReadText(FullFile("OutputMp3=True", c.line));
@@ -125,7 +124,7 @@ TEST(SettingsFile, NumbersOutOfRangeLoadAsTheDefault) {
     int frequency, priority;
   };
   const std::vector<Case> cases = {
-      {"Priority=0", 4, 8},   {"Priority=12", 4, 8}, {"Priority=-7", 4, 8}, {"Priority=2", 4, 2},
+      {"Priority=0", 4, 8},   {"Priority=12", 4, 8},  {"Priority=-7", 4, 8},  {"Priority=2", 4, 2},
       {"Frequency=12", 1, 5}, {"Frequency=-1", 1, 5}, {"Frequency=+2", 2, 5}, {"Frequency=8", 8, 5},
   };
   for (const Case& c : cases) {
@@ -165,12 +164,9 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", "'' is not a valid integer value", false},
-      {"spaces around =", FullFile("Frequency=4", "Frequency = 2"),
-       "'' is not a valid integer value", false},
-      {"letters", FullFile("Frequency=4", "Frequency=1x"), "'1x' is not a valid integer value",
-       false},
-      {"bad priority", FullFile("Priority=5", "Priority=high"),
-       "'high' is not a valid integer value", true},
+      {"spaces around =", FullFile("Frequency=4", "Frequency = 2"), "'' is not a valid integer value", false},
+      {"letters", FullFile("Frequency=4", "Frequency=1x"), "'1x' is not a valid integer value", false},
+      {"bad priority", FullFile("Priority=5", "Priority=high"), "'high' is not a valid integer value", true},
       {"missing priority", FullFile("Priority=5\r\n", ""), "'' is not a valid integer value", true},
   };
   for (const Case& c : cases) {
@@ -178,7 +174,7 @@ TEST(SettingsFile, BadNumbersStopReadingWhereTheyAre) {
     const Settings s = ReadText(c.text, &error);
     EXPECT_EQ(error, c.error) << c.name;
     EXPECT_EQ(s.Stereo, !c.stereoLoaded) << c.name;
-    EXPECT_EQ(s.PriorityPosition, 3) << c.name;               // initial state kept
+    EXPECT_EQ(s.PriorityPosition, 3) << c.name;                // initial state kept
     EXPECT_EQ(s.RateIndex, c.stereoLoaded ? 4 : 1) << c.name;  // never left without a rate
     EXPECT_EQ(s.OutputsBesideSources, !c.stereoLoaded) << c.name;
     EXPECT_EQ(s.OutputFolder, c.stereoLoaded ? "/out" : "") << c.name;
@@ -210,11 +206,16 @@ TEST(SettingsFile, FilesAtOnceIsAKeyAfterTheThirteenLines) {
   EXPECT_EQ(SettingsFileText(older), FullFile());  // the thirteen lines first, as they were
 
   const std::vector<std::pair<std::string, int>> cases = {
-      {"FilesAtOnce=Automatic", AutomaticFilesAtOnce}, {"FilesAtOnce=1", 1},
-      {"FilesAtOnce=16", 16},  {"FilesAtOnce=1024", 1024},
-      {"FilesAtOnce=1025", AutomaticFilesAtOnce}, {"FilesAtOnce=0", AutomaticFilesAtOnce},
-      {"FilesAtOnce=-2", AutomaticFilesAtOnce},   {"FilesAtOnce=two", AutomaticFilesAtOnce},
-      {"FilesAtOnce=", AutomaticFilesAtOnce},     {"FilesAtOnce= 4", AutomaticFilesAtOnce},
+      {"FilesAtOnce=Automatic", AutomaticFilesAtOnce},
+      {"FilesAtOnce=1", 1},
+      {"FilesAtOnce=16", 16},
+      {"FilesAtOnce=1024", 1024},
+      {"FilesAtOnce=1025", AutomaticFilesAtOnce},
+      {"FilesAtOnce=0", AutomaticFilesAtOnce},
+      {"FilesAtOnce=-2", AutomaticFilesAtOnce},
+      {"FilesAtOnce=two", AutomaticFilesAtOnce},
+      {"FilesAtOnce=", AutomaticFilesAtOnce},
+      {"FilesAtOnce= 4", AutomaticFilesAtOnce},
   };
   for (const auto& [line, expected] : cases) {
     EXPECT_EQ(ReadText(FullFile("FilesAtOnce=3", line)).FilesAtOnce, expected) << line;
@@ -257,7 +258,7 @@ TEST(SettingsFile, AFolderThatCannotBeEnteredStopsReading) {
   }
   EXPECT_EQ(settings.SourceFolder, "/before");
   EXPECT_EQ(settings.ExcerptEnd, "02:00");     // before SourceFolder
-  EXPECT_TRUE(settings.OutputsBesideSources);    // after it
+  EXPECT_TRUE(settings.OutputsBesideSources);  // after it
 }
 
 TEST(SettingsFile, AMissingFileChangesNothing) {
@@ -306,7 +307,7 @@ TEST(SettingsFile, BitRateKeysReadAsAutomaticWhenAbsentOrNoNumber) {
     int bitRate, vbrQuality;
   };
   const std::vector<Case> cases = {
-      {"", 0, -1},                                  // a file of the thirteen lines only
+      {"", 0, -1},  // a file of the thirteen lines only
       {"BitRate=192\r\n", 192, -1},
       {"VbrQuality=2\r\nBitRate=320\r\n", 320, 2},  // both kept; the quality decides
       {"BitRate=fast\r\nVbrQuality=\r\n", 0, -1},

@@ -25,7 +25,7 @@ const std::string kHash(32, 'a');
 
 TEST(SourceStamp, ARenderedStampReadsBackWhateverItsPathHolds) {
   for (const std::string& path : {std::string("/a/song.wav"), std::string("/a/line\nbreak=x.wav"),
-                                 std::string("/music/Öl café.wav"), std::string("/") + std::string(4000, 'x')}) {
+                                  std::string("/music/Öl café.wav"), std::string("/") + std::string(4000, 'x')}) {
     const SourceStamp stamp{path, 123456789, kHash};
     const std::vector<std::uint8_t> body = RenderSourceStamp(stamp);
     EXPECT_LE(body.size(), RenderedStampRoom(path));
@@ -41,8 +41,7 @@ TEST(SourceStamp, WhatIsNotAStampIsNone) {
   const std::string good = "Ondrix source\ndata-bytes=10\naudio-xxh3-128=" + kHash + "\npath=/a.wav";
   ASSERT_TRUE(Parse(good));
   for (const std::string& bad : std::vector<std::string>{
-           std::string(),
-           good.substr(0, good.size() - 6),                                         // no path
+           std::string(), good.substr(0, good.size() - 6),                             // no path
            "Ondrix sourcE\ndata-bytes=10\naudio-xxh3-128=" + kHash + "\npath=/a.wav",  // another heading
            "Ondrix source\ndata-bytes=-10\naudio-xxh3-128=" + kHash + "\npath=/a.wav",
            "Ondrix source\ndata-bytes=99999999999999999999\naudio-xxh3-128=" + kHash + "\npath=/a.wav",
@@ -75,7 +74,8 @@ TEST(SourceStamp, TheHashCoversEveryByteOnce) {
 TEST(SourceStamp, ARawMp3OnlyHoldsOneInItsTagsPrivFrame) {
   TempFolder work;
   const SourceStamp stamp{"/a/song.wav", 10, kHash};
-  const std::vector<std::uint8_t> tag = RenderId3v24({}, {{"other owner", Bytes("x")}, {StampOwner, RenderSourceStamp(stamp)}});
+  const std::vector<std::uint8_t> tag =
+      RenderId3v24({}, {{"other owner", Bytes("x")}, {StampOwner, RenderSourceStamp(stamp)}});
   const std::string frames(4, '\xFF');
   work.Write("tagged.mp3", std::string(tag.begin(), tag.end()) + frames);
   const std::optional<SourceStamp> read = ReadOutputStamp(work / "tagged.mp3", OutputKind::RawMp3);

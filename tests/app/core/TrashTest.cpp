@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <cctype>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 
 #include "TempFolder.h"
@@ -60,11 +60,11 @@ TEST(Trash, InformationLeftByAKilledRunWithoutItsFileIsRemoved) {
     folder.Write("data/Trash/info/" + name + ".trashinfo", "[Trash Info]\nPath=/music/" + name + "\n");
     if (!pending.empty()) fs::create_hard_link(info + name + ".trashinfo", info + pending);
   };
-  leave("killed.wav", ".ondrix-pending-aaaaaa");    // killed before the move
-  leave("moved.wav", ".ondrix-pending-bbbbbb");     // killed after it
+  leave("killed.wav", ".ondrix-pending-aaaaaa");  // killed before the move
+  leave("moved.wav", ".ondrix-pending-bbbbbb");   // killed after it
   folder.Write("data/Trash/files/moved.wav", "audio");
-  leave("living.wav", ".ondrix-pending-cccccc");    // another run's, still moving
-  leave("foreign.wav", "");                         // another program's
+  leave("living.wav", ".ondrix-pending-cccccc");  // another run's, still moving
+  leave("foreign.wav", "");                       // another program's
   const int live = open((info + ".ondrix-pending-cccccc").c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
 
@@ -84,7 +84,8 @@ TEST(Trash, InformationLeftByAKilledRunWithoutItsFileIsRemoved) {
   EXPECT_EQ(folder.Read("data/Trash/files/new.wav"), "new");
   EXPECT_EQ(fs::hard_link_count(info + "new.wav.trashinfo"), 1u);
   std::size_t pending = 0;
-  for (const auto& entry : fs::directory_iterator(info)) pending += entry.path().filename().string().rfind(".ondrix-pending-", 0) == 0;
+  for (const auto& entry : fs::directory_iterator(info))
+    pending += entry.path().filename().string().rfind(".ondrix-pending-", 0) == 0;
   EXPECT_EQ(pending, 1u);  // the live run's
 }
 
@@ -104,7 +105,8 @@ TEST(Trash, AMissingFileIsNamedAndNothingIsLeft) {
 TEST(Trash, AFileOnAnotherFileSystemGoesToTheTrashAtItsTop) {
   TempFolder home;
   ASSERT_EQ(setenv("XDG_DATA_HOME", (home / "data").c_str(), 1), 0);
-  struct stat shm {}, data {};
+  struct stat shm {
+  }, data{};
   fs::create_directories(home / "data");
   if (stat("/dev/shm", &shm) != 0 || stat((home / "data").c_str(), &data) != 0 || shm.st_dev == data.st_dev) {
     GTEST_SKIP() << "/dev/shm is not a file system of its own here";

@@ -41,14 +41,21 @@ class AboutDialogTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("colour");
-    QTest::newRow("title") << "Label9" << "Ondrix" << QColor(Qt::white);
-    QTest::newRow("title shadow") << "Label10" << "Ondrix" << QColor(Qt::black);
-    QTest::newRow("credit") << "Label1" << "Written by the Ondrix developers" << QColor(Qt::white);
+    QTest::newRow("title") << "Label9"
+                           << "Ondrix" << QColor(Qt::white);
+    QTest::newRow("title shadow") << "Label10"
+                                  << "Ondrix" << QColor(Qt::black);
+    QTest::newRow("credit") << "Label1"
+                            << "Written by the Ondrix developers" << QColor(Qt::white);
     QTest::newRow("version") << "Label3" << QString("Version %1 - 2026").arg(ONDRIX_VERSION_TEXT) << QColor(Qt::white);
-    QTest::newRow("free") << "Label5" << "Ondrix is free: use it and give it away." << QColor(Qt::white);
-    QTest::newRow("invitation") << "Label8" << "Comments and bug reports are welcome:" << QColor(Qt::white);
-    QTest::newRow("mail 1") << "Label4" << "ondrix@example.org" << QColor(Qt::white);
-    QTest::newRow("mail 2") << "Label6" << "ondrix-bugs@example.org" << QColor(Qt::white);
+    QTest::newRow("free") << "Label5"
+                          << "Ondrix is free: use it and give it away." << QColor(Qt::white);
+    QTest::newRow("invitation") << "Label8"
+                                << "Comments and bug reports are welcome:" << QColor(Qt::white);
+    QTest::newRow("mail 1") << "Label4"
+                            << "ondrix@example.org" << QColor(Qt::white);
+    QTest::newRow("mail 2") << "Label6"
+                            << "ondrix-bugs@example.org" << QColor(Qt::white);
     QTest::newRow("link") << "Label7" << QString("Latest version at %1").arg(kWebPageAddress) << QColor(Qt::white);
   }
   void Labels() {

@@ -27,14 +27,14 @@
 #include "app/core/Batch.h"
 #include "app/core/Estimates.h"
 #include "app/core/FileList.h"
-#include "app/gui/PreviewChain.h"
+#include "app/gui/BatchSummaryDialog.h"
 #include "app/gui/ClickableLabel.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PercentBar.h"
+#include "app/gui/PreviewChain.h"
 #include "app/gui/ProgressWindow.h"
-#include "app/gui/BatchSummaryDialog.h"
-#include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
+#include "app/gui/WindowLook.h"
 #include "stream/Range.h"
 #include "stream/Stream.h"
 #include "wave/WaveFileStream.h"
@@ -95,7 +95,8 @@ struct BatchRun {
     for (const QString& name : names) MakePcmFile(ToStdString(Path + "/" + name), kSeconds);
     QDir::setCurrent(Path);
     std::vector<std::string> line;
-    for (const std::string& argument : arguments) line.push_back(argument == "$" ? ToStdString(Path + "/*.wav") : argument);
+    for (const std::string& argument : arguments)
+      line.push_back(argument == "$" ? ToStdString(Path + "/*.wav") : argument);
     Run = std::make_unique<TestRun>(line);
     Progress = Run->Windows->Progress.get();
   }
@@ -144,8 +145,8 @@ class BatchControlTest : public QObject {
     // The window's clock: 100 s into the batch, then as the test moves it.
     const auto start = b.batch().State().StartTime;
     int clockSeconds = 100;
-    form.SetClock({[start, &clockSeconds] { return start + seconds(clockSeconds); },
-                   [] { return std::time_t{1'700'000'000}; }});
+    form.SetClock(
+        {[start, &clockSeconds] { return start + seconds(clockSeconds); }, [] { return std::time_t{1'700'000'000}; }});
     QTest::mouseClick(form.PauseButton, Qt::LeftButton);
     QVERIFY(!b.Run->Main->isEnabled());
     QCOMPARE(form.SourceLabel->text(), b.File("a.wav"));
@@ -242,7 +243,8 @@ class BatchControlTest : public QObject {
       // before it resumes), plus the encoder's delay and at most two frames of
       // padding: the part compressed before the interruption, not the file.
       const qint64 decoded = DecodedBytes(b.File("a!.wav"));
-      QVERIFY2(decoded >= 0 && decoded <= position + 4 * (1105 + 2 * 1152), "the part compressed before the interruption");
+      QVERIFY2(decoded >= 0 && decoded <= position + 4 * (1105 + 2 * 1152),
+               "the part compressed before the interruption");
     }
     if (mp3Only) QVERIFY(QFileInfo(b.File("a!!s.mp3")).size() > 0);
   }
@@ -361,8 +363,8 @@ class BatchControlTest : public QObject {
     }
     if (!WithoutCapabilities::Have(CAP_SYS_NICE)) QSKIP("raising needs the privilege this test lacks");
     // With the privilege every level is reached, highest included.
-    const std::vector<std::pair<int, QString>> levels{
-        {3, "highest"}, {4, "Higher"}, {5, "normal"}, {6, "lower"}, {7, "lowest"}, {8, "idle"}, {3, "highest"}};
+    const std::vector<std::pair<int, QString>> levels{{3, "highest"}, {4, "Higher"}, {5, "normal"}, {6, "lower"},
+                                                      {7, "lowest"},  {8, "idle"},   {3, "highest"}};
     for (const auto& [position, name] : levels) {
       form.PrioritySlider->setValue(position);
       QCOMPARE(form.PriorityLabel->text(), name);
@@ -433,7 +435,8 @@ class BatchControlTest : public QObject {
     QVERIFY(notices.isEmpty());  // the user is at the windows
     BatchSummaryDialog& summary = *b.Run->Main->SummaryDialog;
     QVERIFY(summary.isVisible());
-    QCOMPARE(summary.CountsLabel->text(), QString("2 compressed, 0 copied, 0 skipped, 1 failed, 2 sources not removed"));
+    QCOMPARE(summary.CountsLabel->text(),
+             QString("2 compressed, 0 copied, 0 skipped, 1 failed, 2 sources not removed"));
     QCOMPARE(summary.FileList->topLevelItemCount(), 3);
     const QTreeWidgetItem* failed = summary.FileList->topLevelItem(0);
     QCOMPARE(failed->text(0), QString("failed"));

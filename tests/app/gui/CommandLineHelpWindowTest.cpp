@@ -20,8 +20,8 @@ class CommandLineHelpWindowTest : public QObject {
     QCOMPARE(form.size(), QSize(200, 146));
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags.testFlag(Qt::Tool));
-    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
-                                  Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint})
+    for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                  Qt::WindowSystemMenuHint})
       QVERIFY(!flags.testFlag(button));
     QVERIFY(form.HeadingLabel->font().underline());
     QCOMPARE(form.HeadingLabel->font().pixelSize(), 16);
@@ -34,15 +34,24 @@ class CommandLineHelpWindowTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("row");
-    QTest::newRow("Label1") << "Label1" << "/Freq=0...8" << 0 << 0;
-    QTest::newRow("Label2") << "Label2" << "/mono" << 0 << 1;
-    QTest::newRow("Label3") << "Label3" << "/NoQuick" << 0 << 2;
-    QTest::newRow("Label4") << "Label4" << "/OutputMP3" << 0 << 3;
-    QTest::newRow("Label5") << "Label5" << "/OutputBoth" << 0 << 4;
-    QTest::newRow("Label6") << "Label6" << "/Delete" << 1 << 0;
-    QTest::newRow("Label7") << "Label7" << "/Priority=2...8" << 1 << 1;
-    QTest::newRow("Label10") << "Label10" << "/Dest=dest_path" << 1 << 2;
-    QTest::newRow("Label11") << "Label11" << "/noMinimize" << 1 << 3;
+    QTest::newRow("Label1") << "Label1"
+                            << "/Freq=0...8" << 0 << 0;
+    QTest::newRow("Label2") << "Label2"
+                            << "/mono" << 0 << 1;
+    QTest::newRow("Label3") << "Label3"
+                            << "/NoQuick" << 0 << 2;
+    QTest::newRow("Label4") << "Label4"
+                            << "/OutputMP3" << 0 << 3;
+    QTest::newRow("Label5") << "Label5"
+                            << "/OutputBoth" << 0 << 4;
+    QTest::newRow("Label6") << "Label6"
+                            << "/Delete" << 1 << 0;
+    QTest::newRow("Label7") << "Label7"
+                            << "/Priority=2...8" << 1 << 1;
+    QTest::newRow("Label10") << "Label10"
+                             << "/Dest=dest_path" << 1 << 2;
+    QTest::newRow("Label11") << "Label11"
+                             << "/noMinimize" << 1 << 3;
   }
   void Options() {
     QFETCH(QString, name);

@@ -206,7 +206,7 @@ class CompressTest : public QObject {
     MakePcmFile(ToStdString(path + "/in/live/2019/gig.wav"), 0.5);
     MakePcmFile(ToStdString(path + "/in/.cache/old.wav"), 0.5);
     TestRun run({ToStdString(path + "/in/*.wav"), "-r", "--dest=" + ToStdString(path + "/out/mp3"),
-                  "--report=" + ToStdString(path + "/run.json")});
+                 "--report=" + ToStdString(path + "/run.json")});
     run.WriteIni(IniLines({}));
     QSignalSpy ended(run.Windows.get(), &DesktopRun::Ended);
     MessageBoxAnswerer answerer;
@@ -256,8 +256,7 @@ class CompressTest : public QObject {
     run.Windows->Start();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{ReplaceQuestionText});
-    QCOMPARE(answerer.InformativeTexts(),
-             QStringList{path + "/out/a.wav exists, not made by Ondrix; it is kept"});
+    QCOMPARE(answerer.InformativeTexts(), QStringList{path + "/out/a.wav exists, not made by Ondrix; it is kept"});
     QVERIFY(users.open(QIODevice::ReadOnly));
     const bool replaced = users.readAll() != before;
     QCOMPARE(replaced, answer == QMessageBox::Yes);

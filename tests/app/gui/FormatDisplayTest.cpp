@@ -1,12 +1,12 @@
 // The main window over a folder of real files: the marker column, the
 // selection rules, the selected file's format, and the preview player's buttons.
+#include <QAudioDevice>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMediaDevices>
-#include <QAudioDevice>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -172,8 +172,8 @@ class FormatDisplayTest : public QObject {
     QFile song(folder.Path + "/song.wav");
     QVERIFY(song.open(QIODevice::ReadWrite));
     QByteArray bytes = song.readAll();
-    const QByteArray info = QByteArray("INFO") + QByteArray("INAM\x06\0\0\0Intro\0", 14) +
-                            QByteArray("IART\x04\0\0\0Ann\0", 12);
+    const QByteArray info =
+        QByteArray("INFO") + QByteArray("INAM\x06\0\0\0Intro\0", 14) + QByteArray("IART\x04\0\0\0Ann\0", 12);
     const auto le32 = [](quint32 v) {
       QByteArray out;
       for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -364,9 +364,9 @@ class FormatDisplayTest : public QObject {
       QVERIFY(form.Player().Playing());
       QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), kPatienceMs);
       // The whole second, and for IMA ADPCM the rest of its last block.
-      QVERIFY2(SilentAudioOut::BytesPulled >= file.PlayedBytes &&
-                   SilentAudioOut::BytesPulled <= file.PlayedBytes * 21 / 20,
-               qPrintable(file.Name + ": " + QString::number(SilentAudioOut::BytesPulled)));
+      QVERIFY2(
+          SilentAudioOut::BytesPulled >= file.PlayedBytes && SilentAudioOut::BytesPulled <= file.PlayedBytes * 21 / 20,
+          qPrintable(file.Name + ": " + QString::number(SilentAudioOut::BytesPulled)));
     }
 
     MessageBoxAnswerer answerer;

@@ -72,7 +72,7 @@ PrivateConfigHome::PrivateConfigHome() { qputenv("XDG_CONFIG_HOME", QFile::encod
 
 TestRun::TestRun(const std::vector<std::string>& arguments)
     : Windows(std::make_unique<DesktopRun>(ParseCommandLine(arguments),
-                                            QFile::encodeName(Dir.filePath("config/Ondrix/Ondrix.ini")).toStdString())),
+                                           QFile::encodeName(Dir.filePath("config/Ondrix/Ondrix.ini")).toStdString())),
       State(Windows->State),
       Main(Windows->Main.get()),
       Preferences(Windows->Preferences) {}

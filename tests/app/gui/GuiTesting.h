@@ -65,11 +65,15 @@ class PrivateConfigHome {
 #include <string>
 #include <vector>
 
-#include "app/gui/RunState.h"
 #include "app/gui/DesktopRun.h"
+#include "app/gui/RunState.h"
 
-namespace ondrix::gui { class MainWindow; }
-namespace ondrix::gui { class PreferencesDialog; }
+namespace ondrix::gui {
+class MainWindow;
+}
+namespace ondrix::gui {
+class PreferencesDialog;
+}
 class QComboBox;
 
 // The windows of one run, as the start-up creates them, over a settings file

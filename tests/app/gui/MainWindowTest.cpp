@@ -18,9 +18,9 @@
 #include "TestAudio.h"
 #include "app/core/AppErrors.h"
 #include "app/gui/AboutDialog.h"
-#include "app/gui/FolderListBox.h"
 #include "app/gui/DriveComboBox.h"
 #include "app/gui/FileListBox.h"
+#include "app/gui/FolderListBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PlayerButtonRow.h"
 #include "app/gui/PreferencesDialog.h"
@@ -72,21 +72,56 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("drives") << "DriveComboBox1" << "DriveComboBox" << ""
+    QTest::newRow("drives") << "DriveComboBox1"
+                            << "DriveComboBox"
+                            << ""
                             << "Choose the drive of the files to compress";
-    QTest::newRow("folders") << "DirectoryListBox1" << "FolderListBox" << ""
+    QTest::newRow("folders") << "DirectoryListBox1"
+                             << "FolderListBox"
+                             << ""
                              << "Choose the Directory of the WAV files to compress";
-    QTest::newRow("files") << "FileListBox1" << "FileListBox" << "" << "Select files you want to compress";
-    QTest::newRow("markers") << "ListBox" << "QListWidget" << "" << "";
-    QTest::newRow("player group") << "GroupBox1" << "QGroupBox" << "Player" << "";
-    QTest::newRow("format") << "FormatLabel" << "QLabel" << "" << "Format of the selected item";
-    QTest::newRow("player") << "MediaPlayer" << "PlayerButtonRow" << "" << "Play the Selected Item";
-    QTest::newRow("compress") << "Button2" << "QPushButton" << "Compress" << "Compress the selected Files";
-    QTest::newRow("all") << "Button4" << "QPushButton" << "*.*" << "Select All Files from Directory";
-    QTest::newRow("preferences") << "PrefButton" << "QPushButton" << "Preferences..." << "Choose your Preferences";
-    QTest::newRow("about") << "Button1" << "QPushButton" << "?" << "About this...F1 for help";
-    QTest::newRow("summary") << "Label2" << "QLabel" << "" << "The Format you have selected";
-    QTest::newRow("version") << "VersionLabel" << "QLabel" << QString("Ondrix %1").arg(ONDRIX_VERSION_TEXT) << "";
+    QTest::newRow("files") << "FileListBox1"
+                           << "FileListBox"
+                           << ""
+                           << "Select files you want to compress";
+    QTest::newRow("markers") << "ListBox"
+                             << "QListWidget"
+                             << ""
+                             << "";
+    QTest::newRow("player group") << "GroupBox1"
+                                  << "QGroupBox"
+                                  << "Player"
+                                  << "";
+    QTest::newRow("format") << "FormatLabel"
+                            << "QLabel"
+                            << ""
+                            << "Format of the selected item";
+    QTest::newRow("player") << "MediaPlayer"
+                            << "PlayerButtonRow"
+                            << ""
+                            << "Play the Selected Item";
+    QTest::newRow("compress") << "Button2"
+                              << "QPushButton"
+                              << "Compress"
+                              << "Compress the selected Files";
+    QTest::newRow("all") << "Button4"
+                         << "QPushButton"
+                         << "*.*"
+                         << "Select All Files from Directory";
+    QTest::newRow("preferences") << "PrefButton"
+                                 << "QPushButton"
+                                 << "Preferences..."
+                                 << "Choose your Preferences";
+    QTest::newRow("about") << "Button1"
+                           << "QPushButton"
+                           << "?"
+                           << "About this...F1 for help";
+    QTest::newRow("summary") << "Label2"
+                             << "QLabel"
+                             << ""
+                             << "The Format you have selected";
+    QTest::newRow("version") << "VersionLabel"
+                             << "QLabel" << QString("Ondrix %1").arg(ONDRIX_VERSION_TEXT) << "";
   }
   void Controls() {
     QFETCH(QString, name);

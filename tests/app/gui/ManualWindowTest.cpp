@@ -1,7 +1,7 @@
 // The manual inside the program, and F1 in each window opening its topic.
 #include <QTest>
-#include <QTextBrowser>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -12,10 +12,10 @@
 #include "GuiTesting.h"
 #include "app/gui/AboutDialog.h"
 #include "app/gui/CommandLineHelpWindow.h"
-#include "app/gui/RunState.h"
 #include "app/gui/MainWindow.h"
-#include "app/gui/PreferencesDialog.h"
 #include "app/gui/ManualWindow.h"
+#include "app/gui/PreferencesDialog.h"
+#include "app/gui/RunState.h"
 
 using namespace ondrix::gui;
 
@@ -62,12 +62,10 @@ class ManualWindowTest : public QObject {
     QTest::addColumn<int>("context");
     QTest::newRow("MainWindow") << WindowPicker([](TestRun& run) -> QWidget* { return run.Main; }) << 1;
     QTest::newRow("PreferencesDialog") << WindowPicker([](TestRun& run) -> QWidget* { return run.Preferences; }) << 4;
-    QTest::newRow("AboutDialog") << WindowPicker([](TestRun& run) -> QWidget* {
-      return new AboutDialog(run.Main);
-    }) << 8;
-    QTest::newRow("CommandLineHelpWindow") << WindowPicker([](TestRun& run) -> QWidget* {
-      return new CommandLineHelpWindow(run.Main);
-    }) << 10;
+    QTest::newRow("AboutDialog") << WindowPicker([](TestRun& run) -> QWidget* { return new AboutDialog(run.Main); })
+                                 << 8;
+    QTest::newRow("CommandLineHelpWindow")
+        << WindowPicker([](TestRun& run) -> QWidget* { return new CommandLineHelpWindow(run.Main); }) << 10;
   }
   void F1InEachWindow() {
     QFETCH(WindowPicker, pick);

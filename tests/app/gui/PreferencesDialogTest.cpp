@@ -2,9 +2,9 @@
 // controls, OK with its two refusals, Cancel, "Restore Default", the title
 // bar's close, and the start-up that its creation carries.
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,12 +13,12 @@
 
 #include "GuiTesting.h"
 #include "app/core/Processors.h"
-#include "app/gui/FolderListBox.h"
 #include "app/gui/FileListBox.h"
+#include "app/gui/FolderListBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PreferencesDialog.h"
-#include "app/gui/WindowLook.h"
 #include "app/gui/TextBridge.h"
+#include "app/gui/WindowLook.h"
 #include "wave/WaveFormat.h"
 
 using namespace ondrix::app;
@@ -32,8 +32,8 @@ const QString kNoOutput = "You must choose at least one Output Format (WAV or MP
 QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
-                   "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8",
-                   "MoveToTrash=False", "FilesAtOnce=Automatic", "SkipExisting=False", "BitRate=0", "VbrQuality=-1"});
+                   "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8", "MoveToTrash=False",
+                   "FilesAtOnce=Automatic", "SkipExisting=False", "BitRate=0", "VbrQuality=-1"});
 }
 
 // A started interactive run with its dialog shown.
@@ -73,8 +73,8 @@ class PreferencesDialogTest : public QObject {
     QCOMPARE(form->frameGeometry().center(), form->screen()->availableGeometry().center());
     QStringList rates;
     for (int i = 0; i < form->SampleRateBox->count(); ++i) rates << form->SampleRateBox->itemText(i);
-    QCOMPARE(rates, (QStringList{"48000 Hz", "44100 Hz", "32000 Hz", "24000 Hz", "22050 Hz", "16000 Hz",
-                                 "12000 Hz", "11025 Hz", " 8000 Hz"}));
+    QCOMPARE(rates, (QStringList{"48000 Hz", "44100 Hz", "32000 Hz", "24000 Hz", "22050 Hz", "16000 Hz", "12000 Hz",
+                                 "11025 Hz", " 8000 Hz"}));
     QCOMPARE(form->SampleRateBox->maxVisibleItems(), 9);
     QVERIFY(!form->SampleRateBox->isEditable());
     QVERIFY(SaveScreenshot(form, "pref_form"));
@@ -87,28 +87,72 @@ class PreferencesDialogTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("group") << "GroupBox1" << "MPEG Layer 3 Format : " << "" << true;
-    QTest::newRow("bit rate") << "KbsLabel" << "128Kb/s" << "" << true;
-    QTest::newRow("rate") << "FreqBox" << "44100 Hz" << "" << true;
-    QTest::newRow("stereo") << "StereoCheck" << "Stereo" << "on" << true;
-    QTest::newRow("quick") << "QuickCheck" << "Quick" << "on" << true;
-    QTest::newRow("output label") << "Label1" << "Output Format :" << "" << true;
-    QTest::newRow("wav") << "WAVCheck" << "WAV Mpeg Layer3 Format" << "on" << true;
-    QTest::newRow("mp3") << "MP3Check" << "MP3 Format" << "off" << true;
-    QTest::newRow("delete") << "DelCheck" << "Delete after Compress" << "off" << true;
-    QTest::newRow("trash") << "TrashCheck" << "to the Trash" << "off" << false;
-    QTest::newRow("files label") << "FilesLabel" << "Files at once" << "" << true;
-    QTest::newRow("files") << "FilesBox" << "Automatic" << "" << true;
-    QTest::newRow("sample") << "SampleCheck" << "Make Sample too" << "off" << false;
-    QTest::newRow("start label") << "SampleLabel1" << "Start" << "" << false;
-    QTest::newRow("start") << "StartEdit" << "00:10" << "" << false;
-    QTest::newRow("end label") << "SampleLabel2" << "End" << "" << false;
-    QTest::newRow("end") << "EndEdit" << "01:00" << "" << false;
-    QTest::newRow("same dest") << "DestCheck" << "Same Destination Dir" << "on" << true;
-    QTest::newRow("dest") << "DestEdit" << "<folder>" << "" << false;
-    QTest::newRow("ok") << "OK" << "OK" << "" << true;
-    QTest::newRow("cancel") << "Cancel" << "Cancel" << "" << true;
-    QTest::newRow("defaults") << "Defaut" << "Restore Default" << "" << true;
+    QTest::newRow("group") << "GroupBox1"
+                           << "MPEG Layer 3 Format : "
+                           << "" << true;
+    QTest::newRow("bit rate") << "KbsLabel"
+                              << "128Kb/s"
+                              << "" << true;
+    QTest::newRow("rate") << "FreqBox"
+                          << "44100 Hz"
+                          << "" << true;
+    QTest::newRow("stereo") << "StereoCheck"
+                            << "Stereo"
+                            << "on" << true;
+    QTest::newRow("quick") << "QuickCheck"
+                           << "Quick"
+                           << "on" << true;
+    QTest::newRow("output label") << "Label1"
+                                  << "Output Format :"
+                                  << "" << true;
+    QTest::newRow("wav") << "WAVCheck"
+                         << "WAV Mpeg Layer3 Format"
+                         << "on" << true;
+    QTest::newRow("mp3") << "MP3Check"
+                         << "MP3 Format"
+                         << "off" << true;
+    QTest::newRow("delete") << "DelCheck"
+                            << "Delete after Compress"
+                            << "off" << true;
+    QTest::newRow("trash") << "TrashCheck"
+                           << "to the Trash"
+                           << "off" << false;
+    QTest::newRow("files label") << "FilesLabel"
+                                 << "Files at once"
+                                 << "" << true;
+    QTest::newRow("files") << "FilesBox"
+                           << "Automatic"
+                           << "" << true;
+    QTest::newRow("sample") << "SampleCheck"
+                            << "Make Sample too"
+                            << "off" << false;
+    QTest::newRow("start label") << "SampleLabel1"
+                                 << "Start"
+                                 << "" << false;
+    QTest::newRow("start") << "StartEdit"
+                           << "00:10"
+                           << "" << false;
+    QTest::newRow("end label") << "SampleLabel2"
+                               << "End"
+                               << "" << false;
+    QTest::newRow("end") << "EndEdit"
+                         << "01:00"
+                         << "" << false;
+    QTest::newRow("same dest") << "DestCheck"
+                               << "Same Destination Dir"
+                               << "on" << true;
+    QTest::newRow("dest") << "DestEdit"
+                          << "<folder>"
+                          << "" << false;
+    QTest::newRow("ok") << "OK"
+                        << "OK"
+                        << "" << true;
+    QTest::newRow("cancel") << "Cancel"
+                            << "Cancel"
+                            << "" << true;
+    QTest::newRow("defaults") << "Defaut"
+                              << "Restore Default"
+                              << "" << true;
   }
   void Controls() {
     QFETCH(QString, name);
@@ -177,8 +221,9 @@ class PreferencesDialogTest : public QObject {
     // Sample=True enables the excerpt fields; their check box stays disabled.
     QVERIFY(form->ExcerptCheck->isChecked());
     QVERIFY(!form->ExcerptCheck->isEnabled());
-    for (QWidget* field : {static_cast<QWidget*>(form->ExcerptStartCaption), static_cast<QWidget*>(form->ExcerptStartEdit),
-                           static_cast<QWidget*>(form->ExcerptEndCaption), static_cast<QWidget*>(form->ExcerptEndEdit)})
+    for (QWidget* field :
+         {static_cast<QWidget*>(form->ExcerptStartCaption), static_cast<QWidget*>(form->ExcerptStartEdit),
+          static_cast<QWidget*>(form->ExcerptEndCaption), static_cast<QWidget*>(form->ExcerptEndEdit)})
       QVERIFY(field->isEnabled());
     QCOMPARE(form->ExcerptStartEdit->text(), QString("00:20"));
     QVERIFY(form->DestinationEdit->isEnabled());
@@ -199,7 +244,9 @@ class PreferencesDialogTest : public QObject {
     form->FilesAtOnceBox->setCurrentIndex(1);
     QCOMPARE(s.run->State.settings.FilesAtOnce, 1);
     form->OkButton->click();
-    QVERIFY(s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
+    QVERIFY(
+        s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting="
+                                  "False\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
     form->FilesAtOnceBox->setCurrentIndex(0);
     QCOMPARE(s.run->State.settings.FilesAtOnce, AutomaticFilesAtOnce);
     form->DefaultsButton->click();
@@ -307,8 +354,9 @@ class PreferencesDialogTest : public QObject {
     MessageBoxAnswerer answerer;
     QTest::mouseClick(form->OkButton, Qt::LeftButton);
     QVERIFY(answerer.Texts().isEmpty());
-    QVERIFY2(s.run->IniText().endsWith("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=2\r\n"),
-             qPrintable(s.run->IniText()));
+    QVERIFY2(
+        s.run->IniText().endsWith("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=2\r\n"),
+        qPrintable(s.run->IniText()));
     QCOMPARE(s.run->Main->SummaryLabel->text(), QString("Compression : 22050 Hz, Mono,  Quick VBR 2"));
   }
 

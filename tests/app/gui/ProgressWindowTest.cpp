@@ -20,12 +20,12 @@
 #include "GuiTesting.h"
 #include "app/core/Estimates.h"
 #include "app/core/Settings.h"
-#include "app/gui/RunState.h"
 #include "app/gui/ClickableLabel.h"
 #include "app/gui/PercentBar.h"
 #include "app/gui/ProgressWindow.h"
-#include "app/gui/WindowLook.h"
+#include "app/gui/RunState.h"
 #include "app/gui/TextBridge.h"
+#include "app/gui/WindowLook.h"
 
 using namespace ondrix::app;
 using namespace ondrix::gui;
@@ -75,9 +75,8 @@ struct Fixture {
     batch->Input.CurrentSize = 1'000'000;
     batch->Input.TotalBytes = 3'000'000;
     Form = std::make_unique<ProgressWindow>(State, std::move(owned), &MainWindowPlace, trayAvailable);
-    Form->SetClock({[this] { return batch->Start + Elapsed; }, [this] {
-                      return kWallStart + static_cast<std::time_t>(Elapsed.count());
-                    }});
+    Form->SetClock({[this] { return batch->Start + Elapsed; },
+                    [this] { return kWallStart + static_cast<std::time_t>(Elapsed.count()); }});
     MainWindowPlace.show();
   }
   // What the batch does for a file: captions, then its worker starts.
@@ -231,16 +230,20 @@ class ProgressWindowTest : public QObject {
     QTest::newRow("first tick") << 0LL << 1'000'000LL << 0LL << 1'000'000LL << 1 << 0 << 0 << "277:46:39"
                                 << "277:46:40";
     QTest::newRow("second of a batch") << 249'999LL << 500'000LL << 1'000'000LL << 1'500'000LL << 900 << 50 << 83
-                                       << "0:03:00" << "0:18:00";
-    QTest::newRow("half after ten minutes") << 499'999LL << 1'000'000LL << 0LL << 1'000'000LL << 600 << 50 << 50
-                                            << "0:10:00" << "0:20:00";
+                                       << "0:03:00"
+                                       << "0:18:00";
+    QTest::newRow("half after ten minutes")
+        << 499'999LL << 1'000'000LL << 0LL << 1'000'000LL << 600 << 50 << 50 << "0:10:00"
+        << "0:20:00";
     // Past a day the hours go on counting.
     QTest::newRow("twenty-five hours") << 499'999LL << 1'000'000LL << 0LL << 1'000'000LL << 45'000 << 50 << 50
-                                       << "12:30:00" << "25:00:00";
+                                       << "12:30:00"
+                                       << "25:00:00";
     // P is one past the last byte; the gauge holds at 100.
     QTest::newRow("end of a 10-byte file") << 10LL << 10LL << 0LL << 10LL << 2 << 100 << 100 << "0:00:00"
                                            << "0:00:01";
-    QTest::newRow("empty source") << 0LL << 0LL << 20LL << 40LL << 21 << 100 << 52 << "0:00:19" << "0:00:40";
+    QTest::newRow("empty source") << 0LL << 0LL << 20LL << 40LL << 21 << 100 << 52 << "0:00:19"
+                                  << "0:00:40";
   }
   void Figures() {
     QFETCH(qint64, position);
@@ -262,7 +265,8 @@ class ProgressWindowTest : public QObject {
     f.Form->RefreshProgress();
     QFETCH(QString, remaining);
     const QTime left = QTime::fromString(remaining, "h:mm:ss");
-    if (left.isValid()) QCOMPARE(f.Form->TotalLabel->text(), Clock(kWallStart + elapsed + left.msecsSinceStartOfDay() / 1000));
+    if (left.isValid())
+      QCOMPARE(f.Form->TotalLabel->text(), Clock(kWallStart + elapsed + left.msecsSinceStartOfDay() / 1000));
   }
 
   void TimeRatioCountsTheSourcesRealRate_data() {
@@ -379,12 +383,18 @@ class ProgressWindowTest : public QObject {
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("label");
-    QTest::newRow("3") << 3 << "Highest Priority" << "highest";
-    QTest::newRow("4") << 4 << "High Priority" << "Higher";
-    QTest::newRow("5") << 5 << "Normal Priority" << "normal";
-    QTest::newRow("6") << 6 << "Lower Priority" << "lower";
-    QTest::newRow("7") << 7 << "Lowest Priority" << "lowest";
-    QTest::newRow("8") << 8 << "Idle Priority" << "idle";
+    QTest::newRow("3") << 3 << "Highest Priority"
+                       << "highest";
+    QTest::newRow("4") << 4 << "High Priority"
+                       << "Higher";
+    QTest::newRow("5") << 5 << "Normal Priority"
+                       << "normal";
+    QTest::newRow("6") << 6 << "Lower Priority"
+                       << "lower";
+    QTest::newRow("7") << 7 << "Lowest Priority"
+                       << "lowest";
+    QTest::newRow("8") << 8 << "Idle Priority"
+                       << "idle";
   }
   void PriorityFromMenuAndTrackBar() {
     QFETCH(int, position);
@@ -552,7 +562,7 @@ class ProgressWindowTest : public QObject {
     QVERIFY(form.ShowProgress);
     QVERIFY(!form.ViewItem->isEnabled());
     QCOMPARE(form.RefreshTimer->isActive(), !paused);  // only a running worker is refreshed
-    QCOMPARE(form.PrioritySlider->value(), 7);  // the showing handler did not run again
+    QCOMPARE(form.PrioritySlider->value(), 7);         // the showing handler did not run again
     QVERIFY(std::count(f.batch->Calls.begin(), f.batch->Calls.end(), "interrupt") == 0);
   }
 

@@ -13,9 +13,9 @@
 #include "TestAudio.h"
 #include "app/core/FileList.h"
 #include "app/gui/CommandLineHelpWindow.h"
-#include "app/gui/FolderListBox.h"
 #include "app/gui/DriveComboBox.h"
 #include "app/gui/FileListBox.h"
+#include "app/gui/FolderListBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PlayerButtonRow.h"
 #include "app/gui/PreferencesDialog.h"
@@ -31,13 +31,14 @@ void Touch(const QString& path) {
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-const QString kMarkerIni = IniLines({"Frequency=4", "Stereo=False", "Quick=True", "OutputWav=True",
-                                     "OutputMp3=False", "DeleteAfterCompress=False", "Sample=False",
-                                     "StartSample=00:10", "EndSapmple=01:00", "InDir=", "SameDestinationDir=True",
-                                     "OutDir=", "Priority=8", "BitRate=0", "VbrQuality=-1"});
+const QString kMarkerIni =
+    IniLines({"Frequency=4", "Stereo=False", "Quick=True", "OutputWav=True", "OutputMp3=False",
+              "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
+              "InDir=", "SameDestinationDir=True", "OutDir=", "Priority=8", "BitRate=0", "VbrQuality=-1"});
 
 QList<QWidget*> InteractiveControls(MainWindow& form) {
-  return {form.MarkerColumn, form.AboutButton, form.PreferencesButton, form.CompressButton, form.SelectAllButton, form.PlayerBox};
+  return {form.MarkerColumn,   form.AboutButton,     form.PreferencesButton,
+          form.CompressButton, form.SelectAllButton, form.PlayerBox};
 }
 
 }  // namespace
@@ -73,7 +74,9 @@ class StartUpTest : public QObject {
     QCOMPARE(ended.count(), 1);
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
-    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft="), qPrintable(ini));  // the window's place after the others
+    QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nSkipExisting="
+                          "False\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft="),
+             qPrintable(ini));  // the window's place after the others
     QVERIFY(SaveScreenshot(run.Main, "form1_interactive"));
   }
 
@@ -115,8 +118,8 @@ class StartUpTest : public QObject {
     QCOMPARE(ended.count(), 1);
     QCOMPARE(run.State.ExitStatus, 2);
     for (QWidget* control : InteractiveControls(*run.Main)) QVERIFY(!control->isVisibleTo(run.Main));
-    for (QWidget* control : QList<QWidget*>{run.Main->DriveBox, run.Main->FolderList,
-                                            run.Main->FileList, run.Main->SummaryLabel, run.Main->VersionLabel})
+    for (QWidget* control : QList<QWidget*>{run.Main->DriveBox, run.Main->FolderList, run.Main->FileList,
+                                            run.Main->SummaryLabel, run.Main->VersionLabel})
       QVERIFY(control->isVisibleTo(run.Main));
     QCOMPARE(run.Main->FolderList->Directory(), path);
     QCOMPARE(run.Main->FileList->Names(), (QStringList{"a.wav", "B.WAV"}));  // letter case does not split the order
@@ -210,8 +213,10 @@ class StartUpTest : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("named");
     QTemporaryDir empty;
-    QTest::newRow("missing folder") << "/nonexistent-ondrix-folder/*.wav" << "/nonexistent-ondrix-folder";
-    QTest::newRow("mask matches nothing") << "<empty>/*.flac" << "*.flac";
+    QTest::newRow("missing folder") << "/nonexistent-ondrix-folder/*.wav"
+                                    << "/nonexistent-ondrix-folder";
+    QTest::newRow("mask matches nothing") << "<empty>/*.flac"
+                                          << "*.flac";
   }
   void UnattendedStartThatCannotBegin() {
     QFETCH(QString, source);

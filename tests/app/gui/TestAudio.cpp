@@ -1,16 +1,16 @@
 #include "TestAudio.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <vector>
 
-#include "convert/Chains.h"
-#include "convert/WaveChainFactory.h"
 #include "app/cli/DemoAudio.h"
 #include "app/core/DestFormat.h"
 #include "app/core/Settings.h"
+#include "convert/Chains.h"
+#include "convert/WaveChainFactory.h"
 #include "stream/Range.h"
 #include "stream/Stream.h"
 #include "wave/WaveFormat.h"
@@ -25,8 +25,7 @@ using namespace ondrix::wave;
 
 void MakePcmFile(const std::string& fileName, double seconds) {
   std::string why;
-  QVERIFY2(WriteToneFile(fileName, ToneLayout{fileName, 44100, 2, 16, SampleKind::Pcm}, seconds, &why),
-           why.c_str());
+  QVERIFY2(WriteToneFile(fileName, ToneLayout{fileName, 44100, 2, 16, SampleKind::Pcm}, seconds, &why), why.c_str());
 }
 
 namespace {

@@ -6,8 +6,6 @@
 #include <QDropEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
-#include <QTextBrowser>
-#include <QWindow>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -15,20 +13,22 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "GuiTesting.h"
 #include "TestAudio.h"
 #include "app/core/Batch.h"
 #include "app/gui/AboutDialog.h"
-#include "app/gui/FolderListBox.h"
+#include "app/gui/BatchSummaryDialog.h"
 #include "app/gui/FileListBox.h"
+#include "app/gui/FolderListBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/ManualWindow.h"
 #include "app/gui/PreferencesDialog.h"
 #include "app/gui/ProgressWindow.h"
-#include "app/gui/BatchSummaryDialog.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
@@ -70,8 +70,9 @@ class WindowWaysTest : public QObject {
   void ElidedPaths_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("ascii") << "/home/someone/Music/Recordings/2026/December/Concert in the old hall/take three.wav";
-    QTest::newRow("non-ascii") << QString::fromUtf8("/home/zoë/Musique/Enregistrements/Été 2026/Chœur à l’église/"
-                                                     "Ünïcödé — 音楽の録音.wav");
+    QTest::newRow("non-ascii") << QString::fromUtf8(
+        "/home/zoë/Musique/Enregistrements/Été 2026/Chœur à l’église/"
+        "Ünïcödé — 音楽の録音.wav");
     QTest::newRow("short") << "/music/a.wav";
   }
   // The file name stays whole, the folder loses its middle, the text fits.
@@ -101,10 +102,12 @@ class WindowWaysTest : public QObject {
     RunState state;
     QWidget main;
     ProgressWindow form(state, std::make_unique<StillBatch>(), &main, false);
-    const QString source = QString::fromUtf8("/home/zoë/Musique/Enregistrements/Été 2026/Chœur à l’église/"
-                                             "Ünïcödé — 音楽の録音.wav");
-    const QString dest = QString::fromUtf8("/home/zoë/Musique/Enregistrements/Été 2026/Chœur à l’église/"
-                                           "Ünïcödé — 音楽の録音!.wav");
+    const QString source = QString::fromUtf8(
+        "/home/zoë/Musique/Enregistrements/Été 2026/Chœur à l’église/"
+        "Ünïcödé — 音楽の録音.wav");
+    const QString dest = QString::fromUtf8(
+        "/home/zoë/Musique/Enregistrements/Été 2026/Chœur à l’église/"
+        "Ünïcödé — 音楽の録音!.wav");
     form.FileStarted(ToStdString(source), ToStdString(dest));
     for (QLabel* label : {form.SourceLabel, form.DestLabel}) {
       QVERIFY(label->geometry().right() < form.PriorityBox->x());
@@ -219,7 +222,8 @@ class WindowWaysTest : public QObject {
       frame = form.frameGeometry();
       QVERIFY(form.close());
       ini = run.IniText();
-      QVERIFY2(ini.endsWith(QString("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainWidth=577\r\nMainHeight=435\r\n")
+      QVERIFY2(ini.endsWith(QString("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-"
+                                    "1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainWidth=577\r\nMainHeight=435\r\n")
                                 .arg(frame.x())
                                 .arg(frame.y())),
                qPrintable(ini));
