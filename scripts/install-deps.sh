@@ -19,7 +19,7 @@ tests=(
   libgtest-dev
   clang libclang-rt-14-dev
   lame mpg123 ffmpeg sox mp3val parallel jq time strace e2fsprogs
-  exfatprogs exfat-fuse
+  exfatprogs exfat-fuse python3-mutagen libimage-exiftool-perl
 )
 
 groups=("$@")

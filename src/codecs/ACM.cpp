@@ -208,3 +208,12 @@ MMRESULT acmStreamClose(HACMSTREAM has, uint32_t fdwClose) {
   delete has;
   return MMSYSERR_NOERROR;
 }
+
+std::vector<uint8_t> acmStreamEncodingTag(HACMSTREAM has) {
+  if (has == nullptr) return {};
+  try {
+    return has->conversion->encodingTag();
+  } catch (...) {
+    return {};
+  }
+}

@@ -13,6 +13,7 @@
 // one thread at a time; different streams share no state.
 
 #include <cstdint>
+#include <vector>
 
 #include "codecs/WaveFormatRecord.h"
 
@@ -158,3 +159,8 @@ MMRESULT acmStreamUnprepareHeader(HACMSTREAM has, ACMSTREAMHEADER* pash, uint32_
 
 // fdwClose must be 0. Frees the stream and whatever output it still held.
 MMRESULT acmStreamClose(HACMSTREAM has, uint32_t fdwClose);
+
+// Ondrix's own, beside the nine calls: what the stream's codec states of the
+// whole encoding once its audio has ended (DriverStream::encodingTag); empty
+// for a null handle, a codec that states nothing, and before the end.
+std::vector<uint8_t> acmStreamEncodingTag(HACMSTREAM has);

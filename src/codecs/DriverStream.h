@@ -33,6 +33,12 @@ class DriverStream {
 
   uint32_t sourceBlockBytes() const { return fBlock; }
 
+  // What the codec states of the whole encoding once the audio has ended,
+  // for a header frame before it (an MPEG Layer-3 encoder's Mp3EncoderTag
+  // bytes, codecs/Mp3InfoFrame.h); empty for codecs that state nothing, and
+  // before the end.
+  virtual std::vector<uint8_t> encodingTag() const { return {}; }
+
  protected:
   // Converts `blocks` whole source blocks; output goes to `out`.
   virtual bool process(const uint8_t* source, size_t blocks, ByteQueue& out) = 0;

@@ -75,7 +75,12 @@ MMRESULT readExtensible(FormatRecord& out) {
   std::memcpy(reinterpret_cast<uint8_t*>(&ext) + sizeof(WAVEFORMATEX), out.extra.data(),
               WAVEFORMATEXTENSIBLE_EXTRA_BYTES);
   out.channelMask = ext.dwChannelMask;
-  const bool standard = std::memcmp(ext.SubFormat + 2, WAVE_SUBFORMAT_TAIL, sizeof WAVE_SUBFORMAT_TAIL) == 0;
+  const bool ambisonic =
+      std::memcmp(ext.SubFormat + 2, WAVE_SUBFORMAT_AMBISONIC_TAIL, sizeof WAVE_SUBFORMAT_AMBISONIC_TAIL) == 0;
+  const uint16_t named = uint16_t(ext.SubFormat[0] | ext.SubFormat[1] << 8);
+  // Ambisonic B-format samples are read as the PCM or float they are.
+  const bool standard = std::memcmp(ext.SubFormat + 2, WAVE_SUBFORMAT_TAIL, sizeof WAVE_SUBFORMAT_TAIL) == 0 ||
+                        (ambisonic && (named == WAVE_FORMAT_PCM || named == WAVE_FORMAT_IEEE_FLOAT));
   const bool bigEndian =
       std::memcmp(ext.SubFormat + 2, WAVE_SUBFORMAT_BIG_ENDIAN_TAIL, sizeof WAVE_SUBFORMAT_BIG_ENDIAN_TAIL) == 0;
   // An unknown sub-format is a well-formed record that no driver reads.
@@ -142,16 +147,17 @@ void FormatRecord::writeTo(WAVEFORMATEX* record) const {
 
 FormatRecord pcmFormat(SampleType type, uint16_t channels, uint32_t samplesPerSec) {
   FormatRecord f;
-  const unsigned bytes = type == SampleType::UInt8 ? 1 : 2;
-  f.wfx.wFormatTag = WAVE_FORMAT_PCM;
+  const unsigned bytes = type == SampleType::UInt8 ? 1 : type == SampleType::Float32 ? 4 : 2;
+  const uint16_t tag = type == SampleType::Float32 ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM;
+  f.wfx.wFormatTag = tag;
   f.wfx.nChannels = channels;
   f.wfx.nSamplesPerSec = samplesPerSec;
   f.wfx.nBlockAlign = uint16_t(channels * bytes);
   f.wfx.nAvgBytesPerSec = samplesPerSec * f.wfx.nBlockAlign;
   f.wfx.wBitsPerSample = uint16_t(bytes * 8);
   f.wfx.cbSize = 0;
-  f.tag = WAVE_FORMAT_PCM;
-  f.sample = bytes == 1 ? SampleType::UInt8 : SampleType::Int16;
+  f.tag = tag;
+  f.sample = type == SampleType::Float32 ? type : bytes == 1 ? SampleType::UInt8 : SampleType::Int16;
   f.validBits = f.wfx.wBitsPerSample;
   f.containerBytes = uint8_t(bytes);
   return f;

@@ -46,8 +46,8 @@ struct FormatRecord {
 // did not say. MMSYSERR_INVALPARAM for a malformed record.
 MMRESULT readFormat(const WAVEFORMATEX* record, uint32_t availableBytes, FormatRecord& out);
 
-// A PCM record (tag 1) of 8-bit unsigned or 16-bit samples with its derived
-// fields filled in.
+// A PCM record (tag 1) of 8-bit unsigned or 16-bit samples, or an IEEE float
+// record (tag 3) of 32-bit ones, with its derived fields filled in.
 FormatRecord pcmFormat(SampleType type, uint16_t channels, uint32_t samplesPerSec);
 
 // The fields an acmFormatSuggest caller asks for; unset ones are free.

@@ -18,9 +18,12 @@ constexpr int kDefaultVbrQuality = 4;
 
 bool fitsMp3(uint16_t channels, uint32_t rate) { return (channels == 1 || channels == 2) && isMp3Rate(rate); }
 
+// 16-bit PCM, or 32-bit float: what sources deeper than 16 bits reach the
+// encoder as.
 bool isEncodable(const FormatRecord& f) {
-  return f.tag == WAVE_FORMAT_PCM && f.sample == SampleType::Int16 && f.isPackedLittleEndian() &&
-         fitsMp3(f.wfx.nChannels, f.wfx.nSamplesPerSec);
+  const bool pcm16 = f.tag == WAVE_FORMAT_PCM && f.sample == SampleType::Int16;
+  const bool float32 = f.tag == WAVE_FORMAT_IEEE_FLOAT && f.sample == SampleType::Float32;
+  return (pcm16 || float32) && f.isPackedLittleEndian() && fitsMp3(f.wfx.nChannels, f.wfx.nSamplesPerSec);
 }
 
 bool isDecodable(const FormatRecord& f) {
@@ -139,7 +142,8 @@ std::unique_ptr<DriverStream> Mp3Driver::open(const FormatRecord& source, const 
                                               bool nonRealTime) const {
   if (isEncodable(source)) {
     const bool variable = isVariableMp3(destination);
-    return Mp3Encoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec, variable ? 0 : bitrateOf(destination),
+    return Mp3Encoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec, source.sample == SampleType::Float32,
+                              variable ? 0 : bitrateOf(destination),
                               destination.vbrQuality >= 0 ? destination.vbrQuality : kDefaultVbrQuality,
                               nonRealTime ? kNonRealTimeQuality : kRealTimeQuality);
   }

@@ -1,5 +1,6 @@
 #pragma once
-// One PCM conversion: any PCM layout the converter reads to 8 or 16-bit PCM,
+// One PCM conversion: any PCM layout the converter reads to 8 or 16-bit PCM
+// or 32-bit float,
 // mixing channels and resampling on the way as the two formats ask.
 
 #include <memory>

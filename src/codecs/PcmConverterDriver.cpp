@@ -19,14 +19,22 @@ SampleType writableType(uint16_t bits) {
   return bits == 8 ? SampleType::UInt8 : bits == 16 ? SampleType::Int16 : SampleType::None;
 }
 
+// What a record of that tag and size names among the written layouts.
+SampleType writableType(uint16_t tag, uint16_t bits) {
+  if (tag == WAVE_FORMAT_IEEE_FLOAT) return bits == 32 ? SampleType::Float32 : SampleType::None;
+  return tag == WAVE_FORMAT_PCM ? writableType(bits) : SampleType::None;
+}
+
 }  // namespace
 
 uint32_t PcmConverterDriver::support() const { return ACMDRIVERDETAILS_SUPPORTF_CONVERTER; }
 
 std::optional<FormatRecord> PcmConverterDriver::suggest(const FormatRecord& source, const WantedFormat& wanted) const {
   if (!readable(source)) return std::nullopt;
-  if (wanted.tag && *wanted.tag != WAVE_FORMAT_PCM) return std::nullopt;
-  const SampleType type = wanted.bitsPerSample                 ? writableType(*wanted.bitsPerSample)
+  const uint16_t tag = wanted.tag.value_or(WAVE_FORMAT_PCM);
+  if (tag != WAVE_FORMAT_PCM && tag != WAVE_FORMAT_IEEE_FLOAT) return std::nullopt;
+  const SampleType type = tag == WAVE_FORMAT_IEEE_FLOAT        ? writableType(tag, wanted.bitsPerSample.value_or(32))
+                          : wanted.bitsPerSample               ? writableType(*wanted.bitsPerSample)
                           : source.sample == SampleType::UInt8 ? SampleType::UInt8
                                                                : SampleType::Int16;
   const uint16_t channels = wanted.channels.value_or(source.wfx.nChannels);
@@ -45,8 +53,8 @@ std::optional<std::string> PcmConverterDriver::describe(const FormatRecord& form
 }
 
 bool PcmConverterDriver::converts(const FormatRecord& source, const FormatRecord& destination) const {
-  return readable(source) && destination.wfx.wFormatTag == WAVE_FORMAT_PCM &&
-         writableType(destination.wfx.wBitsPerSample) != SampleType::None &&
+  return readable(source) &&
+         writableType(destination.wfx.wFormatTag, destination.wfx.wBitsPerSample) != SampleType::None &&
          channelsReachable(source.wfx.nChannels, destination.wfx.nChannels) &&
          rateInRange(destination.wfx.nSamplesPerSec);
 }

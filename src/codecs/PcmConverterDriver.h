@@ -3,8 +3,8 @@
 // containers of 1 to 8 bytes (8-bit unsigned, wider signed), 32 and 64-bit
 // IEEE float, in either byte order, frames padded or not, and
 // WAVE_FORMAT_EXTENSIBLE with either sub-format, 1 to 8 channels at 1000 to
-// 384000 Hz; writes 8 or 16-bit PCM at any of those rates with the source's
-// channel count, mono or stereo.
+// 384000 Hz; writes 8 or 16-bit PCM, or 32-bit IEEE float when asked for
+// it, at any of those rates with the source's channel count, mono or stereo.
 
 #include "codecs/Driver.h"
 

@@ -107,6 +107,8 @@ void floatToSamples(SampleType type, const float* in, size_t samples, uint8_t* o
       const int16_t v = int16_t(quantize(in[i], 32768.0f, -32768.0f, 32767.0f));
       std::memcpy(out + 2 * i, &v, sizeof v);
     }
+  } else if (type == SampleType::Float32 && samples > 0) {
+    std::memcpy(out, in, samples * sizeof(float));
   }
 }
 

@@ -15,7 +15,7 @@ namespace ondrix::codecs {
 // frames × channels interleaved floats.
 void framesToFloat(const FormatRecord& format, const uint8_t* in, size_t frames, float* out);
 
-// `type` is UInt8 or Int16.
+// `type` is UInt8, Int16 or Float32 (copied as they are).
 void floatToSamples(SampleType type, const float* in, size_t samples, uint8_t* out);
 
 }  // namespace ondrix::codecs

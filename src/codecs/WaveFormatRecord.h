@@ -58,6 +58,11 @@ static_assert(sizeof(MPEGLAYER3WAVEFORMAT) == 30);
 constexpr uint16_t WAVEFORMATEXTENSIBLE_EXTRA_BYTES = 22;
 constexpr uint8_t WAVE_SUBFORMAT_TAIL[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+// The tail of the Ambisonic B-format sub-formats (PCM 1, IEEE float 3): their
+// samples are PCM or float, one channel for each of the B-format's
+// components.
+constexpr uint8_t WAVE_SUBFORMAT_AMBISONIC_TAIL[14] = {0x00, 0x00, 0x21, 0x07, 0xD3, 0x11, 0x86,
+                                                       0x44, 0xC8, 0xC1, 0xCA, 0x00, 0x00, 0x00};
 // Ondrix's own sub-format tail: PCM or IEEE float samples stored big-endian,
 // as a "RIFX" file holds them. The WAVE reader describes such audio with an
 // extensible record of this sub-format; no other program reads it.

@@ -35,7 +35,8 @@ std::int64_t SamplesEncoded(const std::vector<stream::Stream*>& TopDown) {
   if (encoder == nullptr || !encoder->IsWriting()) return -1;
   auto* input = dynamic_cast<wave::WaveStreamFormat*>(encoder->GetFormat());
   const std::int64_t frameBytes = input != nullptr ? input->Format().BlockAlign() : 0;
-  if (frameBytes <= 0 || input->Format().FormatTag() != WAVE_FORMAT_PCM) return -1;
+  const std::uint16_t tag = input != nullptr ? input->Format().FormatTag() : 0;
+  if (frameBytes <= 0 || (tag != WAVE_FORMAT_PCM && tag != WAVE_FORMAT_IEEE_FLOAT)) return -1;
   return encoder->BytesTaken() / frameBytes;
 }
 
@@ -45,7 +46,7 @@ std::unique_ptr<wave::WaveStreamFormat> Chains::FileFormat(const std::string& Fi
   return wave::WaveFileStream::ReadFormat(FileName, Why);
 }
 
-bool Chains::Finish(std::unique_ptr<stream::Stream> Chain) {
+bool Chains::Finish(std::unique_ptr<stream::Stream> Chain, std::vector<std::uint8_t>* EncodingTag) {
   if (!Chain) return false;
   std::vector<stream::Stream*> links;
   if (auto* combined = dynamic_cast<stream::StreamChain*>(Chain.get())) {
@@ -63,6 +64,11 @@ bool Chains::Finish(std::unique_ptr<stream::Stream> Chain) {
       if (const std::int64_t samples = SamplesEncoded(links); samples >= 0) file->SetSampleLength(samples);
     }
     clean = FinishLink(*link) && clean;
+  }
+  if (EncodingTag != nullptr && links.size() >= 2) {
+    if (auto* encoder = dynamic_cast<ConversionStream*>(links[links.size() - 2]);
+        encoder != nullptr && encoder->IsWriting())
+      *EncodingTag = encoder->EncodingTag();
   }
   Chain.reset();
   return clean;

@@ -1,8 +1,10 @@
 #pragma once
 // Class functions around the chains of WaveChainFactory. No instances.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ondrix::stream {
 class Stream;
@@ -29,7 +31,9 @@ class Chains {
   // every link finished cleanly, so that a written file is complete; false
   // when any byte was lost or a size could not be written. Errors that a
   // link raises while finishing count as failure. No chain gives false.
-  static bool Finish(std::unique_ptr<stream::Stream> Chain);
+  // EncodingTag, when given, receives what the codec writing the file
+  // states of the whole encoding (empty when it states nothing).
+  static bool Finish(std::unique_ptr<stream::Stream> Chain, std::vector<std::uint8_t>* EncodingTag = nullptr);
 };
 
 }  // namespace ondrix::convert

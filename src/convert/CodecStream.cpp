@@ -28,6 +28,8 @@ std::unique_ptr<CodecStream> CodecStream::Open(wave::WaveFormat& Source, wave::W
   return std::make_unique<CodecStream>(handle);
 }
 
+std::vector<std::uint8_t> CodecStream::EncodingTag() const { return acmStreamEncodingTag(fHandle); }
+
 void CodecStream::Close() {
   if (!fHandle) return;
   const MMRESULT result = acmStreamClose(fHandle, 0);

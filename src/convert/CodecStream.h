@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "codecs/ACM.h"
 #include "convert/CodecOptions.h"
@@ -59,6 +60,11 @@ class CodecStream {
   // none) and gives out what it held back, as far as the destination holds.
   // Call again until it produces nothing. Raises when unprepared.
   bool ConvertEnd(CodecStreamHeader& Header);
+
+  // What the codec states of the whole encoding after the end (an MPEG
+  // Layer-3 encoder's tag for the header frame); empty when it states
+  // nothing or the stream is closed.
+  std::vector<std::uint8_t> EncodingTag() const;
 
  private:
   struct CodecBufferSizes {

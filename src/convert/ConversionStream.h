@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "convert/CodecBuffer.h"
 #include "convert/CodecOptions.h"
@@ -92,6 +93,9 @@ class ConversionStream : public stream::Stream {
   bool Finish();
 
   bool IsWriting() const { return fParts.fWriting; }
+  // After Finish: what the codec states of the whole encoding (see
+  // CodecStream::EncodingTag).
+  std::vector<std::uint8_t> EncodingTag() const { return fParts.fACMStream->EncodingTag(); }
   // Writing: the bytes Write has taken so far, in the own-side format.
   std::int64_t BytesTaken() const { return fBytesTaken; }
 

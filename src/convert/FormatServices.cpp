@@ -31,6 +31,17 @@ bool SameBasicFields(const wave::WaveFormat& A, const wave::WaveFormat& B) {
 std::unique_ptr<wave::WaveFormat> NextStep(wave::WaveFormat& Current, const wave::WaveFormat& Target) {
   if (auto direct = FormatServices::Suggest(Current, Target)) return direct;
 
+  // Samples deeper than 16 bits, float ones too, reach an encoder as
+  // 32-bit float, so that it takes them at their depth.
+  if (Target.FormatTag() != WAVE_FORMAT_PCM && Current.BitsPerSample() > 16) {
+    auto float32 = wave::WaveFormat::CreateDefault();
+    float32->Assign(&Target);
+    float32->SetFormatTag(WAVE_FORMAT_IEEE_FLOAT);
+    float32->SetBitsPerSample(32);
+    if (auto viaFloat = FormatServices::Suggest(Current, *float32); viaFloat && !SameBasicFields(*viaFloat, Current))
+      return viaFloat;
+  }
+
   auto pcm16 = wave::WaveFormat::CreateDefault();
   pcm16->Assign(&Target);
   pcm16->SetFormatTag(WAVE_FORMAT_PCM);

@@ -25,7 +25,11 @@ struct Id3Private {
 };
 
 // The whole ID3v2.4 tag for Tags and the private frames; empty when there
-// are neither.
+// are neither. The frames of the source's "id3 " chunk pass whole (but for
+// private frames of the owners given, which the new ones replace); the texts
+// of Tags are added where the chunk's tag does not say them, or says them
+// otherwise. Dates that can be read without doubt are written in ISO 8601,
+// others as "SOURCE DATE"; the roles of involved people are lower-case.
 std::vector<std::uint8_t> RenderId3v24(const WaveTags& Tags, const std::vector<Id3Private>& Private = {});
 
 // The data of the first PRIV frame of Owner in the ID3v2 tag that starts the

@@ -15,8 +15,9 @@ struct InfoName {
 };
 
 // The INFO texts that have an ID3v2 counterpart, with the property name
-// TagLib gives it. ITRK and IPRT both name the track; ITRK is written.
-constexpr std::array<InfoName, 16> kInfoNames = {{
+// TagLib gives it. ITRK and IPRT both name the track; ITRK is written. The
+// source's software (ISFT) is no encoder of the MP3: it keeps a name of its own.
+constexpr std::array<InfoName, 17> kInfoNames = {{
     {"INAM", "TITLE"},
     {"IART", "ARTIST"},
     {"IPRD", "ALBUM"},
@@ -26,14 +27,58 @@ constexpr std::array<InfoName, 16> kInfoNames = {{
     {"ITRK", "TRACKNUMBER"},
     {"IPRT", "TRACKNUMBER"},
     {"ICOP", "COPYRIGHT"},
-    {"ISFT", "ENCODING"},
+    {"ISFT", "SOURCE SOFTWARE"},
     {"ITCH", "ENCODEDBY"},
     {"IENG", "ENGINEER"},
     {"ILNG", "LANGUAGE"},
     {"IMUS", "COMPOSER"},
     {"IWRI", "LYRICIST"},
     {"IPRO", "PRODUCER"},
+    {"IMED", "MEDIA"},
 }};
+
+// INFO texts without an ID3v2 frame of their own: user-defined text frames
+// named for what they hold. ISRC names the source's supplier, not a
+// recording code.
+constexpr std::array<InfoName, 18> kInfoOnlyNames = {{
+    {"IARL", "ARCHIVAL LOCATION"},
+    {"ISRC", "SOURCE SUPPLIER"},
+    {"IKEY", "KEYWORDS"},
+    {"ISBJ", "SUBJECT"},
+    {"ISRF", "SOURCE FORM"},
+    {"ICMS", "COMMISSIONED BY"},
+    {"ISMP", "SMPTE TIME CODE"},
+    {"IENC", "ENCODED BY"},
+    {"IDIT", "DIGITIZATION DATE"},
+    {"ICRP", "CROPPED"},
+    {"IDIM", "DIMENSIONS"},
+    {"IDPI", "DOTS PER INCH"},
+    {"ILGT", "LIGHTNESS"},
+    {"IPLT", "PALETTE SETTING"},
+    {"ISHP", "SHARPNESS"},
+    {"ISTR", "STARRING"},
+    {"ISGN", "SECONDARY GENRE"},
+    {"IRTD", "RATING"},
+}};
+
+// The property name for an INFO text: its counterpart's, its own, or, for an
+// id no list names, "INFO" and the id; empty for an id that is no INFO id.
+template <typename Match>
+const InfoName* FindInfoName(Match Matches) {
+  for (const InfoName& Name : kInfoNames)
+    if (Matches(Name)) return &Name;
+  for (const InfoName& Name : kInfoOnlyNames)
+    if (Matches(Name)) return &Name;
+  return nullptr;
+}
+
+std::string InfoKey(const std::string& Id) {
+  if (const InfoName* Name = FindInfoName([&](const InfoName& N) { return Id == N.Id; })) return Name->Key;
+  const bool Plain = std::all_of(Id.begin(), Id.end(), [](char C) {
+    return std::isupper(static_cast<unsigned char>(C)) || std::isdigit(static_cast<unsigned char>(C));
+  });
+  return Plain ? "INFO " + Id : std::string();
+}
 
 std::uint32_t Le32(const std::uint8_t* P) {
   return static_cast<std::uint32_t>(P[0]) | static_cast<std::uint32_t>(P[1]) << 8 |
@@ -74,9 +119,7 @@ void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, W
                          " runs past the end of its chunk; the texts from there on are skipped");
       return;
     }
-    const auto Known =
-        std::find_if(kInfoNames.begin(), kInfoNames.end(), [&](const InfoName& Name) { return Id == Name.Id; });
-    if (Known != kInfoNames.end()) Tags.Add(Known->Key, TextOfField(Data + Start, Length));
+    if (const std::string Key = InfoKey(Id); !Key.empty()) Tags.Add(Key, TextOfField(Data + Start, Length));
     Pos = Start + Length;
     if (Length % 2 == 1 && Pos < Size) ++Pos;  // the pad byte, when the chunk holds it
   }
@@ -87,23 +130,38 @@ void ReadInfoList(const std::uint8_t* Data, std::size_t Size, std::int64_t At, W
 
 void ReadBext(const std::uint8_t* Data, std::size_t Size, std::int64_t At, WaveTags& Tags,
               std::vector<std::string>& Warnings) {
-  // Description 256, originator 32, originator reference 32, date 10, time 8.
-  constexpr std::size_t DescriptionAt = 0, OriginatorAt = 256, DateAt = 320, TimeAt = 330, FieldsEnd = 338;
+  // Description 256, originator 32, originator reference 32, date 10, time 8,
+  // time reference 8 (samples since midnight), then version, UMID, loudness
+  // and reserved bytes up to 602, and the coding history to the end.
+  constexpr std::size_t DescriptionAt = 0, OriginatorAt = 256, ReferenceAt = 288, DateAt = 320, TimeAt = 330,
+                        FieldsEnd = 338, TimeReferenceAt = 338, HistoryAt = 602;
   if (Size < FieldsEnd)
     Warnings.push_back("the \"bext\" chunk at byte " + Offset(At) + " holds " + std::to_string(Size) +
                        " bytes, fewer than its fields need; only the whole fields are read");
   const auto Field = [&](std::size_t From, std::size_t Length) -> std::string {
     return From + Length <= Size ? TextOfField(Data + From, Length) : std::string();
   };
-  Tags.Add("COMMENT", Field(DescriptionAt, 256));
+  // A description beside a comment of another chunk keeps a name of its own.
+  const std::string Description = Field(DescriptionAt, 256);
+  const std::string Comment = Tags.Value("COMMENT");
+  Tags.Add(Comment.empty() || Comment == Description ? "COMMENT" : "DESCRIPTION", Description);
   Tags.Add("ENCODEDBY", Field(OriginatorAt, 32));
+  Tags.Add("ORIGINATOR REFERENCE", Field(ReferenceAt, 32));
+  if (Size >= TimeReferenceAt + 8) {
+    std::uint64_t Reference = 0;
+    for (int i = 7; i >= 0; --i) Reference = Reference << 8 | Data[TimeReferenceAt + static_cast<std::size_t>(i)];
+    if (Reference != 0) Tags.Add("TIME REFERENCE", std::to_string(Reference));
+  }
+  if (Size > HistoryAt) Tags.Add("CODING HISTORY", TextOfField(Data + HistoryAt, Size - HistoryAt));
   const std::string DateText = Field(DateAt, 10);
   const std::string Date = IsoDate(DateText);
   if (!DateText.empty() && Date.empty())
     Warnings.push_back("the \"bext\" chunk at byte " + Offset(At) + " has an origination date \"" + DateText +
                        "\" that is no date");
   const std::string Time = IsoTime(Field(TimeAt, 8));
-  Tags.Add("DATE", Date.empty() || Time.empty() ? Date : Date + "T" + Time);
+  const std::string Stamp = Date.empty() || Time.empty() ? Date : Date + "T" + Time;
+  const std::string Dated = Tags.Value("DATE");
+  Tags.Add(Dated.empty() || Dated == Stamp ? "DATE" : "ORIGINATION DATE", Stamp);
 }
 
 std::vector<std::uint8_t> InfoListBody(const WaveTags& Tags) {
@@ -116,9 +174,8 @@ std::vector<std::uint8_t> InfoListBody(const WaveTags& Tags) {
     // Named references, not a structured binding: clang 14 lets no lambda capture a binding.
     const std::string& Key = Item.first;
     const std::string& Value = Item.second;
-    const auto Known =
-        std::find_if(kInfoNames.begin(), kInfoNames.end(), [&](const InfoName& Name) { return Key == Name.Key; });
-    if (Known == kInfoNames.end()) continue;
+    const InfoName* Known = FindInfoName([&](const InfoName& N) { return Key == N.Key; });
+    if (Known == nullptr) continue;
     const std::size_t Length = Value.size() + 1;
     if (Length > 0xFFFF) continue;  // a text that long is no INFO text
     if (Body.empty()) Put("INFO");

@@ -91,12 +91,15 @@ void CollectTags(RiffFile& MMIO, stream::ByteStream& Bytes, const RiffChunk& Rif
   ForEachChunk(MMIO, Bytes, Riff, ckidID3, "ID3 ", Warnings, Id3);
   ForEachChunk(MMIO, Bytes, Riff, ckidList, "LIST", Warnings,
                [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
-                 if (Data.size() >= 4 && std::string_view(reinterpret_cast<const char*>(Data.data()), 4) == "INFO")
+                 if (Data.size() >= 4 && std::string_view(reinterpret_cast<const char*>(Data.data()), 4) == "INFO") {
                    ReadInfoList(Data.data() + 4, Data.size() - 4, At, Tags, Warnings);
+                   Tags.KeepChunk("LIST", Data);
+                 }
                });
   ForEachChunk(MMIO, Bytes, Riff, ckidBext, "bext", Warnings,
                [&](const std::vector<std::uint8_t>& Data, std::int64_t At) {
                  ReadBext(Data.data(), Data.size(), At, Tags, Warnings);
+                 Tags.KeepChunk("bext", Data);
                });
 }
 
@@ -190,6 +193,7 @@ std::unique_ptr<WaveFileStream> WaveFileStream::OpenReadMMIO(std::unique_ptr<Rif
   if (BigEndian) MarkBigEndianSamples(*Format);
   const std::string FormatMended = MendPcmSizes(*Format);
   if (!MMIO.Ascend(std::move(FmtChunk))) return Fail(FmtAt + " runs past the end of the file");
+  const std::int64_t AfterFmt = MMIO.Seek(stream::SeekFromCurrent(0));
 
   auto FactChunk = MMIO.Descend(*Riff, ckidFact);
   std::unique_ptr<WaveFact> Fact;
@@ -202,6 +206,12 @@ std::unique_ptr<WaveFileStream> WaveFileStream::OpenReadMMIO(std::unique_ptr<Rif
   }
 
   auto DataChunk = MMIO.Descend(*Riff, ckidData);
+  // Some writers put the "fact" chunk after the data, or after a "LIST"
+  // that follows it: the data is then looked for from the format on.
+  if (!DataChunk && Fact) {
+    MMIO.Seek(stream::SeekFromBeginning(AfterFmt));
+    DataChunk = MMIO.Descend(*Riff, ckidData);
+  }
   if (!DataChunk) return Fail(std::string("no \"data\" chunk after the \"") + (Fact ? "fact" : "fmt ") + "\" chunk");
 
   // The data chunk's search began after "fmt " or "fact", whose own searches
@@ -302,6 +312,13 @@ std::unique_ptr<WaveStreamFormat> WaveFileStream::ReadFormat(const std::string& 
   return Copy;
 }
 
+void WaveFileStream::SetTrailingChunk(FourCC Id, std::vector<std::uint8_t> Body) {
+  const auto Found =
+      std::find_if(fTrailing.begin(), fTrailing.end(), [&](const auto& chunk) { return chunk.first == Id; });
+  if (Found != fTrailing.end()) fTrailing.erase(Found);
+  if (!Body.empty()) fTrailing.emplace_back(Id, std::move(Body));
+}
+
 WaveFileStream* WaveFileStream::FileOf(stream::Stream& Chain) {
   if (auto* File = dynamic_cast<WaveFileStream*>(&Chain)) return File;
   if (auto* Combined = dynamic_cast<stream::StreamChain*>(&Chain))
@@ -376,17 +393,12 @@ bool WaveFileStream::Finish() {
     fData.reset();
     const bool DataSized = MMIO.Ascend(std::move(fDataChunk));
     bool ListWritten = true;
-    if (Written && DataSized && !fTrailingList.empty()) {
-      auto List = MMIO.CreateChunk(*fRiffChunk, ckidList);
-      const auto Length = static_cast<std::int64_t>(fTrailingList.size());
+    for (auto& [Id, Body] : fTrailing) {
+      if (!Written || !DataSized || !ListWritten) break;
+      auto Trailing = MMIO.CreateChunk(*fRiffChunk, Id);
+      const auto Length = static_cast<std::int64_t>(Body.size());
       ListWritten =
-          List && MMIO.Write(stream::MakeBlock(fTrailingList.data(), Length)) == Length && MMIO.Ascend(std::move(List));
-    }
-    if (Written && DataSized && ListWritten && !fTrailingChunk.empty()) {
-      auto chunk = MMIO.CreateChunk(*fRiffChunk, fTrailingChunkId);
-      const auto Length = static_cast<std::int64_t>(fTrailingChunk.size());
-      ListWritten = chunk && MMIO.Write(stream::MakeBlock(fTrailingChunk.data(), Length)) == Length &&
-                    MMIO.Ascend(std::move(chunk));
+          Trailing && MMIO.Write(stream::MakeBlock(Body.data(), Length)) == Length && MMIO.Ascend(std::move(Trailing));
     }
     const bool RateStated = !Written || !DataSized || StateAverageRate(MMIO, DataBytes);
     const bool RiffSized = MMIO.Ascend(std::move(fRiffChunk));

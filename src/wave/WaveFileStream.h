@@ -19,9 +19,8 @@
 // Writing: the makers write "RIFF", 0, "WAVE", the "fmt " chunk, a "fact"
 // chunk when the fact is valid or the format is compressed, and the "data"
 // header; the audio follows. Finish (or, as a last resort, the destructor)
-// writes the data size, the fact given to SetSampleLength, a "LIST" chunk
-// after the data when SetTrailingList gave one, then the chunk of
-// SetTrailingChunk, the average byte rate into a
+// writes the data size, the fact given to SetSampleLength, the chunks that
+// SetTrailingList and SetTrailingChunk gave after the data, the average byte rate into a
 // variable bit rate MPEG Layer-3 record, the RIFF size, and closes the file.
 // A write that would take the file past the
 // 4 GiB RIFF limit is refused (-1).
@@ -32,10 +31,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stream/ChildStream.h"
 #include "stream/Stream.h"
+#include "wave/FourCC.h"
 #include "wave/RiffChunk.h"
 #include "wave/RiffFileStream.h"
 #include "wave/WaveStreamFormat.h"
@@ -100,15 +101,11 @@ class WaveFileStream : public stream::Stream {
 
   // Writing: the body of a "LIST" chunk ("INFO" and its texts) that Finish
   // puts after the data; empty for none.
-  void SetTrailingList(std::vector<std::uint8_t> Body) { fTrailingList = std::move(Body); }
-  // Writing: a chunk of its own that Finish puts after the data (and the
-  // "LIST"); an empty body for none. Its body may be given again until Finish,
-  // no longer than the first one, which MostBytesAfterData counts.
-  void SetTrailingChunk(FourCC Id, std::vector<std::uint8_t> Body) {
-    fTrailingChunkId = Id;
-    if (fTrailingChunkRoom == 0) fTrailingChunkRoom = static_cast<std::int64_t>(Body.size());
-    fTrailingChunk = std::move(Body);
-  }
+  void SetTrailingList(std::vector<std::uint8_t> Body) { SetTrailingChunk(ckidList, std::move(Body)); }
+  // Writing: any chunk that Finish puts after the data (and after the ones
+  // set before), so that the audio keeps its place; the body replaces an
+  // earlier one of that id, and an empty one removes it.
+  void SetTrailingChunk(FourCC Id, std::vector<std::uint8_t> Body);
 
   // The file offset of the data chunk's first byte; -1 once finished.
   std::int64_t DataOffset() const { return fData ? static_cast<std::int64_t>(fData->cursor().Start) : -1; }
@@ -116,9 +113,12 @@ class WaveFileStream : public stream::Stream {
   // chunk's pad byte and the "LIST" chunk), so that a reader of the growing
   // file knows where the audio written so far surely ends.
   std::int64_t MostBytesAfterData() const {
-    const auto List = static_cast<std::int64_t>(fTrailingList.size());
-    const std::int64_t chunk = fTrailingChunkRoom;
-    return 1 + (List > 0 ? 8 + List + (List & 1) : 0) + (chunk > 0 ? 8 + chunk + (chunk & 1) : 0);
+    std::int64_t Bytes = 1;
+    for (const auto& chunk : fTrailing) {
+      const auto Size = static_cast<std::int64_t>(chunk.second.size());
+      Bytes += 8 + Size + (Size & 1);
+    }
+    return Bytes;
   }
 
   // The data chunk declares more bytes than the file holds (found at opening,
@@ -159,10 +159,7 @@ class WaveFileStream : public stream::Stream {
   WaveTags fTags;
   std::vector<std::string> fTagWarnings;
   std::int64_t fFmtAt = -1;  // file offset of the format record, when writing
-  std::vector<std::uint8_t> fTrailingList;
-  FourCC fTrailingChunkId = 0;
-  std::vector<std::uint8_t> fTrailingChunk;
-  std::int64_t fTrailingChunkRoom = 0;   // the size of the first body given
+  std::vector<std::pair<FourCC, std::vector<std::uint8_t>>> fTrailing;
   std::string fFormatMended;             // what the reader replaced in the format record, or empty
   std::string fFactIgnored;              // why the reader ignored the file's fact, or empty
   std::int64_t fFactAt = -1;             // the file position of the fact's 4 bytes, when writing

@@ -36,6 +36,7 @@ bool HoldsSamples(const std::uint8_t* Record, std::int32_t Size) {
   const std::uint8_t* Tail = Record + oSubFormat + 2;
   return (SubTag == WAVE_FORMAT_PCM || SubTag == WAVE_FORMAT_IEEE_FLOAT) &&
          (std::memcmp(Tail, WAVE_SUBFORMAT_TAIL, sizeof WAVE_SUBFORMAT_TAIL) == 0 ||
+          std::memcmp(Tail, WAVE_SUBFORMAT_AMBISONIC_TAIL, sizeof WAVE_SUBFORMAT_AMBISONIC_TAIL) == 0 ||
           std::memcmp(Tail, WAVE_SUBFORMAT_BIG_ENDIAN_TAIL, sizeof WAVE_SUBFORMAT_BIG_ENDIAN_TAIL) == 0);
 }
 

@@ -63,6 +63,21 @@ void WaveTags::Add(const std::string& Key, const std::string& Value) {
   fItems.emplace_back(Key, Value);
 }
 
+void WaveTags::Set(const std::string& Key, const std::string& Value) {
+  const auto Found = std::find_if(fItems.begin(), fItems.end(), [&](const auto& Item) { return Item.first == Key; });
+  if (Found != fItems.end()) fItems.erase(Found);
+  if (!Value.empty()) fItems.emplace_back(Key, Value);
+}
+
+void WaveTags::KeepChunk(const std::string& Id, std::vector<std::uint8_t> Data) {
+  if (chunk(Id) == nullptr) fChunks.emplace_back(Id, std::move(Data));
+}
+
+const std::vector<std::uint8_t>* WaveTags::chunk(const std::string& Id) const {
+  const auto Found = std::find_if(fChunks.begin(), fChunks.end(), [&](const auto& Item) { return Item.first == Id; });
+  return Found == fChunks.end() ? nullptr : &Found->second;
+}
+
 std::string WaveTags::Value(const std::string& Key) const {
   const auto Found = std::find_if(fItems.begin(), fItems.end(), [&](const auto& Item) { return Item.first == Key; });
   return Found == fItems.end() ? std::string() : Found->second;

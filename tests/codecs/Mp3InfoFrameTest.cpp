@@ -2,6 +2,7 @@
 // fields say, how the frame walk treats pieces and damaged audio.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,15 +33,23 @@ TEST(Mp3InfoFrame, Crc16IsTheOneOfTheLameExtension) {
 }
 
 TEST(Mp3InfoFrame, StatesFramesBytesDelayPaddingAndBothCrcs) {
+  // The frame keeps the stream's bit rate and leaves out what does not fit:
+  // first the seek table, then the quality and the byte count. Only where
+  // not even the frame count and the extension fit does it take a higher rate.
   struct Case {
     uint32_t rate;
     unsigned kbit, channels;
     size_t frames;
     uint64_t samples;
+    uint32_t flags;       // of the block
+    unsigned headerKbit;  // of the header frame
   };
-  for (const Case c : {Case{44100, 128, 2, 40, 44100}, Case{22050, 8, 1, 10, 5000}, Case{8000, 8, 2, 3, 1},
-                       Case{48000, 320, 1, 1, 0}}) {
-    SCOPED_TRACE(std::to_string(c.rate) + " Hz " + std::to_string(c.kbit) + " kbit/s");
+  for (const Case c : {Case{44100, 128, 2, 40, 44100, 0x0F, 128}, Case{48000, 320, 1, 1, 0, 0x0F, 320},
+                       Case{44100, 56, 2, 10, 10000, 0x0B, 56}, Case{44100, 32, 2, 10, 10000, 0x0B, 32},
+                       Case{16000, 32, 1, 10, 3000, 0x0B, 32}, Case{8000, 8, 2, 3, 1, 0x01, 8},
+                       Case{8000, 8, 1, 3, 100, 0x0B, 8}, Case{22050, 8, 1, 10, 5000, 0x0F, 56}}) {
+    SCOPED_TRACE(std::to_string(c.rate) + " Hz " + std::to_string(c.kbit) + " kbit/s " + std::to_string(c.channels) +
+                 " channels");
     const std::vector<uint8_t> audio = Frames(c.rate, c.kbit, c.channels, c.frames);
     Mp3StreamSummary summary;
     summary.add(audio.data(), audio.size());
@@ -54,20 +63,55 @@ TEST(Mp3InfoFrame, StatesFramesBytesDelayPaddingAndBothCrcs) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->samplesPerSec, c.rate);
     EXPECT_EQ(header->channels, c.channels);
+    EXPECT_EQ(header->kbitPerSec, c.headerKbit);
     EXPECT_EQ(header->bytes, frame->size());
     const uint8_t* info = frame->data() + 4 + header->sideInfoBytes();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info), 4), "Info");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(info), 4), c.headerKbit == c.kbit ? "Info" : "Xing");
+    EXPECT_EQ(Be32(info + 4), c.flags);
     EXPECT_EQ(Be32(info + 8), c.frames);
-    EXPECT_EQ(Be32(info + 12), frame->size() + audio.size());
-    const uint8_t* lame = info + 120;
+    if (c.flags & 0x02) {
+      EXPECT_EQ(Be32(info + 12), frame->size() + audio.size());
+    }
+    const std::optional<Mp3InfoFields> fields = readInfoFrame(frame->data(), frame->size());
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(fields->seekTable, (c.flags & 0x04) != 0);
+    EXPECT_EQ(fields->frames, c.frames);
+    EXPECT_EQ(fields->delay, kMp3EncoderDelay);
+    EXPECT_EQ(fields->padding + c.samples + kMp3EncoderDelay, c.frames * samplesPerFrame(c.rate));
+    EXPECT_EQ(fields->musicCrc, crc16(audio.data(), audio.size()));
+    const size_t lameAt = 4 + header->sideInfoBytes() + 8 + ((c.flags & 1) ? 4 : 0) + ((c.flags & 2) ? 4 : 0) +
+                          ((c.flags & 4) ? 100 : 0) + ((c.flags & 8) ? 4 : 0);
+    const uint8_t* lame = frame->data() + lameAt;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(lame), 9), "LAME3.100");
-    const uint32_t delays = uint32_t(lame[21]) << 16 | lame[22] << 8 | lame[23];
-    EXPECT_EQ(delays >> 12, kMp3EncoderDelay);
-    EXPECT_EQ((delays & 0xFFF) + c.samples + kMp3EncoderDelay, c.frames * samplesPerFrame(c.rate));
     EXPECT_EQ(Be32(lame + 28), frame->size() + audio.size());
-    EXPECT_EQ(uint16_t(lame[32] << 8 | lame[33]), crc16(audio.data(), audio.size()));
-    const size_t crcAt = size_t(lame + 34 - frame->data());
-    EXPECT_EQ(uint16_t(lame[34] << 8 | lame[35]), crc16(frame->data(), crcAt));
+    // A damaged extension is refused.
+    std::vector<uint8_t> damaged = *frame;
+    damaged[lameAt + 10] ^= 1;
+    EXPECT_FALSE(readInfoFrame(damaged.data(), damaged.size()));
+  }
+}
+
+TEST(Mp3InfoFrame, SeekTableEntriesAreTheNearestStepsToFrameStarts) {
+  // Frames of two sizes, so that frame starts fall between the table's steps.
+  std::vector<uint8_t> audio;
+  for (int i = 0; i < 300; ++i) {
+    const std::vector<uint8_t> one = Frames(44100, i % 3 == 0 ? 320 : 64, 2, 1);
+    audio.insert(audio.end(), one.begin(), one.end());
+  }
+  std::vector<uint64_t> starts;
+  for (uint64_t at = 0; at < audio.size(); at += parseFrameHeader(&audio[at])->bytes) starts.push_back(at);
+  Mp3StreamSummary summary;
+  summary.add(audio.data(), audio.size());
+  Mp3InfoFacts facts;
+  facts.samples = 300 * 1152 - 1000;
+  facts.vbrQuality = 4;
+  const auto frame = BuildInfoFrame(summary, facts, nullptr);
+  ASSERT_TRUE(frame);
+  const uint64_t total = frame->size() + audio.size();
+  const uint8_t* toc = frame->data() + 4 + 32 + 16;
+  for (unsigned i = 0; i < 100; ++i) {
+    const double start = double(frame->size() + starts[starts.size() * i / 100]);
+    EXPECT_LE(std::abs(toc[i] * double(total) / 256 - start), double(total) / 512 + 1) << i;
   }
 }
 

@@ -29,6 +29,16 @@ std::vector<uint8_t> int24(std::initializer_list<int32_t> values) {
 }
 
 // Integer PCM of `bits` in containers of `containerBytes`, frames of `blockAlign` bytes.
+// An extensible record with the Ambisonic B-format sub-format of that tag.
+FormatBuffer ambisonic(uint16_t subTag, uint16_t bits, uint16_t channels, uint32_t rate) {
+  FormatBuffer b = extensible(subTag, bits, channels, rate);
+  WAVEFORMATEXTENSIBLE e;
+  std::memcpy(&e, b.bytes.data(), sizeof e);
+  std::memcpy(e.SubFormat + 2, WAVE_SUBFORMAT_AMBISONIC_TAIL, sizeof WAVE_SUBFORMAT_AMBISONIC_TAIL);
+  std::memcpy(b.bytes.data(), &e, sizeof e);
+  return b;
+}
+
 FormatBuffer pcmIn(uint16_t bits, uint16_t containerBytes, uint16_t channels, uint16_t blockAlign = 0) {
   FormatBuffer f = pcm(16, channels, 8000);
   f.record()->wBitsPerSample = bits;
@@ -88,6 +98,13 @@ std::vector<ByValue> byValueCases() {
        bytesOf<int16_t>({4660, -32768})},
       {"ExtensibleFloat", extensible(WAVE_FORMAT_IEEE_FLOAT, 32, 2, 48000), pcm(16, 2, 48000),
        bytesOf<float>({0.5f, -0.5f}), bytesOf<int16_t>({16384, -16384})},
+      {"AmbisonicPcmAsPcm", ambisonic(WAVE_FORMAT_PCM, 16, 1, 48000), pcm(16, 1, 48000),
+       bytesOf<int16_t>({1234, -32768}), bytesOf<int16_t>({1234, -32768})},
+      {"AmbisonicFloatAsFloat", ambisonic(WAVE_FORMAT_IEEE_FLOAT, 32, 1, 48000), pcm(16, 1, 48000),
+       bytesOf<float>({0.5f, -0.5f}), bytesOf<int16_t>({16384, -16384})},
+      // What an encoder of deeper samples is given: every bit of them.
+      {"TwentyFourToFloatKeepsEveryBit", pcm(24, 1, 48000), ieeeFloat(32, 1, 48000), int24({0x123457, -8388608, 1}),
+       bytesOf<float>({float(0x123457) / 8388608, -1.0f, 1.0f / 8388608})},
       {"StereoToMonoAverages", pcm(16, 2, 44100), pcm(16, 1, 44100),
        bytesOf<int16_t>({1000, -2000, 32767, 32767, -32768, -32768}), bytesOf<int16_t>({-500, 32767, -32768})},
       {"MonoToStereoCopies", pcm(16, 1, 44100), pcm(16, 2, 44100), bytesOf<int16_t>({1234, -32768}),

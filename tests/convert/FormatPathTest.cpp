@@ -59,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
     Sources, ConversionPathTo,
     testing::Values(PathCase{"Pcm16Stereo44k", {1, 2, 44100, 16}, {"85/2/44100/0"}},
                     PathCase{"Pcm8Mono11k", {1, 1, 11025, 8}, {"1/2/44100/16", "85/2/44100/0"}},
-                    PathCase{"Pcm24Stereo96k", {1, 2, 96000, 24}, {"1/2/44100/16", "85/2/44100/0"}},
-                    PathCase{"Float32Stereo48k", {3, 2, 48000, 32}, {"1/2/44100/16", "85/2/44100/0"}},
+                    // Deeper sources reach the encoder as 32-bit float, at their depth.
+                    PathCase{"Pcm24Stereo96k", {1, 2, 96000, 24}, {"3/2/44100/32", "85/2/44100/0"}},
+                    PathCase{"Float32Stereo48k", {3, 2, 48000, 32}, {"3/2/44100/32", "85/2/44100/0"}},
+                    PathCase{"Float32Stereo44k", {3, 2, 44100, 32}, {"85/2/44100/0"}},
+                    PathCase{"Pcm32Mono44k", {1, 1, 44100, 32}, {"3/2/44100/32", "85/2/44100/0"}},
                     PathCase{"Extensible6Channels", {0xFFFE, 6, 44100, 16}, {"1/2/44100/16", "85/2/44100/0"}}),
     [](const testing::TestParamInfo<PathCase>& Info) { return Info.param.Name; });
 

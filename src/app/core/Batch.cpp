@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/core/CarriedTags.h"
 #include "app/core/DestFormat.h"
 #include "app/core/DestinationFolder.h"
 #include "app/core/ExistingOutputs.h"
@@ -356,9 +357,14 @@ void Batch::CarryTags(FileJob& job) const {
   EncodedMp3 encoded;
   encoded.VbrQuality = EffectiveVbrQuality(fSettings);
   encoded.EncoderQuality = fSettings.Quick ? 5 : 2;
-  if (wave::WaveFileStream* source = wave::WaveFileStream::FileOf(*job.SourceStream)) encoded.Tags = source->Tags();
+  if (wave::WaveFileStream* source = wave::WaveFileStream::FileOf(*job.SourceStream)) {
+    encoded.Tags = source->Tags();
+    encoded.SourceRate = source->GetFormat()->Format().SamplesPerSec();
+  }
+  CarryEncoderTags(encoded.Tags);
   if (wave::WaveFileStream* dest = wave::WaveFileStream::FileOf(*job.DestStream)) {
-    dest->SetTrailingList(wave::InfoListBody(encoded.Tags));
+    const unsigned kbit = encoded.VbrQuality >= 0 ? 0 : dest->GetFormat()->Format().AvgBytesPerSec() * 8 / 1000;
+    CarrySourceChunks(encoded.Tags, *dest, kbit);
   }
   job.Outputs->SetEncoded(std::move(encoded));
 }
@@ -367,7 +373,9 @@ void Batch::CloseChains(FileJob& job) {
   job.DestComplete = false;
   job.SourceStream.reset();
   try {
-    job.DestComplete = convert::Chains::Finish(std::move(job.DestStream));
+    std::vector<std::uint8_t> tag;
+    job.DestComplete = convert::Chains::Finish(std::move(job.DestStream), &tag);
+    if (job.Outputs) job.Outputs->SetEncodingTag(std::move(tag));
   } catch (const std::exception&) {
     job.DestComplete = false;
   }

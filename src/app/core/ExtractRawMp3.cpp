@@ -59,6 +59,8 @@ bool EncodedHead(wave::WaveFileStream& source, const EncodedMp3& encoded, std::v
   facts.vbrQuality = encoded.VbrQuality;
   facts.encoderQuality = encoded.EncoderQuality;
   facts.encoder = codecs::mp3EncoderName();
+  facts.sourceRate = encoded.SourceRate;
+  facts.encoderTag = codecs::Mp3EncoderTag::fromBytes(encoded.EncodingTag);
   std::string why;
   if (const auto frame = codecs::BuildInfoFrame(summary, facts, &why)) {
     head.insert(head.end(), frame->begin(), frame->end());

@@ -19,9 +19,13 @@ namespace ondrix::app {
 
 // What Ondrix puts before the audio of a file it encoded.
 struct EncodedMp3 {
-  wave::WaveTags Tags;                    // the source's metadata; no tag when empty
-  int VbrQuality = -1;                    // the variable bit rate's quality, -1 for a constant one
-  int EncoderQuality = 5;                 // LAME's quality: 5 quick, 2 slow
+  wave::WaveTags Tags;           // the source's metadata; no tag when empty
+  int VbrQuality = -1;           // the variable bit rate's quality, -1 for a constant one
+  int EncoderQuality = 5;        // LAME's quality: 5 quick, 2 slow
+  std::uint32_t SourceRate = 0;  // the source's sample rate; 0: the stream's
+  // What the encoder stated of the whole encoding (codecs/Mp3InfoFrame.h's
+  // Mp3EncoderTag bytes); empty when it stated nothing.
+  std::vector<std::uint8_t> EncodingTag;
   std::vector<std::uint8_t> sourceStamp;  // the data of the tag's PRIV frame of the source (SourceStamp.h)
 };
 

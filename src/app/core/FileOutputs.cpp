@@ -76,6 +76,20 @@ void FileOutputs::CheckWhileWritten(wave::WaveFileStream& writer) {
   if (layout.DataOffset >= 0) fGrowingCheck = std::make_unique<GrowingWaveCheck>(fWave->TempName(), layout);
 }
 
+namespace {
+
+// The MPEG Layer-3 WAVE file holds no frame: its source held no audio.
+bool HoldsNoFrames(const std::string& waveName) {
+  try {
+    const std::unique_ptr<wave::WaveFileStream> wave = wave::WaveFileStream::OpenRead(waveName, nullptr);
+    return wave != nullptr && wave->GetSize() == 0;
+  } catch (const std::exception&) {
+    return false;  // the copy then says what is wrong
+  }
+}
+
+}  // namespace
+
 bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   // The reasons of the readers name the temporaries; the user knows the outputs.
   const auto fail = [&](const std::string& name, const std::string& reason) {
@@ -106,7 +120,11 @@ bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
       waveProblem = std::async(std::launch::deferred, check);  // no thread to be had: in turn
     }
   }
-  if (fSettings.OutputMp3) {
+  // Frames of silence would make a raw file that decoders refuse or read as
+  // sound: a source without audio gets none, and the warning says so.
+  const bool writeRaw = fSettings.OutputMp3 && !HoldsNoFrames(fWave->TempName());
+  if (fSettings.OutputMp3 && !writeRaw) fRawWarning = fNames.RawMp3Name + ": not written, as the source holds no audio";
+  if (writeRaw) {
     fRaw = OutputFile::Begin(fNames.RawMp3Name, why);
     if (!fRaw) return false;
     std::string warning;
@@ -122,7 +140,7 @@ bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
     if (const std::string problem = waveProblem.get(); !problem.empty())
       return fail(fSettings.OutputWav ? fNames.DestFileName : fNames.RawMp3Name, problem);
   }
-  if (forSourceRemoval && fSettings.OutputMp3 && !VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason))
+  if (forSourceRemoval && writeRaw && !VerifyRawMp3CopyOf(fRaw->TempName(), fWave->TempName(), &reason))
     return fail(fNames.RawMp3Name, reason);
   for (std::future<void>* flushed : {&waveFlushed, &rawFlushed}) {
     if (flushed->valid()) flushed->get();
@@ -136,14 +154,14 @@ bool FileOutputs::Finish(bool forSourceRemoval, std::string* why) {
   }
   // Both outputs in one folder: its flush after the second rename covers the first.
   const bool oneFolder =
-      fSettings.OutputWav && fSettings.OutputMp3 &&
+      fSettings.OutputWav && writeRaw &&
       SplitAfterLastSlash(fNames.DestFileName).Folder == SplitAfterLastSlash(fNames.RawMp3Name).Folder;
   const ReplaceRule rule{fNames.SourceFileName, fReplaceAny, false};
   if (fSettings.OutputWav) {
     if (!Place(*fWave, OutputKind::Mp3Wave, rule, forSourceRemoval, why, !oneFolder)) return false;
     fPlaced.push_back(fNames.DestFileName);
   }
-  if (fSettings.OutputMp3) {
+  if (writeRaw) {
     if (!Place(*fRaw, OutputKind::RawMp3, rule, forSourceRemoval, why)) return false;
     fPlaced.push_back(fNames.RawMp3Name);
   }

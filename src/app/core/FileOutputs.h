@@ -54,6 +54,8 @@ class FileOutputs {
   // What the raw ".mp3" gets before the audio: the source's tags and the
   // encoder's settings for its header frame.
   void SetEncoded(EncodedMp3 encoded) { fEncoded = std::move(encoded); }
+  // What the encoder stated of the whole encoding, once it has ended.
+  void SetEncodingTag(std::vector<std::uint8_t> tag) { fEncoded.EncodingTag = std::move(tag); }
   // Before Finish: what identifies the source, recorded in the raw ".mp3"
   // (the WAVE file's writer records it in its own chunk).
   void SetStamp(const std::vector<std::uint8_t>& stamp) { fEncoded.sourceStamp = stamp; }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -103,6 +104,14 @@ inline long SampleRateOf(const std::string& wave) {
 inline void ExpectExactLength(const std::string& wave, const std::string& raw, long long expected, int channels,
                               bool resampled) {
   const long long fact = FactOf(wave);
+  if (expected == 0 && !resampled) {
+    // No audio: no frames in the WAVE file, which decoders read as empty,
+    // and no raw file.
+    EXPECT_EQ(fact, 0) << wave;
+    EXPECT_FALSE(std::filesystem::exists(raw)) << raw;
+    EXPECT_EQ(Capture("ffmpeg -v error -i " + ShellQuote(wave) + " -f s16le -").size(), 0U) << wave;
+    return;
+  }
   if (resampled) {
     EXPECT_NEAR(static_cast<double>(fact), static_cast<double>(expected), 1.0) << wave;
   } else {

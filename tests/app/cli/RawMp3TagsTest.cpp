@@ -4,9 +4,13 @@
 // as LIST/INFO, and read back with TagLib and ffprobe. Malformed metadata is
 // skipped with a warning.
 #include <gtest/gtest.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/commentsframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 
 #include <cmath>
 #include <filesystem>
@@ -104,6 +108,9 @@ TEST(RawMp3Tags, FromAFileFfmpegWroteReadBackByTagLibAndFfprobe) {
   EXPECT_EQ(tags.at("ARTIST"), "Björk");
   EXPECT_EQ(tags.at("ALBUM"), "Test Album");
   EXPECT_EQ(tags.at("DATE"), "2024");
+  // The encoder is Ondrix; ffmpeg, which made the source, is its software.
+  EXPECT_EQ(tags.at("ENCODING").rfind("Ondrix ", 0), 0u) << tags.at("ENCODING");
+  EXPECT_EQ(tags.at("SOURCE SOFTWARE").rfind("Lavf", 0), 0u) << tags.at("SOURCE SOFTWARE");
   EXPECT_EQ(FfprobeTag(work / "song!!s.mp3", "title"), "Grüße aus Köln");
   EXPECT_EQ(FfprobeTag(work / "song!!s.mp3", "artist"), "Björk");
   EXPECT_EQ(FfprobeTag(work / "song!.wav", "title"), "Grüße aus Köln");
@@ -132,34 +139,111 @@ TEST(RawMp3Tags, ASourceWithoutMetadataGivesATagOfItsSourceAlone) {
 
 TEST(RawMp3Tags, BroadcastWaveAndInfoInLatin1AndUtf8) {
   TempFolder work;
-  const std::string info =
-      chunk("LIST", "INFO" + Info("INAM", "Caf\xe9 M\xfcller") + Info("IART", "Zo\xc3\xab") + Info("ITRK", "7"));
-  WriteWave(work, "bwf.wav", chunk("bext", Bext("Morning interview", "Field Recorder", "2023-04-05", "06:07:08")),
-            info);
+  const std::string infoBody = "INFO" + Info("INAM", "Caf\xe9 M\xfcller") + Info("IART", "Zo\xc3\xab") +
+                               Info("ITRK", "7") + Info("ICMT", "Take two") + Info("ICRD", "2023-04-05") +
+                               Info("ISFT", "Field Recorder 2.1") + Info("IENG", "Ann");
+  std::string bext = Bext("Morning interview", "Field Recorder", "2023-04-05", "06:07:08");
+  bext.replace(338, 8, std::string("\x40\x42\x0f\0\0\0\0\0", 8));  // time reference 1000000 samples
+  bext += "A=PCM,F=44100,W=16,M=mono,T=Field Recorder\r\n";
+  WriteWave(work, "bwf.wav", chunk("bext", bext), chunk("LIST", infoBody));
   const ProgramRun run = RunOndrix(work.Path(), {"bwf.wav", "--outputboth", "--mono"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const auto tags = Id3Of(work / "bwf!!s.mp3");
-  EXPECT_EQ(tags.at("TITLE"), "Café Müller");
-  EXPECT_EQ(tags.at("ARTIST"), "Zoë");
-  EXPECT_EQ(tags.at("TRACKNUMBER"), "7");
-  EXPECT_EQ(tags.at("COMMENT"), "Morning interview");
-  EXPECT_EQ(tags.at("ENCODEDBY"), "Field Recorder");
+  auto tags = Id3Of(work / "bwf!!s.mp3");
+  EXPECT_EQ(tags["TITLE"], "Café Müller");
+  EXPECT_EQ(tags["ARTIST"], "Zoë");
+  EXPECT_EQ(tags["TRACKNUMBER"], "7");
+  EXPECT_EQ(tags["COMMENT"], "Take two");
+  // Beside INFO's comment and date, the broadcast extension keeps its own.
+  EXPECT_EQ(tags["DESCRIPTION"], "Morning interview");
+  EXPECT_EQ(tags["ENCODEDBY"], "Field Recorder");
+  EXPECT_EQ(tags["ORIGINATOR REFERENCE"], "REF1");
+  EXPECT_EQ(tags["TIME REFERENCE"], "1000000");
+  EXPECT_EQ(tags["CODING HISTORY"], "A=PCM,F=44100,W=16,M=mono,T=Field Recorder");
+  EXPECT_EQ(tags["DATE"], "2023-04-05");
   // TagLib shows the ID3v2.4 time stamp's "T" as a blank.
-  EXPECT_EQ(tags.at("DATE"), "2023-04-05 06:07:08");
-  EXPECT_EQ(FfprobeTag(work / "bwf!!s.mp3", "date"), "2023-04-05T06:07:08");
-  // The WAVE output keeps its 72-byte header; the same texts follow its data, in UTF-8.
+  EXPECT_EQ(tags["ORIGINATION DATE"], "2023-04-05T06:07:08");
+  EXPECT_EQ(tags["ENCODING"].rfind("Ondrix ", 0), 0u) << tags["ENCODING"];
+  EXPECT_NE(tags["ENCODING"].find("LAME"), std::string::npos);
+  EXPECT_EQ(tags["SOURCE SOFTWARE"], "Field Recorder 2.1");
+  // Its role is the lower-case word ("engineer"), which this TagLib reads
+  // back only as a frame of its own.
+  if (std::system("/usr/bin/python3 -c 'import mutagen' 2>/dev/null") == 0) {
+    EXPECT_EQ(
+        Capture("/usr/bin/python3 -c 'import sys, mutagen.id3; print(mutagen.id3.ID3(sys.argv[1])[\"TIPL\"].people)' " +
+                ShellQuote(work / "bwf!!s.mp3")),
+        "[['engineer', 'Ann']]\n");
+  }
+  EXPECT_EQ(FfprobeTag(work / "bwf!!s.mp3", "encoder").rfind("Ondrix ", 0), 0u);
+  // The WAVE output keeps its 72-byte header; after its data come the
+  // source's LIST chunk with its bytes as they were (Latin-1 stays Latin-1)
+  // and its bext chunk with a line of coding history for this encoding.
   const std::vector<std::uint8_t> wave = FileBytes(work / "bwf!.wav");
   const std::vector<Chunk> chunks = Chunks(wave);
-  ASSERT_GE(chunks.size(), 4u);
+  ASSERT_GE(chunks.size(), 5u);
   EXPECT_EQ(chunks[2].Id, "data");
   EXPECT_EQ(chunks[2].At, 72u);
   ASSERT_EQ(chunks[3].Id, "LIST");
-  const std::string list(wave.begin() + static_cast<long>(chunks[3].At),
-                         wave.begin() + static_cast<long>(chunks[3].At + chunks[3].Size));
-  EXPECT_TRUE(Contains(list, "INFO")) << list;
-  EXPECT_TRUE(Contains(list, "Café Müller")) << list;
-  EXPECT_TRUE(Contains(list, "Morning interview")) << list;
+  EXPECT_EQ(std::string(wave.begin() + static_cast<long>(chunks[3].At),
+                        wave.begin() + static_cast<long>(chunks[3].At + chunks[3].Size)),
+            infoBody);
+  ASSERT_EQ(chunks[4].Id, "bext");
+  const std::string kept(wave.begin() + static_cast<long>(chunks[4].At),
+                         wave.begin() + static_cast<long>(chunks[4].At + chunks[4].Size));
+  EXPECT_EQ(kept.substr(0, 602), bext.substr(0, 602));
+  const std::string history = kept.substr(602);
+  EXPECT_EQ(history.rfind("A=PCM,F=44100,W=16,M=mono,T=Field Recorder\r\nA=MPEG1L3,F=44100,B=64,M=mono,T=Ondrix ", 0),
+            0u)
+      << history;
+  EXPECT_EQ(history.substr(history.size() - 2), "\r\n");
+  if (std::system("command -v exiftool >/dev/null") == 0) {
+    EXPECT_EQ(Capture("exiftool -s3 -Title " + ShellQuote(work / "bwf!.wav")), "Café Müller\n");
+  }
   ExpectTone(DataChunk(work / "bwf!.wav"), 1.0, 44100, 1, 1);
+}
+
+TEST(RawMp3Tags, InfoTextsWithoutAnId3FrameAndDatesAndRoles) {
+  struct DateCase {
+    const char* written;
+    const char* date;    // TagLib's reading of the time stamp; empty: none
+    const char* source;  // kept as written; empty: none
+  };
+  const std::vector<DateCase> dates = {
+      {"2024-05-17", "2024-05-17", ""}, {"2024/05/17", "2024-05-17", ""},
+      {"17.05.2024", "2024-05-17", ""}, {"2024", "2024", ""},
+      {"05/17/2024", "", "05/17/2024"}, {"Spring 1999", "", "Spring 1999"},
+  };
+  for (const DateCase& d : dates) {
+    SCOPED_TRACE(d.written);
+    TempFolder work;
+    WriteWave(work, "info.wav",
+              chunk("LIST", "INFO" + Info("INAM", "Song") + Info("ICRD", d.written) + Info("ISRC", "Supplier Ltd") +
+                                Info("IARL", "Shelf 4") + Info("IKEY", "birds; dawn") + Info("ISBJ", "Field") +
+                                Info("IMED", "DAT") + Info("ICMS", "Radio") + Info("IPRO", "Bea") + Info("IENG", "Cy") +
+                                Info("IXYZ", "odd one")));
+    const ProgramRun run = RunOndrix(work.Path(), {"info.wav", "--outputmp3", "--mono"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto tags = Id3Of(work / "info!!s.mp3");
+    EXPECT_EQ(tags["DATE"], d.date);
+    EXPECT_EQ(tags["SOURCE DATE"], d.source);
+    EXPECT_EQ(tags["SOURCE SUPPLIER"], "Supplier Ltd");
+    EXPECT_EQ(tags.count("ISRC"), 0u) << "INFO's ISRC names a supplier, no recording code";
+    EXPECT_EQ(tags["ARCHIVAL LOCATION"], "Shelf 4");
+    EXPECT_EQ(tags["KEYWORDS"], "birds; dawn");
+    EXPECT_EQ(tags["SUBJECT"], "Field");
+    EXPECT_EQ(tags["MEDIA"], "DAT");
+    EXPECT_EQ(tags["COMMISSIONED BY"], "Radio");
+    EXPECT_EQ(tags["INFO IXYZ"], "odd one");
+    // The involved people's roles are lower-case words in the frame.
+    TagLib::MPEG::File mp3((work / "info!!s.mp3").c_str(), false);
+    ASSERT_NE(mp3.ID3v2Tag(false), nullptr);
+    const TagLib::ID3v2::FrameList people = mp3.ID3v2Tag(false)->frameList("TIPL");
+    ASSERT_EQ(people.size(), 1u);
+    const TagLib::StringList fields =
+        dynamic_cast<TagLib::ID3v2::TextIdentificationFrame*>(people.front())->fieldList();
+    std::map<std::string, std::string> roles;
+    for (unsigned i = 0; i + 1 < fields.size(); i += 2) roles[fields[i].to8Bit(true)] = fields[i + 1].to8Bit(true);
+    EXPECT_EQ(roles, (std::map<std::string, std::string>{{"engineer", "Cy"}, {"producer", "Bea"}}));
+  }
 }
 
 TEST(RawMp3Tags, AnEmbeddedId3ChunkWinsAndKeepsWhatInfoCannotHold) {
@@ -178,6 +262,66 @@ TEST(RawMp3Tags, AnEmbeddedId3ChunkWinsAndKeepsWhatInfoCannotHold) {
   EXPECT_EQ(tags.at("TITLE"), "東京");
   EXPECT_EQ(tags.at("ALBUMARTIST"), "Various");
   EXPECT_EQ(tags.at("ALBUM"), "Album");
+}
+
+TEST(RawMp3Tags, AnId3ChunksFramesPassWholePicturesLyricsAndComments) {
+  TempFolder work;
+  TagLib::ID3v2::Tag source;
+  source.setTitle("Cover song");
+  auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
+  picture->setMimeType("image/png");
+  picture->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+  picture->setDescription("front");
+  std::string image = "\x89PNG\r\n\x1a\n";
+  for (int i = 0; i < 3000; ++i) image += static_cast<char>(i * 7);
+  picture->setPicture(TagLib::ByteVector(image.data(), static_cast<unsigned int>(image.size())));
+  source.addFrame(picture);
+  auto* lyrics = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+  lyrics->setLanguage("deu");
+  lyrics->setDescription("Strophe");
+  lyrics->setText(TagLib::String("Ein Lied über Köln", TagLib::String::UTF8));
+  source.addFrame(lyrics);
+  auto* comment = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF8);
+  comment->setLanguage("fra");
+  comment->setDescription("note");
+  comment->setText(TagLib::String("très bien", TagLib::String::UTF8));
+  source.addFrame(comment);
+  auto* software = new TagLib::ID3v2::TextIdentificationFrame("TSSE", TagLib::String::Latin1);
+  software->setText("Lavf59.27.100");
+  source.addFrame(software);
+  const TagLib::ByteVector id3 = source.render(TagLib::ID3v2::v3);
+  WriteWave(work, "cover.wav", "", chunk("id3 ", std::string(id3.data(), id3.size())));
+  const ProgramRun run = RunOndrix(work.Path(), {"cover.wav", "--outputmp3", "--mono"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  TagLib::MPEG::File mp3((work / "cover!!s.mp3").c_str(), false);
+  TagLib::ID3v2::Tag* tag = mp3.ID3v2Tag(false);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->header()->majorVersion(), 4u);
+  EXPECT_EQ(tag->title().to8Bit(true), "Cover song");
+  const TagLib::ID3v2::FrameList pictures = tag->frameList("APIC");
+  ASSERT_EQ(pictures.size(), 1u);
+  const auto* kept = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(pictures.front());
+  EXPECT_EQ(kept->mimeType().to8Bit(), "image/png");
+  EXPECT_EQ(kept->type(), TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+  EXPECT_EQ(kept->description().to8Bit(true), "front");
+  EXPECT_EQ(std::string(kept->picture().data(), kept->picture().size()), image);
+  const TagLib::ID3v2::FrameList lyricFrames = tag->frameList("USLT");
+  ASSERT_EQ(lyricFrames.size(), 1u);
+  const auto* keptLyrics = dynamic_cast<TagLib::ID3v2::UnsynchronizedLyricsFrame*>(lyricFrames.front());
+  EXPECT_EQ(std::string(keptLyrics->language().data(), 3), "deu");
+  EXPECT_EQ(keptLyrics->description().to8Bit(true), "Strophe");
+  EXPECT_EQ(keptLyrics->text().to8Bit(true), "Ein Lied über Köln");
+  const TagLib::ID3v2::FrameList comments = tag->frameList("COMM");
+  ASSERT_EQ(comments.size(), 1u);
+  const auto* keptComment = dynamic_cast<TagLib::ID3v2::CommentsFrame*>(comments.front());
+  EXPECT_EQ(std::string(keptComment->language().data(), 3), "fra");
+  EXPECT_EQ(keptComment->description().to8Bit(true), "note");
+  EXPECT_EQ(keptComment->text().to8Bit(true), "très bien");
+  const TagLib::PropertyMap properties = tag->properties();
+  EXPECT_EQ(properties["ENCODING"].front().to8Bit(true).rfind("Ondrix ", 0), 0u);
+  EXPECT_EQ(properties["SOURCE SOFTWARE"].front().to8Bit(true), "Lavf59.27.100");
+  ExpectTone(FileBytes(work / "cover!!s.mp3"), 1.0, 44100, 1, 1);
 }
 
 TEST(RawMp3Tags, MalformedMetadataIsSkippedWithAWarningAndTheOutputsComplete) {

@@ -72,6 +72,10 @@ TEST(RawMp3, DecodesToTheSourcesLengthAtEveryRate) {
       const std::string base = work / std::to_string(samples);
       ExpectExactLength(base + "!.wav", base + "!!s.mp3", samples, 1, false);
       const std::vector<std::uint8_t> data = DataChunk(base + "!.wav");
+      if (samples == 0) {
+        EXPECT_TRUE(data.empty()) << base;
+        continue;
+      }
       ASSERT_GE(data.size(), 4U) << base;
       const std::optional<Mp3FrameHeader> header = parseFrameHeader(data.data());
       ASSERT_TRUE(header) << base;
