@@ -81,6 +81,13 @@ class TerminalView : public app::BatchView {
   void FileFailed(const std::string& fileName, const std::string& reason) override {
     fRun.FileFailed(fileName, reason);
   }
+  // Nobody to ask: the files in the way are kept, and the summary says how to replace them.
+  ReplaceAnswer AskReplace(const std::vector<std::string>& inTheWay) override {
+    fInTheWay = inTheWay.size();
+    return ReplaceAnswer::Skip;
+  }
+  std::size_t InTheWay() const { return fInTheWay; }
+
   bool AskSaveAnyway(const std::vector<std::string>& sources) override {
     // One answer for every file cut short: each is named first.
     for (const std::string& source : sources) Say(source + ": interrupted");
@@ -131,6 +138,7 @@ class TerminalView : public app::BatchView {
   bool fLive;
   int fWidth;
   bool fLineShown = false;
+  std::size_t fInTheWay = 0;  // files at output names that this batch may not replace
   bool fPriorityReported = false;
   std::string fName;
 };
@@ -165,7 +173,16 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
     view.Refresh();
   }
   queue.RunPending(std::chrono::milliseconds(0));
-  return run.Finish(batch);
+  const int status = run.Finish(batch);
+  if (view.InTheWay() > 0) {
+    const bool one = view.InTheWay() == 1;
+    view.Say(std::to_string(view.InTheWay()) +
+             (one ? " file at an output's name is kept, and its source"
+                  : " files at outputs' names are kept, and their sources") +
+             "; /Overwrite (--overwrite) replaces " + (one ? "it" : "them") + " whatever made " +
+             (one ? "it" : "them"));
+  }
+  return status;
 }
 
 }  // namespace ondrix::cli

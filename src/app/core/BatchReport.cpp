@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/DestinationFolder.h"
+#include "app/core/NameComparison.h"
 #include "app/core/OutputFile.h"
 #include "app/core/OutputNames.h"
 #include "app/core/Paths.h"
@@ -176,11 +177,21 @@ std::string ReportNameProblem(const std::string& reportFile, const std::vector<F
     return "the report cannot be written at " + reportFile + ": " + why;
   };
   const std::string target = ReportTarget(reportFile);
+  // One file, or one name as the folder's file system compares names (another
+  // spelling on exFAT, of an output not made yet too). A terminal or a FIFO is
+  // no output's name, and its folder is not probed.
+  PathKeys keys;
+  struct stat info {};
+  const bool mayBeNamed = stat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode);
+  const std::string targetKey = mayBeNamed ? keys.Key(target).Text : std::string();
+  const auto same = [&](const std::string& name) {
+    return SameFile(target, name) || (mayBeNamed && keys.Key(name).Text == targetKey);
+  };
   for (const FileItem& item : items) {
     const OutputNames names = MakeOutputNames(folder, item.Name, settings);
-    if (SameFile(target, names.SourceFileName)) return refuse("it is the source " + names.SourceFileName);
+    if (same(names.SourceFileName)) return refuse("it is the source " + names.SourceFileName);
     for (const std::string& output : {names.DestFileName, names.RawMp3Name, names.CopyMp3Name}) {
-      if (item.Selected && SameFile(target, output)) return refuse("it is the output " + output + " of this batch");
+      if (item.Selected && same(output)) return refuse("it is the output " + output + " of this batch");
     }
   }
   if (const std::string existing = ExistingReportProblem(target); !existing.empty()) return refuse(existing);

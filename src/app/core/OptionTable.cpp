@@ -83,7 +83,12 @@ std::vector<OptionSpec> MakeTable() {
        [](const OptionTarget& t, const OptionArgument& a) {
          if (a.Text.empty())
            throw CommandLineError("the report needs a file name (--report=FILE), or - for standard output");
-         t.Options.ReportFile = a.Text == "-" ? a.Text : FromStartFolder(t.commandLine, a.Text);
+         // The names of standard output are standard output, whatever it is (a log
+         // opened to append, the file that takes the progress too): written after what
+         // it holds, never renamed over it.
+         const bool standardOutput =
+             a.Text == "-" || a.Text == "/dev/stdout" || a.Text == "/dev/fd/1" || a.Text == "/proc/self/fd/1";
+         t.Options.ReportFile = standardOutput ? "-" : FromStartFolder(t.commandLine, a.Text);
        }},
       // A constant bit rate or a variable one: the later of the two wins. The
       // bit rates a target rate allows are checked once the line is read.

@@ -104,6 +104,31 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& leaf) 
   closedir(dir);
 }
 
+// An flock on a folder, held from Lock until Unlock or the end of the object.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() { Unlock(); }
+  // Waits for the lock; a folder that cannot be opened or locked is not
+  // waited for (errno is kept for the caller either way).
+  void Lock(const std::string& folder) {
+    const int error = errno;
+    fFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    while (fFd >= 0 && flock(fFd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    errno = error;
+  }
+  void Unlock() {
+    if (fFd >= 0) close(fFd);
+    fFd = -1;
+  }
+
+ private:
+  int fFd = -1;
+};
+
 bool FsyncFolder(const std::string& folder) {
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -263,16 +288,25 @@ bool OutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool mu
   if (fstat(fFd, &info) == 0 && (info.st_mode & S_ISVTX) != 0) fchmod(fFd, info.st_mode & 0777);
   if (durable && fsync(fFd) != 0) return fail(SystemReason(errno));
   // A name found free stays free until the rename: another run's file that
-  // took it meanwhile is never replaced. File systems without the flag rename plainly.
+  // took it meanwhile is never replaced. File systems without the flag (FUSE
+  // ones such as exFAT) rename plainly, with the folder locked against the
+  // other runs doing the same from the look at the name to the rename.
   int renamed = -1;
+  FolderLock folderLock;
   if (mustBeFree) {
     renamed = renameat2(AT_FDCWD, fTempName.c_str(), AT_FDCWD, fFinalName.c_str(), RENAME_NOREPLACE);
+    struct stat taken {};
+    if (renamed != 0 && errno != EEXIST) {
+      folderLock.Lock(SplitAfterLastSlash(fFinalName).Folder);
+      if (lstat(fFinalName.c_str(), &taken) == 0) errno = EEXIST;
+    }
     if (renamed != 0 && errno == EEXIST) {
       fNameTaken = true;
       return fail(SystemReason(EEXIST));
     }
   }
   if (renamed != 0 && rename(fTempName.c_str(), fFinalName.c_str()) != 0) return fail(SystemReason(errno));
+  folderLock.Unlock();
   fCommitted = true;
   if (durable && syncFolder && !FsyncFolder(SplitAfterLastSlash(fFinalName).Folder)) {
     if (why != nullptr) *why = "flushing the folder of " + fFinalName + " failed: " + SystemReason(errno);

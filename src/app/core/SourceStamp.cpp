@@ -119,7 +119,7 @@ std::optional<SourceStamp> ReadOutputStamp(const std::string& name, OutputKind k
 }
 
 std::string MakerText(const std::optional<SourceStamp>& stamp) {
-  return stamp ? "made by Ondrix from " + stamp->Path : "not made by Ondrix";
+  return stamp ? "made by Ondrix from " + stamp->Path : "not made by Ondrix or by a version that recorded no source";
 }
 
 namespace {

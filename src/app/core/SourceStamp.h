@@ -60,7 +60,8 @@ inline constexpr const char* StampOwner = "Ondrix source";
 // made by Ondrix, or by a version that recorded no source).
 std::optional<SourceStamp> ReadOutputStamp(const std::string& name, OutputKind kind);
 
-// "made by Ondrix from /a/song.wav" or "not made by Ondrix".
+// "made by Ondrix from /a/song.wav" or "not made by Ondrix or by a version that
+// recorded no source" (an output of an earlier Ondrix looks like any other file).
 std::string MakerText(const std::optional<SourceStamp>& stamp);
 
 // Whether an output with this stamp was made from the source at sourceName as

@@ -91,7 +91,9 @@ TEST(ArchiveBatch, KilledAndRunAgainWithSkipExistingFinishesOnlyWhatWasLeft) {
   fs::resize_file(work / "in/b!.wav", fs::file_size(work / "in/b!.wav") / 2);
   const ProgramRun kept = RunOndrix(work.Path(), args);
   EXPECT_EQ(kept.status, 1) << kept.err;
-  EXPECT_TRUE(Contains(kept.err, work / "in/b!.wav exists, not made by Ondrix; it is kept")) << kept.err;
+  EXPECT_TRUE(Contains(
+      kept.err, work / "in/b!.wav exists, not made by Ondrix or by a version that recorded no source; it is kept"))
+      << kept.err;
   std::vector<std::string> overwrite = args;
   overwrite.push_back("--overwrite");
   const ProgramRun third = RunOndrix(work.Path(), overwrite);

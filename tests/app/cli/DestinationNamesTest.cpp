@@ -114,4 +114,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, DestinationNames,
                                   (std::get<1>(info.param) ? "OnExfat" : "OnAnOrdinaryFolder");
                          });
 
+// A report whose name is another spelling of an output of its own batch on a
+// destination that takes both for one name is refused before the batch, as
+// the same spelling is: nothing compressed, nothing deleted, exit status 2.
+TEST(DestinationNames, AReportUnderAnotherSpellingOfAnOutputIsRefusedBeforeTheBatch) {
+  ExfatMount exfat;
+  if (!exfat.Mounted()) GTEST_SKIP() << "no exFAT file system to test on: " << exfat.Why();
+  TempFolder work;
+  Tone(work, "take.wav", 0.3);
+  const ProgramRun run = RunOndrix(work.Path(), {"take.wav", "--dest=" + exfat.Path(), "--outputboth", "--delete",
+                                                 "--report=" + exfat / "TAKE!S.MP3"});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_TRUE(Contains(run.err, "the report cannot be written at " + exfat / "TAKE!S.MP3" + ": it is the output " +
+                                    exfat / "take!s.mp3" + " of this batch"))
+      << run.err;
+  EXPECT_TRUE(fs::exists(work / "take.wav"));
+  EXPECT_TRUE(FilesUnder(exfat.Path()).empty()) << run.err;
+}
+
 }  // namespace

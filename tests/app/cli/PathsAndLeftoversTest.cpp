@@ -230,3 +230,34 @@ TEST(PathsAndLeftovers, TheReportGoesWhereItsNameLeads) {
   EXPECT_EQ(nlohmann::json::parse(piped.out, nullptr, false)["exit_status"], 0) << piped.out;
   EXPECT_TRUE(fs::is_symlink("/dev/stdout"));
 }
+
+// /dev/stdout is standard output whatever it is: a log that a script appends
+// to, or the file that also takes the progress (2>&1), gets the report after
+// what it holds, and nothing in it is replaced.
+TEST(PathsAndLeftovers, TheReportOnDevStdoutFollowsWhatStandardOutputHolds) {
+  TempFolder work;
+  Tone(work, "a.wav", 0.3);
+  const std::string program =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=" + ShellQuote(work / "config") + " " +
+      ShellQuote(ONDRIX_PROGRAM);
+  struct Case {
+    const char* Name;
+    const char* Dest;
+    std::string Command;
+    const char* Before;  // what standard output holds before the report
+  };
+  for (const Case& c :
+       {Case{"appended to a log", "out1",
+             "{ echo earlier log; " + program + " a.wav --dest=out1 --report=/dev/stdout; }", "earlier log\n"},
+        Case{"beside the progress", "out2", "{ " + program + " a.wav --dest=out2 --report=/dev/stdout 2>&1; }",
+             "1 of 1 files compressed"}}) {
+    SCOPED_TRACE(c.Name);
+    const ProgramRun run = RunCaptured(work.Path(), "cd " + ShellQuote(work.Path()) + " && " + c.Command);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    const std::size_t report = run.out.find("{\n  \"schema\"");
+    ASSERT_NE(report, std::string::npos) << run.out;
+    EXPECT_TRUE(Contains(run.out.substr(0, report), c.Before)) << run.out;
+    EXPECT_EQ(nlohmann::json::parse(run.out.substr(report), nullptr, false)["exit_status"], 0) << run.out;
+    EXPECT_TRUE(fs::exists(work / (std::string(c.Dest) + "/a.wav")));
+  }
+}

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
+#include "../core/ExfatMount.h"
 #include "BatchFiles.h"
 #include "RunOndrix.h"
 
@@ -33,6 +37,26 @@ void Mp3Wave(const TempFolder& w, const std::string& name, double seconds) {
   ASSERT_EQ(RunOndrix(w.Path(), {"made.wav"}).status, 0);
   fs::rename(w / "made!.wav", w / name);
   fs::remove(w / "made.wav");
+}
+
+// An output as a version of Ondrix that recorded no source wrote it: its
+// "ondx" chunk dropped, the RIFF size made to fit.
+void DropSourceRecord(const std::string& name) {
+  const std::vector<std::uint8_t> bytes = FileBytes(name);
+  const auto le32 = [&](std::size_t at) {
+    return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 | std::uint32_t(bytes[at + 2]) << 16 |
+           std::uint32_t(bytes[at + 3]) << 24;
+  };
+  std::string kept(bytes.begin(), bytes.begin() + 12);
+  for (std::size_t at = 12; at + 8 <= bytes.size();) {
+    const std::size_t end = std::min(bytes.size(), at + 8 + le32(at + 4) + (le32(at + 4) & 1));
+    if (std::string(bytes.begin() + at, bytes.begin() + at + 4) != "ondx")
+      kept.append(bytes.begin() + at, bytes.begin() + end);
+    at = end;
+  }
+  const std::uint32_t riff = static_cast<std::uint32_t>(kept.size() - 8);
+  for (int k = 0; k < 4; ++k) kept[4 + k] = static_cast<char>(riff >> (8 * k));
+  std::ofstream(name, std::ios::binary | std::ios::trunc) << kept;
 }
 
 struct Step {
@@ -99,7 +123,27 @@ const std::vector<ReplaceCase>& Cases() {
        {{{}, {"show.wav", "--outputmp3"}, 1}},
        [](const TempFolder& w, const ProgramRun& run) {
          ExpectTone(FileBytes(w / "show.mp3"), 1.0, 44100, 2);
-         EXPECT_TRUE(Contains(run.err, w / "show.mp3 exists, not made by Ondrix; it is kept")) << run.err;
+         EXPECT_TRUE(Contains(
+             run.err, w / "show.mp3 exists, not made by Ondrix or by a version that recorded no source; it is kept"))
+             << run.err;
+       }},
+      {"an output of a version that recorded no source",
+       [](const TempFolder& w) {
+         Tone(w, "song.wav", 0.5);
+         ASSERT_EQ(RunOndrix(w.Path(), {"song.wav"}).status, 0);
+         DropSourceRecord(w / "song!.wav");
+       },
+       {{{}, {"song.wav", "--delete"}, 1}},
+       [](const TempFolder& w, const ProgramRun& run) {
+         EXPECT_TRUE(fs::exists(w / "song.wav"));
+         ExpectTone(DataChunk(w / "song!.wav"), 0.5, 44100, 2);
+         // Named for what it may be, and the user told how to replace it.
+         EXPECT_TRUE(Contains(run.err, w / "song!.wav exists, not made by Ondrix or by a version that recorded no "
+                                           "source; it is kept"))
+             << run.err;
+         EXPECT_TRUE(Contains(
+             run.err, "1 file at an output's name is kept, and its source; /Overwrite (--overwrite) replaces it"))
+             << run.err;
        }},
       {"the raw copy of an MP3 WAVE file made again",
        [](const TempFolder& w) { Mp3Wave(w, "show.wav", 0.5); },
@@ -206,6 +250,41 @@ TEST(ReplaceOutputs, TwoRunsAtOnceLoseNeitherSource) {
   EXPECT_FALSE(aWent && bWent) << a.err << b.err;
   EXPECT_EQ(a.status + b.status, 1) << a.err << b.err;
   if (aWent || bWent) ExpectTone(DataChunk(work / "out/song.wav"), aWent ? 3.0 : 4.0, 44100, 2);
+}
+
+// The same on a FUSE file system (exFAT), which refuses the rename that keeps
+// a free name free (EINVAL): one run is held, by a traced delay, between that
+// refusal and its plain rename while the other puts its outputs in place.
+TEST(ReplaceOutputs, TwoRunsAtOnceOnExfatLoseNeitherSource) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  ExfatMount exfat;
+  if (!exfat.Mounted()) GTEST_SKIP() << "no exFAT file system to test on: " << exfat.Why();
+  TempFolder work;
+  Tone(work, "a/song.wav", 0.5);
+  Tone(work, "b/song.wav", 1.0);
+  const std::vector<std::string> args = {"--dest=" + exfat.Path(), "--delete"};
+  const std::string trace = work / "b-trace.txt";
+  ProgramRun a, b;
+  std::thread held([&] {
+    b = RunOndrix(
+        work.Path(), With({"b/song.wav"}, args), "", "",
+        "strace -f -qq -o " + ShellQuote(trace) + " -e trace=renameat2 -e inject=renameat2:delay_exit=4000000:when=1");
+  });
+  // strace writes the refused rename down before it holds the run.
+  std::string traced;
+  for (int wait = 0; wait < 600 && !Contains(traced, "renameat2(") && b.status < 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    traced = ReadText(trace);
+  }
+  a = RunOndrix(work.Path(), With({"a/song.wav"}, args));
+  held.join();
+  if (b.status != 0 && Contains(b.err, "ptrace")) GTEST_SKIP() << "strace cannot trace here";
+  if (!Contains(traced, "EINVAL")) GTEST_SKIP() << "this exFAT keeps a free name free itself: " << traced;
+  const bool aWent = !fs::exists(work / "a/song.wav");
+  const bool bWent = !fs::exists(work / "b/song.wav");
+  EXPECT_FALSE(aWent && bWent) << a.err << b.err;
+  EXPECT_EQ(a.status + b.status, 1) << a.err << b.err;
+  if (aWent || bWent) ExpectTone(DataChunk(exfat / "song.wav"), aWent ? 0.5 : 1.0, 44100, 2);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(SourceStamp, ARawMp3OnlyHoldsOneInItsTagsPrivFrame) {
   EXPECT_FALSE(ReadOutputStamp(work / "foreign.mp3", OutputKind::RawMp3));
   work.Write("plain.mp3", frames);
   EXPECT_FALSE(ReadOutputStamp(work / "plain.mp3", OutputKind::RawMp3));
-  EXPECT_EQ(MakerText(std::nullopt), "not made by Ondrix");
+  EXPECT_EQ(MakerText(std::nullopt), "not made by Ondrix or by a version that recorded no source");
   EXPECT_FALSE(ReadOutputStamp(work / "missing.mp3", OutputKind::RawMp3));
   EXPECT_FALSE(ReadOutputStamp(work / "plain.mp3", OutputKind::Mp3Wave));  // not RIFF at all
 }

@@ -256,7 +256,9 @@ class CompressTest : public QObject {
     run.Windows->Start();
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, kPatienceMs);
     QCOMPARE(answerer.Texts(), QStringList{ReplaceQuestionText});
-    QCOMPARE(answerer.InformativeTexts(), QStringList{path + "/out/a.wav exists, not made by Ondrix; it is kept"});
+    QCOMPARE(answerer.InformativeTexts(),
+             QStringList{path +
+                         "/out/a.wav exists, not made by Ondrix or by a version that recorded no source; it is kept"});
     QVERIFY(users.open(QIODevice::ReadOnly));
     const bool replaced = users.readAll() != before;
     QCOMPARE(replaced, answer == QMessageBox::Yes);
