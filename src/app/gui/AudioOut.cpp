@@ -20,7 +20,6 @@ class SystemAudioOut : public AudioOut {
   void Stop() override { fSink.stop(); }
   void Suspend() override { fSink.suspend(); }
   void Resume() override { fSink.resume(); }
-  qint64 ProcessedUSecs() const override { return fSink.processedUSecs(); }
 
  private:
   QAudioSink fSink;

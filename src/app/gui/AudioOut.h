@@ -18,8 +18,6 @@ class AudioOut {
   virtual void Stop() = 0;
   virtual void Suspend() = 0;
   virtual void Resume() = 0;
-  // Microseconds of sound played since the last Start.
-  virtual qint64 ProcessedUSecs() const = 0;
   // Called when the sink has played everything the source gave (its end).
   std::function<void()> OnDrained;
 };

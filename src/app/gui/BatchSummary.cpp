@@ -23,20 +23,21 @@ BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<
         return;
       case app::FileStatus::Skipped:
         ++summary.Skipped;
-        break;
+        summary.NotDone.push_back({file, "skipped"});
+        return;
       case app::FileStatus::Failed:
         ++summary.Failed;
-        break;
+        summary.NotDone.push_back({file, "failed"});
+        return;
       case app::FileStatus::Interrupted: {
         ++summary.CutShort;
-        app::FileRecord cut = file;
+        SummaryRow cut{file, "cut short"};
         cut.Reason = file.Outputs.empty() ? "stopped by the interruption; nothing of it was kept"
                                           : "stopped by the interruption; the part compressed was kept";
         summary.NotDone.push_back(std::move(cut));
         return;
       }
     }
-    summary.NotDone.push_back(file);
   };
   for (const app::FileRecord& file : leftOut) count(file);
   for (const app::FileRecord& file : outcome.Files) count(file);
@@ -46,7 +47,8 @@ BatchSummary SummariseBatch(const app::BatchOutcome& outcome, const std::vector<
     for (const std::string& source : selected) {
       if (recorded.count(source) > 0) continue;
       ++summary.NotStarted;
-      summary.NotDone.push_back({source, app::FileStatus::Skipped, "not started: the batch was interrupted", {}});
+      summary.NotDone.push_back(
+          {{source, app::FileStatus::Skipped, "not started: the batch was interrupted", {}}, "not started"});
     }
   }
   return summary;

@@ -13,18 +13,24 @@
 
 namespace ondrix::gui {
 
+// A file that was not done, and the word its row shows: the word its count
+// has in CountsText ("skipped", "failed", "cut short", "not started").
+struct SummaryRow : app::FileRecord {
+  std::string StatusText;
+};
+
 struct BatchSummary {
   int Compressed = 0;
   int Copied = 0;
   int Skipped = 0;
   int Failed = 0;
   bool Interrupted = false;
-  int CutShort = 0;                      // files an interruption stopped on the way
-  int NotStarted = 0;                    // selected files an interruption kept from starting
-  int NotRemoved = 0;                    // compressed sources that were to be deleted or trashed and are still there
-  std::vector<app::FileRecord> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
-  std::vector<std::string> Notes;        // warnings met on the way ("Can't Del ...")
-  std::string Destination;               // the folder the outputs went to
+  int CutShort = 0;                 // files an interruption stopped on the way
+  int NotStarted = 0;               // selected files an interruption kept from starting
+  int NotRemoved = 0;               // compressed sources that were to be deleted or trashed and are still there
+  std::vector<SummaryRow> NotDone;  // the files not done (skipped, failed, cut short, not started), each with why
+  std::vector<std::string> Notes;   // warnings met on the way ("Can't Del ...")
+  std::string Destination;          // the folder the outputs went to
 };
 
 // leftOut: files that never reached the batch, each with its status and reason.

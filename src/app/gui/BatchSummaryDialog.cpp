@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/gui/Messages.h"
+#include "app/gui/PlainText.h"
 #include "app/gui/TaskbarEntry.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
@@ -29,12 +30,12 @@ BatchSummaryDialog::BatchSummaryDialog(QWidget* owner)
   setModal(false);
   setFont(WindowFont());
 
-  CountsLabel = new QLabel(this);
+  CountsLabel = PlainTextLabel(new QLabel(this));
   CountsLabel->setObjectName("CountsLabel");
   QFont bold = WindowFont(13);
   bold.setBold(true);
   CountsLabel->setFont(bold);
-  DestinationLabel = new QLabel(this);
+  DestinationLabel = PlainTextLabel(new QLabel(this));
   DestinationLabel->setObjectName("DestinationLabel");
   DestinationLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   DestinationLabel->installEventFilter(this);  // the path is shortened to the label's width
@@ -73,18 +74,18 @@ void BatchSummaryDialog::ShowSummary(const BatchSummary& summary) {
   fDestination = ToQString(summary.Destination);
   OpenButton->setEnabled(!fDestination.isEmpty());
   FileList->clear();
-  for (const app::FileRecord& file : summary.NotDone) {
+  for (const SummaryRow& file : summary.NotDone) {
     // The name reads best in the list; the tooltips hold the whole path and reason.
     const QString source = ToQString(file.Source);
     auto* row = new QTreeWidgetItem(
-        FileList, {app::FileStatusName(file.Status), source.mid(source.lastIndexOf('/') + 1), ToQString(file.Reason)});
-    row->setToolTip(0, row->text(0));
-    row->setToolTip(1, source);
-    row->setToolTip(2, row->text(2));
+        FileList, {ToQString(file.StatusText), source.mid(source.lastIndexOf('/') + 1), ToQString(file.Reason)});
+    row->setToolTip(0, PlainToolTip(row->text(0)));
+    row->setToolTip(1, PlainToolTip(source));
+    row->setToolTip(2, PlainToolTip(row->text(2)));
   }
   for (const std::string& note : summary.Notes) {
     auto* row = new QTreeWidgetItem(FileList, {"warning", QString(), ToQString(note)});
-    row->setToolTip(2, row->text(2));
+    row->setToolTip(2, PlainToolTip(row->text(2)));
   }
   FileList->setVisible(FileList->topLevelItemCount() > 0);
   FileList->resizeColumnToContents(0);
@@ -108,7 +109,7 @@ void BatchSummaryDialog::ShowDestination() {
   const QString caption = "Outputs in: ";
   const int room = DestinationLabel->width() - DestinationLabel->fontMetrics().horizontalAdvance(caption);
   DestinationLabel->setText(caption + ElidedPath(fDestination, DestinationLabel->fontMetrics(), room));
-  DestinationLabel->setToolTip(fDestination);
+  DestinationLabel->setToolTip(PlainToolTip(fDestination));
 }
 
 bool BatchSummaryDialog::eventFilter(QObject* watched, QEvent* event) {

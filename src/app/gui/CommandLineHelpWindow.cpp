@@ -1,21 +1,27 @@
 #include "app/gui/CommandLineHelpWindow.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
+#include <algorithm>
+
+#include "app/core/OptionTable.h"
 #include "app/gui/ManualWindow.h"
+#include "app/gui/PlainText.h"
+#include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
 namespace ondrix::gui {
 
 namespace {
 
-QLabel* OptionLabel(QWidget* parent, const char* name, const char* text, int column, int row) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setGeometry(column == 0 ? 12 : 100, 28 + row * 16, column == 0 ? 84 : 96, 13);
-  return label;
-}
+// The width of the descriptions; the window is as wide as the longest option and this.
+constexpr int kHelpWidth = 380;
 
 }  // namespace
 
@@ -23,30 +29,73 @@ CommandLineHelpWindow::CommandLineHelpWindow(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("CLForm");
   setWindowTitle("Ondrix");
-  SetFixedClientArea(this, 200, 146);
+  setFont(WindowFont());
 
   HeadingLabel = new QLabel("Command line options:", this);
   HeadingLabel->setObjectName("Label9");
   QFont heading = WindowFont(16);
   heading.setUnderline(true);
   HeadingLabel->setFont(heading);
-  HeadingLabel->setGeometry(8, 4, 184, 20);
 
-  FreqOptionLabel = OptionLabel(this, "Label1", "/Freq=0...8", 0, 0);
-  MonoOptionLabel = OptionLabel(this, "Label2", "/mono", 0, 1);
-  NoQuickOptionLabel = OptionLabel(this, "Label3", "/NoQuick", 0, 2);
-  OutputMp3OptionLabel = OptionLabel(this, "Label4", "/OutputMP3", 0, 3);
-  OutputBothOptionLabel = OptionLabel(this, "Label5", "/OutputBoth", 0, 4);
-  DeleteOptionLabel = OptionLabel(this, "Label6", "/Delete", 1, 0);
-  PriorityOptionLabel = OptionLabel(this, "Label7", "/Priority=2...8", 1, 1);
-  DestOptionLabel = OptionLabel(this, "Label10", "/Dest=dest_path", 1, 2);
-  NoMinimizeOptionLabel = OptionLabel(this, "Label11", "/noMinimize", 1, 3);
+  auto* rows = new QWidget;
+  rows->setObjectName("OptionRows");
+  auto* grid = new QGridLayout(rows);
+  grid->setContentsMargins(4, 4, 4, 4);
+  grid->setHorizontalSpacing(12);
+  grid->setVerticalSpacing(6);
+  QFont bold = WindowFont();
+  bold.setBold(true);
+  for (const app::OptionSpec& option : app::OptionTable()) {
+    auto* name = PlainTextLabel(new QLabel(ToQString(option.Listed)));
+    name->setFont(bold);
+    name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The table's help is laid out for a terminal: here its lines flow as one.
+    auto* help = PlainTextLabel(new QLabel(ToQString(option.Help).simplified()));
+    help->setWordWrap(true);
+    help->setFixedWidth(kHelpWidth);
+    help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int row = static_cast<int>(OptionRows.size());
+    name->setObjectName(QString("Option%1").arg(row));
+    help->setObjectName(QString("Help%1").arg(row));
+    grid->addWidget(name, row, 0);
+    grid->addWidget(help, row, 1);
+    OptionRows.emplace_back(name, help);
+  }
+  OptionList = new QScrollArea(this);
+  OptionList->setObjectName("OptionList");
+  OptionList->setWidget(rows);
+  OptionList->setWidgetResizable(true);
+  OptionList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  OptionList->setFrameShape(QFrame::NoFrame);
+  OptionList->setMinimumWidth(rows->sizeHint().width() + OptionList->verticalScrollBar()->sizeHint().width());
+  OptionList->setMinimumHeight(std::min(rows->sizeHint().height(), 120));
+
+  SpellingNote = new QLabel(
+      "Each option is also written --name (--freq=2, --mono, --dest=DIR); "
+      "-h or --help shows this list.",
+      this);
+  SpellingNote->setObjectName("SpellingNote");
+  SpellingNote->setWordWrap(true);
 
   OkButton = new QPushButton("&OK", this);
   OkButton->setObjectName("Button1");
-  OkButton->setGeometry(62, 112, 75, 25);
+  OkButton->setFixedSize(75, 25);
   OkButton->setDefault(true);
   connect(OkButton, &QPushButton::clicked, this, &CommandLineHelpWindow::CloseHelp);
+
+  auto* buttonRow = new QHBoxLayout;
+  buttonRow->addStretch();
+  buttonRow->addWidget(OkButton);
+  buttonRow->addStretch();
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(8, 4, 8, 8);
+  column->addWidget(HeadingLabel);
+  column->addWidget(OptionList, 1);
+  column->addWidget(SpellingNote);
+  column->addLayout(buttonRow);
+  // As tall as every row; on a shorter screen the placing shrinks it, and the list scrolls.
+  const int besideTheList = sizeHint().height() - OptionList->sizeHint().height();
+  resize(sizeHint().width(), besideTheList + rows->sizeHint().height());
 
   InstallHelpKey(this, kHelpContext);
 }

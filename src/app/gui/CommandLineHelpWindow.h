@@ -1,13 +1,20 @@
 #pragma once
-// The command-line help window of a "/?" start: the list of options and an OK
-// button; its title bar has no buttons, and Escape closes it as OK does. In
-// that start it is the application's main window, so closing it ends the program.
-// User-interface thread only.
+// The command-line help window of a "/?" start: every option of the option
+// table with what it does, a word on the GNU spellings, and an OK button; its
+// title bar has no buttons, and Escape closes it as OK does. The list is made
+// from the option table itself, so it names each option the command line
+// takes. As tall as its rows, at most the screen (the list then scrolls). In
+// that start it is the application's main window, so closing it ends the
+// program. User-interface thread only.
 
 #include <QDialog>
 
+#include <utility>
+#include <vector>
+
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 namespace ondrix::gui {
 
@@ -20,16 +27,11 @@ class CommandLineHelpWindow : public QDialog {
 
   void CloseHelp();
 
-  QLabel* HeadingLabel;
-  QLabel* FreqOptionLabel;
-  QLabel* MonoOptionLabel;
-  QLabel* NoQuickOptionLabel;
-  QLabel* OutputMp3OptionLabel;
-  QLabel* OutputBothOptionLabel;
-  QLabel* DeleteOptionLabel;
-  QLabel* PriorityOptionLabel;
-  QLabel* DestOptionLabel;
-  QLabel* NoMinimizeOptionLabel;
+  QLabel* HeadingLabel;  // the heading
+  QScrollArea* OptionList;
+  // One row an option, in the table's order: its spelling ("/Freq=0...8") and what it does.
+  std::vector<std::pair<QLabel*, QLabel*>> OptionRows;
+  QLabel* SpellingNote;  // the GNU spellings
   QPushButton* OkButton;
 
  protected:

@@ -8,6 +8,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include "app/gui/PlainText.h"
+
 namespace ondrix::gui {
 
 namespace {
@@ -19,9 +21,13 @@ bool NotifyThroughService(const QString& title, const QString& text) {
                          "org.freedesktop.Notifications", bus);
   if (!service.isValid()) return false;
   service.setTimeout(2000);
+  // A service that reads markup in the body would read it in the names the text holds.
+  const QDBusReply<QStringList> capabilities = service.call("GetCapabilities");
+  const bool readsMarkup = capabilities.isValid() && capabilities.value().contains("body-markup");
+  const QString body = readsMarkup ? EscapedForMarkup(text) : text;
   // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the server's).
   const QDBusReply<uint> reply =
-      service.call("Notify", QString("Ondrix"), 0u, QString("ondrix"), title, text, QStringList(), QVariantMap(), -1);
+      service.call("Notify", QString("Ondrix"), 0u, QString("ondrix"), title, body, QStringList(), QVariantMap(), -1);
   return reply.isValid();
 }
 

@@ -2,7 +2,8 @@
 // A one-line desktop notification: through the freedesktop notification
 // service on the session bus where it answers, otherwise as the tray icon's
 // message where the desktop has a notification area; nothing where neither
-// exists. User-interface thread only; waits at most two seconds for the bus.
+// exists. The text is shown as it is, also by a service that reads markup.
+// User-interface thread only; waits at most two seconds for the bus.
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "app/core/FileList.h"
+#include "app/gui/PlainText.h"
 #include "app/gui/TextBridge.h"
 #include "app/gui/WindowLook.h"
 
@@ -42,7 +43,7 @@ void FileListBox::Update() {
   for (const app::FileItem& file : app::ListFolder(ToStdString(fDirectory), ToStdString(fMask), fExtraNames)) {
     auto* item = new QListWidgetItem(ToQString(file.Name), this);
     item->setSizeHint(QSize(0, kRowHeight));
-    item->setToolTip(item->text());
+    item->setToolTip(PlainToolTip(item->text()));
   }
   emit NamesRead();
 }

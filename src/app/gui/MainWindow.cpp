@@ -41,6 +41,7 @@
 #include "app/gui/FolderListBox.h"
 #include "app/gui/ManualWindow.h"
 #include "app/gui/Messages.h"
+#include "app/gui/PlainText.h"
 #include "app/gui/PlayerButtonRow.h"
 #include "app/gui/PreferencesDialog.h"
 #include "app/gui/PreviewChain.h"
@@ -107,7 +108,8 @@ MainWindow::MainWindow(RunState& state, QWidget* parent)
   MarkerColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   PlayerBox = Place(new QGroupBox("Player", this), "GroupBox1", QRect(8, 216, 233, 81));
-  FormatLabel = Place(new QLabel(PlayerBox), "FormatLabel", QRect(8, 18, 217, 16), "Format of the selected item");
+  FormatLabel =
+      Place(PlainTextLabel(new QLabel(PlayerBox)), "FormatLabel", QRect(8, 18, 217, 16), "Format of the selected item");
   FormatLabel->setAlignment(Qt::AlignCenter);
   PlayerButtons = Place(new PlayerButtonRow(PlayerBox), "MediaPlayer", QRect(8, 36, 125, 24), "Play the Selected Item");
   TimeLabel = Place(new QLabel(PlayerBox), "TimeLabel", QRect(137, 40, 88, 16), "Time played / total time");
@@ -115,6 +117,9 @@ MainWindow::MainWindow(RunState& state, QWidget* parent)
   PositionSlider = Place(new QSlider(Qt::Horizontal, PlayerBox), "PositionSlider", QRect(8, 61, 217, 16),
                          "Position in the selected item");
   PositionSlider->setEnabled(false);
+  PositionSlider->setFocusPolicy(Qt::StrongFocus);  // reached with Tab; the arrows and Page keys move it
+  PositionSlider->setSingleStep(1000);              // a second with an arrow key
+  PositionSlider->setPageStep(5000);                // five seconds with Page or a click beside the handle
   NoSoundLabel =
       Place(new QLabel("No sound device: the player cannot play", PlayerBox), "NoSoundLabel", QRect(8, 36, 217, 40));
   NoSoundLabel->setAlignment(Qt::AlignCenter);
@@ -131,7 +136,8 @@ MainWindow::MainWindow(RunState& state, QWidget* parent)
       Place(new QPushButton("&Preferences...", this), "PrefButton", QRect(292, 264, 77, 25), "Choose your Preferences");
   AboutButton = Place(new QPushButton("&?", this), "Button1", QRect(336, 300, 33, 17), "About this...F1 for help");
 
-  SummaryLabel = Place(new QLabel(this), "Label2", QRect(8, 302, 320, 14), "The Format you have selected");
+  SummaryLabel =
+      Place(PlainTextLabel(new QLabel(this)), "Label2", QRect(8, 302, 320, 14), "The Format you have selected");
   VersionLabel = Place(new QLabel(QString("Ondrix %1 by the Ondrix developers").arg(ONDRIX_VERSION_TEXT), this),
                        "VersionLabel", QRect(168, 320, 201, 12));
   VersionLabel->setFont(WindowFont(9));
@@ -161,6 +167,7 @@ MainWindow::MainWindow(RunState& state, QWidget* parent)
   connect(fPlayerClock, &QTimer::timeout, this, &MainWindow::ShowPlayerPosition);
   const auto seek = [this](int ms) {
     fPlayer->SetPositionMs(ms);
+    ShowPlayerButtons();
     ShowPlayerPosition();
   };
   connect(PositionSlider, &QSlider::sliderReleased, this, [this, seek] { seek(PositionSlider->value()); });
@@ -316,10 +323,16 @@ void MainWindow::FolderChanged() {
   FileList->SetDirectory(FolderList->Directory());  // the names read again
   MarkerColumn->clear();
   for (int row = 0; row < FileList->count(); ++row) {
-    const char marker = app::MarkerOf(app::ReadFileInfo(FileOfRow(row)));
+    const app::FileInfo info = app::ReadFileInfo(FileOfRow(row));
+    const char marker = app::MarkerOf(info);
     auto* item = new QListWidgetItem(QString(QChar(marker)), MarkerColumn);
     item->setSizeHint(QSize(0, kRowHeight));
     if (marker != 'w') FileList->SetSelected(row, false);
+    // A file that cannot be read says why where its name does.
+    if (!info.Readable && !info.Why.empty()) {
+      QListWidgetItem* file = FileList->item(row);
+      file->setToolTip(PlainToolTip(file->text() + "\n" + ToQString(info.Why)));
+    }
   }
   AlignMarkers();
   ShowFirstSelected();
@@ -364,9 +377,8 @@ void MainWindow::ShowFirstSelected() {
     PlayerButtons->DisableAll();  // the format shows; the player says why it stays off
   } else if (wasPlaying) {
     fPlayer->Play();
-  } else {
-    PlayerButtons->EnableOnly({btPlay});
   }
+  ShowPlayerButtons();
   ShowSoundNotice(opened ? !fPlayer->CanPlay() : !fPlayer->HasSoundDevice());
   if (opened)
     fPlayerClock->start();
@@ -390,9 +402,20 @@ void MainWindow::ShowPlayerPosition() {
 
 void MainWindow::PlayerEnded() {
   // Played to the end: stopped, as the Stop button leaves it.
-  PlayerButtons->EnableOnly({btPlay});
   fPlayer->SetPositionMs(0);
+  ShowPlayerButtons();
   ShowPlayerPosition();
+}
+
+void MainWindow::ShowPlayerButtons() {
+  if (!fPlayer->CanPlay())
+    PlayerButtons->DisableAll();
+  else if (fPlayer->Paused())
+    PlayerButtons->EnableOnly({btPlay, btPause, btStop, btStep, btBack});
+  else if (fPlayer->Playing())
+    PlayerButtons->EnableOnly({btPause, btStop, btStep, btBack});
+  else
+    PlayerButtons->EnableOnly({btPlay});
 }
 
 void MainWindow::ShowSoundNotice(bool noDevice) {
@@ -412,10 +435,8 @@ void MainWindow::ApplySelectionRules() {
 void MainWindow::PlayerButtonClicked(PlayerButton button) {
   switch (button) {
     case btPlay:
-      PlayerButtons->EnableOnly({btPause, btStop, btStep, btBack});
       break;
     case btStop:
-      PlayerButtons->EnableOnly({btPlay});
       fPlayer->Stop();
       fPlayer->SetPositionMs(0);
       break;
@@ -447,6 +468,8 @@ void MainWindow::PlayerButtonAction(PlayerButton button) {
     case btBack:
       break;  // moved and playing already
   }
+  ShowPlayerButtons();
+  ShowPlayerPosition();
 }
 
 void MainWindow::StopPlayer() {

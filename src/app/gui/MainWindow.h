@@ -164,6 +164,9 @@ class MainWindow : public QWidget {
   // player; nothing shown and the player closed when none is selected.
   void ShowFirstSelected();
   void PlayerEnded();
+  // The player's buttons for what it does now: Play while stopped, the others
+  // while playing, all of them while paused; none when it cannot play.
+  void ShowPlayerButtons();
   void ShowPlayerPosition();
   void ShowSoundNotice(bool noDevice);
   // The player closed and its buttons off, before a batch starts.

@@ -1,8 +1,10 @@
 #include "app/gui/Messages.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "app/gui/PlainText.h"
 #include "app/gui/WindowLook.h"
 
 namespace ondrix::gui {
@@ -13,7 +15,9 @@ namespace {
 class PlacedMessageBox : public QMessageBox {
  public:
   PlacedMessageBox(QWidget* owner, Icon icon, const QString& title, const QString& text, StandardButtons buttons)
-      : QMessageBox(icon, title, text, buttons, owner), fOwner(owner) {}
+      : QMessageBox(icon, title, text, buttons, owner), fOwner(owner) {
+    setTextFormat(Qt::PlainText);  // the texts name files and folders
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -29,6 +33,8 @@ QMessageBox::StandardButton Ask(QWidget* owner, QMessageBox::Icon icon, const QS
                                 QMessageBox::StandardButtons buttons, const QString& details = {}) {
   PlacedMessageBox box(owner, icon, title, text, buttons);
   box.setInformativeText(details);
+  // The details name files too: shown as plain text as the text is.
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel")) PlainTextLabel(label);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -51,6 +57,10 @@ QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMe
   return Ask(parent, QMessageBox::Warning, "Warning", text, buttons, details);
 }
 
+QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& title, const QString& text) {
+  return Ask(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No);
+}
+
 QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& text, const QString& details) {
   PlacedMessageBox box(parent, QMessageBox::Warning, "Warning", text,
                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
@@ -58,6 +68,8 @@ QMessageBox::StandardButton AskReplaceOrSkip(QWidget* parent, const QString& tex
   box.button(QMessageBox::No)->setText("Skip those files");
   box.setEscapeButton(QMessageBox::Cancel);
   box.setInformativeText(details);
+  // The details name files too: shown as plain text as the text is.
+  if (auto* label = box.findChild<QLabel*>("qt_msgbox_informativelabel")) PlainTextLabel(label);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

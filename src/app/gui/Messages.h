@@ -1,7 +1,8 @@
 #pragma once
 // The program's message boxes. Each stands in the centre of the window it
 // belongs to (on that window's screen when it is not shown), wholly on screen,
-// and waits for its answer. User-interface thread only.
+// and waits for its answer. Their texts show as plain text: the names of files
+// and folders in them are never read as markup. User-interface thread only.
 
 #include <QMessageBox>
 #include <QString>
@@ -24,6 +25,9 @@ void ShowWarningBox(QWidget* parent, const QString& text);
 // pressed (Escape: the last, a "no").
 QMessageBox::StandardButton AskWarning(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons,
                                        const QString& details = {});
+
+// A question box titled title with Yes and No; the one pressed (Escape: No).
+QMessageBox::StandardButton AskQuestion(QWidget* parent, const QString& title, const QString& text);
 
 // A warning box for files in the way of a batch's outputs, listed under the
 // text: Yes reads "Replace", No "Skip those files", Cancel cancels the batch

@@ -1,6 +1,10 @@
 #include "app/gui/PlayerButtonRow.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
 
@@ -11,15 +15,38 @@ namespace {
 struct ButtonLook {
   const char* name;
   QStyle::StandardPixmap icon;
+  const char* key;
 };
 
 constexpr std::array<ButtonLook, kPlayerButtonCount> kLooks{{
-    {"Play", QStyle::SP_MediaPlay},
-    {"Pause", QStyle::SP_MediaPause},
-    {"Stop", QStyle::SP_MediaStop},
-    {"Step", QStyle::SP_MediaSeekForward},
-    {"Back", QStyle::SP_MediaSeekBackward},
+    {"Play", QStyle::SP_MediaPlay, "Ctrl+P"},
+    {"Pause", QStyle::SP_MediaPause, "Ctrl+K"},
+    {"Stop", QStyle::SP_MediaStop, "Ctrl+."},
+    {"Step", QStyle::SP_MediaSeekForward, "Ctrl+Right"},
+    {"Back", QStyle::SP_MediaSeekBackward, "Ctrl+Left"},
 }};
+
+// The shape of a picture in one colour.
+QPixmap Tinted(const QPixmap& shape, const QColor& colour) {
+  QPixmap tinted = shape;
+  QPainter painter(&tinted);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(tinted.rect(), colour);
+  return tinted;
+}
+
+// The style's picture in the button text's colours of palette, so that it
+// stands out on light and dark buttons alike, greyed as the text when disabled.
+QIcon ButtonIcon(QStyle* style, QStyle::StandardPixmap picture, const QPalette& palette) {
+  const QIcon standard = style->standardIcon(picture);
+  QIcon icon;
+  for (const QSize size : standard.availableSizes()) {
+    const QPixmap shape = standard.pixmap(size);
+    icon.addPixmap(Tinted(shape, palette.color(QPalette::Active, QPalette::ButtonText)), QIcon::Normal);
+    icon.addPixmap(Tinted(shape, palette.color(QPalette::Disabled, QPalette::ButtonText)), QIcon::Disabled);
+  }
+  return icon.isNull() ? standard : icon;
+}
 
 }  // namespace
 
@@ -30,8 +57,12 @@ PlayerButtonRow::PlayerButtonRow(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < kPlayerButtonCount; ++i) {
     auto* button = new QToolButton(this);
     button->setObjectName(kLooks[i].name);
-    button->setIcon(style()->standardIcon(kLooks[i].icon));
     button->setAccessibleName(kLooks[i].name);
+    // Reached with Tab, and each with its key.
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setShortcut(QKeySequence(kLooks[i].key));
+    button->setToolTip(
+        QString("%1 (%2)").arg(kLooks[i].name, QKeySequence(kLooks[i].key).toString(QKeySequence::NativeText)));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     button->setEnabled(false);
     row->addWidget(button);
@@ -42,6 +73,16 @@ PlayerButtonRow::PlayerButtonRow(QWidget* parent) : QWidget(parent) {
     });
     fButtons[i] = button;
   }
+  ShowIcons();
+}
+
+void PlayerButtonRow::ShowIcons() {
+  for (int i = 0; i < kPlayerButtonCount; ++i) fButtons[i]->setIcon(ButtonIcon(style(), kLooks[i].icon, palette()));
+}
+
+void PlayerButtonRow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) ShowIcons();
 }
 
 void PlayerButtonRow::EnableOnly(std::initializer_list<PlayerButton> buttons) {

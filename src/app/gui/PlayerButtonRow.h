@@ -1,6 +1,8 @@
 #pragma once
-// The preview player's button bar: Play, Pause, Stop, Step and Back. The
-// player never enables a button by itself; its owner decides (EnabledButtons).
+// The preview player's button bar: Play, Pause, Stop, Step and Back, each
+// reached with Tab and pressed with its key (Ctrl+P, Ctrl+K, Ctrl+., Ctrl+Right,
+// Ctrl+Left), drawn in the palette's button text colour. The player never
+// enables a button by itself; its owner decides (EnabledButtons).
 // A press emits Click(button) first, so the owner can act before the player
 // carries out the button's own action. User-interface thread only.
 
@@ -31,7 +33,11 @@ class PlayerButtonRow : public QWidget {
   // The button's own action, after Click.
   void Action(PlayerButton button);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void ShowIcons();
   std::array<QToolButton*, kPlayerButtonCount> fButtons{};
 };
 

@@ -269,8 +269,8 @@ bool PreferencesDialog::OfferDestinationFolder() {
   std::error_code error;
   if (std::filesystem::is_directory(settings.OutputFolder, error)) return true;
   const QString folder = ToQString(settings.OutputFolder);
-  if (QMessageBox::question(this, "Preferences", "The destination folder " + folder + " does not exist. Create it ?",
-                            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+  if (AskQuestion(this, "Preferences", "The destination folder " + folder + " does not exist. Create it ?") !=
+      QMessageBox::Yes) {
     return false;
   }
   std::string why;

@@ -17,7 +17,14 @@ class ChainDevice : public QIODevice {
   explicit ChainDevice(stream::Stream& chain) : fChain(chain) { open(QIODevice::ReadOnly); }
   bool isSequential() const override { return true; }
   bool AtEnd() const { return fAtEnd; }
-  void Rewound() { fAtEnd = false; }
+  // Bytes handed to the sink since the last Rewound.
+  std::int64_t Delivered() const { return fDelivered; }
+  // Milliseconds since the sink was first given sound after the last Rewound; 0 before.
+  std::int64_t MsSinceFirstSound() const { return fDelivered > 0 ? fFirstSound.elapsed() : 0; }
+  void Rewound() {
+    fAtEnd = false;
+    fDelivered = 0;
+  }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
@@ -28,6 +35,8 @@ class ChainDevice : public QIODevice {
       fAtEnd = true;
       return 0;
     }
+    if (fDelivered == 0) fFirstSound.start();
+    fDelivered += count;
     return count;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
@@ -35,10 +44,20 @@ class ChainDevice : public QIODevice {
  private:
   stream::Stream& fChain;
   bool fAtEnd = false;
+  std::int64_t fDelivered = 0;
+  QElapsedTimer fFirstSound;
 };
 
+namespace {
+// How often a playing player looks whether its sound has ended.
+constexpr int kEndWatchMs = 50;
+}  // namespace
+
 PreviewPlayer::PreviewPlayer(PreviewOpener opener, AudioOutMaker outputMaker)
-    : fOpener(std::move(opener)), fOutputMaker(std::move(outputMaker)) {}
+    : fOpener(std::move(opener)), fOutputMaker(std::move(outputMaker)) {
+  fEndWatch.setInterval(kEndWatchMs);
+  connect(&fEndWatch, &QTimer::timeout, this, [this] { CheckEnd(false); });
+}
 
 PreviewPlayer::~PreviewPlayer() { Close(); }
 
@@ -50,7 +69,7 @@ bool PreviewPlayer::Open(const std::string& fileName) {
     return false;
   }
   fOutput = fOutputMaker(fChain.SampleRate, fChain.Channels);
-  if (fOutput) fOutput->OnDrained = [this] { Drained(); };
+  if (fOutput) fOutput->OnDrained = [this] { CheckEnd(true); };
   return true;
 }
 
@@ -64,12 +83,14 @@ bool PreviewPlayer::Reopen() {
 }
 
 void PreviewPlayer::Close() {
+  fEndWatch.stop();
   if (fOutput) fOutput->Stop();
   fOutput.reset();
   fDevice.reset();
   fChain = {};
-  fPlaying = false;
-  fPaused = false;
+  fState = State::Stopped;
+  fSinkRunning = false;
+  fHeardBeforeMs = 0;
 }
 
 bool PreviewPlayer::IsOpen() const { return fChain.stream != nullptr; }
@@ -78,76 +99,102 @@ std::int64_t PreviewPlayer::BytesPerSecond() const {
   return static_cast<std::int64_t>(fChain.SampleRate) * fChain.Channels * 2;
 }
 
-void PreviewPlayer::Play() {
-  if (!CanPlay()) return;
-  if (fPaused) {
+void PreviewPlayer::StartSound() {
+  if (fSinkRunning) {
     fOutput->Resume();
-  } else if (!fPlaying) {
-    if (fDevice->AtEnd() && !SetPositionMs(0)) return;
+  } else {
+    fHeardBeforeMs = 0;
     fOutput->Start(fDevice.get());
+    fSinkRunning = true;
   }
-  fPlaying = true;
-  fPaused = false;
+  fClock.start();
+  fState = State::Playing;
+  fEndWatch.start();
+}
+
+void PreviewPlayer::Play() {
+  if (!CanPlay() || fState == State::Playing) return;
+  if (fState == State::Stopped && fDevice->AtEnd() && !SetPositionMs(0)) return;
+  StartSound();
 }
 
 void PreviewPlayer::Pause() {
-  if (!fPlaying) return;
-  if (fPaused) {
-    fOutput->Resume();
-    fPaused = false;
-  } else {
-    fOutput->Suspend();
-    fPaused = true;
+  if (fState == State::Stopped) return;
+  if (fState == State::Paused) {
+    StartSound();
+    return;
   }
+  fHeardBeforeMs = HeardMs();
+  fOutput->Suspend();
+  fEndWatch.stop();
+  fState = State::Paused;
 }
 
 void PreviewPlayer::Stop() {
-  if (!fPlaying) return;
+  if (fState == State::Stopped) return;
   const std::int64_t ms = PositionMs();
+  fEndWatch.stop();
   fOutput->Stop();
-  fPlaying = false;
-  fPaused = false;
+  fSinkRunning = false;
+  fState = State::Stopped;
   // The sink read ahead of what was heard: go back to where the sound stopped.
   SetPositionMs(ms);
 }
 
-void PreviewPlayer::Drained() {
-  if (!fDevice || !fDevice->AtEnd()) return;
-  const std::int64_t ms = PositionMs();
+std::int64_t PreviewPlayer::HeardMs() const {
+  if (!fSinkRunning) return 0;
+  const std::int64_t given = fDevice ? fDevice->Delivered() * 1000 / BytesPerSecond() : 0;
+  // Since the sound went on, and no sooner than the sink had its first sound
+  // (a sink takes a while to start).
+  const std::int64_t sounding = std::min<std::int64_t>(fClock.elapsed(), fDevice ? fDevice->MsSinceFirstSound() : 0);
+  const std::int64_t heard = fHeardBeforeMs + (fState == State::Playing ? sounding : 0);
+  return std::min(heard, given);
+}
+
+void PreviewPlayer::CheckEnd(bool sinkDrained) {
+  if (fState != State::Playing || !fDevice || !fDevice->AtEnd()) return;
+  const std::int64_t given = fDevice->Delivered() * 1000 / BytesPerSecond();
+  if (!sinkDrained && HeardMs() < given) return;
+  const std::int64_t endByte = fStartByte + fDevice->Delivered();
+  fEndWatch.stop();
   fOutput->Stop();
-  fPlaying = false;
-  fPaused = false;
-  fStartByte = ms * BytesPerSecond() / 1000;
+  fSinkRunning = false;
+  fState = State::Stopped;
+  fStartByte = endByte;
   emit Ended();
 }
 
 std::int64_t PreviewPlayer::DurationMs() const {
   if (!IsOpen()) return 0;
   const std::int64_t size = fChain.stream->GetSize();
-  return size > 0 ? size * 1000 / BytesPerSecond() : 0;
+  if (size > 0) return size * 1000 / BytesPerSecond();
+  return fChain.Frames > 0 ? fChain.Frames * 1000 / fChain.SampleRate : 0;
 }
 
 std::int64_t PreviewPlayer::PositionMs() const {
   if (!IsOpen()) return 0;
-  const std::int64_t played = fPlaying && fOutput ? fOutput->ProcessedUSecs() / 1000 : 0;
-  return fStartByte * 1000 / BytesPerSecond() + played;
+  return fStartByte * 1000 / BytesPerSecond() + HeardMs();
 }
 
 bool PreviewPlayer::SetPositionMs(std::int64_t ms) {
   if (!IsOpen()) return false;
-  const bool wasPlaying = fPlaying && !fPaused;
-  if (fPlaying) fOutput->Stop();
-  fPlaying = false;
-  fPaused = false;
+  const State was = fState;
+  fEndWatch.stop();
+  if (fSinkRunning) fOutput->Stop();
+  fSinkRunning = false;
+  fHeardBeforeMs = 0;
+  fState = State::Stopped;
   const std::int64_t frame = 2LL * fChain.Channels;
   std::int64_t byte = std::max<std::int64_t>(0, ms) * BytesPerSecond() / 1000 / frame * frame;
-  const std::int64_t size = fChain.stream->GetSize();
+  std::int64_t size = fChain.stream->GetSize();
+  if (size < 0 && fChain.Frames >= 0) size = fChain.Frames * frame;
   if (size >= 0) byte = std::min(byte, size / frame * frame);
   const bool reached = fChain.stream->Seek(stream::SeekFromBeginning(byte)) || SkipTo(byte);
   if (!reached) return false;
   fDevice->Rewound();
   fStartByte = byte;
-  if (wasPlaying) Play();
+  if (was == State::Playing) StartSound();
+  if (was == State::Paused) fState = State::Paused;  // the sound starts there when it goes on
   return true;
 }
 

@@ -21,6 +21,7 @@
 #include "app/gui/ManualWindow.h"
 #include "app/gui/Messages.h"
 #include "app/gui/PercentBar.h"
+#include "app/gui/PlainText.h"
 #include "app/gui/RunState.h"
 #include "app/gui/TaskbarEntry.h"
 #include "app/gui/TextBridge.h"
@@ -56,6 +57,8 @@ Widget* Place(Widget* widget, const char* name, QPoint place) {
 }
 
 // A dialog of the main window, so the desktop shows one taskbar entry for the program.
+// Some window managers (openbox) give a dialog a minimise button whatever the
+// hints say: FormResize then keeps the window in view.
 Qt::WindowFlags WindowFlags(bool minimiseButton) {
   Qt::WindowFlags flags =
       Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -87,9 +90,9 @@ ProgressWindow::ProgressWindow(RunState& state, std::unique_ptr<BatchControl> ba
   setCursor(Qt::WaitCursor);
 
   PerformCaption = Place(new QLabel("Perform :", this), "Label1", QPoint(8, 0));
-  SourceLabel = Place(new QLabel(this), "SourceLabel", QRect(56, 0, 274, 14));
+  SourceLabel = Place(PlainTextLabel(new QLabel(this)), "SourceLabel", QRect(56, 0, 274, 14));
   ToCaption = Place(new QLabel("To :", this), "Label6", QPoint(32, 16));
-  DestLabel = Place(new QLabel(this), "DestLabel", QRect(56, 16, 274, 14));
+  DestLabel = Place(PlainTextLabel(new QLabel(this)), "DestLabel", QRect(56, 16, 274, 14));
   Separator = Place(new QFrame(this), "Bevel1", QRect(0, 32, 337, 1));
   Separator->setFrameShape(QFrame::HLine);
   Separator->setFrameShadow(QFrame::Sunken);
@@ -100,8 +103,7 @@ ProgressWindow::ProgressWindow(RunState& state, std::unique_ptr<BatchControl> ba
   QFont warningFont = condensed;
   warningFont.setPixelSize(13);
   warningFont.setUnderline(true);
-  WarningLabel->setFont(warningFont);
-  WarningLabel->setStyleSheet("color: black");
+  WarningLabel->setFont(warningFont);  // in the window's text colour, light or dark
   WarningLabel->hide();
   BatchBar = Place(new PercentBar(this), "TotGauge", QRect(8, 80, 321, 25));
 
@@ -189,6 +191,9 @@ ProgressWindow::ProgressWindow(RunState& state, std::unique_ptr<BatchControl> ba
 ProgressWindow::~ProgressWindow() = default;
 
 void ProgressWindow::BatchStarted() {
+  // Time critical holds for the batch it was accepted in: the next one starts
+  // at highest, before its first worker takes its priority, and asks again.
+  if (fState.settings.PriorityPosition == kTimeCriticalPosition) SetPrioritySliderPosition(kHighestPosition);
   FileBar->SetProgress(0);
   BatchBar->SetProgress(0);
   fBatchPercent = 0;
@@ -206,7 +211,7 @@ void ProgressWindow::ShowPaths() {
   // Each path ends before the "Priority" box, its folder shortened and its name kept whole.
   const auto show = [](QLabel* label, const QString& path) {
     label->setText(ElidedPath(path, label->fontMetrics(), label->width()));
-    label->setToolTip(path);
+    label->setToolTip(PlainToolTip(path));
   };
   show(SourceLabel, fSourcePath);
   show(DestLabel, fDestPath);
@@ -318,10 +323,8 @@ void ProgressWindow::PrepareForShowing() {
   BatchBar->setVisible(input.CurrentSize != input.TotalBytes);  // only when the batch holds more than this file
   TimeCriticalConfirmed = false;
   SetPrioritySliderPosition(fState.settings.PriorityPosition);
-  if (PrioritySlider->value() == kTimeCriticalPosition)
-    SetPrioritySliderPosition(kHighestPosition);
-  else
-    PrioritySliderMoved();
+  if (PrioritySlider->value() == kTimeCriticalPosition) SetPrioritySliderPosition(kHighestPosition);
+  PrioritySliderMoved();  // the menu's tick and the label for the position, time critical's look gone
   TimeCriticalConfirmed = false;
   TrayIcon->show();
   setWindowState(Qt::WindowNoState);
@@ -342,6 +345,13 @@ void ProgressWindow::InterruptOnHiding() {
 
 void ProgressWindow::GoToTrayWhenMinimised() {
   if (fInTray || !(windowState() & Qt::WindowMinimized)) return;
+  if (fState.Options.NoMinimize) {
+    // Minimised all the same (a key of the desktop, the main window's entry):
+    // it stays in view, and nothing goes into the tray.
+    QMetaObject::invokeMethod(
+        this, [this] { showNormal(); }, Qt::QueuedConnection);
+    return;
+  }
   if (!fTrayAvailable) {
     // No notification area: the main window's taskbar entry keeps the program, minimised with it.
     if (fMainWindow != nullptr && !fMainWindow->isMinimized()) fMainWindow->showMinimized();

@@ -58,7 +58,7 @@ class ProgressWindow : public QWidget {
   void SetClock(ProgressClock clock) { fClock = std::move(clock); }
 
   // What the batch tells the window.
-  void BatchStarted();  // both gauges to 0
+  void BatchStarted();  // both gauges to 0; time critical back to highest
   void FileStarted(const std::string& source, const std::string& destCaption);
   void FileCounted(int fileNumber, int fileCount);      // the tray's tooltip
   void FilesDoneCounted(int filesDone, int fileCount);  // the same, with several files at once

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListWidget>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -29,6 +32,7 @@
 #include "app/core/FileList.h"
 #include "app/gui/BatchSummaryDialog.h"
 #include "app/gui/ClickableLabel.h"
+#include "app/gui/FileListBox.h"
 #include "app/gui/MainWindow.h"
 #include "app/gui/PercentBar.h"
 #include "app/gui/PreviewChain.h"
@@ -90,8 +94,14 @@ DesktopNotifier Recorder(QStringList& notices, NoticeWay way = NoticeWay::Servic
 
 // A folder of generated files and the run's windows over it.
 struct BatchRun {
-  explicit BatchRun(const QStringList& names, const std::vector<std::string>& arguments = {}) {
+  // folder: a folder of that name in the temporary one holds the files.
+  explicit BatchRun(const QStringList& names, const std::vector<std::string>& arguments = {},
+                    const QString& folder = {}) {
     Path = QDir(Dir.path()).canonicalPath();
+    if (!folder.isEmpty()) {
+      Path += "/" + folder;
+      QDir().mkpath(Path);
+    }
     for (const QString& name : names) MakePcmFile(ToStdString(Path + "/" + name), kSeconds);
     QDir::setCurrent(Path);
     std::vector<std::string> line;
@@ -125,6 +135,23 @@ struct BatchRun {
   std::unique_ptr<TestRun> Run;
   ProgressWindow* Progress;
 };
+
+// Each word of the summary's rows counts as many rows as the counts say it does.
+void CountsAgreeWithRows(const BatchSummaryDialog& summary) {
+  const QString counts = summary.CountsLabel->text();
+  QMap<QString, int> rows;
+  for (int row = 0; row < summary.FileList->topLevelItemCount(); ++row) {
+    const QString word = summary.FileList->topLevelItem(row)->text(0);
+    if (word != "warning") ++rows[word];  // a warning is a note, not a file
+  }
+  for (const char* word : {"skipped", "failed", "cut short", "not started"}) {
+    const QRegularExpression figure(QString("(\\d+) %1").arg(word));
+    const QRegularExpressionMatch match = figure.match(counts);
+    const int counted = match.hasMatch() ? match.captured(1).toInt() : 0;
+    QVERIFY2(counted == rows.value(word),
+             qPrintable(counts + ": rows " + QString(word) + " " + QString::number(rows.value(word))));
+  }
+}
 
 }  // namespace
 
@@ -311,12 +338,13 @@ class BatchControlTest : public QObject {
     QCOMPARE(summary.CountsLabel->text(),
              QString("0 compressed, 0 copied, 0 skipped, 0 failed, interrupted: 2 cut short, 1 not started"));
     QCOMPARE(summary.FileList->topLevelItemCount(), 3);
-    const QStringList rows[] = {{"interrupted", "a.wav", "stopped by the interruption; the part compressed was kept"},
-                                {"interrupted", "b.wav", "stopped by the interruption; the part compressed was kept"},
-                                {"skipped", "c.wav", "not started: the batch was interrupted"}};
+    const QStringList rows[] = {{"cut short", "a.wav", "stopped by the interruption; the part compressed was kept"},
+                                {"cut short", "b.wav", "stopped by the interruption; the part compressed was kept"},
+                                {"not started", "c.wav", "not started: the batch was interrupted"}};
     for (int row = 0; row < 3; ++row)
       for (int column = 0; column < 3; ++column)
         QCOMPARE(summary.FileList->topLevelItem(row)->text(column), rows[row][column]);
+    CountsAgreeWithRows(summary);
     SaveScreenshot(b.Run->Main->SummaryDialog, "summary_interrupted");
   }
 
@@ -403,6 +431,77 @@ class BatchControlTest : public QObject {
     QVERIFY(!form.isVisible());
     QCOMPARE(b.batch().Outcome().Compressed, 1);
     QVERIFY(IsMp3Wave(b.File("a!.wav")));
+
+    // The next batch starts at highest without a word, and shows it.
+    QTest::mouseClick(b.Run->Main->SelectAllButton, Qt::LeftButton);
+    b.Compress();
+    form.PauseOrResume();
+    QVERIFY(b.AllHeld());
+    QCOMPARE(b.batch().WorkersLevel(), ThreadLevel::Highest);
+    QCOMPARE(answerer.Texts().size(), 1);
+    QCOMPARE(form.PrioritySlider->value(), 3);
+    QCOMPARE(form.PriorityLabel->text(), QString("highest"));
+    QVERIFY(form.PriorityLabel->fontMetrics().horizontalAdvance("highest") <= form.PriorityLabel->width());
+    QVERIFY(!form.WarningLabel->isVisible());
+    form.PauseOrResume();
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
+  }
+
+  // Names and a folder that look like markup show as themselves in every
+  // window: the file list, the progress window, the question of an
+  // interruption and the summary, whose rows say what its counts say.
+  void NamesWithMarkupShowAsThemselves() {
+    const QStringList names{"<b>bold take.wav", "Tom &amp; Jerry.wav", "<u>last.wav"};
+    BatchRun b(names, {}, "specials & <i>tags</i>");
+    MakeJunkFile(ToStdString(b.File("<s>junk.wav")));
+    b.StartInteractive();
+    MainWindow& main = *b.Run->Main;
+    main.FolderChanged();
+    QTest::mouseClick(main.SelectAllButton, Qt::LeftButton);
+    for (int row = 0; row < main.FileList->count(); ++row) {
+      const QListWidgetItem* item = main.FileList->item(row);
+      QVERIFY2(ShownAs(item->toolTip()).startsWith(item->text()), qPrintable(item->toolTip()));
+    }
+    const QList<QListWidgetItem*> junk = main.FileList->findItems("<s>junk.wav", Qt::MatchExactly);
+    QCOMPARE(junk.size(), 1);
+    QVERIFY(ShownAs(junk[0]->toolTip()).startsWith("<s>junk.wav\n"));
+    QCOMPARE(ShownAs(main.FormatLabel->text(), main.FormatLabel->textFormat()), QString("44.100 kHz, 16 Bit, Stereo"));
+
+    ProgressWindow& form = *b.Progress;
+    b.Compress();
+    form.PauseOrResume();
+    QVERIFY(b.AllHeld());
+    const QString first = b.File("<b>bold take.wav");
+    QVERIFY(ShownAs(form.SourceLabel->text(), form.SourceLabel->textFormat()).endsWith("/<b>bold take.wav"));
+    QCOMPARE(ShownAs(form.SourceLabel->toolTip()), first);
+    QVERIFY(ShownAs(form.DestLabel->text(), form.DestLabel->textFormat()).endsWith("/<b>bold take!.wav"));
+    QCOMPARE(ShownAs(form.DestLabel->toolTip()), b.File("<b>bold take!.wav"));
+    QVERIFY(SaveScreenshot(&form, "progress_markup_names"));
+
+    MessageBoxAnswerer answerer(QMessageBox::No);
+    QVERIFY(form.close());
+    QTRY_VERIFY_WITH_TIMEOUT(!b.batch().Busy(), kPatienceMs);
+    QCOMPARE(answerer.ShownTexts(), (QStringList{"Compression Interupted.  Do you want to save anyway ?", first}));
+
+    BatchSummaryDialog& summary = *main.SummaryDialog;
+    QTRY_VERIFY_WITH_TIMEOUT(summary.isVisible(), kPatienceMs);
+    QCOMPARE(summary.CountsLabel->text(),
+             QString("0 compressed, 0 copied, 0 skipped, 0 failed, interrupted: 1 cut short, 2 not started"));
+    QCOMPARE(summary.FileList->topLevelItemCount(), 3);
+    CountsAgreeWithRows(summary);
+    const QStringList inOrder{"<b>bold take.wav", "<u>last.wav", "Tom &amp; Jerry.wav"};
+    for (int row = 0; row < 3; ++row) {
+      const QTreeWidgetItem* item = summary.FileList->topLevelItem(row);
+      QCOMPARE(item->text(0), QString(row == 0 ? "cut short" : "not started"));
+      QCOMPARE(item->text(1), inOrder[row]);
+      QCOMPARE(ShownAs(item->toolTip(1)), b.File(inOrder[row]));
+      QCOMPARE(ShownAs(item->toolTip(2)), item->text(2));
+    }
+    QCOMPARE(summary.DestinationLabel->textFormat(), Qt::PlainText);
+    QVERIFY(summary.DestinationLabel->text().startsWith("Outputs in: "));
+    QCOMPARE(ShownAs(summary.DestinationLabel->toolTip()), b.Path);
+    QVERIFY(SaveScreenshot(&summary, "summary_markup_names"));
+    summary.close();
   }
 
   // The batch goes on past a file that fails and a source that cannot be
@@ -438,6 +537,7 @@ class BatchControlTest : public QObject {
     QCOMPARE(summary.CountsLabel->text(),
              QString("2 compressed, 0 copied, 0 skipped, 1 failed, 2 sources not removed"));
     QCOMPARE(summary.FileList->topLevelItemCount(), 3);
+    CountsAgreeWithRows(summary);
     const QTreeWidgetItem* failed = summary.FileList->topLevelItem(0);
     QCOMPARE(failed->text(0), QString("failed"));
     QCOMPARE(failed->text(1), QString("b.wav"));

@@ -1,12 +1,19 @@
-// The command-line help window: the option list, and OK as the only way out.
+// The command-line help window: every option of the option table with what
+// it does, and OK as the only way out.
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "GuiTesting.h"
+#include "app/core/OptionTable.h"
 #include "app/gui/CommandLineHelpWindow.h"
+#include "app/gui/TextBridge.h"
 
+using namespace ondrix::app;
 using namespace ondrix::gui;
 
 class CommandLineHelpWindowTest : public QObject {
@@ -17,7 +24,6 @@ class CommandLineHelpWindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QCOMPARE(form.windowTitle(), QString("Ondrix"));
-    QCOMPARE(form.size(), QSize(200, 146));
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(flags.testFlag(Qt::Tool));
     for (Qt::WindowType button : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
@@ -26,51 +32,39 @@ class CommandLineHelpWindowTest : public QObject {
     QVERIFY(form.HeadingLabel->font().underline());
     QCOMPARE(form.HeadingLabel->font().pixelSize(), 16);
     QCOMPARE(form.HeadingLabel->text(), QString("Command line options:"));
+    QVERIFY(form.SpellingNote->text().contains("--freq=2"));
     QVERIFY(SaveScreenshot(&form, "cl_form"));
   }
 
-  void Options_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("column");
-    QTest::addColumn<int>("row");
-    QTest::newRow("Label1") << "Label1"
-                            << "/Freq=0...8" << 0 << 0;
-    QTest::newRow("Label2") << "Label2"
-                            << "/mono" << 0 << 1;
-    QTest::newRow("Label3") << "Label3"
-                            << "/NoQuick" << 0 << 2;
-    QTest::newRow("Label4") << "Label4"
-                            << "/OutputMP3" << 0 << 3;
-    QTest::newRow("Label5") << "Label5"
-                            << "/OutputBoth" << 0 << 4;
-    QTest::newRow("Label6") << "Label6"
-                            << "/Delete" << 1 << 0;
-    QTest::newRow("Label7") << "Label7"
-                            << "/Priority=2...8" << 1 << 1;
-    QTest::newRow("Label10") << "Label10"
-                             << "/Dest=dest_path" << 1 << 2;
-    QTest::newRow("Label11") << "Label11"
-                             << "/noMinimize" << 1 << 3;
-  }
-  void Options() {
-    QFETCH(QString, name);
-    QFETCH(QString, text);
-    QFETCH(int, column);
-    QFETCH(int, row);
+  // Each option of the table, in its order, with its help as one flowing line;
+  // on a screen tall enough every row is in view without scrolling.
+  void EveryOptionWithWhatItDoes() {
     CommandLineHelpWindow form;
-    auto* label = form.findChild<QLabel*>(name);
-    QVERIFY(label != nullptr);
-    QCOMPARE(label->text(), text);
-    // Rows and columns by place: under the heading, left or right column.
-    const QLabel* first = column == 0 ? form.FreqOptionLabel : form.DeleteOptionLabel;
-    QCOMPARE(label->x(), first->x());
-    QCOMPARE(label->y(), first->y() + row * (form.MonoOptionLabel->y() - form.FreqOptionLabel->y()));
-    QVERIFY(label->y() > form.HeadingLabel->geometry().bottom());
-    QCOMPARE(column == 0, label->x() < form.width() / 2);
-    QVERIFY(form.rect().contains(label->geometry()));
-    // The text fits its place.
-    QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->width());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
+    const std::vector<OptionSpec>& table = OptionTable();
+    QCOMPARE(form.OptionRows.size(), table.size());
+    QStringList listed;
+    for (std::size_t row = 0; row < table.size(); ++row) {
+      const auto& [name, help] = form.OptionRows[row];
+      QCOMPARE(name->text(), ToQString(table[row].Listed));
+      QCOMPARE(help->text(), ToQString(table[row].Help).simplified());
+      QVERIFY(!help->text().isEmpty());
+      QCOMPARE(name->textFormat(), Qt::PlainText);
+      QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->width());
+      QVERIFY(name->geometry().right() < help->geometry().left());
+      QCOMPARE(name->y(), help->y());
+      listed << name->text();
+    }
+    for (const char* option : {"/Trash", "/Jobs=N", "/SkipExisting", "/Recursive", "/Report=FILE", "/Bitrate=kbit/s",
+                               "/VBR=0...9", "/noMinimize", "/Dest=dest_path"})
+      QVERIFY2(listed.contains(option), option);
+    const QScreen* screen = form.screen();
+    if (screen->availableGeometry().height() >= form.height() + 40) {
+      const QWidget* last = form.OptionRows.back().second;
+      const QRect inView = form.OptionList->viewport()->rect();
+      QVERIFY(inView.contains(QRect(last->mapTo(form.OptionList->viewport(), QPoint(0, 0)), last->size())));
+    }
   }
 
   void EscapeClosesAsOkDoes() {

@@ -1,8 +1,11 @@
 // The main window over a folder of real files: the marker column, the
 // selection rules, the selected file's format, and the preview player's buttons.
+#include <QApplication>
 #include <QAudioDevice>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMediaDevices>
@@ -102,6 +105,12 @@ class FormatDisplayTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
     QCOMPARE(form.FileList->Names(), (QStringList{"bad.wav", "nofact.wav", "old.wav", "song.wav"}));
     QCOMPARE(Markers(form), (QStringList{"?", "w", "!", "w"}));
+    // The file that cannot be read says why in its tooltip; the others hold their names.
+    const QStringList tip = ShownAs(form.FileList->item(0)->toolTip()).split('\n');
+    QCOMPARE(tip.size(), 2);
+    QCOMPARE(tip[0], QString("bad.wav"));
+    QVERIFY2(tip[1].contains("RIFF"), qPrintable(tip[1]));
+    QCOMPARE(form.FileList->item(1)->toolTip(), QString("nofact.wav"));
     for (int row = 0; row < 4; ++row) {
       const QRect file = form.FileList->visualItemRect(form.FileList->item(row));
       const QRect marker = form.MarkerColumn->visualItemRect(form.MarkerColumn->item(row));
@@ -290,7 +299,7 @@ class FormatDisplayTest : public QObject {
     const qint64 paused = SilentAudioOut::BytesPulled;
     QTest::qWait(100);
     QCOMPARE(SilentAudioOut::BytesPulled, paused);
-    QCOMPARE(EnabledButtons(form), (QList<PlayerButton>{btPause, btStop, btStep, btBack}));
+    QCOMPARE(EnabledButtons(form), (QList<PlayerButton>{btPlay, btPause, btStop, btStep, btBack}));
     QTest::mouseClick(form.PlayerButtons->Button(btPause), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(SilentAudioOut::BytesPulled > paused, kPatienceMs);
 
@@ -298,6 +307,174 @@ class FormatDisplayTest : public QObject {
     QCOMPARE(EnabledButtons(form), QList<PlayerButton>{btPlay});
     QVERIFY(!form.Player().Playing());
     QCOMPARE(form.Player().PositionMs(), 0);
+  }
+
+  // Every layout the player plays knows its length: the times, the slider and
+  // Step follow it, and the end is reached and shown, through a sink as real
+  // ones are: it reads a second ahead and never says it ran dry.
+  void EveryLayoutKnowsItsLength_data() {
+    QTest::addColumn<QString>("make");  // a shell command writing "$F" from the tone "$T", or a maker's name
+    QTest::newRow("CD") << "pcm";
+    QTest::newRow("float") << "sox -n -r 44100 -c 2 -e floating-point -b 32 \"$F\" synth 6 sine 440 gain -6";
+    QTest::newRow("24-bit 48 kHz") << "sox -n -r 48000 -c 2 -b 24 \"$F\" synth 6 sine 440 gain -6";
+    QTest::newRow("8-bit mono") << "sox -n -r 22050 -c 1 -b 8 -e unsigned \"$F\" synth 6 sine 440 gain -6";
+    QTest::newRow("5.1") << "sox -n -r 48000 -c 6 -b 16 \"$F\" synth 6 sine 440 gain -6";
+    QTest::newRow("mu-law") << "ffmpeg -v error -i \"$T\" -c:a pcm_mulaw \"$F\"";
+    QTest::newRow("IMA ADPCM") << "ffmpeg -v error -i \"$T\" -c:a adpcm_ima_wav \"$F\"";
+    QTest::newRow("MP3 WAVE with fact") << "mp3 fact";
+    QTest::newRow("MP3 WAVE without fact") << "mp3";
+  }
+  void EveryLayoutKnowsItsLength() {
+    QFETCH(QString, make);
+    QTemporaryDir dir, tones;
+    const QString path = QDir(dir.path()).canonicalPath();
+    const QString file = path + "/six.wav";
+    if (make == "pcm") {
+      MakePcmFile(ToStdString(file), 6.0);
+    } else if (make.startsWith("mp3")) {
+      MakeMp3WaveFile(ToStdString(file), make.endsWith("fact"), 6.0);
+    } else {
+      const QString tone = tones.path() + "/tone.wav";
+      const std::string sox = "sox -n -r 8000 -c 1 -b 16 '" + ToStdString(tone) + "' synth 6 sine 440 gain -6";
+      QVERIFY(std::system(sox.c_str()) == 0);
+      const std::string command = ToStdString(QString(make).replace("$F", file).replace("$T", tone));
+      QVERIFY2(std::system(command.c_str()) == 0, command.c_str());
+    }
+    auto run = StartIn(path);
+    MainWindow& form = *run->Main;
+    form.Player().SetOutputMaker(silentAudioOut({.TellsDrained = false, .AheadMs = 1000}));
+    run->State.settings.OutputMp3 = true;  // an MPEG Layer-3 WAVE file with a fact may be selected then
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
+    ClickRow(form, "six.wav");
+    QCOMPARE(form.TimeLabel->text(), QString("0:00 / 0:06"));
+    QVERIFY2(form.PositionSlider->maximum() >= 6000 && form.PositionSlider->maximum() <= 6200,
+             qPrintable(QString::number(form.PositionSlider->maximum())));
+
+    QTest::mouseClick(form.PlayerButtons->Button(btPlay), Qt::LeftButton);
+    QTest::mouseClick(form.PlayerButtons->Button(btStep), Qt::LeftButton);
+    QVERIFY(form.Player().PositionMs() >= 5000);
+    QCOMPARE(form.TimeLabel->text(), QString("0:05 / 0:06"));
+    QVERIFY(form.PositionSlider->value() >= 5000);
+    // The last second plays, and the player stops at the start.
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), kPatienceMs);
+    QCOMPARE(EnabledButtons(form), QList<PlayerButton>{btPlay});
+    QCOMPARE(form.TimeLabel->text(), QString("0:00 / 0:06"));
+    QCOMPARE(form.PositionSlider->value(), 0);
+    // And plays again with one click.
+    QTest::mouseClick(form.PlayerButtons->Button(btPlay), Qt::LeftButton);
+    QVERIFY(form.Player().Playing());
+    QTest::mouseClick(form.PlayerButtons->Button(btStop), Qt::LeftButton);
+  }
+
+  // Paused, Play and Pause both go on, from wherever the slider moved the
+  // position meanwhile; the time shown follows the sound from its start, never
+  // ahead of it.
+  void PausedThePlayerGoesOnFromWhereItWas() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/song.wav"), 12.0);
+    auto run = StartIn(path);
+    MainWindow& form = *run->Main;
+    form.Player().SetOutputMaker(silentAudioOut({.TellsDrained = false, .AheadMs = 1000}));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form, kPatienceMs));
+    ClickRow(form, "song.wav");
+    QElapsedTimer sinceClick;
+    sinceClick.start();
+    QTest::mouseClick(form.PlayerButtons->Button(btPlay), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Player().PositionMs() >= 300, kPatienceMs);
+    QVERIFY(form.Player().PositionMs() <= sinceClick.elapsed());
+
+    for (PlayerButton goOn : {btPause, btPlay}) {
+      QTest::mouseClick(form.PlayerButtons->Button(btPause), Qt::LeftButton);
+      QVERIFY(form.Player().Paused());
+      QCOMPARE(EnabledButtons(form), (QList<PlayerButton>{btPlay, btPause, btStop, btStep, btBack}));
+      const qint64 at = form.Player().PositionMs();
+      QTest::qWait(100);
+      QCOMPARE(form.Player().PositionMs(), at);
+      // The slider moves the position a page on; the player stays paused.
+      form.PositionSlider->setPageStep(2000);
+      form.PositionSlider->setFocus();
+      QTest::keyClick(form.PositionSlider, Qt::Key_PageUp);
+      QVERIFY(form.Player().Paused());
+      QVERIFY(qAbs(form.Player().PositionMs() - (at + 2000)) <= 1);
+      QCOMPARE(EnabledButtons(form), (QList<PlayerButton>{btPlay, btPause, btStop, btStep, btBack}));
+      const qint64 pulled = SilentAudioOut::BytesPulled;
+      QTest::mouseClick(form.PlayerButtons->Button(goOn), Qt::LeftButton);
+      QVERIFY(form.Player().Playing() && !form.Player().Paused());
+      QCOMPARE(EnabledButtons(form), (QList<PlayerButton>{btPause, btStop, btStep, btBack}));
+      QVERIFY(SilentAudioOut::BytesPulled > pulled);
+      QTRY_VERIFY_WITH_TIMEOUT(form.Player().PositionMs() > at + 2000, kPatienceMs);
+    }
+    QTest::mouseClick(form.PlayerButtons->Button(btStop), Qt::LeftButton);
+  }
+
+  // Tab reaches each of the player's buttons and its slider, and each button has its key.
+  void ThePlayerFromTheKeyboard() {
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).canonicalPath();
+    MakePcmFile(ToStdString(path + "/song.wav"), 12.0);
+    auto run = ShowWithSilentPlayer(path);
+    MainWindow& form = *run->Main;
+    ClickRow(form, "song.wav");
+    QTest::mouseClick(form.PlayerButtons->Button(btPlay), Qt::LeftButton);
+    QList<QWidget*> reached;
+    form.FileList->setFocus();
+    for (int tab = 0; tab < 20; ++tab) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      reached << QApplication::focusWidget();
+    }
+    for (PlayerButton button : {btPause, btStop, btStep, btBack})
+      QVERIFY2(reached.contains(form.PlayerButtons->Button(button)),
+               qPrintable(form.PlayerButtons->Button(button)->objectName()));
+    QVERIFY(reached.contains(form.PositionSlider));
+
+    // The keys, as the tooltips name them; a key presses its button as a click does.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form, kPatienceMs));
+    QVERIFY(form.PlayerButtons->Button(btPause)->toolTip().contains("Ctrl+K"));
+    QTest::keyClick(form.windowHandle(), Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Player().Paused(), kPatienceMs);
+    QTest::keyClick(form.windowHandle(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Paused(), kPatienceMs);
+    const qint64 before = form.Player().PositionMs();
+    QTest::keyClick(form.windowHandle(), Qt::Key_Right, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Player().PositionMs() >= before + 5000, kPatienceMs);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Left, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Player().PositionMs() < before + 5000, kPatienceMs);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Period, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Player().Playing(), kPatienceMs);
+    QCOMPARE(EnabledButtons(form), QList<PlayerButton>{btPlay});
+  }
+
+  // The player's pictures follow the palette: light on dark buttons, and still
+  // seen, greyed, when disabled.
+  void PlayerPicturesInADarkPalette() {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    {
+      PlayerButtonRow player;
+      const QColor button = player.palette().color(QPalette::Button);
+      for (PlayerButton type : {btPlay, btPause, btStop, btStep, btBack}) {
+        const QIcon icon = player.Button(type)->icon();
+        const int normal = Contrast(icon.pixmap(16, QIcon::Normal).toImage(), button);
+        const int disabled = Contrast(icon.pixmap(16, QIcon::Disabled).toImage(), button);
+        QVERIFY2(normal >= 150 && disabled >= 50 && disabled < normal,
+                 qPrintable(QString("%1: %2, %3").arg(player.Button(type)->objectName()).arg(normal).arg(disabled)));
+      }
+    }
+    {
+      QTemporaryDir dir;
+      const QString path = QDir(dir.path()).canonicalPath();
+      MakePcmFile(ToStdString(path + "/song.wav"), 12.0);
+      auto run = ShowWithSilentPlayer(path);
+      ClickRow(*run->Main, "song.wav");
+      QTest::mouseClick(run->Main->PlayerButtons->Button(btPlay), Qt::LeftButton);
+      QVERIFY(SaveScreenshot(run->Main, "form1_dark"));
+      QTest::mouseClick(run->Main->PlayerButtons->Button(btStop), Qt::LeftButton);
+    }
+    QApplication::setPalette(before);
   }
 
   void ClickingAnotherFileWhilePlayingPlaysIt() {

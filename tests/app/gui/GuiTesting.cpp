@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPixmap>
+#include <QTextDocument>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 using namespace ondrix::app;
 using namespace ondrix::gui;
@@ -16,6 +20,44 @@ bool SaveScreenshot(QWidget* window, const QString& name) {
   const QString folder = ONDRIX_SCREENSHOT_DIR;
   if (!QDir().mkpath(folder)) return false;
   return window->grab().save(QDir(folder).filePath(name + ".png"));
+}
+
+QString ShownAs(const QString& text, Qt::TextFormat format) {
+  const bool markup = format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text));
+  if (!markup) return text;
+  QTextDocument document;
+  document.setHtml(text);
+  return document.toPlainText().replace(QChar::Nbsp, ' ');
+}
+
+QPalette DarkPalette() {
+  QPalette dark;
+  const QColor grey(53, 53, 53), deep(42, 42, 42), light(235, 235, 235), dim(127, 127, 127);
+  for (const auto& [role, colour] : {std::pair{QPalette::Window, grey},
+                                     {QPalette::Button, grey},
+                                     {QPalette::Base, deep},
+                                     {QPalette::AlternateBase, grey},
+                                     {QPalette::WindowText, light},
+                                     {QPalette::ButtonText, light},
+                                     {QPalette::Text, light},
+                                     {QPalette::ToolTipBase, deep},
+                                     {QPalette::ToolTipText, light}}) {
+    dark.setColor(role, colour);
+  }
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    dark.setColor(QPalette::Disabled, role, dim);
+  return dark;
+}
+
+int Contrast(const QImage& image, const QColor& background) {
+  const int ground = qGray(background.rgb());
+  int most = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) > 128) most = std::max(most, std::abs(qGray(pixel) - ground));
+    }
+  return most;
 }
 
 bool CentredOn(const QWidget* window, const QWidget* owner) {
@@ -33,6 +75,7 @@ void MessageBoxAnswerer::Clear() {
   fTitles.clear();
   fIcons.clear();
   fInformativeTexts.clear();
+  fShownTexts.clear();
 }
 
 void MessageBoxAnswerer::Look() {
@@ -43,6 +86,9 @@ void MessageBoxAnswerer::Look() {
   fTitles << box->windowTitle();
   fIcons << box->icon();
   fInformativeTexts << box->informativeText();
+  fShownTexts << ShownAs(box->text(), box->textFormat());
+  if (const auto* details = box->findChild<QLabel*>("qt_msgbox_informativelabel"))
+    fShownTexts << ShownAs(details->text(), details->textFormat());
   QAbstractButton* button = box->button(fAnswer);
   if (button != nullptr)
     button->click();

@@ -2,8 +2,10 @@
 // Helpers for the window tests: screenshots under the build tree, answering
 // modal message boxes, and a private settings folder.
 
+#include <QImage>
 #include <QMessageBox>
 #include <QObject>
+#include <QPalette>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -20,6 +22,16 @@ constexpr int kPatienceMs = 60000;
 // Writes window's picture to <build>/tests/app/gui/screenshots/<name>.png; false on failure.
 bool SaveScreenshot(QWidget* window, const QString& name);
 
+// What a reader sees of text shown in format: markup read as Qt reads it
+// (for a tooltip, AutoText), plain text as it is.
+QString ShownAs(const QString& text, Qt::TextFormat format = Qt::AutoText);
+
+// A dark palette as dark desktop themes give: light text on dark grey.
+QPalette DarkPalette();
+// The largest difference in lightness (0 to 255) between a pixel of image that
+// is not transparent and background: how well its drawing stands out.
+int Contrast(const QImage& image, const QColor& background);
+
 // Whether window's frame stands centred on owner's (within the rounding of odd sizes).
 bool CentredOn(const QWidget* window, const QWidget* owner);
 
@@ -35,6 +47,8 @@ class MessageBoxAnswerer : public QObject {
   QStringList Titles() const { return fTitles; }
   QList<QMessageBox::Icon> Icons() const { return fIcons; }
   QStringList InformativeTexts() const { return fInformativeTexts; }
+  // The text and the informative text of each box as the reader saw them.
+  QStringList ShownTexts() const { return fShownTexts; }
   void Clear();
 
  private:
@@ -44,6 +58,7 @@ class MessageBoxAnswerer : public QObject {
   QStringList fTitles;
   QList<QMessageBox::Icon> fIcons;
   QStringList fInformativeTexts;
+  QStringList fShownTexts;
   QTimer fTimer;
 };
 

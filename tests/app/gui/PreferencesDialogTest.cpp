@@ -441,12 +441,14 @@ class PreferencesDialogTest : public QObject {
     Started s;
     PreferencesDialog* form = s.run->Preferences;
     QTest::mouseClick(form->SameFolderCheck, Qt::LeftButton);
-    form->DestinationEdit->setText(s.Path() + "/mp3/new");
+    form->DestinationEdit->setText(s.Path() + "/mp3/<b>new");
     {
       MessageBoxAnswerer answerer(QMessageBox::No);
       QTest::mouseClick(form->OkButton, Qt::LeftButton);
       QCOMPARE(answerer.Texts().size(), 1);
-      QVERIFY2(answerer.Texts()[0].contains(s.Path() + "/mp3/new"), qPrintable(answerer.Texts()[0]));
+      // The folder is named as it is written, markup characters and all.
+      QVERIFY2(answerer.ShownTexts()[0].contains(s.Path() + "/mp3/<b>new does not exist"),
+               qPrintable(answerer.Texts()[0]));
       QVERIFY(form->isVisible());  // declined: the dialog stays, nothing is written
       QVERIFY(!QDir(s.Path() + "/mp3").exists());
       QCOMPARE(s.run->IniText(), Defaults(s.Path()));
@@ -455,9 +457,9 @@ class PreferencesDialogTest : public QObject {
       MessageBoxAnswerer answerer(QMessageBox::Yes);
       QTest::mouseClick(form->OkButton, Qt::LeftButton);
       QCOMPARE(answerer.Texts().size(), 1);
-      QVERIFY(QDir(s.Path() + "/mp3/new").exists());
+      QVERIFY(QDir(s.Path() + "/mp3/<b>new").exists());
       QVERIFY(!form->isVisible());
-      QVERIFY(s.run->IniText().contains("\r\nOutDir=" + s.Path() + "/mp3/new\r\n"));
+      QVERIFY(s.run->IniText().contains("\r\nOutDir=" + s.Path() + "/mp3/<b>new\r\n"));
     }
     // A folder that cannot be made is named, and the dialog stays.
     QFile file(s.Path() + "/plain");

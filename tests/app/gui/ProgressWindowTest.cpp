@@ -3,6 +3,7 @@
 // estimate, pause and resume, the priority track bar and menu with a system
 // that refuses raises, time-critical mode, the tray, and closing.
 #include <QAction>
+#include <QApplication>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -508,6 +509,9 @@ class ProgressWindowTest : public QObject {
     // The next batch shows the normal look, starts at highest and asks again.
     form.EndShowing();
     f.batch->Calls.clear();
+    form.BatchStarted();
+    QCOMPARE(f.State.settings.PriorityPosition, 3);  // before its first worker takes it
+    f.batch->Level = ThreadLevel::Highest;           // as the batch starts the new worker
     f.StartFile();
     QVERIFY(form.isEnabled());
     QVERIFY(!form.WarningLabel->isVisible());
@@ -517,11 +521,31 @@ class ProgressWindowTest : public QObject {
     QVERIFY(form.RemainingLabel->isVisible());
     QCOMPARE(form.PrioritySlider->value(), 3);
     QCOMPARE(f.State.settings.PriorityPosition, 3);
-    QVERIFY(f.batch->Calls.empty());  // the batch gives the new worker its priority
+    QCOMPARE(form.PriorityLabel->text(), QString("highest"));
+    QCOMPARE(f.Ticked(), QStringList{"Highest Priority"});
     QVERIFY(!form.TimeCriticalConfirmed);
     answerer.SetAnswer(QMessageBox::Cancel);
     form.OnPriorityChosen(2);
     QCOMPARE(answerer.Texts().size(), 2);
+  }
+
+  // In a dark palette the time-critical line stands out of the window as its other texts do.
+  void TimeCriticalReadableInADarkPalette() {
+    const QPalette before = QApplication::palette();
+    QApplication::setPalette(DarkPalette());
+    {
+      Fixture f;
+      f.StartFile();
+      ProgressWindow& form = *f.Form;
+      MessageBoxAnswerer answerer(QMessageBox::Ok);
+      form.OnPriorityChosen(2);
+      QVERIFY(form.WarningLabel->isVisible());
+      const QColor ground = form.palette().color(QPalette::Disabled, QPalette::Window);
+      const int warning = Contrast(form.WarningLabel->grab().toImage(), ground);
+      QVERIFY2(warning >= 120, qPrintable(QString::number(warning)));
+      QVERIFY(SaveScreenshot(&form, "progress_time_critical_dark"));
+    }
+    QApplication::setPalette(before);
   }
 
   void MinimisingGoesIntoTheTray_data() {
@@ -634,6 +658,12 @@ class ProgressWindowTest : public QObject {
     QVERIFY(f.Form->isVisible());
     QVERIFY(!(f.Form->windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(f.Form->windowFlags() & Qt::WindowSystemMenuHint);
+    // Minimised all the same, it comes back, and nothing goes into the tray.
+    f.Form->showMinimized();
+    QVERIFY(!f.Form->InTray());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.Form->isMinimized() && f.Form->isVisible(), kPatienceMs);
+    QVERIFY(f.MainWindowPlace.isVisible());
+    QVERIFY(!f.Form->ViewItem->isEnabled());  // "View..." is for a window in the tray
   }
 
   void Screenshots() {

@@ -90,16 +90,16 @@ void MakeJunkFile(const std::string& fileName) {
 
 qint64 SilentAudioOut::BytesPulled = 0;
 
-SilentAudioOut::SilentAudioOut(int sampleRate, int channels)
-    : fBytesPerSecond(static_cast<qint64>(sampleRate) * channels * 2) {
+SilentAudioOut::SilentAudioOut(int sampleRate, int channels, SinkHabits habits)
+    : fHabits(habits), fBytesPerSecond(static_cast<qint64>(sampleRate) * channels * 2) {
   fTimer.setInterval(20);
-  QObject::connect(&fTimer, &QTimer::timeout, [this] { Pull(); });
+  QObject::connect(&fTimer, &QTimer::timeout, [this] { Pull(fBytesPerSecond / 50); });
 }
 
 void SilentAudioOut::Start(QIODevice* source) {
   fSource = source;
-  fPlayed = 0;
   fTimer.start();
+  if (fHabits.AheadMs > 0) Pull(fBytesPerSecond * fHabits.AheadMs / 1000);
 }
 
 void SilentAudioOut::Stop() {
@@ -107,23 +107,24 @@ void SilentAudioOut::Stop() {
   fSource = nullptr;
 }
 
-qint64 SilentAudioOut::ProcessedUSecs() const { return fPlayed * 1000000 / fBytesPerSecond; }
-
-void SilentAudioOut::Pull() {
+void SilentAudioOut::Pull(qint64 bytes) {
   if (fSource == nullptr) return;
-  std::vector<char> buffer(static_cast<std::size_t>(fBytesPerSecond / 50));
-  const qint64 count = fSource->read(buffer.data(), static_cast<qint64>(buffer.size()));
-  if (count > 0) {
-    fPlayed += count;
-    BytesPulled += count;
-  } else if (OnDrained) {
+  std::vector<char> buffer(static_cast<std::size_t>(bytes));
+  qint64 count = 0;
+  while (count < bytes) {
+    const qint64 got = fSource->read(buffer.data() + count, bytes - count);
+    if (got <= 0) break;
+    count += got;
+  }
+  BytesPulled += count;
+  if (count == 0 && fHabits.TellsDrained && OnDrained) {
     fTimer.stop();
     OnDrained();
   }
 }
 
-AudioOutMaker silentAudioOut() {
-  return [](int sampleRate, int channels) -> std::unique_ptr<AudioOut> {
-    return std::make_unique<SilentAudioOut>(sampleRate, channels);
+AudioOutMaker silentAudioOut(SinkHabits habits) {
+  return [habits](int sampleRate, int channels) -> std::unique_ptr<AudioOut> {
+    return std::make_unique<SilentAudioOut>(sampleRate, channels, habits);
   };
 }

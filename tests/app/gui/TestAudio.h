@@ -16,23 +16,29 @@ void MakeMp3WaveFile(const std::string& fileName, bool withFact, double seconds 
 // A file that is not a WAVE file.
 void MakeJunkFile(const std::string& fileName);
 
-// Pulls the sound from its source in 20 ms steps and counts what it "played".
+// How a sink behaves, as real ones do: some never say that they ran dry, and
+// most read well ahead of what is heard.
+struct SinkHabits {
+  bool TellsDrained = true;  // calls OnDrained when its source gives no more
+  int AheadMs = 0;           // read at once when started, before the 20 ms steps
+};
+
+// Pulls the sound from its source in 20 ms steps; BytesPulled counts what it "played".
 class SilentAudioOut : public ondrix::gui::AudioOut {
  public:
-  SilentAudioOut(int sampleRate, int channels);
+  SilentAudioOut(int sampleRate, int channels, SinkHabits habits = {});
   void Start(QIODevice* source) override;
   void Stop() override;
   void Suspend() override { fTimer.stop(); }
   void Resume() override { fTimer.start(); }
-  qint64 ProcessedUSecs() const override;
   static qint64 BytesPulled;  // by every sink since the last reset, for the tests to watch
 
  private:
-  void Pull();
+  void Pull(qint64 bytes);
+  SinkHabits fHabits;
   QTimer fTimer;
   QIODevice* fSource = nullptr;
   qint64 fBytesPerSecond;
-  qint64 fPlayed = 0;
 };
 
-ondrix::gui::AudioOutMaker silentAudioOut();
+ondrix::gui::AudioOutMaker silentAudioOut(SinkHabits habits = {});
