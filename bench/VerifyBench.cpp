@@ -5,7 +5,9 @@
 // raw .mp3 compared with it, each output flushed to the disk and read back
 // from the device past the page cache, put in place with its folder flushed,
 // checked in place, then the source deleted), and, for scale, the decoding of
-// the raw .mp3 whole after the batch. Prints the shares of the batch's time.
+// the raw .mp3 whole after the batch, and the reading of the source again
+// with its hash, the last check before it goes. Prints the shares of the
+// batch's time.
 //
 // bench_verify [--minutes N] [--repeat N] [--dir FOLDER] [--both] [--files N]
 //   --both: the MP3 WAVE file and the raw .mp3 (two outputs to check);
@@ -27,6 +29,7 @@
 #include "app/core/Batch.h"
 #include "app/core/DestFormat.h"
 #include "app/core/OutputVerifier.h"
+#include "app/core/SourceStamp.h"
 #include "wave/WaveFormat.h"
 
 using namespace ondrix::app;
@@ -115,9 +118,17 @@ int main(int argc, char** argv) {
   const auto copySources = [&] {
     for (const std::string& name : names) fs::copy_file(original, folder / name, fs::copy_options::overwrite_existing);
   };
-  double keep = 1e30, remove = 1e30, decode = 1e30;
+  double keep = 1e30, remove = 1e30, decode = 1e30, reread = 1e30;
   for (int round = 0; round < repeat; ++round) {
     copySources();
+    // The last check before a source goes: its audio read again (from the
+    // page cache, as after its compression) and hashed.
+    const auto rereadStart = std::chrono::steady_clock::now();
+    if (!StampOfSource((folder / names.front()).string())) {
+      std::fprintf(stderr, "the source cannot be read again\n");
+      return 1;
+    }
+    reread = std::min(reread, Seconds(rereadStart));
     settings.DeleteAfterCompress = false;
     const double kept = RunBatch(folder, names, settings);
     settings.DeleteAfterCompress = true;
@@ -151,5 +162,7 @@ int main(int argc, char** argv) {
   const double processors = std::min<double>(files, std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
   std::printf("decoding one output whole            %7.3f s  (%.1f %% of the batch's processor time)\n", decode,
               100 * decode * files / (keep * processors));
+  std::printf("reading one source again and hashing it %5.3f s  (%.1f %% of the batch's processor time)\n", reread,
+              100 * reread * files / (keep * processors));
   return 0;
 }

@@ -409,8 +409,8 @@ void Batch::FileWorkerEnded(FileJob& handled) {
       sourceWarning = "it holds no audio, so its output holds no samples";
   }
   // Both outputs record what they were made of: the audio the worker wrote.
-  const std::vector<std::uint8_t> stamp =
-      RenderSourceStamp({StampPath(names.SourceFileName), job->Hash->Bytes(), job->Hash->Hex()});
+  job->Stamp = {StampPath(names.SourceFileName), job->Hash->Bytes(), job->Hash->Hex()};
+  const std::vector<std::uint8_t> stamp = RenderSourceStamp(job->Stamp);
   job->Outputs->SetStamp(stamp);
   if (wave::WaveFileStream* file = wave::WaveFileStream::FileOf(*job->DestStream); file != nullptr) {
     file->SetTrailingChunk(wave::StringToFourCC(StampChunkId), stamp);
@@ -455,7 +455,11 @@ void Batch::AfterFile() {
 void Batch::CheckThenComplete(std::unique_ptr<FileJob> job) {
   FileJob* const checked = job.get();
   fChecking.push_back(std::move(job));
-  const auto check = [checked] { checked->ChecksPassed = checked->Outputs->Finish(true, &checked->ChecksWhy); };
+  const auto check = [checked] {
+    checked->ChecksPassed = checked->Outputs->Finish(true, &checked->ChecksWhy);
+    // Last before the source may go, so that an edit during the checks counts too.
+    if (checked->ChecksPassed) checked->SourceChange = AudioChangeSince(checked->Stamp, checked->Names.SourceFileName);
+  };
   try {
     checked->Checks = std::thread([this, checked, check] {
       check();
@@ -519,8 +523,10 @@ void Batch::Completed(FileJob& job, bool sourceGoes, const std::string& sourceWa
   ++fOutcome.Compressed;
   if (!job.Outputs->RawWarning().empty()) fView.Warning(job.Outputs->RawWarning());
   // Last, once the outputs are verified: a source replaced or rewritten since
-  // it was locked is not the audio its outputs hold.
-  const std::string warning = sourceGoes ? job.sourceLock->ChangeSinceTaken(source) : sourceWarning;
+  // it was locked, or whose audio reads otherwise now, is not the audio its
+  // outputs hold.
+  std::string warning = sourceGoes ? job.sourceLock->ChangeSinceTaken(source) : sourceWarning;
+  if (sourceGoes && warning.empty()) warning = job.SourceChange;
   Record(job.Item, FileStatus::Compressed, warning, job.Outputs->Placed());
   if (!warning.empty()) {
     fView.Warning(source + ": " + warning + "; the source is kept");

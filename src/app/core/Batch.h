@@ -28,7 +28,9 @@
 // source is deleted, or moved to the trash, only when DeleteAfterCompress is
 // on, its data was compressed to the end without a warning, and every wanted
 // output was verified (FileOutputs: its MP3 data decoded whole as it was
-// written), flushed to the disk and found still in place. A
+// written), flushed to the disk and found still in place, and the source,
+// read again, still holds the audio its outputs were made of (its hash; a
+// file system without change times, exFAT, cannot tell an edit otherwise). A
 // file that cannot be read, converted or written is reported to the view by
 // name and the batch goes on with the others.
 
@@ -217,6 +219,7 @@ class Batch {
     std::unique_ptr<SourceLock> sourceLock;
     std::unique_ptr<FileOutputs> Outputs;
     std::unique_ptr<AudioHash> Hash;  // of the audio the worker wrote
+    SourceStamp Stamp;                // what the outputs record of it, once the worker has ended
     std::unique_ptr<convert::WaveChainFactory> StreamFactory;
     std::unique_ptr<stream::Stream> SourceStream;
     std::unique_ptr<stream::Stream> DestStream;
@@ -228,6 +231,9 @@ class Batch {
     std::thread Checks;
     bool ChecksPassed = false;
     std::string ChecksWhy;  // why they failed, naming the output
+    // Read last by the checks: why the source's audio is no longer what its
+    // outputs were made of, or empty.
+    std::string SourceChange;
   };
 
   // Keeps up to FilesAtOnce files in flight, handling the items that start

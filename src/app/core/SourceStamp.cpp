@@ -154,6 +154,14 @@ std::optional<SourceStamp> StampOfSource(const std::string& sourceName) {
   return StampOfData(sourceName, -1, &size);
 }
 
+std::string AudioChangeSince(const SourceStamp& stamp, const std::string& sourceName) {
+  const std::optional<SourceStamp> now = StampOfSource(sourceName);
+  if (!now) return "it could not be read again to be checked";
+  if (now->DataBytes != stamp.DataBytes || now->audioHash != stamp.audioHash)
+    return "it was changed while it was compressed";
+  return std::string();
+}
+
 bool IsStampOf(const SourceStamp& stamp, const std::string& sourceName, bool whole) {
   if (stamp.Path != StampPath(sourceName)) return false;
   std::int64_t size = -1;

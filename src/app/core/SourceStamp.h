@@ -74,4 +74,10 @@ bool IsStampOf(const SourceStamp& stamp, const std::string& sourceName, bool who
 // The stamp of a source's whole audio data, read here; none when it cannot be read.
 std::optional<SourceStamp> StampOfSource(const std::string& sourceName);
 
+// Why the audio data of the source at sourceName, read and hashed here whole,
+// is not the audio that stamp records ("it was changed while it was
+// compressed"), or empty when it is. The same bytes as the stamp's: the data
+// chunk as the source's file stream reads it, before any conversion.
+std::string AudioChangeSince(const SourceStamp& stamp, const std::string& sourceName);
+
 }  // namespace ondrix::app

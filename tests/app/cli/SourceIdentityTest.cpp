@@ -1,20 +1,24 @@
 // Which file a source is, through the real ondrix program with /delete: two
 // names of one file in a batch are compressed once, and a source edited in
-// place during its run, its modification time put back, is kept.
+// place during its run, its modification time put back, is kept, on exFAT
+// too.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "../core/ExfatMount.h"
 #include "BatchFiles.h"
 #include "RunOndrix.h"
 
@@ -47,8 +51,31 @@ TEST(SourceIdentity, TwoNamesOfOneFileAreCompressedOnce) {
   }
 }
 
+// Read again before it goes, a source's audio is compared with what was
+// hashed while it was compressed: the same data chunk bytes, whatever the
+// format (8-bit with its pad byte, 24-bit, float, extensible, IMA ADPCM
+// blocks decoded only later in the chain), so an unchanged source still goes.
+TEST(SourceIdentity, AnUnchangedSourceOfEveryFormatGoes) {
+  TempFolder work;
+  std::vector<std::string> names;
+  for (const ondrix::cli::ToneLayout& layout : ondrix::cli::DemoLayouts()) {
+    Tone(work, layout.FileName, 0.5, layout);
+    names.push_back(layout.FileName);
+  }
+  const std::string ffmpeg =
+      "ffmpeg -v error -f lavfi -i sine=frequency=440:duration=1 -ar 22050 -ac 1 -c:a adpcm_ima_wav ";
+  ASSERT_EQ(std::system((ffmpeg + ShellQuote(work / "ima.wav")).c_str()), 0);
+  names.push_back("ima.wav");
+  std::vector<std::string> args = names;
+  args.push_back("/delete");
+  const ProgramRun run = RunOndrix(work.Path(), args);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(Contains(run.err, "changed")) << run.err;
+  for (const std::string& name : names) EXPECT_FALSE(fs::exists(work / name)) << name << "\n" << run.err;
+}
+
 // Runs ondrix on a pseudo-terminal, so that it shows its progress, and calls
-// act once the output shows trigger. The exit status, or -1.
+// act once the output shows trigger, the program held until act returns. The exit status, or -1.
 int RunAndAct(const std::string& workFolder, const std::vector<std::string>& args, const std::string& trigger,
               const std::function<void()>& act, std::string& output) {
   int terminal = -1;
@@ -78,7 +105,10 @@ int RunAndAct(const std::string& workFolder, const std::vector<std::string>& arg
     if (count <= 0) break;  // EIO once the program is gone
     output.append(buffer, static_cast<std::size_t>(count));
     if (!acted && output.find(trigger) != std::string::npos) {
+      // Held meanwhile, so that a slow test cannot let it end first.
+      kill(child, SIGSTOP);
       act();
+      kill(child, SIGCONT);
       acted = true;
     }
   }
@@ -88,29 +118,56 @@ int RunAndAct(const std::string& workFolder, const std::vector<std::string>& arg
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// An editor that writes into the file and puts its times back leaves its size
-// and modification time as they were; the change time moves all the same.
-TEST(SourceIdentity, ASourceEditedInPlaceWithItsTimePutBackIsKept) {
-  TempFolder work;
-  Tone(work, "a.wav", 120.0);
-  const std::string source = work / "a.wav";
+// An editor that writes into the start of the file, which the run has read
+// by then, and puts its times back leaves its size and modification time as
+// they were. On the test's own file system the change time moves all the
+// same; exFAT keeps no change time (it reads as the modification time, to
+// 2 s), so only the audio read again tells. Runs in folder, the source a.wav
+// there; the source is kept, as it is now.
+void ExpectEditedSourceKept(const std::string& folder) {
+  const std::string source = folder + "/a.wav";
   const auto edit = [&] {
     const int fd = open(source.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
     struct stat before {};
     ASSERT_EQ(fstat(fd, &before), 0);
     const std::vector<unsigned char> silence(100000, 0);
-    ASSERT_EQ(pwrite(fd, silence.data(), silence.size(), before.st_size / 2), static_cast<ssize_t>(silence.size()));
+    ASSERT_EQ(pwrite(fd, silence.data(), silence.size(), before.st_size / 20), static_cast<ssize_t>(silence.size()));
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(futimens(fd, times), 0);
     close(fd);
   };
   std::string output;
-  // Once its gauge shows a tenth done: the source is locked and being read.
-  const int status = RunAndAct(work.Path(), {"a.wav", "/delete"}, "[1/1] a.wav [#", edit, output);
+  // Once its gauge shows a tenth done: the source is locked and its first tenth read.
+  const int status = RunAndAct(folder, {"a.wav", "/delete"}, "[1/1] a.wav [#", edit, output);
   EXPECT_EQ(status, 0) << output;
-  EXPECT_TRUE(fs::exists(source)) << output;
+  ASSERT_TRUE(fs::exists(source)) << output;
   EXPECT_TRUE(Contains(output, source + ": it was changed while it was compressed; the source is kept")) << output;
+  const std::vector<std::uint8_t> kept = FileBytes(source);
+  const std::size_t edited = kept.size() / 20;
+  EXPECT_TRUE(std::all_of(kept.begin() + edited, kept.begin() + edited + 100000, [](auto b) { return b == 0; }));
+}
+
+TEST(SourceIdentity, ASourceEditedInPlaceWithItsTimePutBackIsKept) {
+  TempFolder work;
+  Tone(work, "a.wav", 120.0);
+  ExpectEditedSourceKept(work.Path());
+}
+
+TEST(SourceIdentity, ASourceEditedInPlaceOnExfatWithItsTimePutBackIsKept) {
+  ExfatMount exfat;
+  if (!exfat.Mounted()) GTEST_SKIP() << "no exFAT file system to test on: " << exfat.Why();
+  TempFolder work;
+  Tone(work, "a.wav", 120.0);
+  Tone(work, "b.wav", 0.5);
+  fs::copy_file(work / "a.wav", exfat / "a.wav");
+  fs::copy_file(work / "b.wav", exfat / "b.wav");
+  ExpectEditedSourceKept(exfat.Path());
+  // Read again unchanged, a source there goes as asked.
+  const ProgramRun run = RunOndrix(exfat.Path(), {"b.wav", "/delete"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(fs::exists(exfat / "b.wav")) << run.err;
+  ExpectTone(DataChunk(exfat / "b!.wav"), 0.5, 44100, 2);
 }
 
 }  // namespace
