@@ -6,6 +6,8 @@
 #include "codecs/Mp3Decoder.h"
 #include "codecs/Mp3Encoder.h"
 #include "codecs/Mp3Frames.h"
+#include "codecs/SegmentedMp3Encoder.h"
+#include "codecs/SplitEncoding.h"
 
 namespace ondrix::codecs {
 
@@ -142,10 +144,16 @@ std::unique_ptr<DriverStream> Mp3Driver::open(const FormatRecord& source, const 
                                               bool nonRealTime) const {
   if (isEncodable(source)) {
     const bool variable = isVariableMp3(destination);
-    return Mp3Encoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec, source.sample == SampleType::Float32,
-                              variable ? 0 : bitrateOf(destination),
-                              destination.vbrQuality >= 0 ? destination.vbrQuality : kDefaultVbrQuality,
-                              nonRealTime ? kNonRealTimeQuality : kRealTimeQuality);
+    const bool floatInput = source.sample == SampleType::Float32;
+    const Mp3EncoderSettings settings{source.wfx.nChannels, source.wfx.nSamplesPerSec,
+                                      variable ? 0 : bitrateOf(destination),
+                                      destination.vbrQuality >= 0 ? destination.vbrQuality : kDefaultVbrQuality,
+                                      nonRealTime ? kNonRealTimeQuality : kRealTimeQuality};
+    // Split into segments only where the batch lends processors for it; the
+    // samples of deeper sources go to one encoder at their depth.
+    if (!floatInput && SplitEncoding::shared().enabled()) return SegmentedMp3Encoder::create(settings);
+    return Mp3Encoder::create(settings.channels, settings.samplesPerSec, floatInput, settings.kbitPerSec,
+                              settings.vbrQuality, settings.quality);
   }
   return Mp3Decoder::create(source.wfx.nChannels, source.wfx.nSamplesPerSec, source.wfx.nAvgBytesPerSec);
 }

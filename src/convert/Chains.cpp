@@ -46,14 +46,31 @@ std::unique_ptr<wave::WaveStreamFormat> Chains::FileFormat(const std::string& Fi
   return wave::WaveFileStream::ReadFormat(FileName, Why);
 }
 
-bool Chains::Finish(std::unique_ptr<stream::Stream> Chain, std::vector<std::uint8_t>* EncodingTag) {
-  if (!Chain) return false;
+namespace {
+
+// The links of a chain, its top link first.
+std::vector<stream::Stream*> LinksTopDown(stream::Stream& Chain) {
   std::vector<stream::Stream*> links;
-  if (auto* combined = dynamic_cast<stream::StreamChain*>(Chain.get())) {
+  if (auto* combined = dynamic_cast<stream::StreamChain*>(&Chain)) {
     for (std::size_t i = combined->LinkCount(); i-- > 0;) links.push_back(&combined->Link(i));
   } else {
-    links.push_back(Chain.get());
+    links.push_back(&Chain);
   }
+  return links;
+}
+
+}  // namespace
+
+bool Chains::Drain(stream::Stream& Chain) {
+  for (stream::Stream* link : LinksTopDown(Chain)) {
+    if (dynamic_cast<wave::WaveFileStream*>(link) == nullptr && !FinishLink(*link)) return false;
+  }
+  return true;
+}
+
+bool Chains::Finish(std::unique_ptr<stream::Stream> Chain, std::vector<std::uint8_t>* EncodingTag) {
+  if (!Chain) return false;
+  const std::vector<stream::Stream*> links = LinksTopDown(*Chain);
   // Every link is finished, even after a failure above it, so that the file
   // at least gets its sizes.
   bool clean = true;

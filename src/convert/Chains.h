@@ -34,6 +34,12 @@ class Chains {
   // EncodingTag, when given, receives what the codec writing the file
   // states of the whole encoding (empty when it states nothing).
   static bool Finish(std::unique_ptr<stream::Stream> Chain, std::vector<std::uint8_t>* EncodingTag = nullptr);
+
+  // The part of Finish that writes audio: every link above the WAVE file
+  // hands on all it holds, on the caller's thread (the file's worker, so that
+  // an encoder still busy with the file's last audio is waited for there).
+  // False when a link failed; Finish later reports the same.
+  static bool Drain(stream::Stream& Chain);
 };
 
 }  // namespace ondrix::convert

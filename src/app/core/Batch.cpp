@@ -19,6 +19,7 @@
 #include "app/core/Paths.h"
 #include "app/core/Processors.h"
 #include "app/core/Trash.h"
+#include "codecs/SplitEncoding.h"
 #include "convert/Chains.h"
 #include "convert/WaveChainFactory.h"
 #include "stream/Stream.h"
@@ -126,6 +127,9 @@ void Batch::StartBatch(std::vector<FileItem> items, const std::string& folder) {
   }
 
   fState.FilesAtOnce = FilesInFlight(fSettings.FilesAtOnce, fState.FileCount);
+  // Processors that no file in flight needs go to segments of the others.
+  codecs::SplitEncoding::shared().setProcessors(
+      fSettings.WholeFiles ? 0 : unsigned(FilesInFlight(fSettings.FilesAtOnce, MaxFilesAtOnce)));
   fView.BatchStarted();
   fState.StartTime = std::chrono::steady_clock::now();
   fCounters.Begin(fState.TotalBytes, fState.FileCount, fState.StartTime);
@@ -202,6 +206,11 @@ void Batch::PlanOrder() {
 }
 
 void Batch::NextFile() {
+  // Every file in flight or still to start holds a processor; only those
+  // left over encode segments of the files in flight.
+  const std::size_t holding = fInFlight.size() + (fOrder.size() - fNextInOrder);
+  codecs::SplitEncoding::shared().setFilesInFlight(
+      unsigned(std::min<std::size_t>(static_cast<std::size_t>(fState.FilesAtOnce), holding)));
   while (!fStopRequested && fInFlight.size() < static_cast<std::size_t>(fState.FilesAtOnce) &&
          fNextInOrder < fOrder.size()) {
     HandleItem(fOrder[fNextInOrder++]);
@@ -618,6 +627,7 @@ void Batch::SkipFile(std::size_t item, const std::string& reason, FileStatus sta
 
 void Batch::EndBatch(bool interrupted) {
   fBusy = false;
+  codecs::SplitEncoding::shared().setProcessors(0);
   fView.BatchEnded(interrupted);
 }
 

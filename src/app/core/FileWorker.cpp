@@ -13,6 +13,7 @@
 #include <future>
 #include <system_error>
 
+#include "convert/Chains.h"
 #include "stream/OwnedBlock.h"
 #include "stream/Stream.h"
 
@@ -134,7 +135,10 @@ void FileWorker::Execute() {
         break;
       }
       if (count == 0) {
-        fEnd = WorkerEnd::Completed;
+        reading = false;
+        errno = 0;
+        fEnd = convert::Chains::Drain(fDest) ? WorkerEnd::Completed : WorkerEnd::WriteFailed;
+        if (fEnd == WorkerEnd::WriteFailed) fErrorText = SystemReason();
         break;
       }
       fPosition.fetch_add(count, std::memory_order_relaxed);

@@ -90,6 +90,11 @@ std::vector<OptionSpec> MakeTable() {
              a.Text == "-" || a.Text == "/dev/stdout" || a.Text == "/dev/fd/1" || a.Text == "/proc/self/fd/1";
          t.Options.ReportFile = standardOutput ? "-" : FromStartFolder(t.commandLine, a.Text);
        }},
+      {"/wholefiles", 11, "whole-files", 0, V::None, 0, 0, 0, "/WholeFiles",
+       "(--whole-files) encode each file on one processor, byte for byte as one\n"
+       "                     encoder would (default: a long file is split over the processors\n"
+       "                     that no other file needs)",
+       [](const OptionTarget& t, const OptionArgument&) { t.settings.WholeFiles = true; }},
       // A constant bit rate or a variable one: the later of the two wins. The
       // bit rates a target rate allows are checked once the line is read.
       {"/bitrate=", 9, "bitrate", 0, V::Number, 8, 320, 0, "/Bitrate=kbit/s",

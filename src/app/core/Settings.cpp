@@ -30,6 +30,7 @@ void SetDefaults(Settings& settings) {
   settings.SkipExisting = false;
   settings.BitRate = 0;
   settings.VbrQuality = -1;
+  settings.WholeFiles = false;
 }
 
 std::vector<int> AllowedBitRates(int frequency) {

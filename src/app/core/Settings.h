@@ -42,6 +42,7 @@ struct Settings {
   int FilesAtOnce = AutomaticFilesAtOnce;  // files a batch compresses at once
   bool Overwrite = false;     // an output replaces any MP3 file at its name, not only its source's own (not saved)
   bool SkipExisting = false;  // a file whose every output exists complete is not compressed again
+  bool WholeFiles = false;    // each file on one processor, never split into segments
 
   // Kept after the thirteen lines: where the main window was last, its frame's
   // top left corner and its client size; a width of 0 when unknown (it is then centred).

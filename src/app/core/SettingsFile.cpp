@@ -179,6 +179,7 @@ bool ReadSettingsFile(Settings& settings, const std::string& settingsFileName, b
   // A bit rate or quality that is no number reads as Automatic too.
   settings.BitRate = NumberOr(value("BitRate"), 0);
   settings.VbrQuality = NumberOr(value("VbrQuality"), -1);
+  settings.WholeFiles = StrToBool(value("WholeFiles"));
   ReadWindowPlace(lines, settings.MainWindowPlace);
   return true;
 }
@@ -209,6 +210,7 @@ std::string SettingsFileText(const Settings& settings) {
   line("SkipExisting", BoolToStr(settings.SkipExisting));
   line("BitRate", std::to_string(settings.BitRate));
   line("VbrQuality", std::to_string(settings.VbrQuality));
+  line("WholeFiles", BoolToStr(settings.WholeFiles));
   if (settings.MainWindowPlace.Known()) {
     const Settings::WindowPlace& place = settings.MainWindowPlace;
     const int values[4] = {place.Left, place.Top, place.Width, place.Height};

@@ -82,6 +82,9 @@ PreferencesDialog::PreferencesDialog(RunState& state, MainWindow& mainWindow)
   ExcerptEndCaption = Place(new QLabel("End", this), "SampleLabel2", QRect(222, 168, 22, 14));
   ExcerptEndEdit = Place(new QLineEdit(this), "EndEdit", QRect(246, 164, 45, 21));
   SameFolderCheck = Place(new QCheckBox("Same Destination D&ir", this), "DestCheck", QRect(16, 190, 165, 17));
+  WholeFilesCheck = Place(new QCheckBox("Whole fi&les", this), "WholeFilesCheck", QRect(200, 190, 103, 17),
+                          "Encode each file on one processor, byte for byte as one encoder would; "
+                          "otherwise a long file is split over the processors no other file needs");
   DestinationEdit = Place(new QLineEdit(this), "DestEdit", QRect(16, 210, 206, 21));
   BrowseButton = Place(new QPushButton("&Browse...", this), "BrowseButton", QRect(228, 209, 75, 23),
                        "Choose the destination folder");
@@ -130,6 +133,7 @@ void PreferencesDialog::BindControls() {
     if (index >= 0) settings.FilesAtOnce = index;
   });
   connect(SkipCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.SkipExisting = on; });
+  connect(WholeFilesCheck, &QCheckBox::toggled, this, [&settings](bool on) { settings.WholeFiles = on; });
   connect(ExcerptCheck, &QCheckBox::toggled, this, [this, &settings](bool on) {
     settings.MakeExcerpt = on;
     ExcerptChoiceChanged();
@@ -193,6 +197,7 @@ void PreferencesDialog::ShowSettings() {
     FilesAtOnceBox->addItem(QString::number(count));
   FilesAtOnceBox->setCurrentIndex(std::max(shown.FilesAtOnce, 0));
   SkipCheck->setChecked(shown.SkipExisting);
+  WholeFilesCheck->setChecked(shown.WholeFiles);
   ExcerptCheck->setChecked(shown.MakeExcerpt);
   ExcerptStartEdit->setText(ToQString(shown.ExcerptStart));
   ExcerptEndEdit->setText(ToQString(shown.ExcerptEnd));

@@ -57,7 +57,8 @@ class PreferencesDialog : public QDialog {
   QCheckBox* TrashCheck;       // enabled only while DeleteCheck is checked
   QLabel* FilesAtOnceCaption;  // "Files at once": Automatic (one per processor), 1, 2, ...
   QComboBox* FilesAtOnceBox;
-  QCheckBox* SkipCheck;  // SkipExisting: files whose outputs exist complete are left
+  QCheckBox* SkipCheck;        // SkipExisting: files whose outputs exist complete are left
+  QCheckBox* WholeFilesCheck;  // WholeFiles: each file on one processor, never split
   QCheckBox* ExcerptCheck;
   QLabel* ExcerptStartCaption;
   QLineEdit* ExcerptStartEdit;

@@ -242,7 +242,7 @@ TEST_P(WindowsStopFromOutside, InterruptsTheBatchAndLeavesNoTemporary) {
                              " || exit 99; XDG_CONFIG_HOME=" + ShellQuote(work / "config") +
                              " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"" +
                              " QT_QPA_PLATFORM=offscreen timeout -s KILL 120 " + ShellQuote(ONDRIX_PROGRAM) +
-                             " long.wav --outputboth --report=run.json 2>err.txt & pid=$!; "
+                             " long.wav --outputboth --whole-files --report=run.json 2>err.txt & pid=$!; "
                              "for i in $(seq 600); do ls -a | grep -q '[.]part$' && break; sleep 0.05; done; "
                              "kill -" +
                              std::to_string(GetParam()) + " $pid; wait $pid; exit $?";

@@ -20,6 +20,10 @@ namespace {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(ONDRIX_PROGRAM));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  // The disturbance must find a file still being encoded: each file on one
+  // processor, since split over all of them a test's file ends too soon.
+  char wholeFiles[] = "--whole-files";
+  argv.push_back(wholeFiles);
   argv.push_back(nullptr);
   execv(ONDRIX_PROGRAM, argv.data());
   _exit(127);

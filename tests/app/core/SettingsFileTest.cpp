@@ -17,7 +17,7 @@ const char* const kDefaultsText =
     "Frequency=1\r\nStereo=True\r\nQuick=True\r\nOutputWav=True\r\nOutputMp3=False\r\n"
     "DeleteAfterCompress=False\r\nSample=False\r\nStartSample=00:10\r\nEndSapmple=01:00\r\n"
     "InDir=/music\r\nSameDestinationDir=True\r\nOutDir=/music\r\nPriority=8\r\nMoveToTrash=False\r\n"
-    "FilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\n";
+    "FilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-1\r\nWholeFiles=False\r\n";
 
 // Every field at a value other than its default and its initial state.
 std::string FullFile(const std::string& replaceLine = {}, const std::string& with = {}) {
@@ -25,7 +25,7 @@ std::string FullFile(const std::string& replaceLine = {}, const std::string& wit
       "Frequency=4\r\nStereo=False\r\nQuick=False\r\nOutputWav=False\r\nOutputMp3=True\r\n"
       "DeleteAfterCompress=False\r\nSample=True\r\nStartSample=00:20\r\nEndSapmple=02:00\r\n"
       "InDir=\r\nSameDestinationDir=False\r\nOutDir=/out\r\nPriority=5\r\nMoveToTrash=True\r\n"
-      "FilesAtOnce=3\r\nSkipExisting=True\r\nBitRate=0\r\nVbrQuality=3\r\n";
+      "FilesAtOnce=3\r\nSkipExisting=True\r\nBitRate=0\r\nVbrQuality=3\r\nWholeFiles=False\r\n";
   if (!replaceLine.empty()) {
     const std::size_t at = text.find(replaceLine);
     text.replace(at, replaceLine.size(), with);

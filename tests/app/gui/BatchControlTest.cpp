@@ -572,7 +572,8 @@ class BatchControlTest : public QObject {
   }
   void UnattendedStartEndsTheProgram() {
     QFETCH(bool, interrupt);
-    BatchRun b({"one.wav", "two.wav"}, {"$", "/nominimize", "/outputboth", "/priority=5"});
+    // Each file on one processor, so that the pause finds the first one at work.
+    BatchRun b({"one.wav", "two.wav"}, {"$", "/nominimize", "/outputboth", "/priority=5", "/wholefiles"});
     QSignalSpy ended(b.Run->Windows.get(), &DesktopRun::Ended);
     ProgressWindow& form = *b.Progress;
     QStringList notices;

@@ -33,7 +33,7 @@ QString Defaults(const QString& folder) {
   return IniLines({"Frequency=1", "Stereo=True", "Quick=True", "OutputWav=True", "OutputMp3=False",
                    "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
                    "InDir=" + folder, "SameDestinationDir=True", "OutDir=" + folder, "Priority=8", "MoveToTrash=False",
-                   "FilesAtOnce=Automatic", "SkipExisting=False", "BitRate=0", "VbrQuality=-1"});
+                   "FilesAtOnce=Automatic", "SkipExisting=False", "BitRate=0", "VbrQuality=-1", "WholeFiles=False"});
 }
 
 // A started interactive run with its dialog shown.
@@ -246,7 +246,7 @@ class PreferencesDialogTest : public QObject {
     form->OkButton->click();
     QVERIFY(
         s.run->IniText().endsWith("\r\nPriority=8\r\nMoveToTrash=False\r\nFilesAtOnce=1\r\nSkipExisting="
-                                  "False\r\nBitRate=0\r\nVbrQuality=-1\r\n"));
+                                  "False\r\nBitRate=0\r\nVbrQuality=-1\r\nWholeFiles=False\r\n"));
     form->FilesAtOnceBox->setCurrentIndex(0);
     QCOMPARE(s.run->State.settings.FilesAtOnce, AutomaticFilesAtOnce);
     form->DefaultsButton->click();
@@ -355,7 +355,8 @@ class PreferencesDialogTest : public QObject {
     QTest::mouseClick(form->OkButton, Qt::LeftButton);
     QVERIFY(answerer.Texts().isEmpty());
     QVERIFY2(
-        s.run->IniText().endsWith("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=2\r\n"),
+        s.run->IniText().endsWith(
+            "\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=2\r\nWholeFiles=False\r\n"),
         qPrintable(s.run->IniText()));
     QCOMPARE(s.run->Main->SummaryLabel->text(), QString("Compression : 22050 Hz, Mono,  Quick VBR 2"));
   }
@@ -435,6 +436,25 @@ class PreferencesDialogTest : public QObject {
     QVERIFY(!form->SkipCheck->isChecked());
     QTest::mouseClick(form->CancelButton, Qt::LeftButton);  // back to the saved choice
     QVERIFY(form->SkipCheck->isChecked());
+  }
+
+  // The split encoding is the default; the box keeps each file whole, as
+  // the saved setting, until Restore Default.
+  void WholeFilesIsKeptAfterTheThirteenLines() {
+    Started s;
+    PreferencesDialog* form = s.run->Preferences;
+    QVERIFY(!form->WholeFilesCheck->isChecked());
+    QTest::mouseClick(form->WholeFilesCheck, Qt::LeftButton);
+    QVERIFY(s.run->State.settings.WholeFiles);
+    QTest::mouseClick(form->OkButton, Qt::LeftButton);
+    QString expected = Defaults(s.Path());
+    expected.replace("WholeFiles=False", "WholeFiles=True");
+    QCOMPARE(s.run->IniText(), expected);
+    QTest::mouseClick(form->DefaultsButton, Qt::LeftButton);
+    QVERIFY(!form->WholeFilesCheck->isChecked());
+    QVERIFY(!s.run->State.settings.WholeFiles);
+    QTest::mouseClick(form->CancelButton, Qt::LeftButton);  // back to the saved choice
+    QVERIFY(form->WholeFilesCheck->isChecked());
   }
 
   void OKOffersToCreateAMissingDestination() {

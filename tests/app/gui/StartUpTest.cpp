@@ -31,10 +31,10 @@ void Touch(const QString& path) {
   QVERIFY(file.open(QIODevice::WriteOnly));
 }
 
-const QString kMarkerIni =
-    IniLines({"Frequency=4", "Stereo=False", "Quick=True", "OutputWav=True", "OutputMp3=False",
-              "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10", "EndSapmple=01:00",
-              "InDir=", "SameDestinationDir=True", "OutDir=", "Priority=8", "BitRate=0", "VbrQuality=-1"});
+const QString kMarkerIni = IniLines({"Frequency=4", "Stereo=False", "Quick=True", "OutputWav=True", "OutputMp3=False",
+                                     "DeleteAfterCompress=False", "Sample=False", "StartSample=00:10",
+                                     "EndSapmple=01:00", "InDir=", "SameDestinationDir=True", "OutDir=", "Priority=8",
+                                     "BitRate=0", "VbrQuality=-1", "WholeFiles=False"});
 
 QList<QWidget*> InteractiveControls(MainWindow& form) {
   return {form.MarkerColumn,   form.AboutButton,     form.PreferencesButton,
@@ -75,7 +75,7 @@ class StartUpTest : public QObject {
     const QString ini = run.IniText();
     QVERIFY2(ini.contains("\r\nInDir=" + path + "/later\r\n"), qPrintable(ini));
     QVERIFY2(ini.contains("\r\nPriority=5\r\nMoveToTrash=False\r\nFilesAtOnce=Automatic\r\nSkipExisting="
-                          "False\r\nBitRate=0\r\nVbrQuality=-1\r\nMainLeft="),
+                          "False\r\nBitRate=0\r\nVbrQuality=-1\r\nWholeFiles=False\r\nMainLeft="),
              qPrintable(ini));  // the window's place after the others
     QVERIFY(SaveScreenshot(run.Main, "form1_interactive"));
   }

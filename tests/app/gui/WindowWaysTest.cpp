@@ -222,10 +222,11 @@ class WindowWaysTest : public QObject {
       frame = form.frameGeometry();
       QVERIFY(form.close());
       ini = run.IniText();
-      QVERIFY2(ini.endsWith(QString("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-"
-                                    "1\r\nMainLeft=%1\r\nMainTop=%2\r\nMainWidth=577\r\nMainHeight=435\r\n")
-                                .arg(frame.x())
-                                .arg(frame.y())),
+      QVERIFY2(ini.endsWith(
+                   QString("\r\nFilesAtOnce=Automatic\r\nSkipExisting=False\r\nBitRate=0\r\nVbrQuality=-"
+                           "1\r\nWholeFiles=False\r\nMainLeft=%1\r\nMainTop=%2\r\nMainWidth=577\r\nMainHeight=435\r\n")
+                       .arg(frame.x())
+                       .arg(frame.y())),
                qPrintable(ini));
     }
     // The next start opens it where it was, as large as it was.

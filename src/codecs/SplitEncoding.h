@@ -1,0 +1,43 @@
+#pragma once
+// The processors that MP3 encoders may borrow to encode segments of one long
+// file at once. The batch says how many processors it may use and how many
+// files hold one of their own; an encoder starts a helper thread for a
+// segment only while those files and the helpers already running leave a
+// processor free, so that a batch's last files spread over the processors
+// that its other files no longer need. Any thread.
+
+#include <cstdint>
+#include <mutex>
+
+namespace ondrix::codecs {
+
+class SplitEncoding {
+ public:
+  // The one budget of the process.
+  static SplitEncoding& shared();
+
+  // How many processors the batch may use; 0 or 1: no file is split, and
+  // every file is encoded by one encoder as a whole.
+  void setProcessors(unsigned processors);
+  bool enabled() const;
+
+  // How many files hold a processor of their own: those in flight, and those
+  // about to start.
+  void setFilesInFlight(unsigned files);
+
+  // Processors free for segments now, shared among the files in flight
+  // (rounded up): how many one file may expect.
+  unsigned shareOfFree() const;
+
+  // A processor for one segment, when one is free; giveBack returns it.
+  bool tryBorrow();
+  void giveBack();
+
+ private:
+  mutable std::mutex fLock;
+  unsigned fProcessors = 0;
+  unsigned fFiles = 0;
+  unsigned fBorrowed = 0;
+};
+
+}  // namespace ondrix::codecs

@@ -1,0 +1,192 @@
+// One stream encoded in segments on several threads and joined, against the
+// same stream encoded by one encoder: decoded by libmpg123 and compared with
+// the source, as a whole and around every join.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+
+#include "AcmTestSupport.h"
+#include "MusicLike.h"
+#include "codecs/LameSetup.h"
+#include "codecs/Mp3CodedFrames.h"
+#include "codecs/Mp3Encoder.h"
+#include "codecs/Mp3Frames.h"
+#include "codecs/SegmentedMp3Encoder.h"
+#include "codecs/SplitEncoding.h"
+
+using namespace ondrix::codecs;
+
+namespace {
+
+// Feeds the encoder as a conversion link does; `onPiece` sees the bytes given so far.
+std::vector<uint8_t> encodeThrough(DriverStream& encoder, const std::vector<int16_t>& pcm,
+                                   const std::function<void(size_t)>& onPiece = {}) {
+  std::vector<uint8_t> mp3;
+  std::vector<uint8_t> buffer(1 << 20);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(pcm.data());
+  const size_t size = pcm.size() * 2;
+  for (size_t at = 0;;) {
+    const uint32_t piece = uint32_t(std::min<size_t>(8192, size - at));
+    const bool end = at + piece == size;
+    uint32_t used = 0, produced = 0;
+    const MMRESULT status = encoder.convert(bytes + at, piece, buffer.data(), uint32_t(buffer.size()),
+                                            end ? ACM_STREAMCONVERTF_END : 0, used, produced);
+    EXPECT_EQ(status, MMSYSERR_NOERROR);
+    if (status != MMSYSERR_NOERROR) return {};
+    mp3.insert(mp3.end(), buffer.begin(), buffer.begin() + produced);
+    at += used;
+    if (onPiece) onPiece(at);
+    if (end && used == piece && produced == 0) break;
+  }
+  return mp3;
+}
+
+std::vector<unsigned> frameSizes(const std::vector<uint8_t>& mp3) {
+  std::vector<unsigned> sizes;
+  for (size_t at = 0; at + 4 <= mp3.size();) {
+    const auto header = parseFrameHeader(&mp3[at]);
+    if (!header) break;
+    sizes.push_back(header->bytes);
+    at += header->bytes;
+  }
+  return sizes;
+}
+
+struct Shape {
+  uint32_t rate;
+  unsigned channels;
+  unsigned kbit;  // 0: variable
+  int quality;
+};
+
+std::string shapeName(const testing::TestParamInfo<Shape>& info) {
+  const Shape& s = info.param;
+  return std::to_string(s.rate) + (s.channels == 1 ? "Mono" : "Stereo") +
+         (s.kbit != 0 ? "Cbr" + std::to_string(s.kbit) : std::string("Vbr")) + "Q" + std::to_string(s.quality);
+}
+
+class SplitEncoding_ : public testing::TestWithParam<Shape> {
+ protected:
+  void SetUp() override { SplitEncoding::shared().setProcessors(4); }
+  void TearDown() override { SplitEncoding::shared().setProcessors(0); }
+};
+
+TEST_P(SplitEncoding_, JoinedStreamIsAsGoodAndAsLongAsOneEncoders) {
+  const Shape shape = GetParam();
+  const Mp3EncoderSettings settings{shape.channels, shape.rate, shape.kbit, 2, shape.quality};
+  const unsigned spf = samplesPerFrame(shape.rate);
+  const size_t frames = size_t(shape.rate) * 20;
+  const std::vector<int16_t> source = musicLike(shape.rate, shape.channels, frames);
+
+  auto serial = Mp3Encoder::create(shape.channels, shape.rate, false, shape.kbit, 2, shape.quality);
+  ASSERT_TRUE(serial);
+  const std::vector<uint8_t> serialMp3 = encodeThrough(*serial, source);
+  // Segments of about 1.5 s (or the least the padding cycle allows), so that
+  // a 20-second stream has several joins.
+  auto split = SegmentedMp3Encoder::create(settings, SplitPlan{unsigned(shape.rate * 3 / 2 / spf), 0, 24});
+  ASSERT_TRUE(split);
+  const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source);
+  ASSERT_GE(split->joins().size(), 2u);
+
+  const std::vector<unsigned> serialSizes = frameSizes(serialMp3), splitSizes = frameSizes(splitMp3);
+  ASSERT_EQ(splitSizes.size(), serialSizes.size());
+  size_t walked = 0;
+  for (unsigned size : splitSizes) walked += size;
+  EXPECT_EQ(walked, splitMp3.size()) << "bytes that are no frame";
+  if (shape.kbit != 0) {
+    EXPECT_EQ(splitSizes, serialSizes) << "a constant bit rate keeps every frame's size";
+  }
+
+  const Decoded serialPcm = decodeWithMpg123(serialMp3), splitPcm = decodeWithMpg123(splitMp3);
+  ASSERT_EQ(splitPcm.samples.size(), serialPcm.samples.size());
+  EXPECT_TRUE(splitPcm.allFramesAtThatBitrate || shape.kbit == 0);
+  const size_t delay = kMp3CodecDelay;
+  const double serialSnr = snrDb(source, 0, serialPcm.samples, delay, frames - delay, uint16_t(shape.channels));
+  const double splitSnr = snrDb(source, 0, splitPcm.samples, delay, frames - delay, uint16_t(shape.channels));
+  EXPECT_GT(splitSnr, serialSnr - 0.05);
+
+  for (uint64_t join : split->joins()) {
+    const size_t at = size_t(join) * spf;  // the join's first decoded sample
+    if (at < 2048 + delay || at + 2048 > frames) continue;
+    const size_t from = at - 2048;
+    const double serialHere = snrDb(source, from - delay, serialPcm.samples, from, 4096, uint16_t(shape.channels));
+    const double splitHere = snrDb(source, from - delay, splitPcm.samples, from, 4096, uint16_t(shape.channels));
+    EXPECT_GT(splitHere, serialHere - 0.25) << "join at frame " << join;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SplitEncoding_,
+                         testing::Values(Shape{44100, 2, 128, 5}, Shape{44100, 2, 0, 5}, Shape{48000, 2, 320, 2},
+                                         Shape{32000, 1, 64, 5}, Shape{22050, 2, 0, 2}, Shape{24000, 1, 32, 5},
+                                         Shape{11025, 1, 24, 5}, Shape{8000, 1, 0, 5}, Shape{44100, 1, 112, 2}),
+                         shapeName);
+
+TEST(SplitEncoding, WithNoProcessorFreeTheStreamIsOneEncodersByteForByte) {
+  SplitEncoding::shared().setProcessors(2);
+  SplitEncoding::shared().setFilesInFlight(2);  // both processors busy: no helper
+  const std::vector<int16_t> source = musicLike(44100, 2, 44100 * 8);
+  auto serial = Mp3Encoder::create(2, 44100, false, 128, 2, 5);
+  auto split = SegmentedMp3Encoder::create({2, 44100, 128, 2, 5}, SplitPlan{60, 0, 24});
+  const std::vector<uint8_t> serialMp3 = encodeThrough(*serial, source);
+  const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source);
+  EXPECT_EQ(splitMp3, serialMp3);
+  EXPECT_EQ(split->segmentsStarted(), 1u);
+  SplitEncoding::shared().setFilesInFlight(0);
+  SplitEncoding::shared().setProcessors(0);
+}
+
+// Processors that other files free while a stream is encoded on its own
+// thread take the rest of it: the stretch under way is cut short at the
+// next frame where a segment may start, and the stream is still exact. One
+// helper is free at first; the second comes just after the first segment,
+// while the caller's own stretch has barely begun.
+TEST(SplitEncoding, ProcessorsFreedDuringAStreamTakeItsRest) {
+  for (const Shape shape : {Shape{44100, 2, 128, 5}, Shape{22050, 1, 0, 2}}) {
+    SCOPED_TRACE(shape.rate);
+    const size_t frames = size_t(shape.rate) * 40;
+    const std::vector<int16_t> source = musicLike(shape.rate, shape.channels, frames);
+    auto serial = Mp3Encoder::create(shape.channels, shape.rate, false, shape.kbit, 2, shape.quality);
+    const std::vector<uint8_t> serialMp3 = encodeThrough(*serial, source);
+    SplitEncoding::shared().setProcessors(3);
+    SplitEncoding::shared().setFilesInFlight(2);
+    auto split = SegmentedMp3Encoder::create({shape.channels, shape.rate, shape.kbit, 2, shape.quality});
+    const size_t freedAt = source.size() * 2 * 35 / 400;  // 3.5 s in
+    const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source, [&](size_t at) {
+      if (at >= freedAt) SplitEncoding::shared().setFilesInFlight(1);
+    });
+    SplitEncoding::shared().setFilesInFlight(0);
+    SplitEncoding::shared().setProcessors(0);
+    ASSERT_GE(split->joins().size(), 3u);
+    EXPECT_LT(split->joins()[1] * samplesPerFrame(shape.rate), freedAt / (2 * shape.channels) + shape.rate * 2)
+        << "the stretch under way was not cut short";
+    EXPECT_EQ(frameSizes(splitMp3).size(), frameSizes(serialMp3).size());
+    const Decoded serialPcm = decodeWithMpg123(serialMp3), splitPcm = decodeWithMpg123(splitMp3);
+    ASSERT_EQ(splitPcm.samples.size(), serialPcm.samples.size());
+    const size_t delay = kMp3CodecDelay;
+    EXPECT_GT(snrDb(source, 0, splitPcm.samples, delay, frames - delay, uint16_t(shape.channels)),
+              snrDb(source, 0, serialPcm.samples, delay, frames - delay, uint16_t(shape.channels)) - 0.05);
+  }
+}
+
+TEST(SplitEncoding, FramesTakenApartAndLaidOutAgainAreTheEncodersStreamByteForByte) {
+  for (const Shape shape : {Shape{44100, 2, 128, 5}, Shape{22050, 1, 0, 2}, Shape{8000, 1, 16, 5}}) {
+    const std::vector<int16_t> source = musicLike(shape.rate, shape.channels, shape.rate * 4);
+    auto serial = Mp3Encoder::create(shape.channels, shape.rate, false, shape.kbit, 2, shape.quality);
+    const std::vector<uint8_t> mp3 = encodeThrough(*serial, source);
+    CodedFrameReader reader;
+    reader.add(mp3.data(), mp3.size());
+    reader.end();
+    std::vector<CodedFrame> frames;
+    ASSERT_TRUE(reader.take(frames)) << reader.fault();
+    MainDataPacker packer(shape.rate);
+    for (const CodedFrame& frame : frames) ASSERT_TRUE(packer.add(frame));
+    std::vector<uint8_t> again;
+    packer.take(again, true);
+    EXPECT_EQ(again, mp3) << shape.rate;
+  }
+}
+
+}  // namespace
