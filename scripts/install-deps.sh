@@ -6,31 +6,37 @@
 #   windows   the desktop windows' module (Qt 6); without it the program is
 #             built for the terminal alone
 #   tests     the tests, the fuzz targets and the benchmarks
+#   packaging building the Debian packages (dpkg-buildpackage) and checking
+#             them and the desktop files (lintian, appstreamcli)
 set -euo pipefail
 
 terminal=(
   cmake g++ pkg-config make
   libmp3lame-dev libmpg123-dev libsoxr-dev
   libtag1-dev nlohmann-json3-dev libxxhash-dev zlib1g-dev libicu-dev
-  libavcodec-dev libavformat-dev libavutil-dev
+  libavcodec-dev libavutil-dev
 )
 windows=(qt6-base-dev qt6-multimedia-dev libxcb1-dev)
 tests=(
-  libgtest-dev
-  clang libclang-rt-14-dev
+  libgtest-dev libavformat-dev
+  clang libclang-rt-14-dev clang-19
   lame mpg123 ffmpeg sox mp3val parallel jq time strace e2fsprogs
   exfatprogs exfat-fuse python3-mutagen libimage-exiftool-perl
 )
+packaging=(
+  dpkg-dev debhelper fakeroot lintian appstream desktop-file-utils bash-completion
+)
 
 groups=("$@")
-[ ${#groups[@]} -eq 0 ] && groups=(terminal windows tests)
+[ ${#groups[@]} -eq 0 ] && groups=(terminal windows tests packaging)
 packages=()
 for group in "${groups[@]}"; do
   case $group in
     terminal) packages+=("${terminal[@]}") ;;
     windows) packages+=("${windows[@]}") ;;
     tests) packages+=("${tests[@]}") ;;
-    *) echo "install-deps.sh: unknown group '$group' (terminal, windows, tests)" >&2; exit 2 ;;
+    packaging) packages+=("${packaging[@]}") ;;
+    *) echo "install-deps.sh: unknown group '$group' (terminal, windows, tests, packaging)" >&2; exit 2 ;;
   esac
 done
 

@@ -7,7 +7,7 @@
 #include "StartDesktopWindows.h"
 #include "app/cli/FrontEnd.h"
 #include "app/cli/TerminalFrontEnd.h"
-#include "version.h"
+#include "app/cli/VersionText.h"
 
 using namespace ondrix::app;
 using namespace ondrix::cli;
@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
-    std::printf("ondrix %s\n", ONDRIX_VERSION);
+    std::fputs(VersionText().c_str(), stdout);
     return StandardOutputWritten(0);
   }
   if (ChooseFrontEnd(commandLine) == FrontEnd::Windows) return StartDesktopWindows(argc, argv);

@@ -2,12 +2,13 @@
 
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <vector>
+
+#include "modules/ProgramModules.h"
 
 namespace ondrix::codecs {
 
@@ -22,30 +23,11 @@ struct Loaded {
   std::string failure;
 };
 
-fs::path programFolder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  return error ? fs::path() : program.parent_path();
-}
-
-bool inside(const fs::path& path, const fs::path& folder) {
-  std::error_code error;
-  const fs::path a = fs::weakly_canonical(path, error);
-  const fs::path b = fs::weakly_canonical(folder, error);
-  if (error) return false;
-  const auto mismatch = std::mismatch(b.begin(), b.end(), a.begin(), a.end());
-  return mismatch.first == b.end();
-}
-
 // Where to look, in order.
 std::vector<fs::path> candidates() {
   if (const char* given = std::getenv("ONDRIX_DECODER_MODULE"); given != nullptr && *given != '\0') return {given};
   std::vector<fs::path> paths;
-  const fs::path folder = programFolder();
-  if (!folder.empty()) {
-    paths.push_back(folder / ONDRIX_DECODER_MODULE_FROM_PROGRAM / kModuleFile);
-    if (inside(folder, ONDRIX_BUILD_TREE)) paths.push_back(ONDRIX_DECODER_MODULE_BUILT);
-  }
+  for (const std::string& folder : modules::ProgramModuleFolders()) paths.push_back(fs::path(folder) / kModuleFile);
   return paths;
 }
 

@@ -3,10 +3,10 @@
 // first call that needs it and kept for the rest of the run, so that a run
 // that meets only PCM and MPEG Layer-3 files never maps libavcodec.
 //
-// It is looked for at ONDRIX_DECODER_MODULE when that is set, else where
-// `cmake --install` puts it beside the program (the library folder's
-// "ondrix/"), else, for a program inside its build tree (the tests), where
-// the build wrote it. Thread-safe.
+// It is looked for at ONDRIX_DECODER_MODULE when that is set (the tests,
+// which do not run from the program's folder), else where the program's
+// other modules are (modules/ProgramModules.h): beside the program, as the
+// build tree has it, then in the installed module folder. Thread-safe.
 
 #include <string>
 

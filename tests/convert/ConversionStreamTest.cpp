@@ -95,8 +95,13 @@ TEST_P(PcmReaderLengths, DeliversEveryWholeFrameThenTheEnd) {
   EXPECT_EQ(reader->Read(MakeBlock(one.data(), 16)), 0);  // stays at its end
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, PcmWriterLengths, Lengths);
-INSTANTIATE_TEST_SUITE_P(Lengths, PcmReaderLengths, Lengths);
+std::string LengthName(const testing::TestParamInfo<LengthCase>& info) {
+  return std::to_string(info.param.Frames) + "Frames" +
+         (info.param.Extra ? std::to_string(info.param.Extra) + "Bytes" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PcmWriterLengths, Lengths, LengthName);
+INSTANTIATE_TEST_SUITE_P(Lengths, PcmReaderLengths, Lengths, LengthName);
 
 TEST(ConversionStream, WriterDestructionPushesWhatTheEncoderHeldBack) {
   // 1000 frames: less than one MPEG frame and less than one source buffer.

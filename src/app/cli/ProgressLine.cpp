@@ -1,34 +1,76 @@
 #include "app/cli/ProgressLine.h"
 
+#include <locale.h>
+#include <wchar.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <vector>
 
 namespace ondrix::cli {
 
 namespace {
 
-// Columns a UTF-8 text takes, one per character.
-int Columns(const std::string& text) {
-  return static_cast<int>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// The characters of a UTF-8 text with the terminal columns each takes
+// (wcwidth: two for most Chinese and Japanese characters, none for a
+// combining accent), whatever the user's locale. A byte that starts no
+// character takes one column, as PrintableText shows it.
+struct Character {
+  std::size_t Bytes;
+  int Columns;
+};
+
+std::vector<Character> Characters(const std::string& text) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+  std::vector<Character> characters;
+  const locale_t previous = utf8 != locale_t(nullptr) ? uselocale(utf8) : locale_t(nullptr);
+  std::mbstate_t state{};
+  for (std::size_t i = 0; i < text.size();) {
+    wchar_t c = 0;
+    const std::size_t length = utf8 != locale_t(nullptr) ? std::mbrtowc(&c, &text[i], text.size() - i, &state) : 1;
+    if (length == 0 || length > text.size() - i || utf8 == locale_t(nullptr)) {
+      characters.push_back({1, 1});
+      state = std::mbstate_t{};
+      ++i;
+      continue;
+    }
+    const int columns = wcwidth(c);
+    characters.push_back({length, columns < 0 ? 1 : columns});
+    i += length;
+  }
+  if (utf8 != locale_t(nullptr)) uselocale(previous);
+  return characters;
 }
 
-// The last count characters of a UTF-8 text, never part of one.
+int Columns(const std::string& text) {
+  int columns = 0;
+  for (const Character& c : Characters(text)) columns += c.Columns;
+  return columns;
+}
+
+// The end of a UTF-8 text that fits in count columns, never part of a
+// character, nor an accent without the letter it belongs to.
 std::string LastColumns(const std::string& text, int count) {
+  const std::vector<Character> characters = Characters(text);
   std::size_t start = text.size();
-  while (start > 0 && count > 0) {
-    --start;
-    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) --count;
+  auto c = characters.rbegin();
+  for (; c != characters.rend() && c->Columns <= count; ++c) {
+    count -= c->Columns;
+    start -= c->Bytes;
   }
+  for (auto kept = c.base(); kept != characters.end() && kept->Columns == 0; ++kept) start += kept->Bytes;
   return text.substr(start);
 }
 
-// The first count characters of a UTF-8 text.
+// The start of a UTF-8 text that fits in count columns.
 std::string FirstColumns(const std::string& text, int count) {
   std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && count-- == 0) break;
+  for (const Character& c : Characters(text)) {
+    if (c.Columns > count) break;
+    count -= c.Columns;
+    end += c.Bytes;
   }
   return text.substr(0, end);
 }
@@ -55,13 +97,17 @@ std::string CountText(int number, int count) {
   return text;
 }
 
+// Before the first whole percent of the batch is done, the times would be
+// guessed from a few bytes: they show as unknown.
 std::string TimesText(const app::ProgressFigures& figures) {
+  const bool known = figures.BatchPercent > 0;
   return "batch " +
          std::string(figures.BatchPercent < 10    ? "  "
                      : figures.BatchPercent < 100 ? " "
                                                   : "") +
-         std::to_string(figures.BatchPercent) + "%  remaining " + app::DurationText(figures.RemainingSeconds) +
-         "  total " + app::DurationText(figures.TotalSeconds);
+         std::to_string(figures.BatchPercent) + "%  remaining " +
+         (known ? app::DurationText(figures.RemainingSeconds) : "-:--:--") + "  total " +
+         (known ? app::DurationText(figures.TotalSeconds) : "-:--:--");
 }
 
 }  // namespace

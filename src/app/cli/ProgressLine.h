@@ -12,8 +12,9 @@
 namespace ondrix::cli {
 
 // name (UTF-8) is shortened from the left, whole characters at a time, to
-// keep the line within width columns, down to 8; a terminal too narrow for
-// the figures gets the line cut at its width.
+// keep the line within width terminal columns (a wide character takes two),
+// down to 8; a terminal too narrow for the figures gets the line cut at its
+// width. Until the batch has a whole percent done, the times show "-:--:--".
 std::string ProgressLine(int fileNumber, int fileCount, const std::string& name, const app::ProgressFigures& figures,
                          int width);
 

@@ -1,10 +1,13 @@
 #include "app/cli/TerminalBatch.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <utility>
 
 #include "app/cli/PrintableText.h"
 #include "app/cli/ProgressLine.h"
@@ -27,15 +30,44 @@ int TerminalWidth() {
   return 80;
 }
 
+volatile std::sig_atomic_t gResized = 0;
+extern "C" void OnResize(int) { gResized = 1; }
+
+// While it lives, a resized terminal (SIGWINCH) is noted for the progress
+// line, which then measures the width again.
+class ResizeWatch {
+ public:
+  ResizeWatch() {
+    struct sigaction action {};
+    action.sa_handler = OnResize;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;  // the batch's reads and writes go on
+    sigaction(SIGWINCH, &action, &fPrevious);
+  }
+  ~ResizeWatch() { sigaction(SIGWINCH, &fPrevious, nullptr); }
+  ResizeWatch(const ResizeWatch&) = delete;
+  ResizeWatch& operator=(const ResizeWatch&) = delete;
+
+  // Whether the terminal was resized since the last call.
+  static bool TakeResize() { return std::exchange(gResized, 0) != 0; }
+
+ private:
+  struct sigaction fPrevious {};
+};
+
 class TerminalView : public app::BatchView {
  public:
-  // Files are named by their path below sourceFolder.
-  TerminalView(UiQueue& queue, std::string sourceFolder, const app::UnattendedRun& run)
+  // Files are named by their path below sourceFolder. verbosity -1 shows no
+  // progress, warnings nor summary; 1 adds a line for each file as it ends.
+  TerminalView(UiQueue& queue, std::string sourceFolder, const app::UnattendedRun& run, int verbosity)
       : fQueue(queue),
         fRun(run),
         fSourceFolder(std::move(sourceFolder)),
-        fLive(isatty(STDERR_FILENO) != 0),
+        fVerbosity(verbosity),
+        fLive(isatty(STDERR_FILENO) != 0 && verbosity >= 0),
         fWidth(fLive ? TerminalWidth() : 1000) {}
+
+  bool Quiet() const { return fVerbosity < 0; }
 
   void Attach(const app::Batch& batch) { fBatch = &batch; }
 
@@ -48,6 +80,7 @@ class TerminalView : public app::BatchView {
   void WorkerStarted(app::FileWorker&) override { Refresh(); }
 
   void WorkerEnded() override {
+    if (Quiet()) return;
     if (SeveralAtOnce()) {
       ClearLine();  // each file had its line as it ended
       return;
@@ -61,7 +94,15 @@ class TerminalView : public app::BatchView {
   // Several files at once: a line for each as it ends, the batch's figures
   // under them.
   void FileEnded(const app::FileRecord& record, int filesDone, int fileCount) override {
-    if (!SeveralAtOnce()) return;
+    if (fVerbosity > 0) {
+      std::string outputs;
+      for (const std::string& output : record.Outputs) outputs += (outputs.empty() ? " into " : ", ") + output;
+      Say(app::PathBelow(record.Source, fSourceFolder) + ": " + app::FileStatusName(record.Status) + outputs +
+          (record.Reason.empty() ? "" : " (" + record.Reason + ")"));
+      Refresh();
+      return;
+    }
+    if (!SeveralAtOnce() || Quiet()) return;
     ClearLine();
     const std::string name = PrintableText(app::PathBelow(record.Source, fSourceFolder));
     std::fprintf(stderr, "%s\n",
@@ -70,14 +111,20 @@ class TerminalView : public app::BatchView {
   }
 
   void PriorityRefused(app::ThreadLevel wanted, app::ThreadLevel has) override {
-    if (fPriorityReported) return;  // the same for every file: said once
+    if (fPriorityReported || Quiet()) return;  // the same for every file: said once
     fPriorityReported = true;
     Say(std::string("warning: the system refused the priority \"") + app::LevelName(wanted) +
         "\" (raising a priority needs the CAP_SYS_NICE privilege); compressing at \"" + app::LevelName(has) + "\"");
   }
 
-  void Error(const std::string& text) override { Say(text); }
-  void Warning(const std::string& text) override { fRun.Warning(text); }
+  void Error(const std::string& text) override {
+    Say(text == app::NoFileSelectedText && !fNothingMatched.empty() ? fNothingMatched : text);
+  }
+  void Warning(const std::string& text) override {
+    if (!Quiet()) fRun.Warning(text);
+  }
+  // Nothing matched: said with the folder and the mask.
+  void SetNothingMatchedText(std::string text) { fNothingMatched = std::move(text); }
   void FileFailed(const std::string& fileName, const std::string& reason) override {
     fRun.FileFailed(fileName, reason);
   }
@@ -109,7 +156,8 @@ class TerminalView : public app::BatchView {
 
  private:
   bool SeveralAtOnce() const { return fBatch != nullptr && fBatch->State().FilesAtOnce > 1; }
-  std::string Line() const {
+  std::string Line() {
+    if (fLive && ResizeWatch::TakeResize()) fWidth = TerminalWidth();
     const app::BatchSnapshot snapshot = fBatch->Snapshot();
     const app::ProgressFigures figures = app::ComputeProgress(snapshot.Progress);
     if (SeveralAtOnce()) {
@@ -134,11 +182,14 @@ class TerminalView : public app::BatchView {
   UiQueue& fQueue;
   const app::UnattendedRun& fRun;
   const std::string fSourceFolder;
+  const int fVerbosity;
   const app::Batch* fBatch = nullptr;
   bool fLive;
+  ResizeWatch fResizeWatch;
   int fWidth;
   bool fLineShown = false;
   std::size_t fInTheWay = 0;  // files at output names that this batch may not replace
+  std::string fNothingMatched;
   bool fPriorityReported = false;
   std::string fName;
 };
@@ -149,10 +200,15 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
                        const app::UnattendedOptions& options) {
   UiQueue queue;
   TerminalView* shown = nullptr;
-  app::UnattendedRun run(settings, commandLine, options, [&shown](const std::string& text) {
+  const bool quiet = options.Verbosity < 0;
+  app::UnattendedRun run(settings, commandLine, options, [&shown, quiet](const std::string& text) {
+    // --quiet: errors only; a folder made for the outputs is no failure to tell.
+    if (quiet && (text.rfind("warning: ", 0) == 0 || text.rfind("created the destination folder", 0) == 0)) return;
     if (shown != nullptr) shown->Say(text);
   });
-  TerminalView view(queue, settings.SourceFolder, run);
+  TerminalView view(queue, settings.SourceFolder, run, options.Verbosity);
+  view.SetNothingMatchedText(std::string(app::NoFileSelectedText) + " (no file in " + settings.SourceFolder +
+                             (options.Recursive ? " or its subfolders" : "") + " matches " + commandLine.FileMask + ")");
   shown = &view;
   if (!run.Prepare()) return run.ExitStatus();
 

@@ -200,8 +200,9 @@ void Batch::PlanOrder() {
   // With several workers the longest files start first, so that the batch
   // does not end with one long file on one processor while the others idle.
   if (SeveralAtOnce()) {
-    std::stable_sort(fOrder.begin(), fOrder.end(),
-                     [this](std::size_t a, std::size_t b) { return fSizes[a] > fSizes[b]; });
+    // Files of one size keep the list's order.
+    std::sort(fOrder.begin(), fOrder.end(),
+              [this](std::size_t a, std::size_t b) { return fSizes[a] != fSizes[b] ? fSizes[a] > fSizes[b] : a < b; });
   }
 }
 

@@ -37,7 +37,7 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
     selection.Left.push_back(LeftRecord(source, FileStatus::Skipped, why));
   };
   // A source without wildcards names one file: say why it is not one.
-  if (!options.Recursive && commandLine.FileMask.find_first_of("*?") == std::string::npos) {
+  if (!options.Recursive && !HasWildcards(commandLine.FileMask)) {
     const std::string& source = commandLine.Arguments[commandLine.SourceIndex];
     const std::string why = source.empty() ? "the source named is empty"
                                            : WhyNotARegularFile(AddDir(settings.SourceFolder, commandLine.FileMask));
@@ -64,7 +64,7 @@ BatchSelection SelectBatchFiles(const Settings& settings, const CommandLine& com
   // A file named whole on the command line (not matched by a mask, not found
   // by recursion) is taken as given: with MP3 output on, an output of Ondrix
   // gets its raw copy. Copying is not compressing again.
-  const bool wholeSource = commandLine.FileMask.find_first_of("*?") == std::string::npos;
+  const bool wholeSource = !HasWildcards(commandLine.FileMask);
   const auto namedWhole = [&](const std::string& name) {
     if (options.Recursive) return false;
     if (wholeSource && SameTextIgnoringCase(name, commandLine.FileMask)) return true;

@@ -42,6 +42,7 @@ struct GnuOption {
   const OptionSpec* Spec = nullptr;  // nullptr: not in the option table
   std::string Spelling;              // "--freq", "-j": how messages name it
   bool HasValue = false;
+  bool ValueMissing = false;  // a valued option last on the line
   std::string Value;
 };
 
@@ -59,8 +60,8 @@ std::optional<GnuOption> ReadGnuOption(const std::vector<std::string>& arguments
       option.HasValue = true;
       option.Value = argument.substr(equals + 1);
     }
-  } else if (argument.size() >= 2 && argument[0] == '-' && argument[1] != '-' &&
-             FindShortOption(argument[1]) != nullptr) {
+  } else if (argument.size() >= 2 && argument[0] == '-' && argument[1] != '-') {
+    // An unknown letter is an option too ("-V"), refused as one.
     option.Spec = FindShortOption(argument[1]);
     option.Spelling = argument.substr(0, 2);
     if (argument.size() > 2) {
@@ -74,7 +75,8 @@ std::optional<GnuOption> ReadGnuOption(const std::vector<std::string>& arguments
   // and has an empty one when nothing follows.
   if (option.Spec != nullptr && option.Spec->Value != OptionValue::None && !option.HasValue) {
     option.HasValue = true;
-    if (i + 1 < arguments.size()) option.Value = arguments[++i];
+    option.ValueMissing = i + 1 >= arguments.size();
+    if (!option.ValueMissing) option.Value = arguments[++i];
   }
   return option;
 }
@@ -105,6 +107,9 @@ void ApplyGnuOption(const OptionTarget& target, const GnuOption& option) {
   if (option.Spec == nullptr) {
     if (IsFrontEndOption(option.Spelling.substr(2)) && !option.HasValue) return;
     throw CommandLineError("unknown option " + option.Spelling + " (ondrix --help lists the options)");
+  }
+  if (option.ValueMissing || (option.Spec->Value == OptionValue::Number && option.Value.empty())) {
+    throw CommandLineError(option.Spelling + " needs a value (ondrix --help lists the options)");
   }
   OptionArgument argument;
   switch (option.Spec->Value) {

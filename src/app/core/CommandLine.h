@@ -4,8 +4,9 @@
 //
 // No argument is an interactive start; a first argument "/?" (or -h, --help
 // anywhere before "--") a help-only start. Otherwise the source is the first
-// argument that is not a GNU option (one beginning with "--", or a known short
-// option such as "-j"), or the first after "--": a folder and a file mask split
+// argument that is not a GNU option (one beginning with "--", or a short
+// option such as "-j": an unknown letter is refused as an option), or the
+// first after "--": a folder and a file mask split
 // after the last "/". An argument that begins with "--" is always an option,
 // until "--" ends the options. The slash options ("/mono") follow the source;
 // in the first place a slash argument is the source. "--headless" anywhere
@@ -53,6 +54,7 @@ struct UnattendedOptions {
   bool Recursive = false;                     // the subfolders' files too (/recursive, -r)
   std::string ReportFile;     // where the JSON report goes: a path from the start folder, "-" standard output, "" none
   std::string BitRateOption;  // the last /bitrate= given, for its check
+  int Verbosity = 0;          // the terminal's messages: -1 errors only (--quiet), 1 each file's end too (--verbose)
 };
 
 // Applies an unattended start's command line: the defaults (OutputFolder the folder
@@ -61,8 +63,9 @@ struct UnattendedOptions {
 // /bitrate= that the target rate does not allow is refused once every option
 // is read, with the bit rates it allows.
 //
-// Errors: no source, an unknown GNU option, a GNU value out of its range or a
-// flag given a value throw CommandLineError naming the option; a bad number
+// Errors: no source, an unknown GNU option, a GNU value out of its range or
+// missing, a flag given a value, or --dest=- throw CommandLineError naming
+// the option; a bad number
 // throws ConversionError quoting the whole value; a folder that cannot be
 // entered throws InOutError. The options applied before the error keep their
 // effect.

@@ -49,6 +49,9 @@ std::vector<OptionSpec> MakeTable() {
       {"/dest=", 6, "dest", 0, V::Text, 0, 0, 0, "/Dest=dest_path",
        "write the outputs into this folder (default: beside each source)",
        [](const OptionTarget& t, const OptionArgument& a) {
+         // "-" is standard output elsewhere; a folder of that name is "./-".
+         if (a.Text == "-")
+           throw CommandLineError("the outputs cannot go to standard output (--dest=-); a folder named - is ./-");
          t.settings.OutputsBesideSources = false;
          t.settings.OutputFolder = FromStartFolder(t.commandLine, a.Text);
        }},
@@ -56,7 +59,7 @@ std::vector<OptionSpec> MakeTable() {
        "windows only: the progress window cannot be sent to the tray",
        [](const OptionTarget& t, const OptionArgument&) { t.Options.NoMinimize = true; }},
       {"/jobs=", 6, "jobs", 'j', V::Number, 1, MaxFilesAtOnce, 0, "/Jobs=N",
-       "compress N files at once (default: one per processor); also -j N",
+       "compress N files at once (default: one per processor)",
        [](const OptionTarget& t, const OptionArgument& a) {
          // The slash spelling too refuses a count out of range rather than
          // holding it at the nearer end: 0 files at once is no batch.
@@ -67,7 +70,7 @@ std::vector<OptionSpec> MakeTable() {
          t.settings.FilesAtOnce = a.Number;
        }},
       {"/skipexisting", 13, "skip-existing", 0, V::None, 0, 0, 0, "/SkipExisting",
-       "(--skip-existing) leave each file whose every output already exists\n"
+       "leave each file whose every output already exists\n"
        "                     complete: the same command run again after a stop does the rest",
        [](const OptionTarget& t, const OptionArgument&) { t.settings.SkipExisting = true; }},
       {"/overwrite", 10, "overwrite", 0, V::None, 0, 0, 0, "/Overwrite",
@@ -75,7 +78,7 @@ std::vector<OptionSpec> MakeTable() {
        "                     without it only the outputs of the same source are replaced",
        [](const OptionTarget& t, const OptionArgument&) { t.settings.Overwrite = true; }},
       {"/recursive", 10, "recursive", 'r', V::None, 0, 0, 0, "/Recursive",
-       "(-r) the matching files of every subfolder too, not hidden ones nor\n"
+       "the matching files of every subfolder too, not hidden ones nor\n"
        "                     links to folders; /Dest gets the same subfolders",
        [](const OptionTarget& t, const OptionArgument&) { t.Options.Recursive = true; }},
       {"/report=", 8, "report", 0, V::Text, 0, 0, 0, "/Report=FILE",
@@ -98,7 +101,7 @@ std::vector<OptionSpec> MakeTable() {
       // A constant bit rate or a variable one: the later of the two wins. The
       // bit rates a target rate allows are checked once the line is read.
       {"/bitrate=", 9, "bitrate", 0, V::Number, 8, 320, 0, "/Bitrate=kbit/s",
-       "(--bitrate=N) constant bit rate: 32 to 320 kbit/s at 32000-48000 Hz,\n"
+       "constant bit rate: 32 to 320 kbit/s at 32000-48000 Hz,\n"
        "                     8 to 160 at 8000-24000 Hz (default: 64 kbit/s a channel, less below\n"
        "                     32000 Hz)",
        [](const OptionTarget& t, const OptionArgument& a) {
@@ -106,8 +109,7 @@ std::vector<OptionSpec> MakeTable() {
          t.settings.VbrQuality = -1;
          t.Options.BitRateOption = a.Text;
        }},
-      {"/vbr=", 5, "vbr", 0, V::Number, 0, 9, 0, "/VBR=0...9",
-       "(--vbr=Q) variable bit rate at quality 0 (best) to 9 (smallest)",
+      {"/vbr=", 5, "vbr", 0, V::Number, 0, 9, 0, "/VBR=0...9", "variable bit rate at quality 0 (best) to 9 (smallest)",
        [](const OptionTarget& t, const OptionArgument& a) {
          if (StrToInt(a.Text) != a.Number) {
            throw CommandLineError("'" + a.Text + "' is out of range for /vbr= (0 best to 9 smallest)");
@@ -115,6 +117,12 @@ std::vector<OptionSpec> MakeTable() {
          t.settings.VbrQuality = a.Number;
          t.Options.BitRateOption.clear();
        }},
+      {"/quiet", 7, "quiet", 'q', V::None, 0, 0, 0, "/Quiet",
+       "the terminal says only what failed or was left: no progress, no summary",
+       [](const OptionTarget& t, const OptionArgument&) { t.Options.Verbosity = -1; }},
+      {"/verbose", 9, "verbose", 'v', V::None, 0, 0, 0, "/Verbose",
+       "the terminal names each file as it ends, with its outputs",
+       [](const OptionTarget& t, const OptionArgument&) { t.Options.Verbosity = 1; }},
   };
 }
 

@@ -20,9 +20,15 @@ struct FolderAndName {
 // Splits after the last "/": "/music/*.wav" gives "/music/" and "*.wav".
 FolderAndName SplitAfterLastSlash(const std::string& path);
 
-// A file mask with "*" (any run) and "?" (one character), matched ignoring the
-// letter case of ASCII letters: "*.wav" matches "SONG.WAV".
+// A file mask as the shell writes it: "*" any run, "?" one
+// character, "[0-9]" and "[!a]" one of a set; a backslash takes the next
+// character as it is. Names and masks are UTF-8; letter case is ignored:
+// "*.wav" matches "SONG.WAV". A mask also matches the name it spells whole,
+// so "take[1].wav" names the file of that name.
 bool MatchesMask(const std::string& name, const std::string& mask);
+
+// Whether the mask has a wildcard ("*", "?" or "[") rather than naming one file.
+bool HasWildcards(const std::string& mask);
 
 // The path as named below the folder: "sub/a.wav" for "/in/sub/a.wav" below
 // "/in" or "/in/"; the path unchanged when it does not lie below the folder.

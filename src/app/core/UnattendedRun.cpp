@@ -27,6 +27,8 @@ bool UnattendedRun::Prepare() {
     fExitStatus = ExitBadStart;
     return false;
   }
+  // Nothing matched: nothing is made, and the batch's start says so.
+  if (fSelection.Items.empty()) return true;
   if (!PrepareDestination(fSettings, fSay)) {
     fExitStatus = End(ExitBadStart);
     return false;
@@ -46,7 +48,7 @@ int UnattendedRun::Finish(const Batch& batch) {
   const BatchOutcome& outcome = batch.Outcome();
   fReport.Files = AllRecords(fSelection.Left, fSelection.Items, outcome, fSettings.SourceFolder);
   fReport.Interrupted = outcome.Interrupted;
-  fSay(SummaryLine(batch));
+  if (fOptions.Verbosity >= 0) fSay(SummaryLine(batch));  // --quiet: errors only
   const bool failed = FailedCount(outcome) > 0 || !outcome.NotRemoved.empty();
   fExitStatus = End(outcome.Interrupted ? ExitInterrupted : failed ? ExitFileFailed : ExitCompressed);
   return fExitStatus;

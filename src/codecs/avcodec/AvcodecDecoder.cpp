@@ -1,11 +1,10 @@
-// The decoder module over libavcodec: every wave format tag that
-// libavformat's own table maps to a codec with a decoder. Built as a shared
+// The decoder module over libavcodec: every wave format tag of the module's
+// own table (WaveCodecTags.h) whose codec libavcodec decodes. Built as a shared
 // library of its own, so that only a run that meets such a file maps
 // libavcodec and the libraries it brings.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/mem.h>
@@ -21,6 +20,7 @@ extern "C" {
 
 #include "codecs/DecoderModuleApi.h"
 #include "codecs/WaveFormatRecord.h"
+#include "codecs/avcodec/WaveCodecTags.h"
 
 namespace {
 
@@ -78,13 +78,8 @@ bool readRecord(const uint8_t* bytes, size_t size, Record& r) {
   return r.channels > 0 && r.rate > 0;
 }
 
-AVCodecID codecOf(uint16_t tag) {
-  const AVCodecTag* const tables[] = {avformat_get_riff_audio_tags(), nullptr};
-  return av_codec_get_id(tables, tag);
-}
-
 const AVCodec* decoderOf(const Record& r) {
-  const AVCodecID id = codecOf(r.tag);
+  const AVCodecID id = CodecOfWaveTag(r.tag);
   return id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -222,7 +223,8 @@ TEST_P(ArchiveInterruption, TheReportIsWrittenWhole) {
   EXPECT_TRUE(fs::exists(work / "b.wav"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ArchiveInterruption, ::testing::Values(SIGINT, SIGTERM));
+INSTANTIATE_TEST_SUITE_P(Signals, ArchiveInterruption, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 #ifdef ONDRIX_WINDOWS_MODULE
 // The windows stop on SIGTERM and SIGHUP as the terminal does: the batch is
@@ -257,15 +259,17 @@ TEST_P(WindowsStopFromOutside, InterruptsTheBatchAndLeavesNoTemporary) {
   EXPECT_EQ(ReadJson(work / "run.json")["totals"]["batch_interrupted"], true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, WindowsStopFromOutside, ::testing::Values(SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, WindowsStopFromOutside, ::testing::Values(SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 #endif
 
-// The indented code blocks of the README's section on several machines.
+// The indented code blocks of the documentation's page on several machines.
 std::string ReadmeRecipe() {
-  const std::string readme = ReadText(ONDRIX_README);
-  const std::size_t section = readme.find("\n### Spreading an archive over several machines");
+  std::string readme(1, '\n');  // the heading found on the first line too
+  readme += ReadText(ONDRIX_SEVERAL_MACHINES_DOC);
+  const std::size_t section = readme.find("\n# Spreading an archive over several machines");
   if (section == std::string::npos) return {};
-  const std::size_t end = readme.find("\n#", section + 1);
+  const std::size_t end = std::min(readme.find("\n#", section + 1), readme.size());
   std::string recipe;
   std::size_t at = readme.find('\n', section + 1) + 1;
   while (at < end) {
@@ -305,7 +309,7 @@ exec "$SHELL" -c "$*"
 
 TEST(ArchiveBatch, TheReadmeRecipeForSeveralMachinesRunsWithGnuParallel) {
   std::string recipe = ReadmeRecipe();
-  ASSERT_FALSE(recipe.empty()) << "the README has no recipe";
+  ASSERT_FALSE(recipe.empty()) << "docs/several-machines.md has no recipe";
   TempFolder work;
   // The recipe's /srv is this test's folder; the login file names two
   // machines, both this one reached through the stand-in for ssh, so that the

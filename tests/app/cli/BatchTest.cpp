@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "BatchFiles.h"
@@ -241,8 +242,12 @@ TEST(TerminalBatch, NothingToCompress) {
   ProgramRun run = RunOndrix(work.Path(), {"*.wav"});
   EXPECT_EQ(run.status, 2);
   EXPECT_TRUE(Contains(run.err, "No File selected !")) << run.err;
-  run = RunOndrix(work.Path(), {"none*.wav"});
+  // Nothing matched: the folder and the mask are named, and nothing is made.
+  run = RunOndrix(work.Path(), {"none*.wav", "--dest=out"});
   EXPECT_EQ(run.status, 2);
+  EXPECT_TRUE(Contains(run.err, "No File selected ! (no file in " + work.Path().string() + " matches none*.wav)"))
+      << run.err;
+  EXPECT_FALSE(fs::exists(work / "out"));
 }
 
 // Whatever is named on the command line and cannot be compressed is named
@@ -347,7 +352,9 @@ TEST(TerminalBatch, ASourceThatCannotBeDeletedIsNamedWithTheReason) {
   }
   struct MutableAgain {
     std::string folder;
-    ~MutableAgain() { (void)std::system(("chattr -i " + ShellQuote(folder)).c_str()); }
+    ~MutableAgain() {
+      if (std::system(("chattr -i " + ShellQuote(folder)).c_str()) != 0) ADD_FAILURE() << folder << " stays immutable";
+    }
   } mutableAgain{folder};
   const ProgramRun run = RunOndrix(work.Path(), {"in/song.wav", "/delete", "--dest=out"});
   EXPECT_EQ(run.status, 1) << run.err;  // the source was to go
@@ -408,6 +415,34 @@ TEST_P(TerminalInterruption, SecondOfThreeFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, TerminalInterruption,
                          ::testing::Combine(::testing::Bool(), ::testing::Bool(),
-                                            ::testing::Values(SIGINT, SIGTERM, SIGHUP)));
+                                            ::testing::Values(SIGINT, SIGTERM, SIGHUP)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Terminal" : "NoTerminal") +
+                                  (std::get<1>(info.param) ? "Yes" : "No") + sigabbrev_np(std::get<2>(info.param));
+                         });
+
+}  // namespace
+
+namespace {
+
+// -q says nothing when all goes well and still names what failed; -v names
+// each file with its outputs.
+TEST(TerminalBatch, QuietAndVerbose) {
+  TempFolder work;
+  Tone(work, "song.wav", 0.3);
+  ProgramRun run = RunOndrix(work.Path(), {"song.wav", "-q", "--dest=quiet"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  work.Write("bad.wav", "not a wave file");
+  run = RunOndrix(work.Path(), {"*.wav", "--quiet", "--outputmp3"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, "bad.wav: ")) << run.err;
+  EXPECT_FALSE(Contains(run.err, "files compressed")) << run.err;
+  run = RunOndrix(work.Path(), {"song.wav", "-v", "--outputboth", "--dest=out"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "song.wav: compressed into " + work / "out/song.wav" + ", " + work / "out/song!s.mp3"))
+      << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 of 1 files compressed")) << run.err;
+}
 
 }  // namespace

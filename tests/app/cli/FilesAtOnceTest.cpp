@@ -175,7 +175,8 @@ class SmallFileSystem {
 // can keep open, and every file is compressed whole.
 TEST(FilesAtOnce, ALowOpenFileLimitCapsTheFilesAtOnce) {
   TempFolder work;
-  for (int i = 0; i < 40; ++i) Tone(work, "t" + std::to_string(i) + ".wav", 0.2);
+  // (Not "t" + std::to_string(i): g++ 12 warns falsely about it, -Wrestrict.)
+  for (int i = 0; i < 40; ++i) Tone(work, std::string("t") + std::to_string(i) + ".wav", 0.2);
   for (const char* limit : {"32", "16"}) {
     const ProgramRun run = RunOndrix(work.Path(), {"*.wav", "--outputboth", "--dest=" + std::string(limit), "-j", "40"},
                                      "", std::string("ulimit -n ") + limit + "; ");
@@ -256,6 +257,7 @@ TEST_P(FilesAtOnceInterruption, StopsEveryFileInFlight) {
   EXPECT_FALSE(fs::exists(work / "e!.wav"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, FilesAtOnceInterruption, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Answers, FilesAtOnceInterruption, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Yes" : "No"); });
 
 }  // namespace

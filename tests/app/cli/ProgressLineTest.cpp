@@ -34,6 +34,13 @@ TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
   f.TotalSeconds = 25 * 3600;
   EXPECT_EQ(ProgressLine(2, 5, "song.wav", f, 200),
             "[2/5] song.wav [####------]  45%  batch  23%  remaining 0:01:10  total 25:00:00");
+  // No estimate from the first few bytes.
+  ProgressFigures start = f;
+  start.FilePercent = 0;
+  start.BatchPercent = 0;
+  start.RemainingSeconds = 37977;
+  EXPECT_EQ(ProgressLine(1, 5, "song.wav", start, 200),
+            "[1/5] song.wav [----------]   0%  batch   0%  remaining -:--:--  total -:--:--");
   f.FilePercent = 100;
   const std::string narrow = ProgressLine(12, 30, "a-very-long-name-of-a-recording-made-on-a-long-evening.wav", f, 100);
   EXPECT_EQ(narrow.size(), 100u);
@@ -47,7 +54,7 @@ TEST(ProgressLine, ShowsNumberNameGaugesAndTimes) {
     ASSERT_FALSE(characters.empty()) << width;  // well-formed UTF-8
     EXPECT_LE(characters.size(), static_cast<std::size_t>(width)) << line;
   }
-  EXPECT_EQ(ProgressLine(2, 3, name, f, 100).find(name), 6u);
+  EXPECT_EQ(ProgressLine(2, 3, name, f, 110).find(name), 6u);
 }
 
 TEST(ProgressLine, SeveralFilesAtOnceShowTheBatchAndEachFileAsItEnds) {
@@ -66,8 +73,13 @@ TEST(ProgressLine, SeveralFilesAtOnceShowTheBatchAndEachFileAsItEnds) {
     ASSERT_FALSE(characters.empty()) << width;
     EXPECT_LE(characters.size(), static_cast<std::size_t>(width)) << width;
   }
-  EXPECT_EQ(FileEndLine(12, 16, name, "failed", 30),
-            "[12/16] ...\u00e9 \u65e5\u672c\u65e5\u672c\u65e5\u672c.wav failed");
+  // Counted in terminal columns: each of these Japanese characters takes two.
+  EXPECT_EQ(FileEndLine(12, 16, name, "failed", 30), "[12/16] ...\u65e5\u672c\u65e5\u672c.wav failed");
+  EXPECT_EQ(FileEndLine(12, 16, name, "failed", 32), "[12/16] ...\u672c\u65e5\u672c\u65e5\u672c.wav failed");
+  // A combining accent takes no column of its own.
+  EXPECT_EQ(FileEndLine(1, 2, "e\u0301te\u0301.wav", "compressed", 30), "[1/2] e\u0301te\u0301.wav compressed");
+  EXPECT_EQ(FileEndLine(1, 2, "abcde\u0301fghij.wav", "ok", 22), "[1/2] ...e\u0301fghij.wav ok");
+  EXPECT_EQ(FileEndLine(1, 2, "abcde\u0301fghij.wav", "ok", 21), "[1/2] ...fghij.wav ok");
 }
 
 }  // namespace

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "../core/TempFolder.h"
 #include "RunOndrix.h"
+#include "app/core/OptionTable.h"
+
+using namespace ondrix::app;
 
 namespace {
 
@@ -22,6 +26,12 @@ TEST(TerminalStart, HelpListsEveryOption) {
                                "/Priority=2...8", "/Dest=dest_path", "/noMinimize"}) {
       EXPECT_TRUE(Contains(run.out, option)) << help << " " << option;
     }
+    // GNU spellings first, every option's GNU name, within 80 columns.
+    for (const OptionSpec& option : OptionTable()) {
+      EXPECT_TRUE(Contains(run.out, "--" + option.Long)) << help << " --" << option.Long;
+    }
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     // The terminal never writes the settings file.
     EXPECT_FALSE(std::filesystem::exists(work / "config")) << help;
   }
@@ -32,6 +42,9 @@ TEST(TerminalStart, VersionAndInteractiveWithoutDisplay) {
   ProgramRun run = RunOndrix(work.Path(), {"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(Contains(run.out, "ondrix 0.")) << run.out;
+  for (const char* part : {"libmp3lame ", "libmpg123 ", "libsoxr ", "TagLib ", "GNU GPL version 3 or later"}) {
+    EXPECT_TRUE(Contains(run.out, part)) << run.out;
+  }
 
   run = RunOndrix(work.Path(), {});
   EXPECT_EQ(run.status, 2);
@@ -81,10 +94,12 @@ TEST(TerminalStart, BadCommandLinesExitWithTwo) {
   };
   const std::vector<Case> cases = {
       {{"*.wav", "/freq=1x"}, "'1x' is not a valid integer value"},
-      {{"*.wav", "--priority="}, "'' is not a valid integer value"},
-      // A GNU option whose value is missing at the end of the line.
-      {{"*.wav", "--freq"}, "'' is not a valid integer value"},
-      {{"song.wav", "--dest"}, "No destination folder"},
+      {{"*.wav", "--priority="}, "--priority needs a value"},
+      // A GNU option whose value is missing at the end of the line is named.
+      {{"*.wav", "--freq"}, "--freq needs a value"},
+      {{"song.wav", "--dest"}, "--dest needs a value"},
+      {{"song.wav", "--dest=-"}, "the outputs cannot go to standard output"},
+      {{"-V"}, "unknown option -V"},
       {{"missing/*.wav"}, "missing/"},
       {{"*.wav", "/freq=abc"}, "'abc' is not a valid integer value"},
       {{"*.wav", "--freq=123"}, "'123' is out of range for --freq (0 to 8)"},

@@ -249,7 +249,7 @@ TEST(BatchReport, EveryFieldOfEveryStatus) {
 
   // Names that are no UTF-8 still give a report that parses.
   report.Files[0].Source = "/in/caf\xe9.wav";
-  EXPECT_NO_THROW(nlohmann::json::parse(BatchReportText(report)));
+  EXPECT_TRUE(nlohmann::json::accept(BatchReportText(report)));
 }
 
 TEST(BatchReport, WrittenWholeInPlaceOfTheOldOne) {

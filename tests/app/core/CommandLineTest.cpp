@@ -204,14 +204,44 @@ TEST(CommandLine, BadNumbersStopAtTheirOption) {
       {{"/mono", "-j0", "/delete"}, "'0' is out of range for -j (1 to 1024)"},
       {{"/mono", "/jobs=4x", "/delete"}, "'4x' is not a valid integer value"},
       {{"/mono", "/jobs=", "/delete"}, "'' is not a valid integer value"},
-      {{"/mono", "--jobs=", "/delete"}, "'' is not a valid integer value"},
+      {{"/mono", "--jobs=", "/delete"}, "--jobs needs a value"},
       {{"/mono", "-jfour", "/delete"}, "'four' is not a valid integer value"},
+      // A valued option last on the line is named, not read as an empty value.
+      {{"/mono", "--jobs"}, "--jobs needs a value"},
+      {{"/mono", "-j"}, "-j needs a value"},
+      {{"/mono", "--dest"}, "--dest needs a value"},
+      {{"/mono", "--dest=-", "/delete"}, "the outputs cannot go to standard output (--dest=-)"},
+      {{"/mono", "/dest=-", "/delete"}, "the outputs cannot go to standard output (--dest=-)"},
+      // An unknown letter is an unknown option, not a file.
+      {{"/mono", "-V", "/delete"}, "unknown option -V"},
   };
   for (const Case& c : cases) {
     const Applied a = Apply(c.args);
     EXPECT_EQ(a.error.substr(0, c.error.size()), c.error) << c.args[1];
     EXPECT_FALSE(a.settings.Stereo) << c.args[1];               // applied before
     EXPECT_FALSE(a.settings.DeleteAfterCompress) << c.args[1];  // not reached
+  }
+}
+
+TEST(CommandLine, QuietAndVerbose) {
+  EXPECT_EQ(Apply({}).options.Verbosity, 0);
+  for (const char* quiet : {"-q", "--quiet", "/quiet", "/QUIET"})
+    EXPECT_EQ(Apply({quiet}).options.Verbosity, -1) << quiet;
+  for (const char* verbose : {"-v", "--verbose", "/verbose"})
+    EXPECT_EQ(Apply({verbose}).options.Verbosity, 1) << verbose;
+  EXPECT_EQ(Apply({"-q", "-v"}).options.Verbosity, 1);  // the later wins
+}
+
+// An unknown short option in the source's place is refused as an option.
+TEST(CommandLine, AnUnknownShortOptionIsNoSource) {
+  const CommandLine line = ParseCommandLine({"-V"});
+  EXPECT_FALSE(line.HasSource);
+  Settings settings;
+  try {
+    ApplyCommandLine(settings, line, {});
+    ADD_FAILURE() << "-V was taken";
+  } catch (const CommandLineError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("unknown option -V", 0), 0u) << e.what();
   }
 }
 

@@ -34,6 +34,18 @@ TEST(Paths, AddDirSplitAndMasks) {
       {"x", "*", true},
       {"", "*", true},
       {"ab", "a?b", false},
+      // Brackets, and "?" as one whole UTF-8 character.
+      {"take3.wav", "take[0-9].wav", true},
+      {"takeX.wav", "take[0-9].wav", false},
+      {"TAKE3.WAV", "take[0-9].wav", true},
+      {"takeb.wav", "take[!a].wav", true},
+      {"caf\xc3\xa9.wav", "caf?.wav", true},
+      {"caf\xc3\xa9.wav", "caf??.wav", false},
+      {"\xe6\x9b\xb2.wav", "?.wav", true},
+      {"take[1].wav", "take[1].wav", true},
+      {"a*b.wav", "a\\*b.wav", true},
+      {"axb.wav", "a\\*b.wav", false},
+      {"caf\xe9.wav", "*.wav", true},  // no UTF-8: matched byte by byte
   };
   for (const Case& c : cases) EXPECT_EQ(MatchesMask(c.name, c.mask), c.match) << c.name << " " << c.mask;
 }

@@ -176,8 +176,12 @@ class BatchControlTest : public QObject {
         {[start, &clockSeconds] { return start + seconds(clockSeconds); }, [] { return std::time_t{1'700'000'000}; }});
     QTest::mouseClick(form.PauseButton, Qt::LeftButton);
     QVERIFY(!b.Run->Main->isEnabled());
-    QCOMPARE(form.SourceLabel->text(), b.File("a.wav"));
-    QCOMPARE(form.DestLabel->text(), b.File("a!.wav"));
+    // The paths whole in the tooltips; the labels keep the names whole
+    // however long the temporary folder's path.
+    QCOMPARE(form.SourceLabel->toolTip(), b.File("a.wav"));
+    QCOMPARE(form.DestLabel->toolTip(), b.File("a!.wav"));
+    QVERIFY2(form.SourceLabel->text().endsWith("/a.wav"), qPrintable(form.SourceLabel->text()));
+    QVERIFY2(form.DestLabel->text().endsWith("/a!.wav"), qPrintable(form.DestLabel->text()));
     QVERIFY2(form.TrayIcon->toolTip().endsWith("% - 1 of 2 - Ondrix"), qPrintable(form.TrayIcon->toolTip()));
     QCOMPARE(form.windowTitle(), form.TrayIcon->toolTip());
     QCOMPARE(b.Run->Main->windowTitle(), form.TrayIcon->toolTip());  // the taskbar entry of the program

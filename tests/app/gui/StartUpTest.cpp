@@ -36,6 +36,19 @@ const QString kMarkerIni = IniLines({"Frequency=4", "Stereo=False", "Quick=True"
                                      "EndSapmple=01:00", "InDir=", "SameDestinationDir=True", "OutDir=", "Priority=8",
                                      "BitRate=0", "VbrQuality=-1", "WholeFiles=False"});
 
+// The program run on the offscreen display, with its settings in the folder.
+// Under AddressSanitizer the leak check's tracer can crash on the threads
+// that Qt leaves at exit, so it is off for this child; the windows' own
+// tests check for leaks in-process.
+QProcessEnvironment WindowedProgramEnvironment(const QString& folder) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("XDG_CONFIG_HOME", folder + "/config");
+  const QString asan = environment.value("ASAN_OPTIONS");
+  environment.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "detect_leaks=0");
+  return environment;
+}
+
 QList<QWidget*> InteractiveControls(MainWindow& form) {
   return {form.MarkerColumn,   form.AboutButton,     form.PreferencesButton,
           form.CompressButton, form.SelectAllButton, form.PlayerBox};
@@ -168,9 +181,7 @@ class StartUpTest : public QObject {
     MakePcmFile(ToStdString(path + "/take.wav"), 0.3);
     MakeJunkFile(ToStdString(path + "/broken.wav"));
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", path + "/config");
+    QProcessEnvironment environment = WindowedProgramEnvironment(path);
     environment.remove("DBUS_SESSION_BUS_ADDRESS");  // no desktop to notify
     program.setProcessEnvironment(environment);
     program.start(ONDRIX_PROGRAM, {path + "/*.wav"});
@@ -191,10 +202,7 @@ class StartUpTest : public QObject {
     QVERIFY(QDir(path).mkdir("music"));
     MakePcmFile(ToStdString(path + "/music/take.wav"), 0.5);
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("XDG_CONFIG_HOME", path + "/config");
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(WindowedProgramEnvironment(path));
     program.start(ONDRIX_PROGRAM, {path + "/music/*.wav", "/mono"});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
