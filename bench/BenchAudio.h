@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benchmarks share: the generated music they encode, and libmp3lame
 // set up as the MPEG Layer-3 codec sets it up, for calling it straight.

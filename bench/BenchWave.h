@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plain 16-bit PCM WAVE file of the benchmarks' music, written straight.
 

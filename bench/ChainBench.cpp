@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Compresses a generated ten-minute 44.1 kHz stereo WAVE file into an MPEG
 // Layer-3 WAVE file through the factory's chains, file to file, as the batch
 // does (8000-byte blocks from the read chain into the write chain), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encodes the same generated ten-minute 44.1 kHz stereo buffer through the
 // audio compression manager (as a conversion link drives it: 8192-byte
 // source buffer, whole blocks, end passes) and through libmp3lame called

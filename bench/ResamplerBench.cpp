@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the quick resampling recipe costs: ten minutes of 48 kHz stereo
 // resampled in the batch's blocks (2000 frames) to the lower MP3 rates,
 // through soxr's low recipe (the quick one before), the quick recipe and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_run_peak COMMAND [ARG]...: runs the command once with its output
 // thrown away and prints its wall time in seconds and its peak resident
 // memory in kB ("0.0213 5372"); exits with the command's status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The split encoding against one encoder on the same generated music-like
 // audio, in one run: wall and processor time, the quality overall and at
 // each join (SNR against the source, as decoded by libmpg123), how far the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Wall time and this thread's processor time since construction; the latter
 // is steadier on a machine that others share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What checking the outputs before a source goes costs: the same generated
 // ten-minute 44.1 kHz stereo WAVE file compressed by the batch with its
 // defaults, once keeping the source and once with "delete after compress"

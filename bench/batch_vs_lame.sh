@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A batch on every processor: ondrix (its defaults: 44100 Hz stereo, quick,
 # one file per processor) against lame -b 128 -q 5 run on the files one after
 # another and against xargs -P N lame -b 128 -q 5 (N the processors this

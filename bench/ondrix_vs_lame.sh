@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Compares ondrix (its defaults: 44100 Hz stereo, quick) with lame -b 128 -q 5
 # on the same generated 10-minute 44.1 kHz stereo WAVE file, in one run:
 # three alternating rounds, the best time of each, and Ondrix's peak memory.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Long files split over the processors, in one run against the peers, on
 # generated 44.1 kHz stereo WAVE files (best of ROUNDS alternating rounds):
 #  1. one 10-minute file: ondrix with its defaults against lame -b 128 -q 5,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up of ondrix in the terminal against lame, in one run: a 1-second
 # 44.1 kHz stereo WAVE file compressed by ondrix (its defaults) and by
 # lame -b 128 -q 5, and ondrix --version, each 15 times, the three taking turns

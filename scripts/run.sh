@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds Ondrix and runs it. Given arguments, they go
 # to ondrix unchanged. Given nothing, it makes a small demo folder of generated
 # audio in a few layouts and compresses it in the terminal.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Ondrix and runs the whole test suite three times: a normal build,
 # AddressSanitizer with UndefinedBehaviorSanitizer, and ThreadSanitizer (the
 # tests labelled "tsan": synchronisation, FIFO, thread streams). It builds

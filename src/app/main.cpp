@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ondrix program: the windows when there is a display (opened from their
 // module), the terminal otherwise.
 

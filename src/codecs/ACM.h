@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ondrix's audio compression manager: nine calls over the installed drivers
 // (a PCM converter and an MPEG Layer-3 codec). Every call completes before it

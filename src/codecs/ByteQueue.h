@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Output a driver made that the caller's buffer could not take yet, first in,
 // first out. Grows as needed; one conversion stream owns it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Channel down-mix (any layout to mono or stereo) and mono up-mix to stereo.
 // Speakers come from the channel mask, or from the usual layout of the

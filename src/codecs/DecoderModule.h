@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decoder module (codecs/DecoderModuleApi.h), loaded with dlopen by the
 // first call that needs it and kept for the rest of the run, so that a run

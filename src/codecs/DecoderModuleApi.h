@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface between the program and its decoder module, a shared
 // library over libavcodec that the program loads only when a file needs it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decoding driver: every format tag (and extensible sub-format) that the
 // decoder module reads (µ-law, A-law, Microsoft and IMA ADPCM, GSM 6.10,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A driver installed in the audio compression manager. Drivers hold no state
 // of their own: every open conversion lives in its DriverStream, so one driver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reason a driver gave for the last conversion it could not open or
 // make on this thread ("IMA ADPCM decoding failed: block 3: Invalid data

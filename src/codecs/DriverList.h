@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The installed drivers, in the order the manager asks them: the PCM
 // converter first, then the MPEG Layer-3 codec, then the decoding driver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One open conversion of a driver. The base class turns acmStreamConvert's
 // byte counts and flags into whole source blocks for the codec: it keeps an

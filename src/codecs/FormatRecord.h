@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A wave format record read and checked once, in the terms the drivers use.
 // readFormat refuses records that no reader could make sense of; whether a

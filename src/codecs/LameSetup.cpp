@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codecs/LameSetup.h"
 
 #include "codecs/Mp3Frames.h"
@@ -55,7 +56,10 @@ size_t lamePlaceholderBytes(lame_global_struct* lame, const Mp3EncoderSettings& 
   // 32 kbit/s by MPEG version for a variable one, when it holds the side
   // information and the 156 bytes of its block and extension.
   const uint32_t rate = s.samplesPerSec;
-  const unsigned kbit = s.kbitPerSec != 0 ? unsigned(lame_get_brate(lame)) : rate >= 32000 ? 128 : rate >= 16000 ? 64 : 32;
+  const unsigned kbit = s.kbitPerSec != 0 ? unsigned(lame_get_brate(lame))
+                        : rate >= 32000   ? 128
+                        : rate >= 16000   ? 64
+                                          : 32;
   const unsigned side = rate >= 32000 ? (s.channels == 1 ? 17 : 32) : (s.channels == 1 ? 9 : 17);
   const unsigned bytes = frameBytes(rate, kbit);
   return bytes >= 4 + side + 156 ? bytes : 0;

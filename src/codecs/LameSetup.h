@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening libmp3lame the way every Ondrix encoding uses it: the input's rate
 // and channel count (joint stereo or mono), a constant or a variable bit

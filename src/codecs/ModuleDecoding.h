@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One decoding through the decoder module: whole blocks of the source
 // format in, 16-bit PCM at its rate and channel count out. A last block cut

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Layer III frames taken apart and laid out again, for joining streams that
 // separate encoders made.

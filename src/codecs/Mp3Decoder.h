@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One MPEG Layer-3 decoding through libmpg123: frames in, 16-bit PCM out at
 // the format's rate and channel count. Everything decoded is given out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MPEG Layer-3 codec: encodes 16-bit PCM (mono or stereo, the nine MP3
 // rates) into tag 85 at the same rate and channel count, and decodes tag 85

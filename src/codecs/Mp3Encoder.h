@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One MPEG Layer-3 encoding through libmp3lame: 16-bit PCM, or 32-bit float
 // samples in [-1, 1] (taken at their depth, as libmp3lame's 32-bit integer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // MPEG Layer-3 frame facts for the nine sample rates the codec handles:
 // MPEG-1 at 32000, 44100 and 48000 Hz, MPEG-2 at 16000, 22050 and 24000 Hz,

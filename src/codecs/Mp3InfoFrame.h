@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The header frame that starts a raw MP3 file: a Layer III frame holding no
 // audio but an "Info" block ("Xing" for a variable bit rate) with the number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One PCM conversion: any PCM layout the converter reads to 8 or 16-bit PCM
 // or 32-bit float,

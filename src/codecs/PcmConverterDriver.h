@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The PCM converter: reads integer PCM of 1 to 64 significant bits in
 // containers of 1 to 8 bytes (8-bit unsigned, wider signed), 32 and 64-bit

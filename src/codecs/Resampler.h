@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sample-rate conversion of interleaved floats through libsoxr: high quality
 // for non-real-time work, a quicker recipe otherwise; both stay within 0.5 dB

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Samples of every PCM layout to floats in [-1, 1) and back. Reading maps
 // not-a-number to 0 and bounds floats to [-2, 2], so that nothing later can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codecs/SegmentedMp3Encoder.h"
 
 #include <lame/lame.h>
@@ -111,8 +112,8 @@ struct SegmentedMp3Encoder::Segment {
     if (lame == nullptr) return {};
     std::array<uint8_t, 2880> frame{};
     const size_t size = lame_get_lametag_frame(lame, frame.data(), frame.size());
-    std::optional<Mp3EncoderTag> figures = size > 0 && size <= frame.size() ? Mp3EncoderTag::ofFrame(frame.data(), size)
-                                                                           : std::nullopt;
+    std::optional<Mp3EncoderTag> figures =
+        size > 0 && size <= frame.size() ? Mp3EncoderTag::ofFrame(frame.data(), size) : std::nullopt;
     if (!figures) return {};
     if (!whole) figures->lame[15] = figures->lame[16] = 0;  // no ReplayGain: it counted this segment alone
     return figures->bytes();
@@ -444,7 +445,7 @@ bool SegmentedMp3Encoder::emit(bool all, ByteQueue& out) {
       if (first.last) {
         if (!emitFrames(first, first.framesEnd())) return false;
         keepTagOf(*fSegments.front());
-      fSegments.pop_front();
+        fSegments.pop_front();
       } else {
         // Frames before the next segment's join window are the stream's already.
         if (!emitFrames(first, first.inputEnd / fSpf - fLookahead)) return false;
@@ -537,7 +538,7 @@ bool SegmentedMp3Encoder::joinWithin(Segment& before, Segment& after, uint64_t f
     std::vector<int16_t>().swap(after.input);
     after.keepInput = false;
     keepTagOf(*fSegments.front());
-      fSegments.pop_front();
+    fSegments.pop_front();
     fJoins.push_back(join);
     fJoinShifts.push_back(unsigned(join - after.keepFrom));
     return true;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An MP3 encoding of one stream on several processors: the audio is cut at
 // frame boundaries into segments, each encoded by an encoder of its own on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The processors that MP3 encoders may borrow to encode segments of one long
 // file at once. The batch says how many processors it may use and how many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wave format record exactly as a RIFF "fmt " chunk carries it: packed,
 // little-endian, 18 fixed bytes followed by cbSize codec-specific bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Collects the links of one chain while it is built, bottom (the WAVE file
 // stream) first, and hands them out as one stream. The factory owns the links

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bytes on one side of a codec. A buffer owns one block, allocated once at
 // creation, and tracks which of its bytes are valid (Data, always inside

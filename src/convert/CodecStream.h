@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One open codec conversion: its buffer sizing, header preparation and the
 // conversion calls. The object owns the handle; Close (or the destructor, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stream header that describes a conversion's two buffers to the codec.
 // The buffers belong to whoever set them; the header only points at them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A stream that converts audio through one codec conversion while it is used,
 // in one direction fixed when it is made:

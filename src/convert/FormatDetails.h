@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The codecs' description of one format, such as "44.100 kHz, 16 Bit,
 // Stereo". A format no codec describes gives tag 0, no support flags and an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The codecs' format services in terms of wave format records. No instances.
 // Suggest completes a partly set format; ConversionPath lists the formats

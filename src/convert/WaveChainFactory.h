@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the chains through which the application reads and writes WAVE
 // files. A chain is one Stream: the WAVE file stream at the bottom, one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's optional modules: shared libraries that only some runs need
 // (the desktop windows with their Qt libraries), opened with dlopen when they

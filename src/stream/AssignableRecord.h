@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Root of the library's format and fact records, with the copy protocol:
 // Dest.Assign(Source) copies Source's state when Dest's class knows Source's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ondrix's general-purpose byte stream: counted reads and writes at a current
 // position, and a seek. Code that loads or saves records (the wave formats)

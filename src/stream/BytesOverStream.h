@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Presents a Stream as a general-purpose ByteStream. Read and Write pass the
 // target's answer on unchanged (-1 included); Seek maps the origins to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window of another stream (the parent, borrowed; it must outlive the child).
 // Positions run from 0 at the window's first byte to its length. Every Read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run-time's conversion error: a value that cannot be converted, such as
 // a text that is not a number, or an object that cannot be copied into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cursor: a window (as a Range) with a current position relative to its
 // start, the heart of a child stream. Invariant: Pos is not above Length,

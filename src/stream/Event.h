@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A signalling event, not signalled when made. An auto-reset event is reset by
 // the wait that returns it; a manual-reset event stays signalled until Reset.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A byte queue over one circular buffer between exactly one producer thread
 // (Put, PutFromStream) and one consumer thread (Get, GetToStream). The bytes

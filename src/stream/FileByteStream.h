@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ByteStream over a file of the file system, unbuffered: every Read and Write
 // goes to the file (callers move blocks, not single bytes). Reads return fewer

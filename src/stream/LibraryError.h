@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The library's general error. Misuse of the library and platform calls that
 // fail inside it raise it with an empty message; only two cases carry a text:

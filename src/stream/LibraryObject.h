@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Root of the library's streams, file wrappers and factories: not copyable,
 // destroyed through the base, and able to name its own class.

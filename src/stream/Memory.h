@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte copies between memory areas: source first, destination second, count
 // last. A count of 0 or less copies nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ByteStream over bytes in memory that it owns. Writing past the end grows the
 // data (a gap left by a seek past the end is filled with zero bytes); reading

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owns one memory block from AllocBlock and frees it when destroyed. Users read
 // fBlock's Data() and Size() directly.

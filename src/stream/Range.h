@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A range: a window of a stream (byte offset and length) or an area of memory
 // (address and size; then called a memory block). A plain value that owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A lock that its holder may enter again; it must leave as often as it
 // entered. Also usable with std::lock_guard. Shared between threads; created

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ring region: a part of a circular buffer that starts at Region.Start and
 // runs for Region.Length bytes, continuing at the buffer's start past its end.

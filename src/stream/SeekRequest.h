@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A seek request for Stream::Seek. The origins are the library's own order
 // (from the end is 1, from the current position 2), the reverse of ByteStream's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A chain of streams presented as one. The links run from the innermost (the
 // file) to the outermost, each built over the one before; every operation goes

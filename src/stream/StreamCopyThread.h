@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The thread behind a thread stream. A reader reads the inner stream ahead
 // into the FIFO until the stream delivers nothing; a writer writes the FIFO's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Stream over a general-purpose ByteStream (a file or memory): the other way
 // round from BytesOverStream. Positions and seeks are the ByteStream's own; a seek

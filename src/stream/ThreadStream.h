@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts a FIFO and a copy thread between its user and an inner stream, so the
 // inner stream's work runs on a thread of its own. A reader (CreateReader)

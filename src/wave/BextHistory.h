@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The coding history of a broadcast extension ("bext") chunk: one line per
 // step the audio went through, in the form the BWF recommendation gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open multimedia file: buffered reads, writes and seeks over an I/O
 // procedure that it owns. Small transfers (chunk headers, sizes) go through
 // one buffer; transfers of a buffer's size or more go straight to the store.

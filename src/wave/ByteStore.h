@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte store under a multimedia file (BufferedFile): a disk file or, with
 // StreamStore, any library stream. It keeps its own current position; Read
 // and Write transfer there and advance it. Results follow the file calls: a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a WAVE file holds after its RIFF form, found so that the owner can
 // say so: a reader of the form never takes it. One thread at a time, as the
 // file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Class functions over the audio compression manager's calls that the wave
 // format records need. No instances.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disk file as the byte store of a multimedia file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Four-character codes of RIFF files: four ASCII bytes, the first in the
 // lowest byte, as they stand in the file.
 #pragma once

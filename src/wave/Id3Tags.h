@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ID3v2 tags through TagLib: the tag an "id3 " chunk of a WAVE file holds,
 // and the ID3v2.4 tag that starts a raw MP3 file. TagLib writes the frames,

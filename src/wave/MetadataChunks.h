@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The metadata chunks of a WAVE file: a "LIST" chunk of form type "INFO"
 // (four-character texts such as INAM, IART, ICRD) and the broadcast

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One RIFF chunk descriptor. Made by the RiffFile operation that creates or
 // finds the chunk, and handed back to RiffFile::Ascend, which consumes it.
 #pragma once

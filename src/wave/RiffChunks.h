@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RIFF chunk navigation over a multimedia file: creating, finding and leaving
 // chunks, padding included. The one place that knows the chunk layout: an
 // identifier, a 32-bit data size, the data, and one pad byte when the size is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An open multimedia file (a disk file, or any library stream through
 // StreamStore) with its RIFF chunk operations. Owns the file and closes it
 // when destroyed. Read, Write and Seek raise LibraryError when the file fails;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library stream over a multimedia file, and the maker of child streams
 // that cover one chunk's data. Reads, writes and seeks are the file's (a
 // failure raises LibraryError, so -1 is never returned); it cannot tell its

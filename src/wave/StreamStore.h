@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The I/O procedure that lets a multimedia file live in any library stream:
 // reads, writes and seeks of the file go to the stream (borrowed; it must
 // outlive the file). lDiskOffset is the file position as the procedure has

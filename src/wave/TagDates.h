@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dates of metadata as ISO 8601, the form ID3v2.4's time stamps take.
 

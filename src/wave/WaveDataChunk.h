@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second "data" chunk of a WAVE file, which no reader takes, found so
 // that the owner can say so. One thread at a time, as the file.
 #pragma once

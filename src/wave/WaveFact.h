@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contents of a RIFF WAVE "fact" chunk: the length of the audio in
 // samples per channel. 0 means there is no fact.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library stream over the audio data of a RIFF WAVE file. Positions,
 // sizes, reads and writes count from the first byte of the "data" chunk; the
 // format is a WaveStreamFormat owned by the stream.

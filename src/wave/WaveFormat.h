@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One wave format: a WAVEFORMATEX record (with its codec-specific extra bytes
 // and two trailing bytes) in a buffer the format owns, and the set of fields
 // known. A partial format (some fields set one by one) is a target for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list that owns wave formats, such as a conversion path (its first item
 // the source format, its last the target). Destroying the list destroys the
 // items from index 0 on. Indexes out of range raise LibraryError.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the WAVE reader mends in a format record before it hands it on: the
 // byte order of a "RIFX" file, and the derived sizes of a PCM record that
 // disagree with its channels, container and rate.

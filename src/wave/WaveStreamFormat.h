@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The format every wave stream reports: a complete wave format and its fact,
 // both owned by the pair. Assign takes another pair, or a complete
 // WaveFormat (the fact then becomes 0); an incomplete format raises

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The metadata of an audio file as texts under the names TagLib's property
 // maps use: "TITLE", "ARTIST", "ALBUM", "DATE", "GENRE", "COMMENT",

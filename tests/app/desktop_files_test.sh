@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The files that join the program on a desktop and in a shell: the desktop
 # entry, the software centres' description, the manual page and the bash
 # completion, checked by the tools that read them. The completion offers

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install puts the program and its modules in place, and the installed
 # program finds them: the terminal without a display, the windows (offscreen)
 # through their module from the installed module folder.

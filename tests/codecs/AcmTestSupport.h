@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers that drive the audio compression manager through its nine calls,
 // the way Ondrix's conversion links do, and judge what comes out.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streams open at once on different threads share nothing: each gives what
 // it gives alone.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoding driver through the manager: its module is mapped only when a
 // format needs it, its formats are described in the drivers' words, and
 // malformed blocks give a failure with a reason, never a crash.

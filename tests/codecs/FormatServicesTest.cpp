@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Format suggestions and descriptions, and the largest format size.
 
 #include <gtest/gtest.h>

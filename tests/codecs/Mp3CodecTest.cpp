@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MPEG Layer-3 through the manager: a tone encoded at every rate, mono and
 // stereo, real-time and not, decoded back by the codec and by libmpg123.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the MPEG Layer-3 encoder states for the header frame, against the
 // header frame libmp3lame writes itself for the same encoding; and its frames
 // against libmp3lame's, which it must not change by asking for its figures.

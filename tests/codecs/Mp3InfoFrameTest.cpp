@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The header frame of a raw MP3 file, built over frames made here: what its
 // fields say, how the frame walk treats pieces and damaged audio.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Music-like test audio for the split encoding's tests: a chord that
 // changes, a sweep, noise that swells, and percussive bursts every 0.37 s (so

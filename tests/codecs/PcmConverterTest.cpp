@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PCM converter through the manager: sample layouts, channel mixes and
 // rates, checked by value.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Both resampling recipes keep the band flat and the aliases and images down,
 // for the rate pairs a batch meets: up from telephone, old sampler and half
 // rates, down to the lower MP3 rates, between the CD and studio rates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One stream encoded in segments on several threads and joined, against the
 // same stream encoded by one encoder: decoded by libmpg123 and compared with
 // the source, as a whole and around every join.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream calls: headers, the whole-block, start and end flags, output
 // that waits in the driver, and every refusal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder module's own table of wave format tags, held against
 // libavformat's: every tag there whose codec has a decoder is in the table
 // with that codec, unless it is only another letter case of a listed tag.

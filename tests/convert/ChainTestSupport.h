@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch's road through the factory, for the end-to-end tests: a source
 // WAVE file opened as a read chain, pumped in 8000-byte blocks into a write

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One codec conversion: buffer sizing, header preparation and whole-block
 // conversion, through the real codecs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The conversion stream in both directions over a stream in memory, through
 // the real codecs: every source byte and every byte the codec held back must
 // come out.

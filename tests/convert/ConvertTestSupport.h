@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the conversion tests: generated PCM WAVE files, a private
 // temporary folder, an MP3 decoder (libmpg123) as the oracle, and a library

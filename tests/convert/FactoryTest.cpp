@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chains built by the factory, end to end over real files and the real codecs.
 
 #include <gtest/gtest.h>

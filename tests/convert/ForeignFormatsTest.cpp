@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files that other programs write, in every PCM layout and in the codecs of
 // the decoding driver, made here by sox and ffmpeg, compressed as the batch
 // does, and compared with what ffmpeg decodes from the source: the number of

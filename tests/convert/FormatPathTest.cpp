@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Suggestions, conversion paths and format descriptions, through the real codecs.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two buffers on the sides of a codec and the stream header's guards.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chains with a thread stream on top: the same bytes as without one.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole read chain and the codecs over arbitrary bytes: the file list's
 // classification (ReadFileInfo), the preview player's read chain with a
 // 16-bit PCM target read to the end, the batch's two chains into an MPEG

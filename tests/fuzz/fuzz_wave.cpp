@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens arbitrary bytes as a WAVE file through the stream-backed path, reads
 // the data to the end in blocks of changing sizes, then writes what it read
 // into a new file in memory with the same format and reads that back: both

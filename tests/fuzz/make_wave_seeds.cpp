@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpus of the fuzz targets: small files of the layouts
 // Ondrix writes and of those other programs write (every PCM layout, the
 // big-endian and 64-bit forms, the codecs of the decoding driver), a few of them damaged.

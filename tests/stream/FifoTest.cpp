@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ring regions and the FIFO: the wrap of the regions, the end of data, the
 // ".Consumed(0)" guard, and one producer with one consumer moving megabytes in
 // random block sizes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ranges, memory blocks and cursors: the guards, the unsigned edges and the
 // invariant of the cursor.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream contract of the base, the child and combined streams, the
 // adapters both ways, the memory and file streams, and the root classes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locks and events, alone and between threads. A wait that must not return is
 // checked with a signalled sentinel placed after the event: the wait returns
 // the sentinel exactly when the event is not signalled.

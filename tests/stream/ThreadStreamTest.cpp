@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Thread streams in both directions: what the user sees, what reaches the
 // inner stream, and that nothing hangs or escapes when the inner stream fails.
 

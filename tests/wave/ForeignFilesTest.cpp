@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAVE files written by other programs (made here by ffmpeg and sox when they
 // are installed): the format, the sample length and every data byte must
 // agree with what those programs extract from the same file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RIFF chunk operations of RiffFile, over a disk file and over a library
 // stream, and the streams made over a multimedia file.
 #include <gtest/gtest.h>

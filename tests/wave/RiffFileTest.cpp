@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Buffered file access against a plain model of a file: every mix of reads,
 // writes and seeks must give the bytes and positions an unbuffered file gives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAVE file stream: the files it writes, byte for byte; the files it
 // reads and refuses; cut and truncated files.
 #include <gtest/gtest.h>

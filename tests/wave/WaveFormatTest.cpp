@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wave format records: completion, loading from "fmt " chunk data,
 // copies, facts, pairs and lists.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers of the wave tests: RIFF files built byte by byte, files in a
 // private temporary folder, and a library stream over memory.
 #pragma once

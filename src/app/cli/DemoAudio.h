@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Generated test audio, written by Ondrix's own WAVE writer: a sine tone per
 // channel (330 Hz on the first, higher on each further one) at half scale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which front end a start gets: the windows when there is a display, the
 // terminal when there is none (none of DISPLAY, WAYLAND_DISPLAY and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ondrix_make_demo FOLDER: writes a few seconds of generated audio in each demo
 // layout into FOLDER. ondrix_make_demo --tone SECONDS FILE: one CD-quality
 // stereo tone of that length (for the benchmark).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text for the terminal with its control characters escaped, so that a file
 // name holding an escape sequence or a line break cannot rewrite the screen:

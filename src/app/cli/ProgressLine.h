@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the terminal's progress. One file at a time:
 // "[2/5] song.wav [#####-----]  45%  batch  23%  remaining 0:01:10  total 0:02:00"

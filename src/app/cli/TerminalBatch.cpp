@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli/TerminalBatch.h"
 
 #include <signal.h>
@@ -208,7 +209,8 @@ int RunUnattendedBatch(const app::Settings& settings, const app::CommandLine& co
   });
   TerminalView view(queue, settings.SourceFolder, run, options.Verbosity);
   view.SetNothingMatchedText(std::string(app::NoFileSelectedText) + " (no file in " + settings.SourceFolder +
-                             (options.Recursive ? " or its subfolders" : "") + " matches " + commandLine.FileMask + ")");
+                             (options.Recursive ? " or its subfolders" : "") + " matches " + commandLine.FileMask +
+                             ")");
   shown = &view;
   if (!run.Prepare()) return run.ExitStatus();
 

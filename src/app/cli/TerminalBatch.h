@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An unattended batch in the terminal: the files of the source folder that may
 // be compressed, the batch on a worker thread, a progress bar and messages on

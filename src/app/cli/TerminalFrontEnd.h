@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal front end: the start of a machine without a display. "/?"
 // prints the option list, an unattended start runs the batch with a progress

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The terminal's stand-in for a window system's event queue: other threads
 // post calls, the UI thread runs them in order. Any thread may Post; only the

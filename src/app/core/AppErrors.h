@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two errors of the application's run-time, whose texts the user sees as
 // they are: a number that is not one (ConversionError, "'x' is not a valid

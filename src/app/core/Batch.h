@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch: compresses the selected files of a folder, up to FilesInFlight of
 // them at once (one per processor unless the FilesAtOnce setting says

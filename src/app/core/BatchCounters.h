@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running figures of a batch with several files in flight. The batch
 // changes them on its UI thread as files start and end; a progress display

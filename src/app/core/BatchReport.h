@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JSON report of a batch (--report=FILE), for scripts: Ondrix's version,
 // the settings used, one entry per file (its source below the source folder,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files an unattended start hands to its batch, and those it never
 // takes, each with its record for the report: the source folder's matching

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an encoding adds to the metadata a source carries into its outputs.
 // UI thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The target of the compression, built from the settings: MPEG Layer-3 (tag
 // 85), the channels and the rate of the settings, 0 bits per sample, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Destination folders that do not exist yet: made with their parents, for the
 // command line's /dest, the preferences' destination and the subfolders a

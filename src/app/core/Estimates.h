@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress figures of a running batch: gauges, remaining and total time,
 // the time ratio, and their texts. Pure arithmetic; any thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a source's outputs are already there, complete, so that a batch run
 // again after a stop (--skip-existing) need not make them again. An output

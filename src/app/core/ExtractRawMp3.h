@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The raw ".mp3" file of an MPEG Layer-3 WAVE file. UI thread.
 //

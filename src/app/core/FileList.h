@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The WAVE files of a folder as the file list shows them, and what their
 // formats allow: "!" for MPEG Layer-3 data with a valid fact (already

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outputs of one source, from the encoder's first byte until they are in
 // place: the MPEG Layer-3 WAVE file is written under a temporary name

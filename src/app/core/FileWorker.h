@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The worker of one file: reads the source chain in blocks of 8000 bytes and
 // writes each block into the destination chain, on a thread of its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options of an unattended start, one entry each: how the slash and the
 // GNU spellings are written, what value they take, how the option list and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An output written under a temporary name in its destination folder and put
 // in place by rename only when it is whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes a finished output whole through libmpg123 before its source may
 // go: every frame must decode, at the rate and channels the file declares,

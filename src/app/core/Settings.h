@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings of Ondrix (the thirteen of the settings file's fixed lines,
 // then the keys added after them) and the rate table they index.

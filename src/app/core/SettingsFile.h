@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file Ondrix.ini: thirteen "key=value" lines ended by CR LF, in a
 // fixed order, then the keys added since (MoveToTrash, FilesAtOnce=Automatic or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a batch reports about a source: its format, as numbers and as the
 // codecs word it, and its length. Read when the file's turn comes, before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An advisory lock (flock) on a source for as long as a run works on it, so
 // that two runs never compress the same file at once: the second finds it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What identifies the source of an output, recorded in every output Ondrix
 // writes and read back before an existing file at an output's name is

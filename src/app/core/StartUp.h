@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings part of the start-up, shared by every front end: a settings file
 // with the defaults when there is none, then the settings of the kind of start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven priority levels of the batch's worker and their Linux form: nice
 // values per thread (time critical -20, highest -10, higher -5, normal 0,

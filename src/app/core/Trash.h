@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop's trash, as the freedesktop.org trash standard lays it
 // out: a file on the home trash's file system goes to $XDG_DATA_HOME/Trash

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One unattended run, as both front ends drive it: the command line's
 // warnings, the files it selects (each file it leaves out named), the checks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: name, version, credits and a link to the web page.
 // Created anew by the main window's "?" button and shown modally, in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the preview's sound goes: a sink that pulls 16-bit PCM from a
 // QIODevice. The system's is QAudioSink on the default output device; there is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the progress window reads from the running batch and asks of it. The
 // batch's own form is MakeBatchControl; window tests give figures of their own.

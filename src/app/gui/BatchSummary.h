@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a batch did, as its end tells the user: how many files were compressed,
 // copied, skipped and failed, each file that was not done with its reason, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The end of a batch in front of the main window: the counts of the files
 // compressed, copied, skipped and failed, the skipped and failed files each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line help window of a "/?" start: every option of the option
 // table with what it does, a word on the GNU spellings, and an OK button; its

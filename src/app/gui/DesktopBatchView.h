@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the batch asks of the desktop: its calls brought back to the
 // user-interface thread, its messages as message boxes (those of a running

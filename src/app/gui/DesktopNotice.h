@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A one-line desktop notification: through the freedesktop notification
 // service on the session bus where it answers, otherwise as the tray icon's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows of one run, created in the start-up order: the command-line help
 // window first in a help-only start, then the main window, the progress window

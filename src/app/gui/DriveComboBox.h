@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The drive list: the mounted real volumes (file systems on a device, and the
 // root), listed by mount point. Choosing one emits DriveChosen with its root,

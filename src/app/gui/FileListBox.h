@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file list: the names (without folder) of the files in one folder that
 // match its mask, case-insensitively ("*.wav" lists SONG.WAV), and the extra

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folder list: the folder's ancestors from the root down, the folder
 // itself, then its subfolders, indented by depth. It only shows: activating a

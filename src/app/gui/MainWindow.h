@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: drive, folder and file lists with the marker column, the
 // preview player with the selected file's format, and the buttons that start

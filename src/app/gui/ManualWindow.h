@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: the manual compiled into the program, opened at the topic of
 // a window's help context number (1 main window, 4 preferences, 6 progress,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's message boxes. Each stands in the centre of the window it
 // belongs to (on that window's screen when it is not shown), wholly on screen,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A percentage gauge from 0 to 100 with its figure in the middle. A value
 // outside is held at the nearer limit (a plain progress bar would ignore it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts that hold what a user or a file named (file and folder names, paths,
 // tags, reasons that quote them) are shown as themselves. Qt reads a text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview player's button bar: Play, Pause, Stop, Step and Back, each
 // reached with Tab and pressed with its key (Ctrl+P, Ctrl+K, Ctrl+., Ctrl+Right,

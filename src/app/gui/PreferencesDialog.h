@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preferences dialog. It edits the live settings (all but SourceFolder and
 // Priority): each change takes effect at once; OK (Enter, from any field too)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview's read chain: the file's audio as 16-bit PCM (MPEG Layer-3 data
 // decoded, other PCM converted), mono or stereo, through a fresh factory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview player's engine: plays one WAVE file through a read chain that
 // delivers 16-bit PCM, into an audio sink. Opening needs only the file; playing

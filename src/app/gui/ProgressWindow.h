@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window of a batch: which file goes where, a gauge for the file
 // and one for the batch, the remaining time and a second estimate the user

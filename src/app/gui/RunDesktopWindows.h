@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop front end: the windows of one run, for the three kinds of start.
 // Makes the Qt application, creates the windows in the start-up order, runs the

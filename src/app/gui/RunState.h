@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the windows of one run share: the settings record, which they edit in
 // place, the settings file's name, and the command line that fixed the kind of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The core keeps texts and paths as the bytes the system uses (std::string);
 // the widgets show QString. Both directions go through the locale's encoding,

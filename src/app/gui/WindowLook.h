@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows are laid out in pixels, as fixed-size dialogs; these helpers give
 // them a font of a known size so that every text fits on any desktop, and put

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop windows as a module: the file the program opens with dlopen and
 // its one entry, a plain C function so that no C++ type crosses between the

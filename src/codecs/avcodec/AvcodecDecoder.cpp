@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder module over libavcodec: every wave format tag of the module's
 // own table (WaveCodecTags.h) whose codec libavcodec decodes. Built as a shared
 // library of its own, so that only a run that meets such a file maps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wave format tags that the decoder module reads, each with the
 // libavcodec codec that decodes it: the tags of the registered WAVE codecs

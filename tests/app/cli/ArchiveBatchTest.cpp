@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batches for scripts and archives through the real ondrix program: a run
 // killed and run again with --skip-existing, whole trees, destinations that
 // do not exist yet, the JSON report, and the README's recipe for several

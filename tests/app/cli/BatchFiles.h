@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files of the batch tests: generated tones in, Ondrix's outputs read back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole batches through the real ondrix program in the terminal, in temporary
 // folders: what it writes, what it deletes, and what it keeps.
 

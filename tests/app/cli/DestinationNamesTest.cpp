@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two sources whose names differ only in spelling, compressed with /Delete
 // through the real ondrix program into a destination tree that does not exist
 // yet: on exFAT, which takes both spellings for one name, the later source is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Disks that fail under the outputs, through the real ondrix program with
 // /delete: a device whose writes fail once they leave the page cache, and
 // flushes that fail once. The source stays as it was, the exit status says a

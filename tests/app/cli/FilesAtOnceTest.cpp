@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batches of several files at once through the real ondrix program: the
 // outputs are the same whatever runs beside them, a failing file leaves the
 // others whole, and Ctrl-C stops every file in flight with one question.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs ondrix and presses Ctrl-C (or sends another signal) once its output
 // shows a given text, then answers the question that follows. With a terminal the program runs on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The ways a batch could lose audio, each run through the real ondrix
 // program: what is at every output's name afterwards, and which sources stay.
 

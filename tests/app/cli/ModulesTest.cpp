@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the program maps: without a display no desktop module, no Qt and no
 // codec module a PCM file does not need (the loader's own record, LD_DEBUG);
 // with one, the windows through their module; without the module, one line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the batch tests look at in Ondrix's output: the "data" chunk of a WAVE
 // file, and MP3 bytes decoded with libmpg123.

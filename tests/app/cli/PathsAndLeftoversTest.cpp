@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arguments that look like options, names too long, sources that could not
 // go, block codecs' lengths, reports and leftovers of killed runs: each
 // through the real program, as a careless script and an unlucky disk meet it.

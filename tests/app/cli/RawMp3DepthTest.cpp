@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Masters deeper than 16 bits reach the encoder at their depth: a quiet
 // passage of a 24-bit or a float source, encoded at 320 kbit/s on high
 // quality, decodes as cleanly as the lame program makes it from the same file,

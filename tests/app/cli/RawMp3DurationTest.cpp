@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The length that music libraries and tag readers show for Ondrix's raw .mp3
 // files, at every rate, mono and stereo, on the automatic bit rate, the lowest
 // constant one and a variable one: ffprobe, mutagen and, where it is

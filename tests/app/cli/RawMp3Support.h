@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the raw MP3 tests use to look at Ondrix's files from outside: the
 // command-line decoders and checkers, and the chunks of a WAVE file.

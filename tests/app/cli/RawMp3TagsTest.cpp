@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source's metadata in Ondrix's outputs: LIST/INFO, BWF "bext" and an
 // embedded ID3 tag read from WAVE files that other programs and the test's own
 // writer made, carried into the raw .mp3 as ID3v2.4 and into the WAVE output

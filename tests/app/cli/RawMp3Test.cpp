@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The raw .mp3 files Ondrix encodes, as players and music libraries read them:
 // decoded by ffmpeg and mpg123 to exactly the source's length, clean for
 // mp3val, at every bit rate, and with the source's tags.

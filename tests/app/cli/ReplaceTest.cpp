@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an output may replace, through the real program: only the outputs of
 // this same source, or with --overwrite any MP3 file at its name. A file
 // that something else made is named with its maker, kept, and its source

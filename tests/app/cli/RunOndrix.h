@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real ondrix program as a user would, without a display, with its
 // settings in a folder of the test's own, and collects what it said.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals and limits that meet a batch of the real ondrix program: it ends
 // by itself with a status that says what happened, the file it was working
 // on leaves no output, and every source whose outputs are not complete stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources that a careless writer left odd, through the real ondrix program
 // with /delete: each is compressed whole with a warning that names it, its
 // output's fact counts what was encoded, and the source stays.

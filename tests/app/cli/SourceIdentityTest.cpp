@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which file a source is, through the real ondrix program with /delete: two
 // names of one file in a batch are compressed once, and a source edited in
 // place during its run, its modification time put back, is kept, on exFAT

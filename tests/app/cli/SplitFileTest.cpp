@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long file split over the processors by the real program: a minute of
 // music-like audio at the settings a user picks, its outputs checked as
 // players read them and against the same file encoded whole.
@@ -101,10 +102,13 @@ class SplitFile : public testing::TestWithParam<Case> {};
 // copies of one source differ in it); 0 without one.
 size_t TagBytes(const std::vector<uint8_t>& raw) {
   if (raw.size() < 10 || raw[0] != 'I' || raw[1] != 'D' || raw[2] != '3') return 0;
-  return 10 + (size_t(raw[6] & 0x7F) << 21 | size_t(raw[7] & 0x7F) << 14 | size_t(raw[8] & 0x7F) << 7 | (raw[9] & 0x7F));
+  return 10 +
+         (size_t(raw[6] & 0x7F) << 21 | size_t(raw[7] & 0x7F) << 14 | size_t(raw[8] & 0x7F) << 7 | (raw[9] & 0x7F));
 }
 
-std::vector<uint8_t> AfterTag(const std::vector<uint8_t>& raw) { return {raw.begin() + long(TagBytes(raw)), raw.end()}; }
+std::vector<uint8_t> AfterTag(const std::vector<uint8_t>& raw) {
+  return {raw.begin() + long(TagBytes(raw)), raw.end()};
+}
 
 TEST_P(SplitFile, IsAsLongAndAsGoodAsTheWholeFileAndItsHeaderFrameDescribesIt) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg, mpg123 or mp3val missing";

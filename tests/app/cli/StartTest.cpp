@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kinds of start through the real program in a terminal.
 
 #include <gtest/gtest.h>

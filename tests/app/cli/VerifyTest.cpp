@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What is checked before a source goes: outputs made by the real program,
 // then damaged as a disk, a crash or a hand could damage them.
 

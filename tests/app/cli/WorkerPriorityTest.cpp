@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The priority asked on the command line is the one every worker thread of
 // the real ondrix program has, read from /proc while the batch runs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of resumable, recursive and reported batches that stand on
 // their own: the tree listing, outputs among the sources, the options, the
 // destination folders and the JSON report.

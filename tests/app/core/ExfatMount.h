@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh exFAT file system, mounted through FUSE (Debian's exfat-fuse) on a
 // loop device, for the tests of names on a file system that ignores letter

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Names as a destination's file system compares them: the forms compared
 // under each rule, the probe on real folders, and the keys of output paths,
 // on an ordinary folder and on exFAT, whose FUSE driver ignores letter case

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record of its source that every output holds: written, parsed and read
 // back from files a user or a crash could have damaged.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: its look, the link to the web page and its failure, F1.
 #include <QDesktopServices>
 #include <QLabel>

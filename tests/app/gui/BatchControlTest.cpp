@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window over real batches of generated WAVE files, started from
 // the main window or unattended: its figures from a controlled clock, pause and
 // resume, the interruption and its question, the worker's real priority with

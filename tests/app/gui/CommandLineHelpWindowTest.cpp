@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command-line help window: every option of the option table with what
 // it does, and OK as the only way out.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Compress" in the main window runs the core's batch over the selected files;
 // an unattended start runs it at once and ends the program after it.
 #include <QComboBox>

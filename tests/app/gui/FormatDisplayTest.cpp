@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over a folder of real files: the marker column, the
 // selection rules, the selected file's format, and the preview player's buttons.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the window tests: screenshots under the build tree, answering
 // modal message boxes, and a private settings folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, the linked drive, folder and file lists, the
 // marker column beside the file list, and its buttons.
 #include <QAbstractItemView>

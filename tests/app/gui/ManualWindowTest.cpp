@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The manual inside the program, and F1 in each window opening its topic.
 #include <QTest>
 #include <QTextBlock>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preferences dialog over the live settings and the settings file: its
 // controls, OK with its two refusals, Cancel, "Restore Default", the title
 // bar's close, and the start-up that its creation carries.

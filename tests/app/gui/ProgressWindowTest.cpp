@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress window over a batch whose figures the test sets, with a clock
 // the test moves: the controls, the gauges and estimates, the choice of the
 // estimate, pause and resume, the priority track bar and menu with a system

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up sequence for the three kinds of start, and what closing the
 // run's main window writes.
 #include <QDir>

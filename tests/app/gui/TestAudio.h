@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Real WAVE files for the window tests, made by Ondrix's own writers, and a
 // sound sink that plays into nothing at the speed of sound, for machines

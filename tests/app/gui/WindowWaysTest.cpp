@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows as desktop users expect them: placed on the window they belong
 // to and whole on screen, long paths shortened in their middle, the main
 // window resized and remembered, files and folders dropped on it, and the keys
