@@ -15,10 +15,7 @@ namespace ondrix::app {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The folder's entries and its own inode written to the disk; errno otherwise.
-bool FlushFolder(const fs::path& folder) {
+bool FlushFolder(const std::string& folder) {
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool synced = fsync(fd) == 0;
@@ -27,8 +24,6 @@ bool FlushFolder(const fs::path& folder) {
   if (!synced) errno = error;
   return synced && closed;
 }
-
-}  // namespace
 
 bool CreateFolderWithParents(const std::string& folder, bool* created, std::string* why) {
   if (created != nullptr) *created = false;
@@ -60,7 +55,7 @@ bool CreateFolderWithParents(const std::string& folder, bool* created, std::stri
   std::vector<fs::path> flushed(made.rbegin(), made.rend());
   if (!made.empty()) flushed.push_back(path);
   for (auto it = flushed.begin(); it != flushed.end(); ++it) {
-    if (!FlushFolder(*it)) {
+    if (!FlushFolder(it->string())) {
       if (why != nullptr)
         *why = "flushing the folder " + (it->empty() ? std::string(".") : it->string()) +
                " failed: " + std::strerror(errno);

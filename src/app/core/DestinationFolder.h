@@ -16,6 +16,10 @@ namespace ondrix::app {
 // name is a file or a flush failed.
 bool CreateFolderWithParents(const std::string& folder, bool* created, std::string* why);
 
+// The folder's entries and its own inode written to the disk; false with
+// errno set otherwise (a failed close counts). "" is the current folder.
+bool FlushFolder(const std::string& folder);
+
 // The folder part of a file name, made when missing.
 bool CreateFolderOf(const std::string& fileName, std::string* why);
 

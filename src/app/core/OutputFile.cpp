@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/core/DestinationFolder.h"
 #include "app/core/Paths.h"
 
 namespace ondrix::app {
@@ -129,16 +130,6 @@ class FolderLock {
  private:
   int fFd = -1;
 };
-
-bool FsyncFolder(const std::string& folder) {
-  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  const int error = errno;
-  const bool closed = close(fd) == 0;
-  if (!synced) errno = error;
-  return synced && closed;
-}
 
 // Blocks of the read-back: a multiple of every logical block size, so that
 // O_DIRECT takes them, in memory aligned alike.
@@ -309,7 +300,7 @@ bool OutputFile::Commit(bool durable, std::string* why, bool syncFolder, bool mu
   if (renamed != 0 && rename(fTempName.c_str(), fFinalName.c_str()) != 0) return fail(SystemReason(errno));
   folderLock.Unlock();
   fCommitted = true;
-  if (durable && syncFolder && !FsyncFolder(SplitAfterLastSlash(fFinalName).Folder)) {
+  if (durable && syncFolder && !FlushFolder(SplitAfterLastSlash(fFinalName).Folder)) {
     if (why != nullptr) *why = "flushing the folder of " + fFinalName + " failed: " + SystemReason(errno);
     return false;
   }
