@@ -201,8 +201,22 @@ void MainDataPacker::take(std::vector<uint8_t>& out, bool all) {
     const uint64_t areaEnd = front.areaStart + (front.bytes.size() - front.areaOffset);
     if (!all && areaEnd > settled) break;
     out.insert(out.end(), front.bytes.begin(), front.bytes.end());
+    fTaken.push_back(std::move(fPending.front().bytes));
+    if (fTaken.size() > kFramesKept) fTaken.pop_front();
     fPending.pop_front();
   }
+}
+
+std::vector<uint8_t> MainDataPacker::preview(const std::vector<const CodedFrame*>& frames, size_t& before) const {
+  MainDataPacker next = *this;
+  for (const CodedFrame* frame : frames) {
+    if (!next.add(*frame)) return {};
+  }
+  std::vector<uint8_t> stream;
+  for (const std::vector<uint8_t>& bytes : fTaken) stream.insert(stream.end(), bytes.begin(), bytes.end());
+  next.take(stream, true);
+  before = fTaken.size() + fPending.size();
+  return stream;
 }
 
 }  // namespace ondrix::codecs

@@ -97,6 +97,14 @@ class MainDataPacker {
   // `out`; with `all`, every frame (the stream ends).
   void take(std::vector<uint8_t>& out, bool all);
 
+  // The stream as it would be with `frames` laid out next, for decoding a
+  // stretch of it before it is given: the last few frames already taken
+  // (kFramesKept, as many as there were), the frames not yet taken, then
+  // `frames`, in whole frames. `before` is set to how many frames precede
+  // the first of `frames`. Empty when one of them does not fit.
+  std::vector<uint8_t> preview(const std::vector<const CodedFrame*>& frames, size_t& before) const;
+  static constexpr size_t kFramesKept = 8;
+
  private:
   struct Pending {
     std::vector<uint8_t> bytes;  // header, side info, main data area
@@ -108,6 +116,7 @@ class MainDataPacker {
   unsigned fMaxBegin;
   Layout fLayout;
   std::deque<Pending> fPending;
+  std::deque<std::vector<uint8_t>> fTaken;  // the last frames taken, at most kFramesKept
 };
 
 }  // namespace ondrix::codecs

@@ -51,22 +51,32 @@ Mp3Decoder::~Mp3Decoder() {
   if (fHandle != nullptr) mpg123_delete(fHandle);
 }
 
-bool Mp3Decoder::start() {
+mpg123_handle_struct* openFeedDecoder(unsigned channels, uint32_t samplesPerSec) {
   initialiseLibrary();
+  int error = MPG123_OK;
+  mpg123_handle* handle = mpg123_new(nullptr, &error);
+  if (handle == nullptr) return nullptr;
+  const long channelFlag = channels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO;
+  const bool ready = mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | channelFlag, 0) == MPG123_OK &&
+                     mpg123_param(handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK &&
+                     mpg123_format_none(handle) == MPG123_OK &&
+                     mpg123_format(handle, long(samplesPerSec), channels == 1 ? MPG123_MONO : MPG123_STEREO,
+                                   MPG123_ENC_SIGNED_16) == MPG123_OK &&
+                     mpg123_open_feed(handle) == MPG123_OK;
+  if (!ready) {
+    mpg123_delete(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+bool Mp3Decoder::start() {
   if (fHandle != nullptr) {
     mpg123_delete(fHandle);
     fHandle = nullptr;
   }
-  int error = MPG123_OK;
-  fHandle = mpg123_new(nullptr, &error);
-  if (fHandle == nullptr) return false;
-  const long channelFlag = fChannels == 1 ? MPG123_MONO_MIX : MPG123_FORCE_STEREO;
-  return mpg123_param(fHandle, MPG123_ADD_FLAGS, MPG123_QUIET | channelFlag, 0) == MPG123_OK &&
-         mpg123_param(fHandle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0) == MPG123_OK &&
-         mpg123_format_none(fHandle) == MPG123_OK &&
-         mpg123_format(fHandle, long(fRate), fChannels == 1 ? MPG123_MONO : MPG123_STEREO, MPG123_ENC_SIGNED_16) ==
-             MPG123_OK &&
-         mpg123_open_feed(fHandle) == MPG123_OK;
+  fHandle = openFeedDecoder(fChannels, fRate);
+  return fHandle != nullptr;
 }
 
 uint64_t Mp3Decoder::destinationBytesFor(uint64_t sourceBytes) const {

@@ -12,6 +12,12 @@ struct mpg123_handle_struct;
 
 namespace ondrix::codecs {
 
+// A libmpg123 handle that takes bare frames fed to it and gives 16-bit PCM
+// at this rate and channel count, every frame decoded (encoder delay and
+// padding included; a frame it cannot decode as silence); none when
+// libmpg123 cannot start. mpg123_delete ends it.
+mpg123_handle_struct* openFeedDecoder(unsigned channels, uint32_t samplesPerSec);
+
 class Mp3Decoder final : public DriverStream {
  public:
   // avgBytesPerSec steers only the size figures; 0 means unknown. None when

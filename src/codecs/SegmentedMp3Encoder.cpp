@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "codecs/JoinQuality.h"
 #include "codecs/Mp3Frames.h"
 #include "codecs/Mp3InfoFrame.h"
 #include "codecs/SplitEncoding.h"
@@ -21,6 +22,12 @@ namespace {
 
 // Sample frames handed to LAME per call.
 constexpr size_t kSlice = 1152 * 32;
+
+// The decoded samples on either side of a join that its check compares with
+// the audio, and how much more error than the first encoder's own frames
+// give there it allows (0.1 dB).
+constexpr unsigned kCheckedHalf = 2048;
+constexpr double kAllowedErrorRatio = 1.0233;
 
 // At a constant bit rate an encoder pads one frame in so many, in a cycle that
 // starts at its first frame; at a variable one every frame may start a cycle.
@@ -149,7 +156,8 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
       fSettings(settings),
       fSpf(samplesPerFrame(settings.samplesPerSec)),
       fCycle(paddingCycle(settings)),
-      fPacker(settings.samplesPerSec) {
+      fPacker(settings.samplesPerSec),
+      fJoinQuality(settings.channels, settings.samplesPerSec) {
   const unsigned cycle = fCycle;
   fWindow = std::max(1u, plan.joinWindow);
   fPrimingFrames = plan.primingFrames != 0 ? plan.primingFrames : 40;
@@ -165,8 +173,9 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
   fFirstSegmentFrames = fPrimingFrames + std::max(1u, (first + cycle / 2) / cycle) * cycle;
   // The encoder before a join gives its frames final up to two before the end
   // of its audio, and the reader holds back its last: so many frames past the
-  // window.
-  fLookahead = fWindow + 4;
+  // window and the stretch its check decodes.
+  fReach = (kCheckedHalf + fSpf - 1) / fSpf;
+  fLookahead = fWindow + 4 + fReach;
   fReadAhead = plan.readAheadSeconds * tenSeconds / 10 / fSegmentFrames;
 }
 
@@ -473,6 +482,8 @@ bool SegmentedMp3Encoder::emitFrames(Segment& segment, uint64_t until) {
   }
   // The last frame given stays for the block types at the next join.
   if (fNextFrame > 0) segment.dropBefore(fNextFrame - 1);
+  // Settled frames leave the packer at once: a join's check decodes what it holds.
+  fPacker.take(fReady, false);
   return true;
 }
 
@@ -533,7 +544,7 @@ bool SegmentedMp3Encoder::joinWithin(Segment& before, Segment& after, uint64_t f
     }
     std::vector<const CodedFrame*> rest;
     for (uint64_t index = join; index < after.framesEnd(); ++index) rest.push_back(after.frame(index));
-    if (!fits || !fPacker.fits(layout, rest, after.last)) continue;
+    if (!fits || !fPacker.fits(layout, rest, after.last) || !decodesAsWell(before, after, join)) continue;
     if (!emitFrames(before, join)) return before.ok = false;
     std::vector<int16_t>().swap(after.input);
     after.keepInput = false;
@@ -544,6 +555,43 @@ bool SegmentedMp3Encoder::joinWithin(Segment& before, Segment& after, uint64_t f
     return true;
   }
   return false;
+}
+
+// The stream joined at `join` and the encoder before's own frames there,
+// each decoded over kCheckedHalf samples on either side of the join and
+// compared with the audio: the join does when it adds at most
+// kAllowedErrorRatio to the error. Where the audio there is not at hand (a
+// plan with little priming) there is nothing to compare, and it does.
+bool SegmentedMp3Encoder::decodesAsWell(const Segment& before, const Segment& after, uint64_t join) {
+  const uint64_t delay = kMp3CodecDelay;
+  const uint64_t from = join * fSpf - std::min<uint64_t>(join * fSpf, kCheckedHalf);
+  const size_t count = size_t(join * fSpf + kCheckedHalf - from);
+  const uint64_t sourceFrom = from >= delay ? from - delay : 0;
+  const uint64_t inputStart = after.firstFrame * fSpf;
+  if (from < delay || sourceFrom < inputStart ||
+      (sourceFrom - inputStart + count) * fSettings.channels > after.input.size()) {
+    return true;
+  }
+  std::vector<const CodedFrame*> own, joined;
+  for (uint64_t index = fNextFrame; index < join + fReach; ++index) {
+    const CodedFrame* mine = before.frame(index);
+    const CodedFrame* taken = index < join ? mine : after.frame(index);
+    if (mine == nullptr || taken == nullptr) return false;
+    own.push_back(mine);
+    joined.push_back(taken);
+  }
+  size_t framesBefore = 0;
+  const std::vector<uint8_t> ownStream = fPacker.preview(own, framesBefore);
+  const std::vector<uint8_t> joinedStream = fPacker.preview(joined, framesBefore);
+  if (joinedStream.empty()) return false;
+  const uint64_t first = fNextFrame - framesBefore;
+  const int16_t* audio = after.input.data() + (sourceFrom - inputStart) * fSettings.channels;
+  const std::optional<double> ownError = fJoinQuality.decodingError(ownStream, first, from, count, audio);
+  const std::optional<double> joinedError = fJoinQuality.decodingError(joinedStream, first, from, count, audio);
+  if (!joinedError) return false;
+  if (!ownError) return true;
+  // An error below a sample's rounding over the whole stretch is no loss.
+  return *joinedError <= *ownError * kAllowedErrorRatio + double(count) * fSettings.channels;
 }
 
 }  // namespace ondrix::codecs

@@ -11,8 +11,10 @@
 // running from the start would; those frames are dropped. Where two segments
 // meet, the join is placed within a window of frames where both encoders
 // agree on the block types and the second's main data fits the reservoir the
-// first left (the main data is laid out again: MainDataPacker); when no
-// frame of the window will do, the first segment's encoder goes on through
+// first left (the main data is laid out again: MainDataPacker), and the
+// joined frames decode around the join as well as the first encoder's own
+// would have, against the audio (JoinQuality); when no frame of the window
+// will do, the first segment's encoder goes on through
 // the next window's audio and the join is sought there, up to the end of
 // the second segment, which it then replaces. At a constant bit rate every
 // encoder starts on the cycle of padded frames that one encoder would have,
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "codecs/DriverStream.h"
+#include "codecs/JoinQuality.h"
 #include "codecs/LameSetup.h"
 #include "codecs/Mp3CodedFrames.h"
 
@@ -88,6 +91,7 @@ class SegmentedMp3Encoder final : public DriverStream {
   void keepTagOf(const Segment& segment);
   bool joinNext();
   bool joinWithin(Segment& before, Segment& after, uint64_t from, bool strict);
+  bool decodesAsWell(const Segment& before, const Segment& after, uint64_t join);
   bool emitFrames(Segment& segment, uint64_t until);
   void trimHistory();
   const int16_t* historyAt(uint64_t sample) const;
@@ -99,6 +103,7 @@ class SegmentedMp3Encoder final : public DriverStream {
   unsigned fFirstSegmentFrames = 0;
   unsigned fPrimingFrames = 0;
   unsigned fWindow = 0;
+  unsigned fReach = 0;      // frames on either side of a join that its check decodes
   unsigned fLookahead = 0;  // frames a segment's encoder runs past its end
   unsigned fReadAhead = 0;  // segments' audio read before a helper starts one
 
@@ -111,6 +116,7 @@ class SegmentedMp3Encoder final : public DriverStream {
 
   std::deque<std::unique_ptr<Segment>> fSegments;  // not yet joined to the stream, in order
   MainDataPacker fPacker;
+  JoinQuality fJoinQuality;
   uint64_t fNextFrame = 0;  // the stream's next frame
   std::vector<uint8_t> fReady;
   unsigned fSegmentsStarted = 0;

@@ -183,8 +183,25 @@ TEST(SplitEncoding, FramesTakenApartAndLaidOutAgainAreTheEncodersStreamByteForBy
     std::vector<CodedFrame> frames;
     ASSERT_TRUE(reader.take(frames)) << reader.fault();
     MainDataPacker packer(shape.rate);
-    for (const CodedFrame& frame : frames) ASSERT_TRUE(packer.add(frame));
     std::vector<uint8_t> again;
+    const size_t half = frames.size() / 2;
+    for (size_t i = 0; i < half; ++i) {
+      ASSERT_TRUE(packer.add(frames[i]));
+      packer.take(again, false);
+    }
+    // A preview of the rest is the stream from a few frames back on, as the
+    // packer will give it.
+    std::vector<const CodedFrame*> rest;
+    for (size_t i = half; i < frames.size(); ++i) rest.push_back(&frames[i]);
+    size_t before = 0;
+    const std::vector<uint8_t> preview = packer.preview(rest, before);
+    ASSERT_GE(before, MainDataPacker::kFramesKept);
+    const std::vector<unsigned> sizes = frameSizes(mp3);
+    size_t offset = 0;
+    for (size_t i = 0; i < half - before; ++i) offset += sizes[i];
+    EXPECT_EQ(preview, std::vector<uint8_t>(mp3.begin() + long(offset), mp3.end())) << shape.rate;
+
+    for (size_t i = half; i < frames.size(); ++i) ASSERT_TRUE(packer.add(frames[i]));
     packer.take(again, true);
     EXPECT_EQ(again, mp3) << shape.rate;
   }
