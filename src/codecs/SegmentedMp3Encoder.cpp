@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <future>
 #include <numeric>
@@ -25,9 +26,9 @@ constexpr size_t kSlice = 1152 * 32;
 
 // The decoded samples on either side of a join that its check compares with
 // the audio, and how much more error than the first encoder's own frames
-// give there it allows (0.1 dB).
+// give there it allows (0.05 dB).
 constexpr unsigned kCheckedHalf = 2048;
-constexpr double kAllowedErrorRatio = 1.0233;
+constexpr double kAllowedErrorRatio = 1.0116;
 
 // At a constant bit rate an encoder pads one frame in so many, in a cycle that
 // starts at its first frame; at a variable one every frame may start a cycle.
@@ -177,18 +178,32 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
   fReach = (kCheckedHalf + fSpf - 1) / fSpf;
   fLookahead = fWindow + 4 + fReach;
   fReadAhead = plan.readAheadSeconds * tenSeconds / 10 / fSegmentFrames;
+  const double expected = plan.expectedSeconds > 0 ? plan.expectedSeconds : SplitEncoding::expectedSeconds();
+  if (expected > 0) fExpectedFrames = uint64_t(expected * settings.samplesPerSec / fSpf);
+  if (plan.segmentFrames == 0 && expected > 0) {
+    fShortestGuided = roundUp(std::max(least, tenSeconds / 4), cycle);
+    fLongestGuided = roundUp(std::max(fShortestGuided, plan.longestSeconds * tenSeconds / 10), cycle);
+  }
 }
 
 SegmentedMp3Encoder::~SegmentedMp3Encoder() {
   fSegments.clear();  // their threads end first
   if (fHelperWaiting) SplitEncoding::shared().giveBack();
+  if (fLentOwn) SplitEncoding::shared().takeBackOwn();
+}
+
+bool SegmentedMp3Encoder::helpersRunning() const {
+  return std::any_of(fSegments.begin(), fSegments.end(), [](const auto& segment) { return !segment->done(); });
 }
 
 bool SegmentedMp3Encoder::restart() {
   fSegments.clear();
+  if (fHelperWaiting) SplitEncoding::shared().giveBack();
   fHistory.clear();
   fHistoryStart = fReceived = fNextChunk = fNextFrame = 0;
   fStreaming = fHelperWaiting = false;
+  if (fLentOwn) SplitEncoding::shared().takeBackOwn();
+  fLentOwn = false;
   fPacker = MainDataPacker(fSettings.samplesPerSec);
   fReady.clear();
   fJoins.clear();
@@ -236,8 +251,15 @@ bool SegmentedMp3Encoder::process(const uint8_t* source, size_t blocks, ByteQueu
   return emit(false, out);
 }
 
+// Where the stream's length is known, each segment takes a share of what is
+// left: half of it over the processors the file may have, so that the
+// segments shorten towards the end and the processors end together; the
+// longer segments before cost less priming.
 unsigned SegmentedMp3Encoder::chunkFrames(uint64_t keepFrom) const {
-  return keepFrom == 0 ? fFirstSegmentFrames : fSegmentFrames;
+  if (keepFrom == 0) return fFirstSegmentFrames;
+  if (fShortestGuided == 0 || fExpectedFrames <= keepFrom) return fSegmentFrames;
+  const uint64_t share = (fExpectedFrames - keepFrom) / (2 * uint64_t(SplitEncoding::shared().shareOfAll()));
+  return roundUp(unsigned(std::clamp<uint64_t>(share, fShortestGuided, fLongestGuided)), fCycle);
 }
 
 // Each stretch of audio from fNextChunk on goes either to a helper, once all
@@ -281,7 +303,10 @@ bool SegmentedMp3Encoder::advance() {
       // The segment starts once the audio of a segment for each processor
       // this stream may expect is in too (up to plan.readAheadSeconds): a
       // stream that ends before is cut evenly among them (splitRest).
-      const uint64_t ahead = std::min<uint64_t>(SplitEncoding::shared().shareOfFree(), fReadAhead);
+      // A stream whose length is known need not wait: its pieces are cut
+      // for its end already.
+      const uint64_t ahead =
+          fExpectedFrames > 0 ? 0 : std::min<uint64_t>(SplitEncoding::shared().shareOfFree(), fReadAhead);
       if (fReceived < (end + ahead * fSegmentFrames + fLookahead) * fSpf) return true;
       if (!startSegment(fNextChunk, (end + fLookahead) * fSpf, false, true)) return false;
       fHelperWaiting = false;
@@ -291,7 +316,23 @@ bool SegmentedMp3Encoder::advance() {
     if (fReceived == 0) return true;
     if (SplitEncoding::shared().tryBorrow()) {
       fHelperWaiting = true;
+    } else if (fExpectedFrames > 0 && helpersRunning()) {
+      // Of a stream whose pieces are cut for its end, this thread only hands
+      // the pieces out while its helpers run: its processor goes to them, and
+      // it waits for one of them to end rather than encode a stretch and
+      // leave them waiting for their next piece.
+      // The piece's audio is read first, while they run, so that it is ready
+      // when one ends.
+      if (!fLentOwn) {
+        SplitEncoding::shared().lendOwn();
+        fLentOwn = true;
+      }
+      if (fReceived < (fNextChunk + chunkFrames(fNextChunk) + fLookahead) * fSpf) return true;
+      fHelperWaiting = SplitEncoding::shared().borrowWaiting();
     } else {
+      // With no helper of its own to wait for, this thread encodes.
+      if (fLentOwn) SplitEncoding::shared().takeBackOwn();
+      fLentOwn = false;
       const uint64_t keepFrom = fNextChunk;
       fNextChunk += chunkFrames(keepFrom);
       if (!startSegment(keepFrom, std::min(fReceived, (fNextChunk + fLookahead) * fSpf), false, false)) return false;
@@ -386,6 +427,13 @@ bool SegmentedMp3Encoder::finish(ByteQueue& out) {
     fHelperWaiting = false;
     return true;
   }
+  // The rest of a stream whose pieces this thread hands out waits for a
+  // helper while its helpers run.
+  while (!fStreaming && !fHelperWaiting && !fSegments.empty()) {
+    fHelperWaiting = SplitEncoding::shared().tryBorrow();
+    if (fHelperWaiting || !helpersRunning()) break;
+    fHelperWaiting = SplitEncoding::shared().borrowWaiting();
+  }
   bool started = true;
   if (fStreaming) {
     // A helper borrowed for the audio past this segment gets none: what
@@ -408,11 +456,16 @@ bool SegmentedMp3Encoder::finish(ByteQueue& out) {
       SplitEncoding::shared().giveBack();
       started = fSegments.empty() ? startSegment(0, fReceived, true, false) : feed(*fSegments.back(), fReceived, true);
     }
+  } else if (!fSegments.empty()) {
+    started = feed(*fSegments.back(), fReceived, true);  // no helper: the segment before goes on
   } else {
     started = startSegment(0, 0, true, false);  // no audio at all
   }
   fStreaming = false;
-  return started && emit(true, out);
+  const bool emitted = started && emit(true, out);
+  if (fLentOwn) SplitEncoding::shared().takeBackOwn();
+  fLentOwn = false;
+  return emitted;
 }
 
 // The audio from fNextChunk to the end, for which one helper is borrowed,

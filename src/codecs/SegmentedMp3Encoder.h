@@ -42,10 +42,14 @@ namespace ondrix::codecs {
 
 // How a stream is cut, in frames of the stream's rate.
 struct SplitPlan {
-  unsigned segmentFrames = 0;      // 0: about 10 seconds
+  // 0: about 10 seconds where the stream's length is not known; where it is,
+  // a share of what is left (see chunkFrames), from 2.5 to longestSeconds.
+  unsigned segmentFrames = 0;
   unsigned primingFrames = 0;      // 0: 40 frames
-  unsigned joinWindow = 24;        // frames after a segment's start where the join may go
+  unsigned joinWindow = 8;         // frames after a segment's start where the join may go
   unsigned readAheadSeconds = 30;  // audio read for free processors before a helper starts
+  unsigned longestSeconds = 30;
+  double expectedSeconds = 0;  // the stream's length; 0: as SplitEncoding::Expecting says, if it does
 };
 
 class SegmentedMp3Encoder final : public DriverStream {
@@ -81,6 +85,7 @@ class SegmentedMp3Encoder final : public DriverStream {
   SegmentedMp3Encoder(const Mp3EncoderSettings& settings, SplitPlan plan);
 
   bool advance();
+  bool helpersRunning() const;
   unsigned chunkFrames(uint64_t keepFrom) const;
   uint64_t earliestCut(const Segment& segment) const;
   bool startSegment(uint64_t keepFrom, uint64_t inputEnd, bool last, bool helper);
@@ -100,6 +105,9 @@ class SegmentedMp3Encoder final : public DriverStream {
   const unsigned fSpf;    // samples per frame
   const unsigned fCycle;  // frames in the padding cycle; 1 at a variable bit rate
   unsigned fSegmentFrames = 0;
+  uint64_t fExpectedFrames = 0;  // the stream's length as told, in frames; 0: not known
+  unsigned fShortestGuided = 0;  // 0: every segment but the first is fSegmentFrames long
+  unsigned fLongestGuided = 0;
   unsigned fFirstSegmentFrames = 0;
   unsigned fPrimingFrames = 0;
   unsigned fWindow = 0;
@@ -113,6 +121,7 @@ class SegmentedMp3Encoder final : public DriverStream {
   uint64_t fNextChunk = 0;        // frame where the audio not yet given to a segment starts
   bool fStreaming = false;        // the last segment takes the audio as it comes, on this thread
   bool fHelperWaiting = false;    // a helper is borrowed for the audio from fNextChunk on
+  bool fLentOwn = false;          // this thread's processor is lent to the helpers (SplitEncoding::lendOwn)
 
   std::deque<std::unique_ptr<Segment>> fSegments;  // not yet joined to the stream, in order
   MainDataPacker fPacker;

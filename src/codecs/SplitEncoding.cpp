@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "codecs/SplitEncoding.h"
 
+#include <algorithm>
+
 namespace ondrix::codecs {
+
+namespace {
+thread_local double expected = 0;
+}  // namespace
+
+SplitEncoding::Expecting::Expecting(double seconds) : fBefore(expected) { expected = seconds > 0 ? seconds : 0; }
+SplitEncoding::Expecting::~Expecting() { expected = fBefore; }
+double SplitEncoding::expectedSeconds() { return expected; }
 
 SplitEncoding& SplitEncoding::shared() {
   static SplitEncoding budget;
@@ -26,23 +36,55 @@ void SplitEncoding::setFilesInFlight(unsigned files) {
 unsigned SplitEncoding::shareOfFree() const {
   std::lock_guard<std::mutex> guard(fLock);
   const unsigned files = fFiles > 0 ? fFiles : 1;
-  const unsigned busy = files + fBorrowed;
+  const unsigned busy = files + fBorrowed - std::min(fLent, files + fBorrowed);
   return busy >= fProcessors ? 0 : (fProcessors - busy + files - 1) / files;
+}
+
+unsigned SplitEncoding::shareOfAll() const {
+  std::lock_guard<std::mutex> guard(fLock);
+  const unsigned files = fFiles > 0 ? fFiles : 1;
+  return std::max(1u, (fProcessors + files - 1) / files);
 }
 
 bool SplitEncoding::tryBorrow() {
   std::lock_guard<std::mutex> guard(fLock);
-  // A file being encoded uses a processor of its own; with none counted the
-  // caller is one anyway.
-  const unsigned busy = (fFiles > 0 ? fFiles : 1) + fBorrowed;
+  return borrowLocked();
+}
+
+bool SplitEncoding::borrowWaiting() {
+  std::unique_lock<std::mutex> guard(fLock);
+  return fGiven.wait_for(guard, std::chrono::milliseconds(50), [this] { return borrowLocked(); });
+}
+
+bool SplitEncoding::borrowLocked() {
+  // A file being encoded uses a processor of its own, unless it lent it; with
+  // none counted the caller is one anyway.
+  const unsigned held = (fFiles > 0 ? fFiles : 1) + fBorrowed;
+  const unsigned busy = held - std::min(fLent, held);
   if (busy >= fProcessors) return false;
   ++fBorrowed;
   return true;
 }
 
 void SplitEncoding::giveBack() {
+  {
+    std::lock_guard<std::mutex> guard(fLock);
+    if (fBorrowed > 0) --fBorrowed;
+  }
+  fGiven.notify_all();
+}
+
+void SplitEncoding::lendOwn() {
+  {
+    std::lock_guard<std::mutex> guard(fLock);
+    ++fLent;
+  }
+  fGiven.notify_all();
+}
+
+void SplitEncoding::takeBackOwn() {
   std::lock_guard<std::mutex> guard(fLock);
-  if (fBorrowed > 0) --fBorrowed;
+  if (fLent > 0) --fLent;
 }
 
 }  // namespace ondrix::codecs

@@ -7,6 +7,7 @@
 // processor free, so that a batch's last files spread over the processors
 // that its other files no longer need. Any thread.
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
@@ -29,16 +30,46 @@ class SplitEncoding {
   // Processors free for segments now, shared among the files in flight
   // (rounded up): how many one file may expect.
   unsigned shareOfFree() const;
+  // The processors shared among the files in flight (rounded up): how many
+  // one file may have at once, its own included.
+  unsigned shareOfAll() const;
 
   // A processor for one segment, when one is free; giveBack returns it.
   bool tryBorrow();
   void giveBack();
+  // tryBorrow, waiting a while at most (50 ms) for a processor given back.
+  bool borrowWaiting();
+
+  // A file whose own thread only hands its segments out, while helpers
+  // encode them, lends its processor to them; takeBackOwn ends that.
+  void lendOwn();
+  void takeBackOwn();
+
+  // While one stands, encoders opened on its thread are told how long their
+  // stream is (in seconds of audio), so that they cut it into pieces that
+  // end together; without one, a stream's length is not known.
+  class Expecting {
+   public:
+    explicit Expecting(double seconds);
+    ~Expecting();
+    Expecting(const Expecting&) = delete;
+    Expecting& operator=(const Expecting&) = delete;
+
+   private:
+    double fBefore;
+  };
+  // The length told to this thread; 0 when none.
+  static double expectedSeconds();
 
  private:
+  bool borrowLocked();
+
   mutable std::mutex fLock;
   unsigned fProcessors = 0;
   unsigned fFiles = 0;
   unsigned fBorrowed = 0;
+  unsigned fLent = 0;
+  std::condition_variable fGiven;
 };
 
 }  // namespace ondrix::codecs

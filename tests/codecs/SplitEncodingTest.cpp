@@ -71,7 +71,9 @@ std::string shapeName(const testing::TestParamInfo<Shape>& info) {
 
 class SplitEncoding_ : public testing::TestWithParam<Shape> {
  protected:
-  void SetUp() override { SplitEncoding::shared().setProcessors(4); }
+  // More processors than segments: every segment goes to a helper, so that
+  // the cuts fall where the audio alone puts them, however busy the machine.
+  void SetUp() override { SplitEncoding::shared().setProcessors(64); }
   void TearDown() override { SplitEncoding::shared().setProcessors(0); }
 };
 
@@ -86,36 +88,43 @@ TEST_P(SplitEncoding_, JoinedStreamIsAsGoodAndAsLongAsOneEncoders) {
   ASSERT_TRUE(serial);
   const std::vector<uint8_t> serialMp3 = encodeThrough(*serial, source);
   // Segments of about 1.5 s (or the least the padding cycle allows), so that
-  // a 20-second stream has several joins.
-  auto split = SegmentedMp3Encoder::create(settings, SplitPlan{unsigned(shape.rate * 3 / 2 / spf), 0, 24});
-  ASSERT_TRUE(split);
-  const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source);
-  ASSERT_GE(split->joins().size(), 2u);
+  // a 20-second stream has several joins; a stream of unknown length, and
+  // one whose length is told (its thread then only hands the pieces out).
+  for (const double told : {0.0, 20.0}) {
+    SCOPED_TRACE(told);
+    SplitPlan plan;
+    plan.segmentFrames = unsigned(shape.rate * 3 / 2 / spf);
+    plan.expectedSeconds = told;
+    auto split = SegmentedMp3Encoder::create(settings, plan);
+    ASSERT_TRUE(split);
+    const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source);
+    ASSERT_GE(split->joins().size(), 2u);
 
-  const std::vector<unsigned> serialSizes = frameSizes(serialMp3), splitSizes = frameSizes(splitMp3);
-  ASSERT_EQ(splitSizes.size(), serialSizes.size());
-  size_t walked = 0;
-  for (unsigned size : splitSizes) walked += size;
-  EXPECT_EQ(walked, splitMp3.size()) << "bytes that are no frame";
-  if (shape.kbit != 0) {
-    EXPECT_EQ(splitSizes, serialSizes) << "a constant bit rate keeps every frame's size";
-  }
+    const std::vector<unsigned> serialSizes = frameSizes(serialMp3), splitSizes = frameSizes(splitMp3);
+    ASSERT_EQ(splitSizes.size(), serialSizes.size());
+    size_t walked = 0;
+    for (unsigned size : splitSizes) walked += size;
+    EXPECT_EQ(walked, splitMp3.size()) << "bytes that are no frame";
+    if (shape.kbit != 0) {
+      EXPECT_EQ(splitSizes, serialSizes) << "a constant bit rate keeps every frame's size";
+    }
 
-  const Decoded serialPcm = decodeWithMpg123(serialMp3), splitPcm = decodeWithMpg123(splitMp3);
-  ASSERT_EQ(splitPcm.samples.size(), serialPcm.samples.size());
-  EXPECT_TRUE(splitPcm.allFramesAtThatBitrate || shape.kbit == 0);
-  const size_t delay = kMp3CodecDelay;
-  const double serialSnr = snrDb(source, 0, serialPcm.samples, delay, frames - delay, uint16_t(shape.channels));
-  const double splitSnr = snrDb(source, 0, splitPcm.samples, delay, frames - delay, uint16_t(shape.channels));
-  EXPECT_GT(splitSnr, serialSnr - 0.05);
+    const Decoded serialPcm = decodeWithMpg123(serialMp3), splitPcm = decodeWithMpg123(splitMp3);
+    ASSERT_EQ(splitPcm.samples.size(), serialPcm.samples.size());
+    EXPECT_TRUE(splitPcm.allFramesAtThatBitrate || shape.kbit == 0);
+    const size_t delay = kMp3CodecDelay;
+    const double serialSnr = snrDb(source, 0, serialPcm.samples, delay, frames - delay, uint16_t(shape.channels));
+    const double splitSnr = snrDb(source, 0, splitPcm.samples, delay, frames - delay, uint16_t(shape.channels));
+    EXPECT_GT(splitSnr, serialSnr - 0.05);
 
-  for (uint64_t join : split->joins()) {
-    const size_t at = size_t(join) * spf;  // the join's first decoded sample
-    if (at < 2048 + delay || at + 2048 > frames) continue;
-    const size_t from = at - 2048;
-    const double serialHere = snrDb(source, from - delay, serialPcm.samples, from, 4096, uint16_t(shape.channels));
-    const double splitHere = snrDb(source, from - delay, splitPcm.samples, from, 4096, uint16_t(shape.channels));
-    EXPECT_GT(splitHere, serialHere - 0.25) << "join at frame " << join;
+    for (uint64_t join : split->joins()) {
+      const size_t at = size_t(join) * spf;  // the join's first decoded sample
+      if (at < 2048 + delay || at + 2048 > frames) continue;
+      const size_t from = at - 2048;
+      const double serialHere = snrDb(source, from - delay, serialPcm.samples, from, 4096, uint16_t(shape.channels));
+      const double splitHere = snrDb(source, from - delay, splitPcm.samples, from, 4096, uint16_t(shape.channels));
+      EXPECT_GT(splitHere, serialHere - 0.25) << "join at frame " << join;
+    }
   }
 }
 
@@ -130,7 +139,9 @@ TEST(SplitEncoding, WithNoProcessorFreeTheStreamIsOneEncodersByteForByte) {
   SplitEncoding::shared().setFilesInFlight(2);  // both processors busy: no helper
   const std::vector<int16_t> source = musicLike(44100, 2, 44100 * 8);
   auto serial = Mp3Encoder::create(2, 44100, false, 128, 2, 5);
-  auto split = SegmentedMp3Encoder::create({2, 44100, 128, 2, 5}, SplitPlan{60, 0, 24});
+  SplitPlan plan;
+  plan.segmentFrames = 60;
+  auto split = SegmentedMp3Encoder::create({2, 44100, 128, 2, 5}, plan);
   const std::vector<uint8_t> serialMp3 = encodeThrough(*serial, source);
   const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source);
   EXPECT_EQ(splitMp3, serialMp3);

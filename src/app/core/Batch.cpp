@@ -311,7 +311,12 @@ bool Batch::StartWorker(FileJob& job, std::string& why) {
       job.StreamFactory->RealTime = fSettings.Quick;
       job.StreamFactory->VbrQuality = EffectiveVbrQuality(fSettings);
       job.StreamFactory->Threaded = false;
-      job.DestStream = job.StreamFactory->CreateWrite(job.Outputs->WaveTempName(), *format, &why);
+      {
+        // A long file's encoder cuts it into pieces that end together.
+        const codecs::SplitEncoding::Expecting length(
+            job.BytesPerSecond > 0 ? double(job.Size) / double(job.BytesPerSecond) : 0);
+        job.DestStream = job.StreamFactory->CreateWrite(job.Outputs->WaveTempName(), *format, &why);
+      }
       why = ReasonWithoutName(why, job.Outputs->WaveTempName());
       if (!job.DestStream && why.empty()) why = "cannot be converted to the target format";
       if (job.DestStream) CarryTags(job);
