@@ -2,6 +2,8 @@
 // The ondrix program: the windows when there is a display (opened from their
 // module), the terminal otherwise.
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -21,6 +23,12 @@ int main(int argc, char** argv) {
   // Standard error a pipe nobody reads any more: the messages are lost, the
   // batch is not (a write then fails with EPIPE instead of killing it).
   std::signal(SIGPIPE, SIG_IGN);
+  // The audio buffers of a split file's segments (a few MB each, made and
+  // freed as the segments come and go, on many threads) come from the system
+  // and go back to it when freed: with the allocator's own threshold, which
+  // rises after the first such frees, they stay in its per-thread heaps and
+  // a batch holds half as much memory again as it uses.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   const CommandLine commandLine = ParseCommandLine(argc, argv);
   if (commandLine.Version) {
     std::fputs(VersionText().c_str(), stdout);

@@ -28,6 +28,11 @@ constexpr size_t kSlice = 1152 * 32;
 // the audio, and how much more error than the first encoder's own frames
 // give there it allows (0.05 dB).
 constexpr unsigned kCheckedHalf = 2048;
+
+// Windows of frames over which a join may be sought before the encoder
+// before takes the whole segment after: of a segment's audio only so much is
+// kept, once it is encoded, for its join.
+constexpr unsigned kKeptWindows = 16;
 constexpr double kAllowedErrorRatio = 1.0116;
 
 // At a constant bit rate an encoder pads one frame in so many, in a cycle that
@@ -182,7 +187,9 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
   if (expected > 0) fExpectedFrames = uint64_t(expected * settings.samplesPerSec / fSpf);
   if (plan.segmentFrames == 0 && expected > 0) {
     fShortestGuided = roundUp(std::max(least, tenSeconds / 4), cycle);
-    fLongestGuided = roundUp(std::max(fShortestGuided, plan.longestSeconds * tenSeconds / 10), cycle);
+    const unsigned processors = std::max(1u, SplitEncoding::shared().processors());
+    const unsigned longest = std::min(plan.longestSeconds, std::max(10u, plan.inFlightSeconds / processors));
+    fLongestGuided = roundUp(std::max(fShortestGuided, longest * tenSeconds / 10), cycle);
   }
 }
 
@@ -190,6 +197,10 @@ SegmentedMp3Encoder::~SegmentedMp3Encoder() {
   fSegments.clear();  // their threads end first
   if (fHelperWaiting) SplitEncoding::shared().giveBack();
   if (fLentOwn) SplitEncoding::shared().takeBackOwn();
+}
+
+uint64_t SegmentedMp3Encoder::keptInputEnd(const Segment& segment) const {
+  return (segment.keepFrom + uint64_t(kKeptWindows) * (fWindow + 1) + fLookahead) * fSpf;
 }
 
 bool SegmentedMp3Encoder::helpersRunning() const {
@@ -358,7 +369,11 @@ bool SegmentedMp3Encoder::feed(Segment& segment, uint64_t until, bool last) {
   if (!segment.wait()) return false;
   const size_t samples = size_t(until - segment.inputEnd);
   const int16_t* pcm = historyAt(segment.inputEnd);
-  if (segment.keepInput) segment.input.insert(segment.input.end(), pcm, pcm + samples * fSettings.channels);
+  if (segment.keepInput && until > segment.inputEnd) {
+    const uint64_t kept = std::min(until, keptInputEnd(segment));
+    if (kept > segment.inputEnd)
+      segment.input.insert(segment.input.end(), pcm, pcm + size_t(kept - segment.inputEnd) * fSettings.channels);
+  }
   segment.inputEnd = until;
   segment.last = last;
   segment.ok = segment.encode(pcm, samples, last);
@@ -381,9 +396,16 @@ bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, boo
   ++fSegmentsStarted;
   Segment* raw = segment.get();
   fSegments.push_back(std::move(segment));
-  const auto run = [raw] {
+  const size_t kept =
+      size_t(std::max(keptInputEnd(*raw), raw->firstFrame * fSpf) - raw->firstFrame * fSpf) * fSettings.channels;
+  const auto run = [raw, kept] {
     const bool ok = raw->encode(raw->input.data(), raw->input.size() / raw->settings.channels, raw->last);
-    if (!raw->keepInput) std::vector<int16_t>().swap(raw->input);
+    if (!raw->keepInput) {
+      std::vector<int16_t>().swap(raw->input);
+    } else if (raw->input.size() > kept) {
+      raw->input.resize(kept);
+      raw->input.shrink_to_fit();
+    }
     return ok;
   };
   if (helper) {
@@ -418,6 +440,8 @@ void SegmentedMp3Encoder::trimHistory() {
   if (keep <= fHistoryStart) return;
   const size_t drop = size_t(keep - fHistoryStart) * fSettings.channels;
   fHistory.erase(fHistory.begin(), fHistory.begin() + long(drop));
+  // What a piece read ahead made it grow to goes back once it is handed out.
+  if (fHistory.capacity() > 2 * fHistory.size() + (1u << 20)) fHistory.shrink_to_fit();
   fHistoryStart = keep;
 }
 
@@ -556,9 +580,11 @@ bool SegmentedMp3Encoder::joinNext() {
     const uint64_t until = std::min(after.inputEnd, (from + fWindow + 1 + fLookahead) * fSpf);
     const bool whole = until == after.inputEnd;
     const uint64_t offset = before.inputEnd - after.firstFrame * fSpf;
-    if (!after.keepInput || before.inputEnd < after.firstFrame * fSpf || before.inputEnd > until ||
-        (until - after.firstFrame * fSpf) * fSettings.channels > after.input.size()) {
-      return false;
+    if (!after.keepInput || before.inputEnd < after.firstFrame * fSpf || before.inputEnd > until) return false;
+    if ((until - after.firstFrame * fSpf) * fSettings.channels > after.input.size()) {
+      // Past the audio kept for the join: the first frame of this window
+      // where the main data fits, however it decodes.
+      return joinWithin(before, after, from, false, false);
     }
     before.ok = before.encode(after.input.data() + offset * fSettings.channels, size_t(until - before.inputEnd),
                               whole && after.last);
@@ -577,7 +603,7 @@ bool SegmentedMp3Encoder::joinNext() {
 // to `from` + the window where the main data fits and, when `strict`, both
 // encoders chose the same block types. False when none will do, or (with
 // before.ok false) when the frames cannot be given.
-bool SegmentedMp3Encoder::joinWithin(Segment& before, Segment& after, uint64_t from, bool strict) {
+bool SegmentedMp3Encoder::joinWithin(Segment& before, Segment& after, uint64_t from, bool strict, bool checked) {
   for (uint64_t join = from; join <= from + fWindow; ++join) {
     const CodedFrame* lastBefore = before.frame(join - 1);
     const CodedFrame* lastAfter = after.frame(join - 1);
@@ -597,7 +623,7 @@ bool SegmentedMp3Encoder::joinWithin(Segment& before, Segment& after, uint64_t f
     }
     std::vector<const CodedFrame*> rest;
     for (uint64_t index = join; index < after.framesEnd(); ++index) rest.push_back(after.frame(index));
-    if (!fits || !fPacker.fits(layout, rest, after.last) || !decodesAsWell(before, after, join)) continue;
+    if (!fits || !fPacker.fits(layout, rest, after.last) || (checked && !decodesAsWell(before, after, join))) continue;
     if (!emitFrames(before, join)) return before.ok = false;
     std::vector<int16_t>().swap(after.input);
     after.keepInput = false;

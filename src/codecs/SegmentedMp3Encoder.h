@@ -14,9 +14,11 @@
 // first left (the main data is laid out again: MainDataPacker), and the
 // joined frames decode around the join as well as the first encoder's own
 // would have, against the audio (JoinQuality); when no frame of the window
-// will do, the first segment's encoder goes on through
-// the next window's audio and the join is sought there, up to the end of
-// the second segment, which it then replaces. At a constant bit rate every
+// will do, the first segment's encoder goes on through the next window's
+// audio and the join is sought there, up to the end of the second segment,
+// which it then replaces, where that is all of the audio kept for the join
+// (16 windows); past that, the join goes to the first frame where the main
+// data fits, however it decodes. At a constant bit rate every
 // encoder starts on the cycle of padded frames that one encoder would have,
 // so every frame has the size it has in a serial encoding.
 //
@@ -43,12 +45,15 @@ namespace ondrix::codecs {
 // How a stream is cut, in frames of the stream's rate.
 struct SplitPlan {
   // 0: about 10 seconds where the stream's length is not known; where it is,
-  // a share of what is left (see chunkFrames), from 2.5 to longestSeconds.
+  // a share of what is left (see chunkFrames), from 2.5 s to longestSeconds,
+  // and to no more than inFlightSeconds over the batch's processors, so that
+  // the audio of the segments under way stays within that.
   unsigned segmentFrames = 0;
   unsigned primingFrames = 0;      // 0: 40 frames
   unsigned joinWindow = 8;         // frames after a segment's start where the join may go
   unsigned readAheadSeconds = 30;  // audio read for free processors before a helper starts
   unsigned longestSeconds = 30;
+  unsigned inFlightSeconds = 150;
   double expectedSeconds = 0;  // the stream's length; 0: as SplitEncoding::Expecting says, if it does
 };
 
@@ -86,6 +91,7 @@ class SegmentedMp3Encoder final : public DriverStream {
 
   bool advance();
   bool helpersRunning() const;
+  uint64_t keptInputEnd(const Segment& segment) const;
   unsigned chunkFrames(uint64_t keepFrom) const;
   uint64_t earliestCut(const Segment& segment) const;
   bool startSegment(uint64_t keepFrom, uint64_t inputEnd, bool last, bool helper);
@@ -95,7 +101,7 @@ class SegmentedMp3Encoder final : public DriverStream {
   bool emit(bool all, ByteQueue& out);
   void keepTagOf(const Segment& segment);
   bool joinNext();
-  bool joinWithin(Segment& before, Segment& after, uint64_t from, bool strict);
+  bool joinWithin(Segment& before, Segment& after, uint64_t from, bool strict, bool checked = true);
   bool decodesAsWell(const Segment& before, const Segment& after, uint64_t join);
   bool emitFrames(Segment& segment, uint64_t until);
   void trimHistory();

@@ -28,6 +28,11 @@ bool SplitEncoding::enabled() const {
   return fProcessors > 1;
 }
 
+unsigned SplitEncoding::processors() const {
+  std::lock_guard<std::mutex> guard(fLock);
+  return fProcessors;
+}
+
 void SplitEncoding::setFilesInFlight(unsigned files) {
   std::lock_guard<std::mutex> guard(fLock);
   fFiles = files;

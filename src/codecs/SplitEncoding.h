@@ -22,6 +22,7 @@ class SplitEncoding {
   // every file is encoded by one encoder as a whole.
   void setProcessors(unsigned processors);
   bool enabled() const;
+  unsigned processors() const;
 
   // How many files hold a processor of their own: those in flight, and those
   // about to start.
