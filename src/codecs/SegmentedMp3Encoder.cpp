@@ -28,12 +28,15 @@ constexpr size_t kSlice = 1152 * 32;
 // the audio, and how much more error than the first encoder's own frames
 // give there it allows (0.05 dB).
 constexpr unsigned kCheckedHalf = 2048;
+constexpr double kAllowedErrorRatio = 1.0116;
 
 // Windows of frames over which a join may be sought before the encoder
 // before takes the whole segment after: of a segment's audio only so much is
 // kept, once it is encoded, for its join.
 constexpr unsigned kKeptWindows = 16;
-constexpr double kAllowedErrorRatio = 1.0116;
+// ... and at least so many bytes of it: at the low rates, where the smaller
+// reservoir makes a join the harder to place, that is all of it.
+constexpr uint64_t kKeptBytes = 1 << 20;
 
 // At a constant bit rate an encoder pads one frame in so many, in a cycle that
 // starts at its first frame; at a variable one every frame may start a cycle.
@@ -53,6 +56,7 @@ struct SegmentedMp3Encoder::Segment {
   ~Segment() {
     if (job.valid()) job.wait();
     if (lame != nullptr) lame_close(lame);
+    SplitEncoding::shared().giveRoom(std::move(input));
   }
 
   // Encodes the next audio of this segment, and with `flush` the end of the stream.
@@ -200,7 +204,8 @@ SegmentedMp3Encoder::~SegmentedMp3Encoder() {
 }
 
 uint64_t SegmentedMp3Encoder::keptInputEnd(const Segment& segment) const {
-  return (segment.keepFrom + uint64_t(kKeptWindows) * (fWindow + 1) + fLookahead) * fSpf;
+  const uint64_t windows = (segment.keepFrom + uint64_t(kKeptWindows) * (fWindow + 1) + fLookahead) * fSpf;
+  return std::max(windows, segment.firstFrame * fSpf + kKeptBytes / (2 * fSettings.channels));
 }
 
 bool SegmentedMp3Encoder::helpersRunning() const {
@@ -319,7 +324,7 @@ bool SegmentedMp3Encoder::advance() {
       const uint64_t ahead =
           fExpectedFrames > 0 ? 0 : std::min<uint64_t>(SplitEncoding::shared().shareOfFree(), fReadAhead);
       if (fReceived < (end + ahead * fSegmentFrames + fLookahead) * fSpf) return true;
-      if (!startSegment(fNextChunk, (end + fLookahead) * fSpf, false, true)) return false;
+      if (!startSegment(fNextChunk, (end + fLookahead) * fSpf, false, true, end)) return false;
       fHelperWaiting = false;
       fNextChunk = end;
       continue;
@@ -381,8 +386,10 @@ bool SegmentedMp3Encoder::feed(Segment& segment, uint64_t until, bool last) {
 }
 
 // With `helper`, a processor was borrowed from SplitEncoding for it; the
-// segment's thread gives it back.
-bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, bool last, bool helper) {
+// segment's thread gives it back. `nextFrom`, when not 0, is the frame where
+// the next segment is to start.
+bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, bool last, bool helper,
+                                       uint64_t nextFrom) {
   auto segment = std::make_unique<Segment>(fSettings);
   segment->keepFrom = keepFrom;
   segment->firstFrame = keepFrom >= fPrimingFrames ? keepFrom - fPrimingFrames : 0;
@@ -391,20 +398,45 @@ bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, boo
   segment->inputEnd = inputEnd;
   segment->last = last;
   segment->keepInput = !fSegments.empty() || fNextFrame > 0;
-  const int16_t* from = historyAt(segment->firstFrame * fSpf);
-  segment->input.assign(from, from + (inputEnd - segment->firstFrame * fSpf) * fSettings.channels);
+  const uint64_t start = segment->firstFrame * fSpf;
+  const size_t length = size_t(inputEnd - start) * fSettings.channels;
+  const uint64_t rest = nextFrom >= fPrimingFrames ? (nextFrom - fPrimingFrames) * fSpf : 0;
+  if (nextFrom != 0 && start == fHistoryStart && rest >= start && rest <= inputEnd) {
+    // The audio read for this segment is the history's front: the history
+    // itself becomes its audio, and only what the next segment needs from
+    // before its start on, and what was read past this one, is copied to a
+    // history of its own (a room made for the next segment's audio, so that
+    // it does not grow by doubling).
+    std::vector<int16_t> next = SplitEncoding::shared().takeRoom();
+    const size_t from = size_t(rest - start) * fSettings.channels;
+    next.reserve((uint64_t(chunkFrames(nextFrom)) + fLookahead + fPrimingFrames + 1) * fSpf * fSettings.channels +
+                 (fHistory.size() - from));
+    next.assign(fHistory.begin() + long(from), fHistory.end());
+    segment->input = std::move(fHistory);
+    segment->input.resize(length);
+    fHistory = std::move(next);
+    fHistoryStart = rest;
+  } else {
+    const int16_t* from = historyAt(start);
+    segment->input = SplitEncoding::shared().takeRoom();
+    segment->input.assign(from, from + length);
+  }
   ++fSegmentsStarted;
   Segment* raw = segment.get();
   fSegments.push_back(std::move(segment));
+  // Once encoded, a segment keeps only the audio its join may need; its room
+  // goes to the next segment.
   const size_t kept =
       size_t(std::max(keptInputEnd(*raw), raw->firstFrame * fSpf) - raw->firstFrame * fSpf) * fSettings.channels;
   const auto run = [raw, kept] {
     const bool ok = raw->encode(raw->input.data(), raw->input.size() / raw->settings.channels, raw->last);
     if (!raw->keepInput) {
-      std::vector<int16_t>().swap(raw->input);
+      SplitEncoding::shared().giveRoom(std::move(raw->input));
+      raw->input = {};
     } else if (raw->input.size() > kept) {
-      raw->input.resize(kept);
-      raw->input.shrink_to_fit();
+      std::vector<int16_t> head(raw->input.begin(), raw->input.begin() + long(kept));
+      SplitEncoding::shared().giveRoom(std::move(raw->input));
+      raw->input = std::move(head);
     }
     return ok;
   };
@@ -625,7 +657,8 @@ bool SegmentedMp3Encoder::joinWithin(Segment& before, Segment& after, uint64_t f
     for (uint64_t index = join; index < after.framesEnd(); ++index) rest.push_back(after.frame(index));
     if (!fits || !fPacker.fits(layout, rest, after.last) || (checked && !decodesAsWell(before, after, join))) continue;
     if (!emitFrames(before, join)) return before.ok = false;
-    std::vector<int16_t>().swap(after.input);
+    SplitEncoding::shared().giveRoom(std::move(after.input));
+    after.input = {};
     after.keepInput = false;
     keepTagOf(*fSegments.front());
     fSegments.pop_front();

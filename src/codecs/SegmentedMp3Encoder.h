@@ -17,7 +17,7 @@
 // will do, the first segment's encoder goes on through the next window's
 // audio and the join is sought there, up to the end of the second segment,
 // which it then replaces, where that is all of the audio kept for the join
-// (16 windows); past that, the join goes to the first frame where the main
+// (8 windows); past that, the join goes to the first frame where the main
 // data fits, however it decodes. At a constant bit rate every
 // encoder starts on the cycle of padded frames that one encoder would have,
 // so every frame has the size it has in a serial encoding.
@@ -94,7 +94,7 @@ class SegmentedMp3Encoder final : public DriverStream {
   uint64_t keptInputEnd(const Segment& segment) const;
   unsigned chunkFrames(uint64_t keepFrom) const;
   uint64_t earliestCut(const Segment& segment) const;
-  bool startSegment(uint64_t keepFrom, uint64_t inputEnd, bool last, bool helper);
+  bool startSegment(uint64_t keepFrom, uint64_t inputEnd, bool last, bool helper, uint64_t nextFrom = 0);
   bool splitRest();
   uint64_t shortestPiece() const;
   bool feed(Segment& segment, uint64_t until, bool last);

@@ -79,6 +79,28 @@ void SplitEncoding::giveBack() {
   fGiven.notify_all();
 }
 
+std::vector<int16_t> SplitEncoding::takeRoom() {
+  std::lock_guard<std::mutex> guard(fLock);
+  if (fRooms.empty()) return {};
+  std::vector<int16_t> room = std::move(fRooms.back());
+  fRooms.pop_back();
+  return room;
+}
+
+void SplitEncoding::giveRoom(std::vector<int16_t>&& room) {
+  room.clear();
+  if (room.capacity() == 0) return;
+  std::vector<int16_t> freed;  // one too many goes when the lock is let go
+  {
+    std::lock_guard<std::mutex> guard(fLock);
+    if (fRooms.size() < size_t(fProcessors) + 2) {
+      fRooms.push_back(std::move(room));
+    } else {
+      freed = std::move(room);
+    }
+  }
+}
+
 void SplitEncoding::lendOwn() {
   {
     std::lock_guard<std::mutex> guard(fLock);

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace ondrix::codecs {
 
@@ -62,6 +63,12 @@ class SplitEncoding {
   // The length told to this thread; 0 when none.
   static double expectedSeconds();
 
+  // Room for a segment's audio, and back when the segment is done with it:
+  // made and freed by the megabyte on many threads, such rooms would stay
+  // with the allocator; handed from one segment to the next, they do not.
+  std::vector<int16_t> takeRoom();
+  void giveRoom(std::vector<int16_t>&& room);
+
  private:
   bool borrowLocked();
 
@@ -71,6 +78,7 @@ class SplitEncoding {
   unsigned fBorrowed = 0;
   unsigned fLent = 0;
   std::condition_variable fGiven;
+  std::vector<std::vector<int16_t>> fRooms;  // at most fProcessors + 2
 };
 
 }  // namespace ondrix::codecs
