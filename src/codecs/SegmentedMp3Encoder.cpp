@@ -35,8 +35,11 @@ constexpr double kAllowedErrorRatio = 1.0116;
 // kept, once it is encoded, for its join.
 constexpr unsigned kKeptWindows = 16;
 // ... and at least so many bytes of it: at the low rates, where the smaller
-// reservoir makes a join the harder to place, that is all of it.
+// reservoir makes a join the harder to place, that is all of it. A constant
+// bit rate whose frames hold less main data than kFewBytes keeps all of it:
+// a join may then take many windows to fit.
 constexpr uint64_t kKeptBytes = 1 << 20;
+constexpr unsigned kFewBytes = 100;
 
 // At a constant bit rate an encoder pads one frame in so many, in a cycle that
 // starts at its first frame; at a variable one every frame may start a cycle.
@@ -185,6 +188,10 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
   // of its audio, and the reader holds back its last: so many frames past the
   // window and the stretch its check decodes.
   fReach = (kCheckedHalf + fSpf - 1) / fSpf;
+  const unsigned side =
+      settings.samplesPerSec >= 32000 ? (settings.channels == 1 ? 17 : 32) : (settings.channels == 1 ? 9 : 17);
+  fKeepAllInput =
+      settings.kbitPerSec != 0 && frameBytes(settings.samplesPerSec, settings.kbitPerSec) < 4 + side + kFewBytes;
   fLookahead = fWindow + 4 + fReach;
   fReadAhead = plan.readAheadSeconds * tenSeconds / 10 / fSegmentFrames;
   const double expected = plan.expectedSeconds > 0 ? plan.expectedSeconds : SplitEncoding::expectedSeconds();
@@ -204,6 +211,7 @@ SegmentedMp3Encoder::~SegmentedMp3Encoder() {
 }
 
 uint64_t SegmentedMp3Encoder::keptInputEnd(const Segment& segment) const {
+  if (fKeepAllInput) return UINT64_MAX;
   const uint64_t windows = (segment.keepFrom + uint64_t(kKeptWindows) * (fWindow + 1) + fLookahead) * fSpf;
   return std::max(windows, segment.firstFrame * fSpf + kKeptBytes / (2 * fSettings.channels));
 }

@@ -117,9 +117,10 @@ class SegmentedMp3Encoder final : public DriverStream {
   unsigned fFirstSegmentFrames = 0;
   unsigned fPrimingFrames = 0;
   unsigned fWindow = 0;
-  unsigned fReach = 0;      // frames on either side of a join that its check decodes
-  unsigned fLookahead = 0;  // frames a segment's encoder runs past its end
-  unsigned fReadAhead = 0;  // segments' audio read before a helper starts one
+  bool fKeepAllInput = false;  // a segment keeps all of its audio for its join
+  unsigned fReach = 0;         // frames on either side of a join that its check decodes
+  unsigned fLookahead = 0;     // frames a segment's encoder runs past its end
+  unsigned fReadAhead = 0;     // segments' audio read before a helper starts one
 
   std::vector<int16_t> fHistory;  // interleaved samples from fHistoryStart on
   uint64_t fHistoryStart = 0;     // in sample frames

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -133,6 +134,28 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SplitEncoding_,
                                          Shape{32000, 1, 64, 5}, Shape{22050, 2, 0, 2}, Shape{24000, 1, 32, 5},
                                          Shape{11025, 1, 24, 5}, Shape{8000, 1, 0, 5}, Shape{44100, 1, 112, 2}),
                          shapeName);
+
+// At 8 kbit/s a 24 kHz stereo frame holds 3 bytes of main data: a join may
+// take many windows to fit the reservoir, and the segments keep their audio
+// for it; the stream is still whole and exact.
+TEST(SplitEncoding, AJoinThatTakesLongToFitIsStillFound) {
+  SplitEncoding::shared().setProcessors(64);
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0, 6000);
+  std::vector<int16_t> source(size_t(24000) * 2 * 90);
+  for (int16_t& sample : source) sample = int16_t(std::clamp(noise(random), -32768.0, 32767.0));
+  auto serial = Mp3Encoder::create(2, 24000, false, 8, 2, 5);
+  const std::vector<uint8_t> serialMp3 = encodeThrough(*serial, source);
+  SplitPlan plan;
+  plan.segmentFrames = 24000 * 15 / 576;  // 15 s: more than the audio every segment keeps
+  plan.expectedSeconds = 90;
+  auto split = SegmentedMp3Encoder::create({2, 24000, 8, 2, 5}, plan);
+  const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source);
+  SplitEncoding::shared().setProcessors(0);
+  EXPECT_GE(split->segmentsStarted(), 3u);
+  EXPECT_EQ(frameSizes(splitMp3), frameSizes(serialMp3));
+  EXPECT_EQ(decodeWithMpg123(splitMp3).samples.size(), decodeWithMpg123(serialMp3).samples.size());
+}
 
 TEST(SplitEncoding, WithNoProcessorFreeTheStreamIsOneEncodersByteForByte) {
   SplitEncoding::shared().setProcessors(2);
