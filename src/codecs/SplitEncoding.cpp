@@ -7,6 +7,10 @@ namespace ondrix::codecs {
 
 namespace {
 thread_local double expected = 0;
+
+// Rooms kept for the next segments: enough for those that start together,
+// few enough that a batch's end does not hold memory it will not use.
+constexpr size_t kRoomsKept = 4;
 }  // namespace
 
 SplitEncoding::Expecting::Expecting(double seconds) : fBefore(expected) { expected = seconds > 0 ? seconds : 0; }
@@ -19,8 +23,10 @@ SplitEncoding& SplitEncoding::shared() {
 }
 
 void SplitEncoding::setProcessors(unsigned processors) {
+  std::vector<std::vector<int16_t>> rooms;  // a batch's end lets its rooms go
   std::lock_guard<std::mutex> guard(fLock);
   fProcessors = processors;
+  if (processors <= 1) rooms.swap(fRooms);
 }
 
 bool SplitEncoding::enabled() const {
@@ -93,7 +99,7 @@ void SplitEncoding::giveRoom(std::vector<int16_t>&& room) {
   std::vector<int16_t> freed;  // one too many goes when the lock is let go
   {
     std::lock_guard<std::mutex> guard(fLock);
-    if (fRooms.size() < size_t(fProcessors) + 2) {
+    if (fRooms.size() < kRoomsKept) {
       fRooms.push_back(std::move(room));
     } else {
       freed = std::move(room);

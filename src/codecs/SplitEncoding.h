@@ -78,7 +78,7 @@ class SplitEncoding {
   unsigned fBorrowed = 0;
   unsigned fLent = 0;
   std::condition_variable fGiven;
-  std::vector<std::vector<int16_t>> fRooms;  // at most fProcessors + 2
+  std::vector<std::vector<int16_t>> fRooms;  // a few
 };
 
 }  // namespace ondrix::codecs
