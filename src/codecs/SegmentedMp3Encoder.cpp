@@ -195,8 +195,10 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
   fLookahead = fWindow + 4 + fReach;
   fReadAhead = plan.readAheadSeconds * tenSeconds / 10 / fSegmentFrames;
   const double expected = plan.expectedSeconds > 0 ? plan.expectedSeconds : SplitEncoding::expectedSeconds();
-  if (expected > 0) fExpectedFrames = uint64_t(expected * settings.samplesPerSec / fSpf);
-  if (plan.segmentFrames == 0 && expected > 0) {
+  // A length from a header that lies (a byte rate of 1) is no length: a
+  // stream of over a hundred days is not split for its end.
+  if (expected > 0 && expected < 1e7) fExpectedFrames = uint64_t(expected * settings.samplesPerSec / fSpf);
+  if (plan.segmentFrames == 0 && fExpectedFrames > 0) {
     fShortestGuided = roundUp(std::max(least, tenSeconds / 4), cycle);
     const unsigned processors = std::max(1u, SplitEncoding::shared().processors());
     const unsigned longest = std::min(plan.longestSeconds, std::max(10u, plan.inFlightSeconds / processors));

@@ -157,6 +157,26 @@ TEST(SplitEncoding, AJoinThatTakesLongToFitIsStillFound) {
   EXPECT_EQ(decodeWithMpg123(splitMp3).samples.size(), decodeWithMpg123(serialMp3).samples.size());
 }
 
+// A length told wrong (a header whose byte rate lies) only cuts the stream
+// otherwise: it is still whole and exact.
+TEST(SplitEncoding, ALengthToldWrongCutsOtherwiseAndLosesNothing) {
+  SplitEncoding::shared().setProcessors(4);
+  const std::vector<int16_t> source = musicLike(44100, 2, 44100 * 20);
+  auto serial = Mp3Encoder::create(2, 44100, false, 128, 2, 5);
+  const std::vector<unsigned> serialSizes = frameSizes(encodeThrough(*serial, source));
+  for (const double told : {3.0, 200.0, 1e12}) {
+    SCOPED_TRACE(told);
+    SplitPlan plan;
+    plan.expectedSeconds = told;
+    auto split = SegmentedMp3Encoder::create({2, 44100, 128, 2, 5}, plan);
+    const std::vector<uint8_t> splitMp3 = encodeThrough(*split, source);
+    EXPECT_GE(split->segmentsStarted(), 2u);
+    EXPECT_EQ(frameSizes(splitMp3), serialSizes);
+    EXPECT_EQ(decodeWithMpg123(splitMp3).samples.size(), size_t(serialSizes.size()) * 1152 * 2);
+  }
+  SplitEncoding::shared().setProcessors(0);
+}
+
 TEST(SplitEncoding, WithNoProcessorFreeTheStreamIsOneEncodersByteForByte) {
   SplitEncoding::shared().setProcessors(2);
   SplitEncoding::shared().setFilesInFlight(2);  // both processors busy: no helper
