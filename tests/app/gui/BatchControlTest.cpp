@@ -252,6 +252,13 @@ class BatchControlTest : public QObject {
     }
     ProgressWindow& form = *b.Progress;
     b.Compress();
+    // The pause comes once the worker has given the encoder its first block
+    // (it has read a second one): a pause before that leaves nothing to save.
+    // Watched closely: the whole file takes a few tens of milliseconds.
+    QElapsedTimer waited;
+    waited.start();
+    while (b.batch().Progress().Position <= FileWorker::BlockSize && waited.elapsed() < kPatienceMs)
+      QCoreApplication::processEvents();
     form.PauseOrResume();
     const qint64 position = b.SettledPosition();
     QVERIFY2(position > 0 && position < kFileBytes, "the pause came before the end of the first file");
