@@ -5,7 +5,9 @@
 
 #include <lame/lame.h>
 
+#include <cmath>
 #include <cstdarg>
+#include <cstring>
 #include <mutex>
 
 namespace ondrix::codecs {
@@ -71,6 +73,25 @@ int encodeInterleaved(lame_global_struct* lame, unsigned channels, const int16_t
   auto* samples = const_cast<int16_t*>(pcm);
   return channels == 2 ? lame_encode_buffer_interleaved(lame, samples, int(frames), out, int(room))
                        : lame_encode_buffer(lame, samples, samples, int(frames), out, int(room));
+}
+
+int encodeInterleavedDeep(lame_global_struct* lame, unsigned channels, const int32_t* pcm, size_t frames, uint8_t* out,
+                          size_t room) {
+  auto* samples = const_cast<int*>(reinterpret_cast<const int*>(pcm));
+  return channels == 2 ? lame_encode_buffer_interleaved_int(lame, samples, int(frames), out, int(room))
+                       : lame_encode_buffer_int(lame, samples, samples, int(frames), out, int(room));
+}
+
+void floatsToLameSamples(const uint8_t* floats, size_t count, int32_t* out) {
+  for (size_t i = 0; i < count; ++i) {
+    float value;
+    std::memcpy(&value, floats + 4 * i, sizeof value);
+    const double scaled = double(value) * 2147483648.0;
+    out[i] = !(scaled == scaled)       ? 0
+             : scaled >= 2147483647.0  ? INT32_MAX
+             : scaled <= -2147483648.0 ? INT32_MIN
+                                       : int32_t(std::lrint(scaled));
+  }
 }
 
 }  // namespace ondrix::codecs

@@ -36,6 +36,15 @@ size_t lamePlaceholderBytes(lame_global_struct* lame, const Mp3EncoderSettings& 
 int encodeInterleaved(lame_global_struct* lame, unsigned channels, const int16_t* pcm, size_t frames, uint8_t* out,
                       size_t room);
 
+// The same for 32-bit samples, LAME's integer input at its full range.
+int encodeInterleavedDeep(lame_global_struct* lame, unsigned channels, const int32_t* pcm, size_t frames, uint8_t* out,
+                          size_t room);
+
+// Float samples (native 32-bit, unaligned) to the full 32-bit range, which
+// keeps every bit a 24-bit or float sample has and scales as libmp3lame
+// scales its integer input; NaN gives 0, values past full scale are clipped.
+void floatsToLameSamples(const uint8_t* floats, size_t count, int32_t* out);
+
 // LAME's stated worst case of output for n sample frames.
 inline size_t outputRoom(size_t frames) { return frames + frames / 4 + 7200; }
 

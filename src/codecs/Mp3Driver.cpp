@@ -150,9 +150,8 @@ std::unique_ptr<DriverStream> Mp3Driver::open(const FormatRecord& source, const 
                                       variable ? 0 : bitrateOf(destination),
                                       destination.vbrQuality >= 0 ? destination.vbrQuality : kDefaultVbrQuality,
                                       nonRealTime ? kNonRealTimeQuality : kRealTimeQuality};
-    // Split into segments only where the batch lends processors for it; the
-    // samples of deeper sources go to one encoder at their depth.
-    if (!floatInput && SplitEncoding::shared().enabled()) return SegmentedMp3Encoder::create(settings);
+    // Split into segments only where the batch lends processors for it.
+    if (SplitEncoding::shared().enabled()) return SegmentedMp3Encoder::create(settings, {}, floatInput);
     return Mp3Encoder::create(settings.channels, settings.samplesPerSec, floatInput, settings.kbitPerSec,
                               settings.vbrQuality, settings.quality);
   }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 
+#include "codecs/LameSetup.h"
 #include "codecs/Mp3Frames.h"
 #include "codecs/Mp3InfoFrame.h"
 
@@ -33,9 +34,6 @@ constexpr size_t kSliceSamples = 1152 * 32;
 
 // The largest MPEG Layer-3 frame libmp3lame makes.
 constexpr size_t kLargestFrameBytes = 2880;
-
-// LAME's stated worst case for n samples.
-size_t outputRoom(size_t samples) { return samples + samples / 4 + 7200; }
 
 }  // namespace
 
@@ -136,20 +134,9 @@ int Mp3Encoder::encodeSlice(const uint8_t* source, size_t samples, unsigned char
     return fChannels == 2 ? lame_encode_buffer_interleaved(fLame, fPcm.data(), int(samples), buffer, int(room))
                           : lame_encode_buffer(fLame, fPcm.data(), fPcm.data(), int(samples), buffer, int(room));
   }
-  // Floats to the full 32-bit range, which keeps every bit a 24-bit or
-  // float sample has and scales as libmp3lame scales its integer input.
   fDeep.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    float value;
-    std::memcpy(&value, source + 4 * i, sizeof value);
-    const double scaled = double(value) * 2147483648.0;
-    fDeep[i] = !(scaled == scaled)       ? 0
-               : scaled >= 2147483647.0  ? INT32_MAX
-               : scaled <= -2147483648.0 ? INT32_MIN
-                                         : int(std::lrint(scaled));
-  }
-  return fChannels == 2 ? lame_encode_buffer_interleaved_int(fLame, fDeep.data(), int(samples), buffer, int(room))
-                        : lame_encode_buffer_int(fLame, fDeep.data(), fDeep.data(), int(samples), buffer, int(room));
+  floatsToLameSamples(source, count, fDeep.data());
+  return encodeInterleavedDeep(fLame, fChannels, fDeep.data(), samples, buffer, room);
 }
 
 bool Mp3Encoder::finish(ByteQueue& out) {

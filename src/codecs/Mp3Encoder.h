@@ -66,8 +66,8 @@ class Mp3Encoder final : public DriverStream {
   const int fVbrQuality;
   const int fQuality;
   lame_global_struct* fLame = nullptr;
-  std::vector<int16_t> fPcm;  // the source, aligned for LAME
-  std::vector<int> fDeep;     // float sources as 32-bit integers
+  std::vector<int16_t> fPcm;   // the source, aligned for LAME
+  std::vector<int32_t> fDeep;  // float sources as 32-bit integers
   // libmp3lame puts a placeholder for its header frame before the first
   // frame; its size is known once frames come out.
   bool fPlaceholderKnown = false;

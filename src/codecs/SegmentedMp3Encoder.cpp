@@ -55,7 +55,7 @@ unsigned roundUp(unsigned value, unsigned step) { return (value + step - 1) / st
 }  // namespace
 
 struct SegmentedMp3Encoder::Segment {
-  explicit Segment(const Mp3EncoderSettings& s) : settings(s) {}
+  Segment(const Mp3EncoderSettings& s, unsigned wordsPerFrame) : settings(s), words(wordsPerFrame) {}
   ~Segment() {
     if (job.valid()) job.wait();
     if (lame != nullptr) lame_close(lame);
@@ -74,8 +74,15 @@ struct SegmentedMp3Encoder::Segment {
     for (size_t done = 0; done < samples;) {
       const size_t slice = std::min(kSlice, samples - done);
       out.resize(outputRoom(slice));
-      const int made =
-          encodeInterleaved(lame, settings.channels, pcm + done * settings.channels, slice, out.data(), out.size());
+      const int16_t* from = pcm + done * words;
+      int made = 0;
+      if (words == settings.channels) {
+        made = encodeInterleaved(lame, settings.channels, from, slice, out.data(), out.size());
+      } else {
+        deep.resize(slice * settings.channels);
+        std::memcpy(deep.data(), from, deep.size() * sizeof(int32_t));
+        made = encodeInterleavedDeep(lame, settings.channels, deep.data(), slice, out.data(), out.size());
+      }
       if (made < 0 || !keep(out.data(), size_t(made))) return false;
       done += slice;
     }
@@ -140,7 +147,9 @@ struct SegmentedMp3Encoder::Segment {
   }
 
   const Mp3EncoderSettings& settings;
-  bool tagFigures = false;  // the stream's first encoder: it reports the header frame's figures
+  const unsigned words;       // 16-bit words of one sample frame: channels, twice that for 32-bit samples
+  std::vector<int32_t> deep;  // a slice of 32-bit samples, aligned for LAME
+  bool tagFigures = false;    // the stream's first encoder: it reports the header frame's figures
   size_t placeholderLeft = 0;
   bool placeholderKnown = true;
   uint64_t firstFrame = 0;  // the stream's frame that its encoder's first frame is
@@ -157,16 +166,19 @@ struct SegmentedMp3Encoder::Segment {
   bool ok = true;
 };
 
-std::unique_ptr<SegmentedMp3Encoder> SegmentedMp3Encoder::create(const Mp3EncoderSettings& settings, SplitPlan plan) {
+std::unique_ptr<SegmentedMp3Encoder> SegmentedMp3Encoder::create(const Mp3EncoderSettings& settings, SplitPlan plan,
+                                                                 bool floatInput) {
   lame_global_struct* probe = openLame(settings);
   if (probe == nullptr) return nullptr;
   lame_close(probe);
-  return std::unique_ptr<SegmentedMp3Encoder>(new SegmentedMp3Encoder(settings, plan));
+  return std::unique_ptr<SegmentedMp3Encoder>(new SegmentedMp3Encoder(settings, plan, floatInput));
 }
 
-SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, SplitPlan plan)
-    : DriverStream(2 * settings.channels),
+SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, SplitPlan plan, bool floatInput)
+    : DriverStream((floatInput ? 4 : 2) * settings.channels),
       fSettings(settings),
+      fFloat(floatInput),
+      fWords(settings.channels * (floatInput ? 2 : 1)),
       fSpf(samplesPerFrame(settings.samplesPerSec)),
       fCycle(paddingCycle(settings)),
       fPacker(settings.samplesPerSec),
@@ -215,7 +227,7 @@ SegmentedMp3Encoder::~SegmentedMp3Encoder() {
 uint64_t SegmentedMp3Encoder::keptInputEnd(const Segment& segment) const {
   if (fKeepAllInput) return UINT64_MAX;
   const uint64_t windows = (segment.keepFrom + uint64_t(kKeptWindows) * (fWindow + 1) + fLookahead) * fSpf;
-  return std::max(windows, segment.firstFrame * fSpf + kKeptBytes / (2 * fSettings.channels));
+  return std::max(windows, segment.firstFrame * fSpf + kKeptBytes / (2 * fWords));
 }
 
 bool SegmentedMp3Encoder::helpersRunning() const {
@@ -264,13 +276,20 @@ uint64_t SegmentedMp3Encoder::sourceBytesFor(uint64_t destinationBytes) const {
 }
 
 const int16_t* SegmentedMp3Encoder::historyAt(uint64_t sample) const {
-  return fHistory.data() + (sample - fHistoryStart) * fSettings.channels;
+  return fHistory.data() + (sample - fHistoryStart) * fWords;
 }
 
 bool SegmentedMp3Encoder::process(const uint8_t* source, size_t blocks, ByteQueue& out) {
   const size_t old = fHistory.size();
-  fHistory.resize(old + blocks * fSettings.channels);
-  std::memcpy(fHistory.data() + old, source, blocks * sourceBlockBytes());
+  fHistory.resize(old + blocks * fWords);
+  if (fFloat) {
+    // Kept as LAME's 32-bit samples, two words each.
+    std::vector<int32_t> deep(blocks * fSettings.channels);
+    floatsToLameSamples(source, deep.size(), deep.data());
+    std::memcpy(fHistory.data() + old, deep.data(), deep.size() * sizeof(int32_t));
+  } else {
+    std::memcpy(fHistory.data() + old, source, blocks * sourceBlockBytes());
+  }
   fReceived += blocks;
   if (!advance()) return false;
   trimHistory();
@@ -387,7 +406,7 @@ bool SegmentedMp3Encoder::feed(Segment& segment, uint64_t until, bool last) {
   if (segment.keepInput && until > segment.inputEnd) {
     const uint64_t kept = std::min(until, keptInputEnd(segment));
     if (kept > segment.inputEnd)
-      segment.input.insert(segment.input.end(), pcm, pcm + size_t(kept - segment.inputEnd) * fSettings.channels);
+      segment.input.insert(segment.input.end(), pcm, pcm + size_t(kept - segment.inputEnd) * fWords);
   }
   segment.inputEnd = until;
   segment.last = last;
@@ -400,7 +419,7 @@ bool SegmentedMp3Encoder::feed(Segment& segment, uint64_t until, bool last) {
 // the next segment is to start.
 bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, bool last, bool helper,
                                        uint64_t nextFrom) {
-  auto segment = std::make_unique<Segment>(fSettings);
+  auto segment = std::make_unique<Segment>(fSettings, fWords);
   segment->keepFrom = keepFrom;
   segment->firstFrame = keepFrom >= fPrimingFrames ? keepFrom - fPrimingFrames : 0;
   segment->tagFigures = keepFrom == 0;
@@ -409,7 +428,7 @@ bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, boo
   segment->last = last;
   segment->keepInput = !fSegments.empty() || fNextFrame > 0;
   const uint64_t start = segment->firstFrame * fSpf;
-  const size_t length = size_t(inputEnd - start) * fSettings.channels;
+  const size_t length = size_t(inputEnd - start) * fWords;
   const uint64_t rest = nextFrom >= fPrimingFrames ? (nextFrom - fPrimingFrames) * fSpf : 0;
   if (nextFrom != 0 && start == fHistoryStart && rest >= start && rest <= inputEnd) {
     // The audio read for this segment is the history's front: the history
@@ -418,8 +437,8 @@ bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, boo
     // history of its own (a room made for the next segment's audio, so that
     // it does not grow by doubling).
     std::vector<int16_t> next = SplitEncoding::shared().takeRoom();
-    const size_t from = size_t(rest - start) * fSettings.channels;
-    next.reserve((uint64_t(chunkFrames(nextFrom)) + fLookahead + fPrimingFrames + 1) * fSpf * fSettings.channels +
+    const size_t from = size_t(rest - start) * fWords;
+    next.reserve((uint64_t(chunkFrames(nextFrom)) + fLookahead + fPrimingFrames + 1) * fSpf * fWords +
                  (fHistory.size() - from));
     next.assign(fHistory.begin() + long(from), fHistory.end());
     segment->input = std::move(fHistory);
@@ -436,10 +455,9 @@ bool SegmentedMp3Encoder::startSegment(uint64_t keepFrom, uint64_t inputEnd, boo
   fSegments.push_back(std::move(segment));
   // Once encoded, a segment keeps only the audio its join may need; its room
   // goes to the next segment.
-  const size_t kept =
-      size_t(std::max(keptInputEnd(*raw), raw->firstFrame * fSpf) - raw->firstFrame * fSpf) * fSettings.channels;
+  const size_t kept = size_t(std::max(keptInputEnd(*raw), raw->firstFrame * fSpf) - raw->firstFrame * fSpf) * fWords;
   const auto run = [raw, kept] {
-    const bool ok = raw->encode(raw->input.data(), raw->input.size() / raw->settings.channels, raw->last);
+    const bool ok = raw->encode(raw->input.data(), raw->input.size() / raw->words, raw->last);
     if (!raw->keepInput) {
       SplitEncoding::shared().giveRoom(std::move(raw->input));
       raw->input = {};
@@ -480,7 +498,7 @@ void SegmentedMp3Encoder::trimHistory() {
     keep = std::min(keep, encoded > back ? (encoded - back) * fSpf : 0);
   }
   if (keep <= fHistoryStart) return;
-  const size_t drop = size_t(keep - fHistoryStart) * fSettings.channels;
+  const size_t drop = size_t(keep - fHistoryStart) * fWords;
   fHistory.erase(fHistory.begin(), fHistory.begin() + long(drop));
   // What a piece read ahead made it grow to goes back once it is handed out.
   if (fHistory.capacity() > 2 * fHistory.size() + (1u << 20)) fHistory.shrink_to_fit();
@@ -623,13 +641,13 @@ bool SegmentedMp3Encoder::joinNext() {
     const bool whole = until == after.inputEnd;
     const uint64_t offset = before.inputEnd - after.firstFrame * fSpf;
     if (!after.keepInput || before.inputEnd < after.firstFrame * fSpf || before.inputEnd > until) return false;
-    if ((until - after.firstFrame * fSpf) * fSettings.channels > after.input.size()) {
+    if ((until - after.firstFrame * fSpf) * fWords > after.input.size()) {
       // Past the audio kept for the join: the first frame of this window
       // where the main data fits, however it decodes.
       return joinWithin(before, after, from, false, false);
     }
-    before.ok = before.encode(after.input.data() + offset * fSettings.channels, size_t(until - before.inputEnd),
-                              whole && after.last);
+    before.ok =
+        before.encode(after.input.data() + offset * fWords, size_t(until - before.inputEnd), whole && after.last);
     before.inputEnd = until;
     if (!before.ok) return false;
     if (whole) {
@@ -690,8 +708,7 @@ bool SegmentedMp3Encoder::decodesAsWell(const Segment& before, const Segment& af
   const size_t count = size_t(join * fSpf + kCheckedHalf - from);
   const uint64_t sourceFrom = from >= delay ? from - delay : 0;
   const uint64_t inputStart = after.firstFrame * fSpf;
-  if (from < delay || sourceFrom < inputStart ||
-      (sourceFrom - inputStart + count) * fSettings.channels > after.input.size()) {
+  if (from < delay || sourceFrom < inputStart || (sourceFrom - inputStart + count) * fWords > after.input.size()) {
     return true;
   }
   std::vector<const CodedFrame*> own, joined;
@@ -707,7 +724,17 @@ bool SegmentedMp3Encoder::decodesAsWell(const Segment& before, const Segment& af
   const std::vector<uint8_t> joinedStream = fPacker.preview(joined, framesBefore);
   if (joinedStream.empty()) return false;
   const uint64_t first = fNextFrame - framesBefore;
-  const int16_t* audio = after.input.data() + (sourceFrom - inputStart) * fSettings.channels;
+  const int16_t* audio = after.input.data() + (sourceFrom - inputStart) * fWords;
+  std::vector<int16_t> rounded;  // 32-bit samples as the decoder's 16 bits stand for them
+  if (fFloat) {
+    rounded.resize(count * fSettings.channels);
+    for (size_t i = 0; i < rounded.size(); ++i) {
+      int32_t sample;
+      std::memcpy(&sample, audio + 2 * i, sizeof sample);
+      rounded[i] = int16_t(std::clamp<int64_t>((int64_t(sample) + 32768) >> 16, INT16_MIN, INT16_MAX));
+    }
+    audio = rounded.data();
+  }
   const std::optional<double> ownError = fJoinQuality.decodingError(ownStream, first, from, count, audio);
   const std::optional<double> joinedError = fJoinQuality.decodingError(joinedStream, first, from, count, audio);
   if (!joinedError) return false;

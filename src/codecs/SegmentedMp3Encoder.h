@@ -59,7 +59,10 @@ struct SplitPlan {
 
 class SegmentedMp3Encoder final : public DriverStream {
  public:
-  static std::unique_ptr<SegmentedMp3Encoder> create(const Mp3EncoderSettings& settings, SplitPlan plan = {});
+  // floatInput: the source's samples are 32-bit floats (a deeper source),
+  // given to LAME at their depth; else 16-bit PCM.
+  static std::unique_ptr<SegmentedMp3Encoder> create(const Mp3EncoderSettings& settings, SplitPlan plan = {},
+                                                     bool floatInput = false);
   ~SegmentedMp3Encoder() override;
 
   uint64_t destinationBytesFor(uint64_t sourceBytes) const override;
@@ -87,7 +90,7 @@ class SegmentedMp3Encoder final : public DriverStream {
 
  private:
   struct Segment;
-  SegmentedMp3Encoder(const Mp3EncoderSettings& settings, SplitPlan plan);
+  SegmentedMp3Encoder(const Mp3EncoderSettings& settings, SplitPlan plan, bool floatInput);
 
   bool advance();
   bool helpersRunning() const;
@@ -108,6 +111,10 @@ class SegmentedMp3Encoder final : public DriverStream {
   const int16_t* historyAt(uint64_t sample) const;
 
   const Mp3EncoderSettings fSettings;
+  const bool fFloat;
+  // 16-bit words of one sample frame in the history and the segments' audio:
+  // the channels, twice that for 32-bit samples.
+  const unsigned fWords;
   const unsigned fSpf;    // samples per frame
   const unsigned fCycle;  // frames in the padding cycle; 1 at a variable bit rate
   unsigned fSegmentFrames = 0;
@@ -122,7 +129,7 @@ class SegmentedMp3Encoder final : public DriverStream {
   unsigned fLookahead = 0;     // frames a segment's encoder runs past its end
   unsigned fReadAhead = 0;     // segments' audio read before a helper starts one
 
-  std::vector<int16_t> fHistory;  // interleaved samples from fHistoryStart on
+  std::vector<int16_t> fHistory;  // interleaved samples from fHistoryStart on (fWords a frame)
   uint64_t fHistoryStart = 0;     // in sample frames
   uint64_t fReceived = 0;         // sample frames received
   uint64_t fNextChunk = 0;        // frame where the audio not yet given to a segment starts

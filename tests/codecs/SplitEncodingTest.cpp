@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -24,12 +25,10 @@ using namespace ondrix::codecs;
 namespace {
 
 // Feeds the encoder as a conversion link does; `onPiece` sees the bytes given so far.
-std::vector<uint8_t> encodeThrough(DriverStream& encoder, const std::vector<int16_t>& pcm,
-                                   const std::function<void(size_t)>& onPiece = {}) {
+std::vector<uint8_t> encodeBytes(DriverStream& encoder, const uint8_t* bytes, size_t size,
+                                 const std::function<void(size_t)>& onPiece = {}) {
   std::vector<uint8_t> mp3;
   std::vector<uint8_t> buffer(1 << 20);
-  const auto* bytes = reinterpret_cast<const uint8_t*>(pcm.data());
-  const size_t size = pcm.size() * 2;
   for (size_t at = 0;;) {
     const uint32_t piece = uint32_t(std::min<size_t>(8192, size - at));
     const bool end = at + piece == size;
@@ -44,6 +43,21 @@ std::vector<uint8_t> encodeThrough(DriverStream& encoder, const std::vector<int1
     if (end && used == piece && produced == 0) break;
   }
   return mp3;
+}
+
+std::vector<uint8_t> encodeThrough(DriverStream& encoder, const std::vector<int16_t>& pcm,
+                                   const std::function<void(size_t)>& onPiece = {}) {
+  return encodeBytes(encoder, reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * 2, onPiece);
+}
+
+// The same samples as 32-bit floats, as a deeper source reaches the encoder.
+std::vector<uint8_t> asFloats(const std::vector<int16_t>& pcm) {
+  std::vector<uint8_t> bytes(pcm.size() * 4);
+  for (size_t i = 0; i < pcm.size(); ++i) {
+    const float value = float(pcm[i]) / 32768.0f;
+    std::memcpy(&bytes[4 * i], &value, 4);
+  }
+  return bytes;
 }
 
 std::vector<unsigned> frameSizes(const std::vector<uint8_t>& mp3) {
@@ -155,6 +169,36 @@ TEST(SplitEncoding, AJoinThatTakesLongToFitIsStillFound) {
   EXPECT_GE(split->segmentsStarted(), 3u);
   EXPECT_EQ(frameSizes(splitMp3), frameSizes(serialMp3));
   EXPECT_EQ(decodeWithMpg123(splitMp3).samples.size(), decodeWithMpg123(serialMp3).samples.size());
+}
+
+// Float sources (24-bit masters, float files) are split too, at their depth:
+// with no helper the stream is one float encoder's byte for byte; with
+// helpers it has its frames and is as good.
+TEST(SplitEncoding, FloatSourcesAreSplitAtTheirDepth) {
+  const std::vector<int16_t> source = musicLike(44100, 2, 44100 * 20);
+  const std::vector<uint8_t> floats = asFloats(source);
+  auto serial = Mp3Encoder::create(2, 44100, true, 128, 2, 5);
+  const std::vector<uint8_t> serialMp3 = encodeBytes(*serial, floats.data(), floats.size());
+
+  SplitEncoding::shared().setProcessors(2);
+  SplitEncoding::shared().setFilesInFlight(2);  // no helper
+  auto alone = SegmentedMp3Encoder::create({2, 44100, 128, 2, 5}, {}, true);
+  EXPECT_EQ(encodeBytes(*alone, floats.data(), floats.size()), serialMp3);
+
+  SplitEncoding::shared().setProcessors(64);
+  SplitEncoding::shared().setFilesInFlight(0);
+  SplitPlan plan;
+  plan.segmentFrames = 57;  // about 1.5 s
+  auto split = SegmentedMp3Encoder::create({2, 44100, 128, 2, 5}, plan, true);
+  const std::vector<uint8_t> splitMp3 = encodeBytes(*split, floats.data(), floats.size());
+  SplitEncoding::shared().setProcessors(0);
+  EXPECT_GE(split->joins().size(), 5u);
+  EXPECT_EQ(frameSizes(splitMp3), frameSizes(serialMp3));
+  const Decoded serialPcm = decodeWithMpg123(serialMp3), splitPcm = decodeWithMpg123(splitMp3);
+  ASSERT_EQ(splitPcm.samples.size(), serialPcm.samples.size());
+  const size_t delay = kMp3CodecDelay, frames = source.size() / 2;
+  EXPECT_GT(snrDb(source, 0, splitPcm.samples, delay, frames - delay, 2),
+            snrDb(source, 0, serialPcm.samples, delay, frames - delay, 2) - 0.05);
 }
 
 // A length told wrong (a header whose byte rate lies) only cuts the stream
