@@ -22,7 +22,7 @@ tests=(
   libgtest-dev libavformat-dev
   clang libclang-rt-14-dev clang-19
   lame mpg123 ffmpeg sox mp3val parallel jq time strace e2fsprogs
-  exfatprogs exfat-fuse python3-mutagen libimage-exiftool-perl
+  exfatprogs exfat-fuse python3-mutagen libimage-exiftool-perl alsa-utils
 )
 packaging=(
   dpkg-dev debhelper fakeroot lintian appstream desktop-file-utils bash-completion

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
+#include <string>
 
 #include "AcmTestSupport.h"
 #include "MusicLike.h"
@@ -92,20 +95,19 @@ class SplitEncoding_ : public testing::TestWithParam<Shape> {
   void TearDown() override { SplitEncoding::shared().setProcessors(0); }
 };
 
-TEST_P(SplitEncoding_, JoinedStreamIsAsGoodAndAsLongAsOneEncoders) {
-  const Shape shape = GetParam();
+// The stream split in segments of about 1.5 s (or the least the padding
+// cycle allows), so that a 20-second stream has several joins, against one
+// encoder's: as long, as good overall and around every join; a stream of
+// unknown length, and one whose length is told (its thread then only hands
+// the pieces out).
+void ExpectAsGoodAsOneEncoders(const Shape& shape, const std::vector<int16_t>& source) {
   const Mp3EncoderSettings settings{shape.channels, shape.rate, shape.kbit, 2, shape.quality};
   const unsigned spf = samplesPerFrame(shape.rate);
-  const size_t frames = size_t(shape.rate) * 20;
-  const std::vector<int16_t> source = musicLike(shape.rate, shape.channels, frames);
-
+  const size_t frames = source.size() / shape.channels;
   auto serial = Mp3Encoder::create(shape.channels, shape.rate, false, shape.kbit, 2, shape.quality);
   ASSERT_TRUE(serial);
   const std::vector<uint8_t> serialMp3 = encodeThrough(*serial, source);
-  // Segments of about 1.5 s (or the least the padding cycle allows), so that
-  // a 20-second stream has several joins; a stream of unknown length, and
-  // one whose length is told (its thread then only hands the pieces out).
-  for (const double told : {0.0, 20.0}) {
+  for (const double told : {0.0, double(frames) / shape.rate}) {
     SCOPED_TRACE(told);
     SplitPlan plan;
     plan.segmentFrames = unsigned(shape.rate * 3 / 2 / spf);
@@ -140,6 +142,36 @@ TEST_P(SplitEncoding_, JoinedStreamIsAsGoodAndAsLongAsOneEncoders) {
       const double splitHere = snrDb(source, from - delay, splitPcm.samples, from, 4096, uint16_t(shape.channels));
       EXPECT_GT(splitHere, serialHere - 0.25) << "join at frame " << join;
     }
+  }
+}
+
+TEST_P(SplitEncoding_, JoinedStreamIsAsGoodAndAsLongAsOneEncoders) {
+  const Shape shape = GetParam();
+  ExpectAsGoodAsOneEncoders(shape, musicLike(shape.rate, shape.channels, size_t(shape.rate) * 20));
+}
+
+// Real recordings: the voices and the noise that alsa-utils ships
+// (48 kHz mono), one after the other, twice.
+TEST_F(SplitEncoding_, RealRecordingsAreAsGoodAndAsLongAsOneEncoders) {
+  std::vector<int16_t> voices;
+  for (const char* name : {"Front_Center", "Front_Left", "Front_Right", "Noise", "Rear_Center", "Rear_Left",
+                           "Rear_Right", "Side_Left", "Side_Right"}) {
+    std::ifstream file(std::string("/usr/share/sounds/alsa/") + name + ".wav", std::ios::binary);
+    if (!file) GTEST_SKIP() << "alsa-utils' sounds missing";
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos) << name;
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + data + 4, 4);
+    size = uint32_t(std::min<size_t>(size, bytes.size() - data - 8));
+    const size_t first = voices.size();
+    voices.resize(first + size / 2);
+    std::memcpy(voices.data() + first, bytes.data() + data + 8, (size / 2) * 2);
+  }
+  voices.insert(voices.end(), voices.begin(), voices.end());
+  for (const Shape shape : {Shape{48000, 1, 96, 5}, Shape{48000, 1, 0, 2}}) {
+    SCOPED_TRACE(shape.kbit);
+    ExpectAsGoodAsOneEncoders(shape, voices);
   }
 }
 
