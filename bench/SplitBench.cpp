@@ -9,6 +9,7 @@
 // bench_split [--seconds S] [--rate R] [--channels C] [--kbit K (0: VBR)]
 //             [--vbr Q] [--quality Q] [--segment FRAMES] [--priming FRAMES]
 //             [--window FRAMES] [--readahead SECONDS] [--processors N]
+//             [--told 1|0 (the stream's length told, as a batch tells it; default 1)]
 
 #include <sys/resource.h>
 #include <time.h>
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   unsigned rate = 44100, channels = 2, kbit = 128, processors = 15;
   int vbr = 2, quality = 5;
   SplitPlan plan;
+  bool told = true;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string name = argv[i];
     const double value = std::atof(argv[i + 1]);
@@ -121,6 +123,8 @@ int main(int argc, char** argv) {
       plan.readAheadSeconds = unsigned(value);
     else if (name == "--processors")
       processors = unsigned(value);
+    else if (name == "--told")
+      told = value != 0;
     else {
       std::fprintf(stderr, "unknown option %s\n", argv[i]);
       return 2;
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
   const Timed one = encode(*serial, source);
   SplitEncoding::shared().setProcessors(processors);
   SplitEncoding::shared().setFilesInFlight(1);
+  if (told) plan.expectedSeconds = seconds;
   auto split = SegmentedMp3Encoder::create(settings, plan);
   const Timed many = encode(*split, source);
   SplitEncoding::shared().setProcessors(0);

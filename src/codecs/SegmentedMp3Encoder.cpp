@@ -211,7 +211,7 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
   // stream of over a hundred days is not split for its end.
   if (expected > 0 && expected < 1e7) fExpectedFrames = uint64_t(expected * settings.samplesPerSec / fSpf);
   if (plan.segmentFrames == 0 && fExpectedFrames > 0) {
-    fShortestGuided = roundUp(std::max(least, tenSeconds / 4), cycle);
+    fShortestGuided = roundUp(std::max(least, tenSeconds / 2), cycle);
     const unsigned processors = std::max(1u, SplitEncoding::shared().processors());
     const unsigned longest = std::min(plan.longestSeconds, std::max(10u, plan.inFlightSeconds / processors));
     fLongestGuided = roundUp(std::max(fShortestGuided, longest * tenSeconds / 10), cycle);

@@ -45,7 +45,7 @@ namespace ondrix::codecs {
 // How a stream is cut, in frames of the stream's rate.
 struct SplitPlan {
   // 0: about 10 seconds where the stream's length is not known; where it is,
-  // a share of what is left (see chunkFrames), from 2.5 s to longestSeconds,
+  // a share of what is left (see chunkFrames), from 5 s to longestSeconds,
   // and to no more than inFlightSeconds over the batch's processors, so that
   // the audio of the segments under way stays within that.
   unsigned segmentFrames = 0;
