@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <optional>
 
 #include "codecs/LameSetup.h"
@@ -20,14 +18,6 @@
 namespace ondrix::codecs {
 
 namespace {
-
-void silent(const char*, va_list) {}
-
-// LAME fills tables shared by all encoders while it sets one up.
-std::mutex& lameSetupLock() {
-  static std::mutex lock;
-  return lock;
-}
 
 // Samples handed to LAME per call, bounding the output buffer it needs.
 constexpr size_t kSliceSamples = 1152 * 32;
@@ -62,35 +52,15 @@ Mp3Encoder::~Mp3Encoder() {
 }
 
 bool Mp3Encoder::start() {
-  std::lock_guard<std::mutex> guard(lameSetupLock());
   if (fLame != nullptr) lame_close(fLame);
-  fLame = lame_init();
-  if (fLame == nullptr) return false;
-  lame_set_errorf(fLame, silent);
-  lame_set_debugf(fLame, silent);
-  lame_set_msgf(fLame, silent);
-  lame_set_num_channels(fLame, int(fChannels));
-  lame_set_in_samplerate(fLame, int(fRate));
-  lame_set_out_samplerate(fLame, int(fRate));
-  lame_set_mode(fLame, fChannels == 1 ? MONO : JOINT_STEREO);
-  if (fKbit != 0) {
-    lame_set_VBR(fLame, vbr_off);
-    lame_set_brate(fLame, int(fKbit));
-  } else {
-    lame_set_VBR(fLame, vbr_mtrh);
-    lame_set_VBR_quality(fLame, float(fVbrQuality));
-  }
-  lame_set_quality(fLame, fQuality);
   // The header frame is Ondrix's own; libmp3lame's is asked for only for
   // its figures, and its placeholder is left out of the frames.
-  lame_set_bWriteVbrTag(fLame, 1);
-  lame_set_findReplayGain(fLame, 1);
-  lame_set_write_id3tag_automatic(fLame, 0);
+  fLame = openLame({fChannels, fRate, fKbit, fVbrQuality, fQuality}, true);
   fPlaceholderKnown = false;
   fPlaceholderLeft = 0;
   fSamplesIn = 0;
   fTag.clear();
-  return lame_init_params(fLame) >= 0;
+  return fLame != nullptr;
 }
 
 uint64_t Mp3Encoder::destinationBytesFor(uint64_t sourceBytes) const {
