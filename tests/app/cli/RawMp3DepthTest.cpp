@@ -19,9 +19,9 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 
-// Four seconds of three tones at -50 dB peak, a little different on each channel.
+// Twelve seconds of three tones at -50 dB peak, a little different on each channel.
 std::vector<double> QuietPassage() {
-  const size_t frames = 4 * kRate;
+  const size_t frames = 12 * kRate;  // long enough to be split over the processors
   std::vector<double> samples(frames * kChannels);
   const double peak = std::pow(10.0, -50.0 / 20.0);
   for (size_t i = 0; i < frames; ++i) {
