@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../tests/codecs/AcmTestSupport.h"
+#include "../tests/codecs/FrameSizes.h"
 #include "../tests/codecs/MusicLike.h"
 #include "codecs/Mp3Encoder.h"
 #include "codecs/Mp3Frames.h"
@@ -77,17 +78,6 @@ Timed encode(DriverStream& encoder, const std::vector<int16_t>& pcm) {
   result.cpu = processSeconds() - cpu;
   result.caller = threadSeconds() - caller;
   return result;
-}
-
-std::vector<std::pair<size_t, unsigned>> frames(const std::vector<uint8_t>& mp3) {
-  std::vector<std::pair<size_t, unsigned>> list;
-  for (size_t at = 0; at + 4 <= mp3.size();) {
-    const auto header = parseFrameHeader(&mp3[at]);
-    if (!header) break;
-    list.emplace_back(at, header->bytes);
-    at += header->bytes;
-  }
-  return list;
 }
 
 }  // namespace
@@ -148,7 +138,7 @@ int main(int argc, char** argv) {
   if (serialPcm.samples.size() < (length + delay) * channels || splitPcm.samples.size() < (length + delay) * channels) {
     std::fprintf(stderr, "libmpg123 decoded %zu and %zu of %zu samples; frames %zu and %zu\n",
                  serialPcm.samples.size() / channels, splitPcm.samples.size() / channels, length,
-                 frames(one.mp3).size(), frames(many.mp3).size());
+                 frameSizes(one.mp3).size(), frameSizes(many.mp3).size());
     FILE* out = std::fopen("split.mp3", "wb");
     std::fwrite(many.mp3.data(), 1, many.mp3.size(), out);
     std::fclose(out);
@@ -169,7 +159,7 @@ int main(int argc, char** argv) {
     worst = std::min(worst, snrDb(source, from - delay, splitPcm.samples, from, 4096, ch) -
                                 snrDb(source, from - delay, serialPcm.samples, from, 4096, ch));
   }
-  const auto serialFrames = frames(one.mp3), splitFrames = frames(many.mp3);
+  const auto serialFrames = frameSizes(one.mp3), splitFrames = frameSizes(many.mp3);
   // Frames whose decoded samples are serial's: their coding is the same,
   // wherever their main data lies.
   size_t same = 0;

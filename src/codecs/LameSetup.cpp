@@ -62,7 +62,7 @@ size_t lamePlaceholderBytes(lame_global_struct* lame, const Mp3EncoderSettings& 
                         : rate >= 32000   ? 128
                         : rate >= 16000   ? 64
                                           : 32;
-  const unsigned side = rate >= 32000 ? (s.channels == 1 ? 17 : 32) : (s.channels == 1 ? 9 : 17);
+  const unsigned side = sideInfoBytes(rate, s.channels);
   const unsigned bytes = frameBytes(rate, kbit);
   return bytes >= 4 + side + 156 ? bytes : 0;
 }

@@ -74,10 +74,12 @@ unsigned reservoirBytes(uint32_t rate) { return isMpeg1(rate) ? 511 : 255; }
 
 unsigned highestBitrate(uint32_t rate) { return bitrateTable(rate).back(); }
 
-unsigned Mp3FrameHeader::sideInfoBytes() const {
+unsigned sideInfoBytes(uint32_t samplesPerSec, unsigned channels) {
   if (isMpeg1(samplesPerSec)) return channels == 1 ? 17 : 32;
   return channels == 1 ? 9 : 17;
 }
+
+unsigned Mp3FrameHeader::sideInfoBytes() const { return codecs::sideInfoBytes(samplesPerSec, channels); }
 
 std::optional<Mp3FrameHeader> parseFrameHeader(const uint8_t h[4]) {
   if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0) return std::nullopt;

@@ -35,6 +35,8 @@ unsigned reservoirBytes(uint32_t samplesPerSec);
 
 // The highest bit rate of the rate's MPEG version: 320 or 160 kbit/s.
 unsigned highestBitrate(uint32_t samplesPerSec);
+// Bytes of a frame's side information at this rate and channel count.
+unsigned sideInfoBytes(uint32_t samplesPerSec, unsigned channels);
 
 // The samples the encoder puts before the first input sample, and those a
 // decoder adds to them: decoded output without gapless handling starts

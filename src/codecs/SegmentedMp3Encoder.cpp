@@ -200,8 +200,7 @@ SegmentedMp3Encoder::SegmentedMp3Encoder(const Mp3EncoderSettings& settings, Spl
   // of its audio, and the reader holds back its last: so many frames past the
   // window and the stretch its check decodes.
   fReach = (kCheckedHalf + fSpf - 1) / fSpf;
-  const unsigned side =
-      settings.samplesPerSec >= 32000 ? (settings.channels == 1 ? 17 : 32) : (settings.channels == 1 ? 9 : 17);
+  const unsigned side = sideInfoBytes(settings.samplesPerSec, settings.channels);
   fKeepAllInput =
       settings.kbitPerSec != 0 && frameBytes(settings.samplesPerSec, settings.kbitPerSec) < 4 + side + kFewBytes;
   fLookahead = fWindow + 4 + fReach;

@@ -47,7 +47,7 @@ void SplitEncoding::setFilesInFlight(unsigned files) {
 unsigned SplitEncoding::shareOfFree() const {
   std::lock_guard<std::mutex> guard(fLock);
   const unsigned files = fFiles > 0 ? fFiles : 1;
-  const unsigned busy = files + fBorrowed - std::min(fLent, files + fBorrowed);
+  const unsigned busy = busyLocked();
   return busy >= fProcessors ? 0 : (fProcessors - busy + files - 1) / files;
 }
 
@@ -67,12 +67,15 @@ bool SplitEncoding::borrowWaiting() {
   return fGiven.wait_for(guard, std::chrono::milliseconds(50), [this] { return borrowLocked(); });
 }
 
-bool SplitEncoding::borrowLocked() {
+unsigned SplitEncoding::busyLocked() const {
   // A file being encoded uses a processor of its own, unless it lent it; with
   // none counted the caller is one anyway.
   const unsigned held = (fFiles > 0 ? fFiles : 1) + fBorrowed;
-  const unsigned busy = held - std::min(fLent, held);
-  if (busy >= fProcessors) return false;
+  return held - std::min(fLent, held);
+}
+
+bool SplitEncoding::borrowLocked() {
+  if (busyLocked() >= fProcessors) return false;
   ++fBorrowed;
   return true;
 }

@@ -70,6 +70,7 @@ class SplitEncoding {
   void giveRoom(std::vector<int16_t>&& room);
 
  private:
+  unsigned busyLocked() const;
   bool borrowLocked();
 
   mutable std::mutex fLock;

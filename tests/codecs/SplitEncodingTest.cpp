@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AcmTestSupport.h"
+#include "FrameSizes.h"
 #include "MusicLike.h"
 #include "codecs/LameSetup.h"
 #include "codecs/Mp3CodedFrames.h"
@@ -61,17 +62,6 @@ std::vector<uint8_t> asFloats(const std::vector<int16_t>& pcm) {
     std::memcpy(&bytes[4 * i], &value, 4);
   }
   return bytes;
-}
-
-std::vector<unsigned> frameSizes(const std::vector<uint8_t>& mp3) {
-  std::vector<unsigned> sizes;
-  for (size_t at = 0; at + 4 <= mp3.size();) {
-    const auto header = parseFrameHeader(&mp3[at]);
-    if (!header) break;
-    sizes.push_back(header->bytes);
-    at += header->bytes;
-  }
-  return sizes;
 }
 
 struct Shape {

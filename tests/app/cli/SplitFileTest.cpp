@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "../../codecs/FrameSizes.h"
 #include "../../codecs/MusicLike.h"
 #include "RawMp3Support.h"
 #include "codecs/Mp3Frames.h"
@@ -44,17 +45,6 @@ void WriteWave(const std::string& name, const std::vector<int16_t>& samples, uin
   std::ofstream out(name, std::ios::binary);
   out.write(reinterpret_cast<const char*>(head.data()), 44);
   out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(dataBytes));
-}
-
-std::vector<unsigned> FrameSizes(const std::vector<uint8_t>& mp3) {
-  std::vector<unsigned> sizes;
-  for (size_t at = 0; at + 4 <= mp3.size();) {
-    const auto header = parseFrameHeader(&mp3[at]);
-    if (!header) break;
-    sizes.push_back(header->bytes);
-    at += header->bytes;
-  }
-  return sizes;
 }
 
 // The decoded audio against the source, both interleaved and aligned.
@@ -133,7 +123,7 @@ TEST_P(SplitFile, IsAsLongAndAsGoodAsTheWholeFileAndItsHeaderFrameDescribesIt) {
   ExpectExactLength(work / "split/take!.wav", work / "split/take!!s.mp3", (long long)frames, int(c.channels), false);
   EXPECT_TRUE(IsHeaderFrameThen(split.raw, split.data)) << "both outputs carry the same frames";
 
-  const std::vector<unsigned> splitSizes = FrameSizes(split.data), wholeSizes = FrameSizes(whole.data);
+  const std::vector<unsigned> splitSizes = frameSizes(split.data), wholeSizes = frameSizes(whole.data);
   ASSERT_EQ(splitSizes.size(), wholeSizes.size());
   if (c.constant) {
     EXPECT_EQ(splitSizes, wholeSizes) << "a constant bit rate keeps every frame's size";
